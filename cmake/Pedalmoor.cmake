@@ -1,0 +1,71 @@
+# Shared build helpers for pedalmoor targets.
+
+# True when folder NAME is part of this build (see PM_FOLDERS).
+function(pm_folder_enabled name out)
+  if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Adds ROOT/<folder> for every known folder that has a CMakeLists.txt, then any other folder.
+function(pm_add_folders root)
+  set(seen "")
+  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${root}" "${CMAKE_CURRENT_SOURCE_DIR}/${root}/*")
+  set(ordered support ${PM_ALL_FOLDERS})
+  foreach(child IN LISTS children)
+    if(NOT child IN_LIST ordered)
+      list(APPEND ordered ${child})
+    endif()
+  endforeach()
+  foreach(child IN LISTS ordered)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${root}/${child}/CMakeLists.txt")
+      pm_folder_enabled(${child} on)
+      if(on)
+        add_subdirectory(${root}/${child})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Warnings, precompiled Qt headers and the include root for a project target.
+function(pm_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
+  endif()
+endfunction()
+
+# pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
+# A QtTest executable registered with CTest. Each test gets its own empty home, data, cache
+# and config folders, and the switches that turn audio and coach side effects off.
+function(pm_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;RUN_WITH;LABELS;ENV" ${ARGN})
+  qt_add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  pm_target_defaults(${T_NAME})
+  target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  add_test(NAME ${T_NAME} COMMAND ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
+  set(home "${CMAKE_BINARY_DIR}/testhome/${T_NAME}")
+  set_tests_properties(${T_NAME} PROPERTIES
+    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${T_ENV}"
+    FIXTURES_REQUIRED pm_testhome)
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# pm_add_bench(NAME <name> SOURCES <files> [LIBS <targets>]): a Google Benchmark program.
+function(pm_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  qt_add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
+  pm_target_defaults(${B_NAME})
+endfunction()
