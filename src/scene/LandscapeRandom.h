@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <span>
 
+namespace pm {
+
 // The seeded random source of all procedural placement: a 64-bit linear congruential
 // generator whose draws are the top 24 bits of the new state, so a seed always gives the
 // same sequence. Seeding stores the seed as the state, without mixing.
@@ -44,3 +46,5 @@ struct LandscapeRandom
 
     friend bool operator==(const LandscapeRandom &, const LandscapeRandom &) = default;
 };
+
+} // namespace pm

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace pm {
+
 namespace {
 
 struct WheelLayout
@@ -53,11 +55,11 @@ TrafficCar TrafficCar::random(LandscapeRandom &random)
     return car;
 }
 
-std::array<Vec4, 4> TrafficCar::wheelCenters() const
+std::array<Float4, 4> TrafficCar::wheelCenters() const
 {
     const WheelLayout w = wheelLayout(body);
-    return {Vec4{-w.track, w.radius, -w.halfBase, 0}, Vec4{w.track, w.radius, -w.halfBase, 0},
-            Vec4{-w.track, w.radius, w.halfBase, 0}, Vec4{w.track, w.radius, w.halfBase, 0}};
+    return {Float4{-w.track, w.radius, -w.halfBase, 0}, Float4{w.track, w.radius, -w.halfBase, 0},
+            Float4{-w.track, w.radius, w.halfBase, 0}, Float4{w.track, w.radius, w.halfBase, 0}};
 }
 
 float TrafficCar::wheelRadius() const
@@ -79,3 +81,5 @@ size_t qHash(const TrafficCar &car, size_t seed)
         seed = combine(seed, std::bit_cast<std::uint32_t>(s == 0.0f ? 0.0f : s));
     return seed;
 }
+
+} // namespace pm

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace pm {
+
 struct LandscapeRandom;
 
 // One car passing the rider: body kind, paint, plate and the fixed trim of every car.
@@ -37,7 +39,7 @@ struct TrafficCar
 
     // Wheel centres in car coordinates (x across, y up, front at -z), w = 0: front -x,
     // front +x, rear -x, rear +x (the wheel joints 5, 6, 7, 8 of the car mesh).
-    std::array<Vec4, 4> wheelCenters() const;
+    std::array<Float4, 4> wheelCenters() const;
     // Rolling radius of the body kind.
     float wheelRadius() const;
 
@@ -49,3 +51,5 @@ struct TrafficCar
 };
 
 size_t qHash(const TrafficCar &car, size_t seed = 0);
+
+} // namespace pm

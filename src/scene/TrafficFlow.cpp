@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace pm {
+
 namespace {
 
 // 120-240 s from one draw, in single precision.
@@ -70,3 +72,5 @@ bool TrafficFlow::report(int passId)
     ++reports;
     return true;
 }
+
+} // namespace pm

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace pm {
+
 // The traffic state of one ride: schedules passing cars, ages the current pass, counts honks
 // and accepts reports. A value, copied with the ride and never stored.
 struct TrafficFlow
@@ -37,3 +39,5 @@ struct TrafficFlow
 
     friend bool operator==(const TrafficFlow &, const TrafficFlow &) = default;
 };
+
+} // namespace pm

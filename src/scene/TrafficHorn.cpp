@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pm {
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -83,3 +85,5 @@ const QByteArray &TrafficHorn::wavData()
     }();
     return made;
 }
+
+} // namespace pm

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace pm {
+
 // The passing car's double-tone horn, synthesised once per process: 6,000 signed 16-bit
 // samples at 24 kHz (0.25 s), and the same samples as a complete mono PCM WAV file of
 // 12,044 bytes. Playing it is the audio layer's job; this type only makes the sound.
@@ -23,3 +25,5 @@ public:
     // Sample i (0 <= i < 6000) of the horn, computed afresh.
     static std::int16_t synthesise(int i);
 };
+
+} // namespace pm

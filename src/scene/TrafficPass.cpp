@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace pm {
+
 namespace {
 
 constexpr double passLane = 1.79;
@@ -46,3 +48,5 @@ double TrafficPass::yaw(double riderSpeed) const
         forward = 8.0;
     return std::atan2(side, forward);
 }
+
+} // namespace pm

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace pm {
+
 // A car passing the rider. Its age drives the whole choreography: 2 x approach metres behind
 // at age 0, level with the rider at 2 s, lane change 2.7-4.35 s, gone at 21 s.
 struct TrafficPass
@@ -31,3 +33,5 @@ struct TrafficPass
 
     friend bool operator==(const TrafficPass &, const TrafficPass &) = default;
 };
+
+} // namespace pm

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace pm {
+
 // One vertex of every 3D mesh: 20 bytes, packed, uploaded to the GPU unchanged.
 // Bytes 0-11 position (metres, y up), 12-15 colour word (0xRRGGBB, top byte the material
 // code), 16-18 the unit face normal x 126 truncated toward zero, 19 the joint index.
@@ -28,3 +30,5 @@ static_assert(offsetof(WorldVertex, z) == 8);
 static_assert(offsetof(WorldVertex, rgb) == 12);
 static_assert(offsetof(WorldVertex, normal) == 16);
 static_assert(offsetof(WorldVertex, joint) == 19);
+
+} // namespace pm

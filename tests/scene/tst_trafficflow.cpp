@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace pm;
+
 namespace {
 
 // Runs the flow for `seconds` of moving sub-steps of dt.
@@ -85,10 +87,10 @@ private slots:
         car.body = *TrafficCar::bodyFromRaw(body);
         QCOMPARE(car.wheelRadius(), radius);
         const auto w = car.wheelCenters();
-        QCOMPARE(w[0], (Vec4{-track, radius, -halfBase, 0}));
-        QCOMPARE(w[1], (Vec4{track, radius, -halfBase, 0}));
-        QCOMPARE(w[2], (Vec4{-track, radius, halfBase, 0}));
-        QCOMPARE(w[3], (Vec4{track, radius, halfBase, 0}));
+        QCOMPARE(w[0], (Float4{-track, radius, -halfBase, 0}));
+        QCOMPARE(w[1], (Float4{track, radius, -halfBase, 0}));
+        QCOMPARE(w[2], (Float4{-track, radius, halfBase, 0}));
+        QCOMPARE(w[3], (Float4{track, radius, halfBase, 0}));
     }
 
     // A demo ride on seed 117: the first pass after 8 s, its honk, report window and end.

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 
+using namespace pm;
+
 namespace {
 
 // Runs sox on the WAV with the given effect arguments; its statistics come on stderr.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace pm;
+
 Q_DECLARE_METATYPE(std::uint64_t)
 
 class TestWorldMesh : public QObject
