@@ -43,6 +43,22 @@ struct TrafficCar
     // Rolling radius of the body kind.
     float wheelRadius() const;
 
+    // The whole car mesh: body, cabin and ends on joint 4, the wheels on joints 5-8 (in the
+    // order of wheelCenters, each built around its joint's origin). The returned mesh's joint is 4.
+    WorldMesh mesh() const;
+
+    // Parts of the mesh, in the order mesh() builds them; each appends with the mesh's joint.
+    void addShadow(WorldMesh &mesh) const;
+    void addLowerBody(WorldMesh &mesh) const;
+    void addCabin(WorldMesh &mesh) const;
+    void addEnds(WorldMesh &mesh) const;
+    void addPlate(WorldMesh &mesh, Float3 at, Float3 direction) const;
+    void addWheel(WorldMesh &mesh, float side) const;
+
+    // Each channel halved; each channel c -> c - floor(c / 4) + 63.
+    static std::uint32_t darkShade(std::uint32_t paint);
+    static std::uint32_t lightShade(std::uint32_t paint);
+
     friend bool operator==(const TrafficCar &a, const TrafficCar &b)
     {
         return a.body == b.body && a.paint == b.paint && a.plate == b.plate && a.ink == b.ink &&
