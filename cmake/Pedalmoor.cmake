@@ -29,14 +29,11 @@ function(pm_add_folders root)
   endforeach()
 endfunction()
 
-# Warnings, precompiled Qt headers and the include root for a project target.
+# Warnings and the include root for a project target. (A precompiled QtCore header per target
+# cost more to build than it saved: each one took longer than a whole test program.)
 function(pm_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  get_target_property(type ${target} TYPE)
-  if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    target_precompile_headers(${target} PRIVATE <QtCore/QtCore>)
-  endif()
 endfunction()
 
 # pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
