@@ -1,0 +1,353 @@
+#include "reallife/RealTrackStore.h"
+
+#include "reallife/RealTrackError.h"
+
+#include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborValue>
+#include <QCollator>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <optional>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace pm {
+
+namespace {
+
+constexpr std::int64_t secondsFrom1970To2001 = 978307200;
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates every missing component of the folder with mode 0700.
+void makeFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QStringList parts = clean.split(QLatin1Char('/'));
+    QString current;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i == 0 && parts[i].isEmpty()) {
+            current = QStringLiteral("/");
+            continue;
+        }
+        if (parts[i].isEmpty())
+            continue;
+        current = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + parts[i] : current + QLatin1Char('/') + parts[i];
+        const QByteArray native = QFile::encodeName(current);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            throw TrackFileException(errnoText(errno));
+    }
+    struct stat st;
+    if (::stat(QFile::encodeName(clean).constData(), &st) != 0)
+        throw TrackFileException(errnoText(errno));
+    if (!S_ISDIR(st.st_mode))
+        throw TrackFileException(errnoText(ENOTDIR));
+}
+
+void putLE(char *out, double v)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    for (int b = 0; b < 8; ++b)
+        out[b] = char((bits >> (8 * b)) & 0xff);
+}
+
+double getLE(const char *in)
+{
+    std::uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b)
+        bits |= std::uint64_t(std::uint8_t(in[b])) << (8 * b);
+    return std::bit_cast<double>(bits);
+}
+
+} // namespace
+
+RealTrackStore &RealTrackStore::shared()
+{
+    static RealTrackStore store(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                + QStringLiteral("/Rolvanter/Tracks"));
+    return store;
+}
+
+RealTrackStore::RealTrackStore(const QString &directory) : m_directory(directory) {}
+
+bool RealTrackStore::isStoredID(const QString &id)
+{
+    if (id.size() != 32)
+        return false;
+    for (QChar c : id) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+QString RealTrackStore::pathFor(const QString &id) const
+{
+    // Only ever called with a checked id.
+    return m_directory + QLatin1Char('/') + id + QLatin1Char('.') + suffix;
+}
+
+std::shared_ptr<const RealTrack> RealTrackStore::load(const QString &id) const
+{
+    if (!isStoredID(id))
+        return nullptr;
+    const QString path = pathFor(id);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    const qint64 size = st.st_size;
+    if (size < minFileSize || size > maxFileSize)
+        return nullptr;
+    const double modified = double(st.st_mtim.tv_sec - secondsFrom1970To2001) + double(st.st_mtim.tv_nsec) / 1e9;
+    const QString key = id + QLatin1Char('-') + QString::number(size) + QLatin1Char('-')
+        + QString::number(std::bit_cast<std::uint64_t>(modified));
+    if (auto hit = m_cache.find(key))
+        return hit;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.read(size + 1);
+    if (bytes.size() != size)
+        return nullptr;
+    std::shared_ptr<const RealTrack> track;
+    try {
+        track = decode(bytes, id);
+    } catch (const RealTrackException &) {
+        return nullptr;
+    }
+    if (!track)
+        return nullptr;
+    m_cache.insert(key, track, 32 * std::int64_t(track->samples().size()));
+    return track;
+}
+
+std::vector<std::shared_ptr<const RealTrack>> RealTrackStore::list() const
+{
+    std::vector<std::shared_ptr<const RealTrack>> tracks;
+    QDir dir(m_directory);
+    if (!dir.exists())
+        return tracks;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    const QString dotSuffix = QLatin1Char('.') + suffix;
+    for (const QString &entry : entries) {
+        // The path extension: the text after the last dot.
+        const qsizetype dot = entry.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0 || entry.mid(dot + 1) != suffix)
+            continue;
+        if (auto track = load(entry.left(dot)))
+            tracks.push_back(std::move(track));
+    }
+    // The file browser's order. The plain C locale has no collation rules, so it sorts as English.
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(tracks.begin(), tracks.end(), [&](const auto &a, const auto &b) {
+        return collator.compare(a->name(), b->name()) < 0;
+    });
+    return tracks;
+}
+
+QByteArray RealTrackStore::encode(const RealTrack &track)
+{
+    QByteArray road(qsizetype(track.samples().size() * 24), Qt::Uninitialized);
+    char *out = road.data();
+    for (const Double3 &p : track.samples()) {
+        putLE(out, p.x);
+        putLE(out + 8, p.y);
+        putLE(out + 16, p.z);
+        out += 24;
+    }
+    QCborMap map;
+    map.insert(QStringLiteral("version"), 1);
+    map.insert(QStringLiteral("id"), track.id());
+    map.insert(QStringLiteral("reverseID"), track.reverseID());
+    map.insert(QStringLiteral("name"), track.name());
+    map.insert(QStringLiteral("note"), track.elevationNote());
+    map.insert(QStringLiteral("latitude"), qint64(track.map().latE7()));
+    map.insert(QStringLiteral("longitude"), qint64(track.map().lonE7()));
+    map.insert(QStringLiteral("length"), track.length());
+    map.insert(QStringLiteral("road"), road);
+    QByteArray body = QCborValue(map).toCbor();
+    body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    return body;
+}
+
+std::shared_ptr<const RealTrack> RealTrackStore::decode(const QByteArray &file, const QString &expectedID)
+{
+    const auto fail = [] { return RealTrackException(RealTrackError::storage); };
+    if (file.size() < minFileSize || file.size() > maxFileSize)
+        throw fail();
+    const QByteArray body = file.left(file.size() - 32);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != file.right(32))
+        throw fail();
+
+    QCborStreamReader reader(body);
+    const QCborValue top = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError || reader.currentOffset() != body.size() || !top.isMap())
+        throw fail();
+
+    std::optional<std::int64_t> version, latitude, longitude;
+    std::optional<QString> id, reverseID, name, note;
+    std::optional<double> length;
+    std::optional<QByteArray> road;
+    const QCborMap map = top.toMap();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!it.key().isString())
+            continue;
+        const QString key = it.key().toString();
+        const QCborValue value = it.value();
+        const auto once = [&](auto &slot, bool typed, auto read) {
+            if (slot.has_value() || !typed)
+                throw fail();
+            slot = read();
+        };
+        if (key == u"version")
+            once(version, value.isInteger(), [&] { return value.toInteger(); });
+        else if (key == u"id")
+            once(id, value.isString(), [&] { return value.toString(); });
+        else if (key == u"reverseID")
+            once(reverseID, value.isString(), [&] { return value.toString(); });
+        else if (key == u"name")
+            once(name, value.isString(), [&] { return value.toString(); });
+        else if (key == u"note")
+            once(note, value.isString(), [&] { return value.toString(); });
+        else if (key == u"latitude")
+            once(latitude, value.isInteger(), [&] { return value.toInteger(); });
+        else if (key == u"longitude")
+            once(longitude, value.isInteger(), [&] { return value.toInteger(); });
+        else if (key == u"length")
+            once(length, value.isDouble(), [&] { return value.toDouble(); });
+        else if (key == u"road")
+            once(road, value.isByteArray(), [&] { return value.toByteArray(); });
+    }
+    if (!version || !id || !reverseID || !name || !note || !latitude || !longitude || !length || !road)
+        throw fail();
+    // Latitude and longitude are 32-bit fields.
+    if (*latitude < INT32_MIN || *latitude > INT32_MAX || *longitude < INT32_MIN || *longitude > INT32_MAX)
+        throw fail();
+    if (*id != expectedID || !isStoredID(*reverseID))
+        throw fail();
+    return realTrackFromArchive(*version, *id, *reverseID, *name, *note, *latitude, *longitude, *length, *road);
+}
+
+std::shared_ptr<const RealTrack> realTrackFromArchive(std::int64_t version, const QString &id,
+                                                      const QString &reverseID, const QString &name,
+                                                      const QString &note, std::int64_t latitude,
+                                                      std::int64_t longitude, double length, const QByteArray &road)
+{
+    const auto fail = [] { return RealTrackException(RealTrackError::storage); };
+    if (version != 1)
+        throw fail();
+    if (name.toUtf8().size() > 1024 || note.toUtf8().size() > 256)
+        throw fail();
+    if (latitude < -900000000 || latitude > 900000000 || longitude < -1800000000 || longitude > 1800000000)
+        throw fail();
+    if (road.size() % 24 != 0 || road.size() < 144 || road.size() > 3000047)
+        throw fail();
+    const TrackMap map = TrackMap::fromE7(std::int32_t(latitude), std::int32_t(longitude));
+    std::vector<Double3> samples(size_t(road.size() / 24));
+    const char *in = road.constData();
+    for (Double3 &p : samples) {
+        p = {getLE(in), getLE(in + 8), getLE(in + 16)};
+        in += 24;
+    }
+    return RealTrack::make(id, reverseID, name, note, length, map, std::move(samples));
+}
+
+void RealTrackStore::save(const RealTrack &track) const
+{
+    if (!isStoredID(track.id()) || !isStoredID(track.reverseID()))
+        throw RealTrackException(RealTrackError::storage);
+    makeFolders(m_directory);
+    const QByteArray bytes = encode(track);
+    const QString path = pathFor(track.id());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TrackFileException(file.errorString());
+    // Narrow the temporary file before any byte is written, so the route never lies open.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        throw TrackFileException(error);
+    }
+    if (!file.commit())
+        throw TrackFileException(file.errorString());
+    if (::chmod(QFile::encodeName(path).constData(), 0600) != 0)
+        throw TrackFileException(errnoText(errno));
+}
+
+void RealTrackStore::remove(const QString &id) const
+{
+    if (!isStoredID(id))
+        throw RealTrackException(RealTrackError::storage);
+    const QByteArray native = QFile::encodeName(pathFor(id));
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0)
+        throw TrackFileException(errnoText(errno));
+    if (!S_ISREG(st.st_mode))
+        throw RealTrackException(RealTrackError::storage);
+    if (::unlink(native.constData()) != 0)
+        throw TrackFileException(errnoText(errno));
+    m_cache.clear();
+}
+
+std::shared_ptr<const RealTrack> RealTrackStore::Cache::find(const QString &key)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
+        return nullptr;
+    m_order.splice(m_order.begin(), m_order, it.value());
+    return it.value()->track;
+}
+
+void RealTrackStore::Cache::insert(const QString &key, std::shared_ptr<const RealTrack> track, std::int64_t cost)
+{
+    std::lock_guard lock(m_mutex);
+    if (const auto it = m_index.find(key); it != m_index.end()) {
+        m_total -= it.value()->cost;
+        m_order.erase(it.value());
+        m_index.erase(it);
+    }
+    m_order.push_front({key, std::move(track), cost});
+    m_index[key] = m_order.begin();
+    m_total += cost;
+    // Evict the least recently used entries past the limit, never the one just added.
+    while (m_total > cacheCostLimit && m_order.size() > 1) {
+        const Entry &last = m_order.back();
+        m_total -= last.cost;
+        m_index.remove(last.key);
+        m_order.pop_back();
+    }
+}
+
+void RealTrackStore::Cache::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_order.clear();
+    m_index.clear();
+    m_total = 0;
+}
+
+} // namespace pm
