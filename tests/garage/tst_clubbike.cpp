@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -176,7 +177,9 @@ private slots:
     // All fourteen frames, bit for bit, against a separate single-precision computation.
     void allFramesIndependently()
     {
-        const QString python = QStandardPaths::findExecutable("python3");
+        // Debian's own interpreter: it has zoneinfo with the system time zone data.
+        const QString python = QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
+            ? QStringLiteral("/usr/bin/python3") : QStandardPaths::findExecutable("python3");
         if (python.isEmpty())
             QSKIP("python3 is not installed");
         QProcess p;
