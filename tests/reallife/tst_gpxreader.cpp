@@ -1,0 +1,327 @@
+#include "reallife/GPXReader.h"
+#include "reallife/RealTrackError.h"
+
+#include "GpxText.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+
+using namespace pm;
+using namespace gpxtext;
+
+namespace {
+
+int errorOf(const QByteArray &bytes)
+{
+    try {
+        GPXReader::read(bytes);
+    } catch (const RealTrackException &e) {
+        return int(e.error());
+    }
+    return -1;
+}
+
+const QByteArray validTrack = doc("<trk><trkseg>" + northwards(47, 8, 5, 10) + "</trkseg></trk>");
+
+QByteArray nested(int depth)
+{
+    // gpx counts as one; wrap extensions inside.
+    QByteArray open, close;
+    for (int i = 1; i < depth; ++i) {
+        open += "<x>";
+        close.prepend("</x>");
+    }
+    return doc("<trk><trkseg>" + northwards(47, 8, 5, 10) + "</trkseg></trk>" + open + close)
+        .replace("<x>", "<extensions>")
+        .replace("</x>", "</extensions>");
+}
+
+QByteArray withAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    return doc("<trk><trkseg><trkpt lat=\"47\" lon=\"8\"" + attributes + "/>"
+               + northwards(47.001, 8, 4, 10) + "</trkseg></trk>");
+}
+
+} // namespace
+
+class TestGPXReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refused_data();
+    void refused();
+    void sizeLimit();
+    void pointLimit();
+    void elevations();
+    void nearPointsMerge();
+    void segments_data();
+    void segments();
+    void trackVersusRoute_data();
+    void trackVersusRoute();
+    void namespaces();
+    void numbersInCLocale();
+    void gpsbabelFiles();
+    void cancelled();
+};
+
+void TestGPXReader::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("error");
+    const int format = int(RealTrackError::format);
+    const int limits = int(RealTrackError::limits);
+    const int coordinates = int(RealTrackError::coordinates);
+    const int missing = int(RealTrackError::missing);
+    QTest::newRow("valid") << validTrack << -1;
+    QTest::newRow("empty") << QByteArray() << format;
+    QTest::newRow("zero byte") << QByteArray(validTrack).insert(50, '\0') << format;
+    QTest::newRow("invalid UTF-8") << QByteArray(validTrack).insert(60, "\xc3\x28") << format;
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfe<\0g\0p\0x\0/\0>\0", 14) << format;
+    QTest::newRow("doctype") << QByteArray(validTrack).insert(39, "<!DOCTYPE gpx>") << format;
+    QTest::newRow("entity in a comment") << QByteArray(validTrack).append("<!-- <!ENTITY x \"y\"> -->") << format;
+    QTest::newRow("billion laughs") << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+                                                  "<!ENTITY lol2 \"&lol;&lol;\">]><gpx>&lol2;</gpx>")
+                                   << format;
+    QTest::newRow("undeclared entity") << doc("<trk><name>&foo;</name><trkseg>" + northwards(47, 8, 5, 10) + "</trkseg></trk>") << format;
+    QTest::newRow("not gpx") << QByteArray("<?xml version=\"1.0\"?><kml><trk/></kml>") << format;
+    QTest::newRow("html") << QByteArray("<html><body>hello</body></html>") << format;
+    QTest::newRow("plain text") << QByteArray("lat,lon\n47,8\n") << format;
+    QTest::newRow("broken XML") << QByteArray(validTrack).replace("</trkseg>", "") << format;
+    QTest::newRow("truncated") << validTrack.left(validTrack.size() - 10) << format;
+    QTest::newRow("two roots") << QByteArray(validTrack + "<gpx/>") << format;
+    QTest::newRow("no points") << doc("<metadata><name>x</name></metadata>") << missing;
+    QTest::newRow("waypoints only") << doc("<wpt lat=\"47\" lon=\"8\"/><wpt lat=\"47.1\" lon=\"8\"/>") << missing;
+    QTest::newRow("one point") << doc("<trk><trkseg>" + trkpt(47, 8) + "</trkseg></trk>") << missing;
+    QTest::newRow("huge latitude") << doc("<trk><trkseg><trkpt lat=\"1e308\" lon=\"8\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("overflowing latitude") << doc("<trk><trkseg><trkpt lat=\"1e999\" lon=\"8\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("longitude 180.0001") << doc("<trk><trkseg><trkpt lat=\"1\" lon=\"180.0001\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("nan") << doc("<trk><trkseg><trkpt lat=\"nan\" lon=\"8\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("leading space") << doc("<trk><trkseg><trkpt lat=\" 47\" lon=\"8\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("trailing text") << doc("<trk><trkseg><trkpt lat=\"47N\" lon=\"8\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("decimal comma") << doc("<trk><trkseg><trkpt lat=\"47,5\" lon=\"8\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("no lon") << doc("<trk><trkseg><trkpt lat=\"47\"/></trkseg></trk>") << coordinates;
+    QTest::newRow("ele over 80 bytes") << doc("<trk><trkseg>" + trkpt(47, 8, QByteArray(81, '1').constData()) + northwards(47.001, 8, 3, 10) + "</trkseg></trk>") << format;
+    QTest::newRow("ele of 80 bytes") << doc("<trk><trkseg>" + trkpt(47, 8, QByteArray(80, ' ').constData()) + northwards(47.001, 8, 3, 10) + "</trkseg></trk>") << -1;
+    QTest::newRow("48 levels") << nested(48) << -1;
+    QTest::newRow("49 levels") << nested(49) << limits;
+    QTest::newRow("128 attributes") << withAttributes(126) << -1; // lat and lon make 128
+    QTest::newRow("129 attributes") << withAttributes(127) << limits;
+}
+
+void TestGPXReader::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QCOMPARE(errorOf(bytes), error);
+}
+
+void TestGPXReader::sizeLimit()
+{
+    QByteArray exact = validTrack;
+    exact.append(QByteArray(GPXReader::maxBytes - exact.size(), '\n'));
+    QCOMPARE(exact.size(), 33554432);
+    QCOMPARE(errorOf(exact), -1);
+    exact.append(' ');
+    QCOMPARE(errorOf(exact), int(RealTrackError::limits));
+}
+
+void TestGPXReader::pointLimit()
+{
+    QByteArray body;
+    body.reserve(250001 * 40);
+    for (int i = 0; i < 250000; ++i)
+        body += "<trkpt lat=\"" + QByteArray::number(47 + i * 1e-5, 'f', 5) + "\" lon=\"8\"/>";
+    const QByteArray exact = doc("<trk><trkseg>" + body + "</trkseg></trk>");
+    QCOMPARE(int(GPXReader::read(exact).points.size()), 250000);
+    const QByteArray over = doc("<trk><trkseg>" + body + "<trkpt lat=\"48\" lon=\"8\"/></trkseg></trk>");
+    QCOMPARE(errorOf(over), int(RealTrackError::limits));
+}
+
+void TestGPXReader::elevations()
+{
+    const QByteArray bytes = doc("<trk><trkseg>" + trkpt(47, 8, " 123.4\n ") + trkpt(47.001, 8, "9500")
+                                 + trkpt(47.002, 8, "high") + trkpt(47.003, 8, "<![CDATA[ 42 ]]>")
+                                 + "<trkpt lat=\"47.004\" lon=\"8\"><ele>1</ele><ele>2</ele></trkpt>"
+                                 + "<trkpt lat=\"47.005\" lon=\"8\"><ele>-500</ele></trkpt>"
+                                 + "<trkpt lat=\"47.006\" lon=\"8\"><ele>0x10</ele></trkpt>"
+                                 + "</trkseg></trk>");
+    const auto points = GPXReader::read(bytes).points;
+    QCOMPARE(int(points.size()), 7);
+    QCOMPARE(points[0].height, std::optional<double>(123.4));
+    QCOMPARE(points[1].height, std::nullopt);
+    QCOMPARE(points[2].height, std::nullopt);
+    QCOMPARE(points[3].height, std::optional<double>(42));
+    QCOMPARE(points[4].height, std::optional<double>(2)); // a later valid ele replaces
+    QCOMPARE(points[5].height, std::optional<double>(-500));
+    QCOMPARE(points[6].height, std::optional<double>(16)); // strtod reads hexadecimal
+}
+
+void TestGPXReader::nearPointsMerge()
+{
+    const double d = metresNorth(0.1);
+    const QByteArray bytes = doc("<trk><trkseg>" + trkpt(47, 8) + trkpt(47 + d, 8) + trkpt(47 + 2 * d, 8, "77")
+                                 + northwards(47.001, 8, 3, 10) + "</trkseg></trk>");
+    const auto points = GPXReader::read(bytes).points;
+    QCOMPARE(int(points.size()), 4);
+    QCOMPARE(points[0].latitude, 47.0);
+    QCOMPARE(points[0].height, std::optional<double>(77));
+}
+
+void TestGPXReader::segments_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("longest");
+    const double gap10 = metresNorth(10), gap20 = metresNorth(20);
+    const QByteArray first = northwards(47, 8, 5, 10); // 40 m, ends at 47 + 4 * 10 m
+    const double end = 47 + metresNorth(40);
+    QTest::newRow("segments 10 m apart") << doc("<trk><trkseg>" + first + "</trkseg><trkseg>" + northwards(end + gap10, 8, 8, 10) + "</trkseg></trk>") << 13 << false;
+    QTest::newRow("segments 20 m apart") << doc("<trk><trkseg>" + first + "</trkseg><trkseg>" + northwards(end + gap20, 8, 8, 10) + "</trkseg></trk>") << 8 << true;
+    QTest::newRow("two trk touching") << doc("<trk><trkseg>" + first + "</trkseg></trk><trk><trkseg>" + northwards(end, 8, 8, 10) + "</trkseg></trk>") << 8 << true;
+    QTest::newRow("equal sections keep the first") << doc("<trk><trkseg>" + first + "</trkseg></trk><trk><trkseg>" + northwards(48, 8, 5, 10) + "</trkseg></trk>") << 5 << true;
+    const QByteArray hundred = northwards(47, 8, 100, 10);
+    const double last = 47 + metresNorth(990);
+    QTest::newRow("6 km jump in a track") << doc("<trk><trkseg>" + hundred + northwards(last + metresNorth(6000), 8, 5, 10) + "</trkseg></trk>") << 100 << true;
+    QTest::newRow("6 km jump in a route") << doc("<rte>" + routeNorthwards(47, 8, 100, 10) + routeNorthwards(last + metresNorth(6000), 8, 5, 10) + "</rte>") << 105 << false;
+}
+
+void TestGPXReader::segments()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(bool, longest);
+    const auto result = GPXReader::read(bytes);
+    QCOMPARE(int(result.points.size()), count);
+    QCOMPARE(result.longest, longest);
+}
+
+void TestGPXReader::trackVersusRoute_data()
+{
+    QTest::addColumn<int>("trackMetres");
+    QTest::addColumn<bool>("trackChosen");
+    QTest::newRow("15 m track") << 15 << false;
+    QTest::newRow("25 m track") << 25 << true;
+}
+
+void TestGPXReader::trackVersusRoute()
+{
+    QFETCH(int, trackMetres);
+    QFETCH(bool, trackChosen);
+    const QByteArray bytes = doc("<rte>" + routeNorthwards(46, 8, 101, 10) + "</rte><trk><trkseg>"
+                                 + northwards(47, 8, 2, trackMetres) + "</trkseg></trk>");
+    const auto result = GPXReader::read(bytes);
+    QCOMPARE(int(result.points.size()), trackChosen ? 2 : 101);
+}
+
+void TestGPXReader::namespaces()
+{
+    // A prefixed root in any namespace; children in the root's namespace count.
+    const QByteArray prefixed = "<g:gpx xmlns:g=\"urn:other\"><g:trk><g:trkseg>"
+                                "<g:trkpt lat=\"47\" lon=\"8\"/><g:trkpt lat=\"47.001\" lon=\"8\"/>"
+                                "</g:trkseg></g:trk></g:gpx>";
+    QCOMPARE(int(GPXReader::read(prefixed).points.size()), 2);
+    // No namespace at all.
+    const QByteArray plain = "<gpx><trk><trkseg><trkpt lat=\"47\" lon=\"8\"/><trkpt lat=\"47.001\" lon=\"8\"/></trkseg></trk></gpx>";
+    QCOMPARE(int(GPXReader::read(plain).points.size()), 2);
+    // A trkpt of a foreign namespace inside a trkseg adds no point; nor do its children.
+    const QByteArray foreign = doc("<trk><trkseg xmlns:f=\"urn:f\">" + trkpt(47, 8) + trkpt(47.001, 8)
+                                   + "<f:trkpt lat=\"48\" lon=\"8\"/><trkpt xmlns=\"urn:f\" lat=\"49\" lon=\"8\"/>"
+                                     "<extensions><trkpt lat=\"50\" lon=\"8\"/></extensions></trkseg></trk>");
+    const auto points = GPXReader::read(foreign).points;
+    QCOMPARE(int(points.size()), 2);
+    QCOMPARE(points.back().latitude, 47.001);
+}
+
+void TestGPXReader::numbersInCLocale()
+{
+    QCOMPARE(parseCNumber("47.5"), std::optional<double>(47.5));
+    QCOMPARE(parseCNumber("+8"), std::optional<double>(8));
+    QCOMPARE(parseCNumber("1e2"), std::optional<double>(100));
+    QCOMPARE(parseCNumber("0x1p3"), std::optional<double>(8));
+    QCOMPARE(parseCNumber("47,5"), std::nullopt);
+    QCOMPARE(parseCNumber(""), std::nullopt);
+    QCOMPARE(parseCNumber("\t1"), std::nullopt);
+    QCOMPARE(parseCNumber("1 "), std::nullopt);
+    // The process locale never changes how numbers read.
+    const char *german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!german)
+        german = std::setlocale(LC_ALL, "de_DE");
+    if (german) {
+        QCOMPARE(parseCNumber("47.5"), std::optional<double>(47.5));
+        QCOMPARE(parseCNumber("47,5"), std::nullopt);
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+// GPX written by gpsbabel from CSV: segments, routes, waypoints, no elevation, GPX 1.0.
+void TestGPXReader::gpsbabelFiles()
+{
+    const QString gpsbabel = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
+    if (gpsbabel.isEmpty())
+        QSKIP("gpsbabel is not installed");
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto babel = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(gpsbabel, args);
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    };
+    const auto read = [&](const QString &name) {
+        QFile f(dir.filePath(name));
+        (void)f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    // Part one: 3 points with heights, 222 m; an hour later part two, 5 points without heights,
+    // starting 135 m away.
+    write(QStringLiteral("a.csv"), "lat,lon,alt,utc_d,utc_t\n47.0000,8.0000,400,2024/01/01,10:00:00\n"
+                                   "47.0010,8.0000,401,2024/01/01,10:00:10\n47.0020,8.0000,402,2024/01/01,10:00:20\n");
+    write(QStringLiteral("b.csv"), "lat,lon,utc_d,utc_t\n47.0030,8.0010,2024/01/01,11:00:00\n"
+                                   "47.0040,8.0010,2024/01/01,11:00:10\n47.0050,8.0010,2024/01/01,11:00:20\n"
+                                   "47.0060,8.0010,2024/01/01,11:00:30\n47.0070,8.0010,2024/01/01,11:00:40\n");
+    babel({"-i", "unicsv", "-f", "a.csv", "-f", "b.csv", "-x", "transform,trk=wpt,del", "-x", "track,split=30m",
+           "-o", "gpx,gpxver=1.1", "-F", "tracks.gpx"});
+    babel({"-i", "gpx", "-f", "tracks.gpx", "-x", "track,trk2seg", "-o", "gpx,gpxver=1.1", "-F", "segments.gpx"});
+    babel({"-i", "unicsv", "-f", "b.csv", "-x", "transform,rte=wpt,del", "-o", "gpx,gpxver=1.1", "-F", "route.gpx"});
+    babel({"-i", "unicsv", "-f", "a.csv", "-o", "gpx,gpxver=1.1", "-F", "waypoints.gpx"});
+    babel({"-i", "unicsv", "-f", "a.csv", "-x", "transform,trk=wpt,del", "-o", "gpx,gpxver=1.0", "-F", "old.gpx"});
+
+    QVERIFY(read(QStringLiteral("segments.gpx")).contains("</trkseg>\n    <trkseg>"));
+    const auto segments = GPXReader::read(read(QStringLiteral("segments.gpx")));
+    QCOMPARE(int(segments.points.size()), 5); // the longer section
+    QVERIFY(segments.longest);
+    QCOMPARE(segments.points.front().latitude, 47.003);
+    QCOMPARE(segments.points.front().height, std::nullopt);
+    const auto tracks = GPXReader::read(read(QStringLiteral("tracks.gpx")));
+    QCOMPARE(int(tracks.points.size()), 5);
+    QVERIFY(tracks.longest);
+    const auto route = GPXReader::read(read(QStringLiteral("route.gpx")));
+    QCOMPARE(int(route.points.size()), 5);
+    QVERIFY(!route.longest);
+    QCOMPARE(errorOf(read(QStringLiteral("waypoints.gpx"))), int(RealTrackError::missing));
+    const auto old = GPXReader::read(read(QStringLiteral("old.gpx")));
+    QVERIFY(read(QStringLiteral("old.gpx")).contains("GPX/1/0"));
+    QCOMPARE(int(old.points.size()), 3);
+    QCOMPARE(old.points[2].height, std::optional<double>(402));
+}
+
+void TestGPXReader::cancelled()
+{
+    ImportCancel cancel;
+    cancel.cancel();
+    QVERIFY_THROWS_EXCEPTION(TrackCancelledException, GPXReader::read(validTrack, cancel));
+}
+
+QTEST_GUILESS_MAIN(TestGPXReader)
+#include "tst_gpxreader.moc"
