@@ -1,0 +1,233 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "app/Panel.h"
+#include "app/StandIns.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pm::app {
+
+// The services a ride session is built from. Tests pass fakes; missing entries get defaults.
+struct GameServices
+{
+    std::shared_ptr<Clock> clock;
+    std::unique_ptr<BikeSoundStandIn> bikeAudio;
+    std::unique_ptr<CoachStandIn> coach;
+    std::unique_ptr<OnlineStandIn> online;
+    std::unique_ptr<HornStandIn> horn;
+    std::unique_ptr<LiveEarthStandIn> liveEarth;
+    std::unique_ptr<DesktopServices> desktop;
+};
+
+// The ride-session controller: owns the services and the current ride, runs the 60 Hz ride
+// loop and carries the state the screens show. Main thread only.
+class Game : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Game is created by the application")
+
+    Q_PROPERTY(QString panel READ panelRaw NOTIFY panelChanged)
+    Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
+    Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(int camera READ camera NOTIFY cameraChanged)
+    Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY minimalChanged)
+    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
+    Q_PROPERTY(QString feedback READ feedbackText NOTIFY feedbackChanged)
+    Q_PROPERTY(QString clickStatus READ clickStatus NOTIFY clickStatusChanged)
+    Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
+    Q_PROPERTY(bool startOnDesktop READ startOnDesktop WRITE setStartOnDesktop NOTIFY startOnDesktopChanged)
+    Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY liveEarthChanged)
+    Q_PROPERTY(bool expandedMap READ expandedMap WRITE setExpandedMap NOTIFY expandedMapChanged)
+    Q_PROPERTY(bool preview READ preview NOTIFY changed)
+    Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
+    Q_PROPERTY(bool spinningUp READ spinningUp NOTIFY spinningUpChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
+    Q_PROPERTY(QString source READ sourceRaw WRITE setSourceRaw NOTIFY sourceChanged)
+    Q_PROPERTY(QString mode READ modeRaw WRITE setModeRaw NOTIFY modeChanged)
+    Q_PROPERTY(QStringList modes READ modes CONSTANT)
+    Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
+    Q_PROPERTY(QString rideTitle READ rideTitle NOTIFY changed)
+    Q_PROPERTY(QString worldName READ worldName NOTIFY changed)
+    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
+    Q_PROPERTY(QString distanceText READ distanceText NOTIFY changed)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
+    Q_PROPERTY(QString wattsText READ wattsText NOTIFY changed)
+    Q_PROPERTY(QString cadenceText READ cadenceText NOTIFY changed)
+    Q_PROPERTY(QString heartText READ heartText NOTIFY changed)
+    Q_PROPERTY(QString gearText READ gearText NOTIFY changed)
+    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
+    Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
+    Q_PROPERTY(double scenePosition READ scenePosition NOTIFY sceneChanged)
+
+public:
+    explicit Game(GameServices services, QObject *parent = nullptr);
+    ~Game() override;
+
+    static constexpr double tickInterval = 1.0 / 60.0;
+    static constexpr double feedbackLife = 2.2;
+
+    // --- sheets (screen selector)
+    std::optional<Panel> panel() const { return m_panel; }
+    QString panelRaw() const { return m_panel ? rawValue(*m_panel) : QString(); }
+    void openPanel(Panel panel);
+    Q_INVOKABLE void openPanel(const QString &raw);
+    Q_INVOKABLE void closePanel();
+    CareerTab careerTab() const { return m_careerTab; }
+    QString careerTabRaw() const { return rawValue(m_careerTab); }
+    void setCareerTab(CareerTab tab);
+    bool showBikes() const { return m_showBikes; }
+    void setShowBikes(bool on);
+
+    // --- in-ride controls
+    bool paused() const { return m_paused; }
+    Q_INVOKABLE void togglePause();
+    int camera() const { return m_camera; }
+    Q_INVOKABLE void cycleCamera();
+    bool minimal() const { return m_minimal; }
+    void setMinimal(bool on);
+    // Shows `text` for 2.2 s; returns the new clearing time, or 0 when the text was already shown.
+    double showFeedback(const QString &text);
+    // Sets the feedback directly and restarts its 2.2 s.
+    void setFeedback(const QString &text);
+    std::optional<QString> feedback() const { return m_feedback; }
+    QString feedbackText() const { return m_feedback.value_or(QString()); }
+    std::optional<QString> problem() const { return m_problem; }
+    QString problemText() const { return m_problem.value_or(QString()); }
+    void setProblem(std::optional<QString> text);
+    QString clickStatus() const { return m_clickStatus; }
+    void clickShifted(int delta);
+
+    // --- switches
+    bool desktopActive() const { return m_desktopActive; }
+    void setDesktopActive(bool on);
+    bool startOnDesktop() const { return m_startOnDesktop; }
+    void setStartOnDesktop(bool on);
+    bool liveEarth() const { return m_liveEarth; }
+    void setLiveEarth(bool on);
+    bool expandedMap() const { return m_expandedMap; }
+    void setExpandedMap(bool on);
+    void leaveLiveEarth();
+
+    // --- session state
+    bool preview() const { return m_preview; }
+    bool hasResult() const { return m_hasResult; }
+    bool rideIsLive() const { return !m_panel && !m_hasResult && !m_paused; }
+    bool usesControl() const { return m_usesControl; }
+    Q_INVOKABLE void startRide();
+    Q_INVOKABLE void finishRide();
+    Q_INVOKABLE void resetToPreview();
+    // "New ride" after results: back to the preview with the setup sheet open.
+    Q_INVOKABLE void newRide();
+    Q_INVOKABLE void shift(int steps);
+    Q_INVOKABLE void adjustEffort(int delta);
+    // Skips the current block; finishes the ride when that completes it.
+    void skipBlock();
+    bool trafficEnabled() const;
+    void setTraffic(bool on);
+    void reportTraffic(int passId);
+
+    bool spinningUp() const { return m_spinningUp; }
+    bool canStart() const;
+    QString sourceRaw() const;
+    void setSourceRaw(const QString &raw);
+    QString modeRaw() const;
+    void setModeRaw(const QString &raw);
+    QStringList modes() const;
+    QString panelSymbol() const { return m_panel ? symbol(*m_panel) : QString(); }
+
+    // --- what the overlay shows of the ride
+    QString rideTitle() const;
+    QString worldName() const;
+    QString elapsedText() const;
+    QString distanceText() const;
+    QString speedText() const;
+    QString wattsText() const;
+    QString cadenceText() const;
+    QString heartText() const;
+    QString gearText() const;
+    QString resultTitle() const;
+    QString resultDetail() const;
+    double scenePosition() const { return m_scenePosition; }
+
+    // --- the loop
+    void startTimer();
+    void tick();
+    void shutdown();
+    QTimer *timer() const { return m_timer.get(); }
+
+    Clock &clock() const { return *m_services.clock; }
+    double now() const { return m_services.clock->now(); }
+    BikeSoundStandIn &bikeAudio() const { return *m_services.bikeAudio; }
+    CoachStandIn &coach() const { return *m_services.coach; }
+    OnlineStandIn &online() const { return *m_services.online; }
+    HornStandIn &horn() const { return *m_services.horn; }
+
+    std::function<void()> requestDesktop;
+
+signals:
+    void changed();
+    void sceneChanged();
+    void spinningUpChanged();
+    void sourceChanged();
+    void modeChanged();
+    void panelChanged();
+    void careerTabChanged();
+    void showBikesChanged();
+    void pausedChanged();
+    void cameraChanged();
+    void minimalChanged();
+    void problemChanged();
+    void feedbackChanged();
+    void clickStatusChanged();
+    void desktopActiveChanged();
+    void startOnDesktopChanged();
+    void liveEarthChanged();
+    void expandedMapChanged();
+
+private:
+    void setPanel(std::optional<Panel> panel);
+    void setPaused(bool on);
+    void setClickStatus(const QString &text);
+    void announce();
+
+    GameServices m_services;
+    std::unique_ptr<QTimer> m_timer;
+
+    std::optional<Panel> m_panel;
+    CareerTab m_careerTab = CareerTab::overview;
+    bool m_showBikes = false;
+    bool m_paused = false;
+    int m_camera = 0;
+    bool m_minimal = false;
+    std::optional<QString> m_problem;
+    QString m_clickStatus = QStringLiteral("Press + or − to test");
+    std::optional<QString> m_feedback;
+    bool m_desktopActive = false;
+    bool m_startOnDesktop = false;
+    bool m_liveEarth = false;
+    bool m_expandedMap = false;
+    bool m_preview = true;
+    bool m_hasResult = false;
+    bool m_wasPaused = false;
+    bool m_usesControl = false;
+    bool m_spinningUp = false;
+    bool m_bluetooth = false;
+    QString m_mode = QStringLiteral("Free ride");
+    double m_scenePosition = 0;
+
+    double m_lastTick = 0;
+    double m_lastHUD = 0;
+    double m_clearFeedback = 0;
+};
+
+} // namespace pm::app

@@ -1,0 +1,150 @@
+#include "app/KeyCommands.h"
+
+#include "app/Game.h"
+#include "app/Texts.h"
+
+#include <QKeyEvent>
+
+namespace pm::app {
+
+bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context, const KeyActions &actions)
+{
+    if (game.desktopActive() || context.exportSheetOpen || context.windowSheetOpen)
+        return false;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int key = event.key();
+    if (key == Qt::Key_Escape && game.usesControl()) {
+        game.finishRide();
+        return true;
+    }
+    if (!context.fromMainWindow)
+        return false;
+
+    const bool sheet = game.panel().has_value();
+    const bool result = game.hasResult();
+    if (key == Qt::Key_Escape) {
+        if (sheet && *game.panel() == Panel::career)
+            game.closePanel();
+        else if (result)
+            game.newRide();
+        else if (sheet)
+            game.closePanel();
+        else if (game.minimal())
+            game.setMinimal(false);
+        else
+            game.openPanel(Panel::setup);
+        return true;
+    }
+    if (sheet || result)
+        return false;
+
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        game.shift(+1);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        game.shift(-1);
+        return true;
+    default:
+        break;
+    }
+
+    const bool repeat = event.isAutoRepeat();
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        game.shift(+1);
+        return true;
+    case Qt::Key_Minus:
+        game.shift(-1);
+        return true;
+    case Qt::Key_W:
+        game.adjustEffort(+10);
+        return true;
+    case Qt::Key_S:
+        game.adjustEffort(-10);
+        return true;
+    case Qt::Key_Space:
+        if (!repeat)
+            game.togglePause();
+        return true;
+    case Qt::Key_T:
+        if (!repeat) {
+            const bool on = !game.trafficEnabled();
+            game.setTraffic(on);
+            game.setFeedback(!on ? texts::trafficOff()
+                                 : game.preview() ? texts::trafficOnIdle() : texts::trafficOn());
+        }
+        return true;
+    case Qt::Key_A:
+        if (!repeat && context.trafficPassing)
+            game.reportTraffic(context.trafficPassId);
+        return true;
+    case Qt::Key_P:
+        game.setShowBikes(false);
+        game.setCareerTab(CareerTab::overview);
+        game.openPanel(Panel::career);
+        return true;
+    case Qt::Key_L:
+        game.openPanel(Panel::online);
+        return true;
+    case Qt::Key_J:
+        game.openPanel(Panel::friends);
+        return true;
+    case Qt::Key_R:
+        if (game.preview())
+            game.openPanel(Panel::worlds);
+        return true;
+    case Qt::Key_I:
+        if (!repeat && game.preview())
+            game.openPanel(Panel::realLife);
+        return true;
+    case Qt::Key_V:
+        if (!repeat && context.rideIsRoute)
+            game.setExpandedMap(!game.expandedMap());
+        return true;
+    case Qt::Key_G:
+        game.setShowBikes(false);
+        game.setCareerTab(CareerTab::garage);
+        game.openPanel(Panel::career);
+        return true;
+    case Qt::Key_B:
+        game.setShowBikes(true);
+        game.setCareerTab(CareerTab::garage);
+        game.openPanel(Panel::career);
+        return true;
+    case Qt::Key_O:
+        if (!repeat && actions.enterDesktop)
+            actions.enterDesktop(actions.context);
+        return true;
+    case Qt::Key_M:
+        game.openPanel(Panel::setup);
+        return true;
+    case Qt::Key_D:
+        game.openPanel(Panel::devices);
+        return true;
+    case Qt::Key_H:
+        if (!repeat)
+            game.setMinimal(!game.minimal());
+        return true;
+    case Qt::Key_C:
+        if (!repeat)
+            game.cycleCamera();
+        return true;
+    case Qt::Key_N:
+        if (!repeat && game.rideIsLive())
+            game.skipBlock();
+        return true;
+    case Qt::Key_F:
+        if (!repeat)
+            game.finishRide();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace pm::app

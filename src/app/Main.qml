@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.App
+
+// The main window: the scene slot at the bottom, the ride overlay above it, both filling the
+// window. The menus use Ctrl where the desktop convention has it.
+ApplicationWindow {
+    id: window
+    required property Game game
+    required property RideApp app
+    // True while a dialog of the window itself (the about box) is up: keys then go to it.
+    property bool sheetAttached: about.visible
+
+    title: "pedalmoor"
+    color: Ui.Palette.background
+    minimumWidth: 940
+    minimumHeight: 632
+    font.family: Ui.Fonts.system
+    font.pixelSize: 14
+    palette.window: "#161e2c"
+    palette.windowText: "#eceff5"
+    palette.base: "#101826"
+    palette.text: "#eceff5"
+    palette.button: "#222c3e"
+    palette.buttonText: "#eceff5"
+    palette.highlight: Ui.Palette.accent
+    palette.highlightedText: "white"
+    palette.light: "#2a3548"
+    palette.midlight: "#222c3e"
+    palette.mid: "#1a2232"
+    palette.dark: "#0e1420"
+    palette.shadow: "#000000"
+
+    onClosing: (close) => { close.accepted = false; app.requestQuit(); }
+
+    function editAction(name) {
+        const item = window.activeFocusItem;
+        if (item && typeof item[name] === "function")
+            item[name]();
+    }
+
+    menuBar: MenuBar {
+        Menu {
+            title: "pedalmoor"
+            Action { text: "About pedalmoor"; onTriggered: about.open() }
+            MenuSeparator {}
+            Action { text: "Hide pedalmoor"; shortcut: "Ctrl+H"; onTriggered: app.hide() }
+            Action { text: "Quit pedalmoor"; shortcut: "Ctrl+Q"; onTriggered: app.requestQuit() }
+        }
+        Menu {
+            title: "Edit"
+            Action { text: "Undo"; shortcut: "Ctrl+Z"; onTriggered: window.editAction("undo") }
+            Action { text: "Cut"; shortcut: "Ctrl+X"; onTriggered: window.editAction("cut") }
+            Action { text: "Copy"; shortcut: "Ctrl+C"; onTriggered: window.editAction("copy") }
+            Action { text: "Paste"; shortcut: "Ctrl+V"; onTriggered: window.editAction("paste") }
+            Action { text: "Select All"; shortcut: "Ctrl+A"; onTriggered: window.editAction("selectAll") }
+        }
+        Menu {
+            title: "View"
+            Action { text: "Toggle Desktop HUD"; shortcut: "Ctrl+Shift+O"; onTriggered: app.toggleDesktop() }
+            Action { text: "Enter Full Screen"; shortcut: "F11"; onTriggered: app.toggleFullScreen() }
+            Action { text: "Close"; shortcut: "Ctrl+W"; onTriggered: window.close() }
+        }
+    }
+
+    // The 3D scene plugs in here (z 0); until it exists a flat stand-in shows the road.
+    Item {
+        id: sceneSlot
+        objectName: "sceneSlot"
+        anchors.fill: parent
+        z: 0
+        SceneStandIn {
+            anchors.fill: parent
+            game: window.game
+        }
+    }
+
+    RideOverlay {
+        objectName: "overlay"
+        anchors.fill: parent
+        z: 1
+        game: window.game
+    }
+
+    Popup {
+        id: about
+        anchors.centerIn: parent
+        modal: true
+        padding: 24
+        background: Ui.PanelCard { radius: 18 }
+        contentItem: Column {
+            spacing: 10
+            Ui.Brand {}
+            Ui.PlainText { text: "Indoor cycling for Linux"; color: Ui.Palette.muted }
+            Ui.Press { text: "OK"; small: true; accent: true; onClicked: about.close() }
+        }
+    }
+}

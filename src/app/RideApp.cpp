@@ -1,0 +1,153 @@
+#include "app/RideApp.h"
+
+#include "app/KeyCommands.h"
+#include "app/Texts.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+namespace pm::app {
+
+QSizeF windowContentSize(std::optional<QSizeF> available)
+{
+    if (!available)
+        return QSizeF(1353.6, 810);
+    return QSizeF(std::min(0.94 * available->width(), 1512.0), std::min(0.9 * available->height(), 920.0));
+}
+
+RideApp::RideApp(GameServices services, QObject *parent)
+    : QObject(parent), m_game(std::make_unique<Game>(std::move(services)))
+{
+    m_desktop = std::make_unique<DesktopControllerStandIn>(*m_game);
+}
+
+RideApp::~RideApp()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    m_engine.reset();
+}
+
+bool RideApp::launch(bool background)
+{
+    std::optional<QSizeF> available;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        available = QSizeF(screen->availableGeometry().size());
+    const QSizeF size = windowContentSize(available);
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
+        for (const QQmlError &e : list)
+            emit qmlWarning(e.toString());
+    });
+    m_engine->setInitialProperties({{"game", QVariant::fromValue(m_game.get())},
+                                    {"app", QVariant::fromValue(this)},
+                                    {"width", qRound(size.width())},
+                                    {"height", qRound(size.height())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/Pedalmoor/App/Main.qml")));
+    const auto roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!m_window)
+        return false;
+
+    if (QScreen *screen = m_window->screen()) {
+        const QRect area = screen->availableGeometry();
+        m_window->setPosition(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+    }
+    qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &RideApp::willTerminate);
+    m_window->show();
+    if (!background) {
+        m_window->raise();
+        m_window->requestActivate();
+    }
+    m_game->startTimer();
+    return true;
+}
+
+bool RideApp::eventFilter(QObject *watched, QEvent *event)
+{
+    // Keys reach the window first and then each item; act once, at the window.
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QWindow *>(watched))
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    KeyContext context;
+    context.fromMainWindow = watched == m_window.data();
+    context.windowSheetOpen = m_window && m_window->property("sheetAttached").toBool();
+    KeyActions actions;
+    actions.context = this;
+    actions.enterDesktop = [](void *self) { static_cast<RideApp *>(self)->m_desktop->enter(); };
+    return handleRideKey(*m_game, *key, context, actions);
+}
+
+bool RideApp::trainerReleasing() const { return false; }
+
+void RideApp::requestQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    if (!m_game->preview() && !m_game->hasResult() && m_game->usesControl())
+        m_game->finishRide();
+    const double start = m_game->now();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [this, start, poll] {
+        if (trainerReleasing() && m_game->now() < start + 3.5) {
+            QTimer::singleShot(50, this, *poll);
+            return;
+        }
+        emit quitReady();
+        QCoreApplication::quit();
+    };
+    (*poll)();
+}
+
+void RideApp::willTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_desktop->leave();
+    m_game->shutdown();
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void RideApp::toggleDesktop()
+{
+    if (m_game->desktopActive()) {
+        m_desktop->returnToApp();
+        return;
+    }
+    if (m_game->panel() || m_game->hasResult()) {
+        m_game->setFeedback(texts::closeMenuFirst());
+        return;
+    }
+    m_desktop->enter();
+}
+
+void RideApp::toggleFullScreen()
+{
+    if (!m_window)
+        return;
+    if (m_window->visibility() == QWindow::FullScreen)
+        m_window->showNormal();
+    else
+        m_window->showFullScreen();
+}
+
+void RideApp::hide()
+{
+    if (m_window)
+        m_window->showMinimized();
+}
+
+} // namespace pm::app

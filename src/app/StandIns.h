@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Services the ride session owns whose subsystems are not built yet. Each is the least the
+// session needs of that subsystem; the real service replaces the stand-in when it lands.
+// The default implementations do nothing and remember what they were asked, which is also
+// what tests inspect.
+namespace pm::app {
+
+// Bike sound (stand-in: silent).
+class BikeSoundStandIn
+{
+public:
+    virtual ~BikeSoundStandIn() = default;
+    virtual void stop() { ++stops; }
+    virtual void shift(bool harder) { ++shifts; lastShiftHarder = harder; }
+    virtual void update(bool coachSpeaking, bool desktopActive, double crankRate)
+    {
+        Q_UNUSED(coachSpeaking) Q_UNUSED(desktopActive) Q_UNUSED(crankRate) ++updates;
+    }
+    int stops = 0;
+    int shifts = 0;
+    int updates = 0;
+    bool lastShiftHarder = false;
+};
+
+// AI coach (stand-in: never speaks, never coaches).
+class CoachStandIn
+{
+public:
+    virtual ~CoachStandIn() = default;
+    virtual void pause() { ++pauses; }
+    virtual void setEnabled(bool on)
+    {
+        enabled = on;
+        if (!on) {
+            ++pauses;
+            next = 30;
+            status = QStringLiteral("Waiting for a ride");
+        }
+    }
+    virtual void stopSpeaking() { ++stopsSpeaking; }
+    virtual void tick(double now) { Q_UNUSED(now) ++ticks; }
+    // Shutdown: no interval announced, no warning given, next cue at 30 s.
+    virtual void resetForShutdown()
+    {
+        pause();
+        next = 30;
+        status = QStringLiteral("Waiting for a ride");
+    }
+    bool enabled = false;
+    bool isSpeaking = false;
+    double next = 30;
+    QString status = QStringLiteral("Waiting for a ride");
+    int pauses = 0;
+    int stopsSpeaking = 0;
+    int ticks = 0;
+};
+
+// A remote rider of the online session.
+struct OnlineRiderInfo
+{
+    QString id;
+    QString name;
+    double distance = 0; // m along the course, unwrapped
+    double speed = 0;    // m/s
+    int watts = 0;
+    bool demo = false;
+};
+
+// Online multiplayer (stand-in: never online).
+class OnlineStandIn
+{
+public:
+    virtual ~OnlineStandIn() = default;
+    virtual bool canRideOnline() const { return false; }
+    virtual double bandPace() const { return 0; }
+    virtual bool holdsGreen() const { return false; }
+    virtual void tick(bool paused) { Q_UNUSED(paused) ++ticks; }
+    virtual void restoreLobby() { ++lobbyRestores; shareLocation = false; }
+    virtual void signOut() { ++signOuts; }
+    bool riding = false;
+    bool banded = false;
+    bool shareLocation = false;
+    QList<OnlineRiderInfo> riders;
+    int ticks = 0;
+    int lobbyRestores = 0;
+    int signOuts = 0;
+};
+
+// The horn of passing cars (stand-in: silent).
+class HornStandIn
+{
+public:
+    virtual ~HornStandIn() = default;
+    virtual void honk() { ++honks; }
+    virtual void stop() { ++stops; }
+    int honks = 0;
+    int stops = 0;
+};
+
+// Live scenery and weather for route rides (stand-in: nothing is fetched).
+class LiveEarthStandIn
+{
+public:
+    virtual ~LiveEarthStandIn() = default;
+    virtual void reset() { ++resets; }
+    virtual void update(double position, bool scenery) { Q_UNUSED(position) Q_UNUSED(scenery) ++updates; }
+    int resets = 0;
+    int updates = 0;
+};
+
+// Reveals files and opens web pages (a fake records the calls).
+class DesktopServices
+{
+public:
+    virtual ~DesktopServices() = default;
+    virtual void revealFile(const QString &path) { revealed.append(path); }
+    virtual void openUrl(const QString &url) { opened.append(url); }
+    QStringList revealed;
+    QStringList opened;
+};
+
+} // namespace pm::app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+// The ride session's user-facing texts, kept together so they can be checked byte for byte.
+namespace pm::app::texts {
+
+inline QString clickIdle() { return QStringLiteral("Press + or − to test"); }
+inline QString clickHarder() { return QStringLiteral("+  Harder"); }
+inline QString clickEasier() { return QStringLiteral("−  Easier"); }
+inline QString pausedAfterInterruption() { return QStringLiteral("Ride paused after interruption"); }
+inline QString requestingControl() { return QStringLiteral("Requesting trainer control"); }
+inline QString controlUnavailable() { return QStringLiteral("Control unavailable · "); }
+inline QString powerLost() { return QStringLiteral("Power lost · Check Devices, then resume"); }
+inline QString libraryUnavailable() { return QStringLiteral("Library unavailable. Saves disabled to protect your files. "); }
+inline QString holdCadence() { return QStringLiteral("Hold a steady cadence before shifting"); }
+inline QString fixedTestTarget() { return QStringLiteral("Fixed test target"); }
+inline QString reconnectTrainer() { return QStringLiteral("Reconnect the trainer in Devices"); }
+inline QString saveFailed() { return QStringLiteral("Couldn’t save the ride."); }
+inline QString fitFailed() { return QStringLiteral("Ride saved. Couldn’t write FIT. Retry export from History."); }
+inline QString notAddedToHistory() { return QStringLiteral("Ride not added to history because the library could not be loaded."); }
+inline QString persistFailed() { return QStringLiteral("Couldn't save changes. "); }
+inline QString storageUnavailable() { return QStringLiteral("Local storage unavailable. Your design is still in the Garage."); }
+inline QString designSaveFailed() { return QStringLiteral("Couldn’t save design. "); }
+inline QString ftpUpdated(int ftp) { return QStringLiteral("FTP updated to ") + QString::number(ftp) + QStringLiteral(" W"); }
+inline QString trafficOnIdle() { return QStringLiteral("Traffic on · Start a ride to play"); }
+inline QString trafficOn() { return QStringLiteral("Traffic on"); }
+inline QString trafficOff() { return QStringLiteral("Traffic off"); }
+inline QString closeMenuFirst() { return QStringLiteral("Close the ride menu or results first"); }
+inline QString controlDemo() { return QStringLiteral("Demo"); }
+inline QString controlSpinUp() { return QStringLiteral("Spin up gently"); }
+inline QString controlFree() { return QStringLiteral("Free shifting"); }
+inline QString controlErg() { return QStringLiteral("ERG control"); }
+
+// Camera modes in the order the camera key walks them, with their labels.
+inline QString cameraLabel(int mode)
+{
+    switch (mode) {
+    case 0: return QStringLiteral("Chase");
+    case 1: return QStringLiteral("Wide");
+    case 2: return QStringLiteral("First person");
+    case 4: return QStringLiteral("Drive side");
+    default: return {};
+    }
+}
+inline int nextCamera(int mode)
+{
+    switch (mode) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    case 4: return 0;
+    default: return 1;
+    }
+}
+
+} // namespace pm::app::texts

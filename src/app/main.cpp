@@ -1,0 +1,113 @@
+#include "app/CommandLine.h"
+#include "app/RideApp.h"
+#include "ui/Fonts.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QSurfaceFormat>
+#include <QtQml/qqmlextensionplugin.h>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_AppPlugin)
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+int runToolServerStandIn()
+{
+    std::fputs("pedalmoor: the tool server is not available in this build.\n", stderr);
+    return 2;
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(22, 30, 44), base(16, 24, 38), text(236, 240, 245), mid(120, 132, 150);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(34, 44, 62));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(255, 96, 36));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, mid);
+    p.setColor(QPalette::Disabled, QPalette::Text, mid);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, mid);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, mid);
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The tool server is decided on the raw arguments, before any application object exists:
+    // it opens no display connection.
+    if (pm::app::wantsToolServer(argc, argv))
+        return runToolServerStandIn();
+
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("pedalmoor"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("pedalmoor"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const pm::app::Launch launch = pm::app::classify(QCoreApplication::arguments());
+    if (launch.kind == pm::app::Launch::Usage) {
+        std::fprintf(stderr, "pedalmoor: %s\n%s", qPrintable(launch.error), qPrintable(pm::app::usage()));
+        return 64;
+    }
+    if (launch.kind == pm::app::Launch::Preview) {
+        std::fprintf(stderr, "pedalmoor: %s: previews are not available yet.\n", qPrintable(launch.preview));
+        return 1;
+    }
+
+    pm::ui::Fonts::load();
+    QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));
+    QGuiApplication::setPalette(darkPalette());
+
+    pm::app::RideApp rideApp({});
+    if (!rideApp.launch(launch.background)) {
+        std::fputs("pedalmoor: the main window could not be created.\n", stderr);
+        return 1;
+    }
+
+    // SIGTERM and SIGINT take the same path as Quit.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &rideApp, [&rideApp] {
+            char c;
+            [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
+            rideApp.requestQuit();
+        });
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    return app.exec();
+}

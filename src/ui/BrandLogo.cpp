@@ -1,0 +1,64 @@
+#include "ui/BrandLogo.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace pm::ui {
+
+namespace {
+void fillPolygon(QPainter &p, std::initializer_list<QPointF> points, const QColor &color)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
+    path.closeSubpath();
+    p.fillPath(path, color);
+}
+} // namespace
+
+void drawLogo(QPainter &p, qreal size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 64.0, size / 64.0);
+    const QColor white(255, 255, 255);
+    const QColor orange = QColor::fromRgbF(1.0f, 0.38f, 0.12f);
+
+    fillPolygon(p, {{7, 18}, {19, 18}, {18, 22}, {6, 22}}, white);          // upper speed bar
+    fillPolygon(p, {{1.3, 27}, {17.3, 27}, {16, 32}, {0, 32}}, white);      // lower speed bar
+    fillPolygon(p, {{26.6, 4}, {38.6, 4}, {32.4, 28}, {25, 35}, {18.6, 35}}, orange); // bolt
+
+    QPainterPath ring;                                                     // wheel
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addEllipse(QRectF(18, 20, 40, 40));
+    ring.addEllipse(QRectF(28.2, 30.2, 19.6, 19.6));
+    p.fillPath(ring, orange);
+
+    QPainterPath hub;
+    hub.addEllipse(QRectF(34.5, 36.5, 7, 7));
+    p.fillPath(hub, white);
+
+    QPen crank(white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    crank.setMiterLimit(10);
+    p.setPen(crank);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arm;
+    arm.moveTo(38, 40);
+    arm.lineTo(41.5, 34.5);
+    arm.lineTo(44, 34.5);
+    p.drawPath(arm);
+    p.restore();
+}
+
+BrandLogo::BrandLogo(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setOpaquePainting(false);
+    setAntialiasing(true);
+    setImplicitWidth(30);
+    setImplicitHeight(30);
+}
+
+void BrandLogo::paint(QPainter *painter) { drawLogo(*painter, width()); }
+
+} // namespace pm::ui

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+
+// A square icon-only button: the symbol `icon` on a faint rounded square that lightens on
+// hover; `label` is its tooltip and accessibility name. The whole square is clickable.
+Item {
+    id: button
+    property string icon
+    property string label
+    property real size: 44
+    property color color: "white"
+    readonly property bool hovered: area.containsMouse
+    signal clicked()
+
+    width: size
+    height: size
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: button.clicked()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Math.min(11, button.size / 2)
+        color: Qt.rgba(1, 1, 1, button.hovered ? 0.18 : 0.055)
+    }
+    Ui.Symbol {
+        anchors.centerIn: parent
+        name: button.icon
+        size: button.size * 0.41
+        font.weight: Font.DemiBold
+        color: button.color
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+    ToolTip.visible: hovered && label !== ""
+    ToolTip.text: label
+    ToolTip.delay: 500
+}

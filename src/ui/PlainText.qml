@@ -1,0 +1,11 @@
+import QtQuick
+import Pedalmoor.Ui as Ui
+
+// Text that never interprets markup: device names, rider names and server messages are shown
+// exactly as received.
+Text {
+    textFormat: Text.PlainText
+    color: "white"
+    font.family: Ui.Fonts.system
+    font.pixelSize: 14
+}

@@ -1,0 +1,178 @@
+#include "app/CommandLine.h"
+#include "app/Panel.h"
+#include "app/RideApp.h"
+#include "app/Texts.h"
+#include "ui/Icons.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pm::app;
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+    static int run(const QStringList &args, QByteArray *err, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(PEDALMOOR_BIN, args);
+        if (!p.waitForStarted(5000))
+            return -100;
+        p.closeWriteChannel();
+        if (!p.waitForFinished(15000)) {
+            p.kill();
+            p.waitForFinished();
+            return -101;
+        }
+        *err = p.readAllStandardError();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -102;
+    }
+
+private slots:
+    void classify_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("none") << QStringList{} << int(Launch::Regular) << false << QString();
+        QTest::newRow("--background") << QStringList{"--background"} << int(Launch::Regular) << true << QString();
+        QTest::newRow("--snapshots dir") << QStringList{"--snapshots", "out"} << int(Launch::Preview) << false << "--snapshots";
+        QTest::newRow("--world-previews dir") << QStringList{"--world-previews", "out"} << int(Launch::Preview) << false << "--world-previews";
+        QTest::newRow("--desktop-previews dir") << QStringList{"--desktop-previews", "x"} << int(Launch::Preview) << false << "--desktop-previews";
+        QTest::newRow("--snapshots alone") << QStringList{"--snapshots"} << int(Launch::Usage) << false << QString();
+        QTest::newRow("--snapshots two folders") << QStringList{"--snapshots", "a", "b"} << int(Launch::Usage) << false << QString();
+        QTest::newRow("unknown") << QStringList{"--bogus"} << int(Launch::Usage) << false << QString();
+        QTest::newRow("--MCP in capitals") << QStringList{"--MCP"} << int(Launch::Usage) << false << QString();
+        QTest::newRow("--background extra") << QStringList{"--background", "x"} << int(Launch::Usage) << false << QString();
+    }
+    void classify()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, kind);
+        QFETCH(bool, background);
+        QFETCH(QString, preview);
+        const Launch launch = pm::app::classify(QStringList{"pedalmoor"} + args);
+        QCOMPARE(int(launch.kind), kind);
+        QCOMPARE(launch.background, background);
+        QCOMPARE(launch.preview, preview);
+        if (kind == Launch::Usage)
+            QVERIFY(!launch.error.isEmpty());
+    }
+
+    void toolServerSwitchOnRawArgv()
+    {
+        char prog[] = "pedalmoor", mcp[] = "--mcp", extra[] = "--anything", upper[] = "--MCP";
+        char *a1[] = {prog, mcp, extra};
+        QVERIFY(wantsToolServer(3, a1));
+        char *a2[] = {prog, upper};
+        QVERIFY(!wantsToolServer(2, a2));
+        char *a3[] = {prog};
+        QVERIFY(!wantsToolServer(1, a3));
+        char *a4[] = {prog, extra, mcp};
+        QVERIFY(!wantsToolServer(3, a4));
+    }
+
+    // The executable: usage errors and preview switches end without a window; --mcp needs no display.
+    void executable_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown") << QStringList{"--bogus"} << false << "Unknown argument: --bogus";
+        QTest::newRow("extra") << QStringList{"--background", "more"} << false << "Unexpected argument: more";
+        QTest::newRow("preview without folder") << QStringList{"--snapshots"} << false << "--snapshots needs an output folder.";
+        QTest::newRow("preview") << QStringList{"--world-previews", "out"} << false << "previews are not available yet";
+    }
+    void executable()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        QByteArray err;
+        const int code = run(args, &err);
+        QVERIFY2(code >= 0, qPrintable(QString::number(code)));
+        QCOMPARE(code == 0, ok);
+        QVERIFY2(err.contains(message.toUtf8()), err.constData());
+        if (message.startsWith("Unknown") || message.startsWith("Unexpected"))
+            QVERIFY(err.contains("Usage: pedalmoor"));
+    }
+
+    void toolServerWithoutDisplay()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", "xcb"); // a GUI application would abort without a display
+        QByteArray err;
+        const int code = run({"--mcp", "--ignored"}, &err, env);
+        QVERIFY2(code >= 0, err.constData()); // it ended by itself, no crash, no display needed
+        QVERIFY(!err.contains("could not connect to display"));
+    }
+
+    void windowSize_data()
+    {
+        QTest::addColumn<bool>("hasScreen");
+        QTest::addColumn<QSizeF>("available");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("1920x1080") << true << QSizeF(1920, 1080) << QSizeF(1512, 920);
+        QTest::newRow("1280x800") << true << QSizeF(1280, 800) << QSizeF(1203.2, 720);
+        QTest::newRow("no screen") << false << QSizeF() << QSizeF(1353.6, 810);
+    }
+    void windowSize()
+    {
+        QFETCH(bool, hasScreen);
+        QFETCH(QSizeF, available);
+        QFETCH(QSizeF, size);
+        const QSizeF got = windowContentSize(hasScreen ? std::optional<QSizeF>(available) : std::nullopt);
+        QVERIFY(qFuzzyCompare(got.width(), size.width()));
+        QVERIFY(qFuzzyCompare(got.height(), size.height()));
+    }
+
+    void panels()
+    {
+        QCOMPARE(allPanels().size(), 12);
+        QCOMPARE(allPanels().first(), Panel::setup);
+        QCOMPARE(allPanels().last(), Panel::realLife);
+        QCOMPARE(panelFromRaw("Ride setup"), std::optional<Panel>(Panel::setup));
+        QCOMPARE(panelFromRaw("ride setup"), std::nullopt);
+        QCOMPARE(panelFromRaw("Ride setup "), std::nullopt);
+        QCOMPARE(panelFromRaw("Setup"), std::nullopt);
+        QCOMPARE(rawValue(Panel::workouts), QStringLiteral("Builder"));
+        QCOMPARE(rawValue(Panel::coach), QStringLiteral("AI Trainer"));
+        QCOMPARE(rawValue(Panel::speed), QStringLiteral("Speed model"));
+        QCOMPARE(symbol(Panel::riders), symbol(Panel::online));
+        QVERIFY(rawValue(Panel::riders) != rawValue(Panel::online));
+        for (Panel p : allPanels()) {
+            QCOMPARE(panelFromRaw(rawValue(p)), std::optional<Panel>(p));
+            QVERIFY2(pm::ui::Icons::known(symbol(p)), qPrintable(symbol(p)));
+        }
+    }
+
+    void cameraOrder()
+    {
+        int mode = 0;
+        QStringList labels;
+        for (int i = 0; i < 4; ++i) {
+            mode = texts::nextCamera(mode);
+            labels << texts::cameraLabel(mode);
+        }
+        QCOMPARE(mode, 0);
+        QCOMPARE(labels, (QStringList{"Wide", "First person", "Drive side", "Chase"}));
+        QCOMPARE(texts::nextCamera(3), 1);
+    }
+
+    void texts()
+    {
+        QCOMPARE(texts::clickEasier(), QString::fromUtf8("\u2212  Easier"));
+        QCOMPARE(texts::saveFailed(), QString::fromUtf8("Couldn\u2019t save the ride."));
+        QCOMPARE(texts::persistFailed(), QStringLiteral("Couldn't save changes. "));
+        QCOMPARE(texts::controlUnavailable(), QString::fromUtf8("Control unavailable \u00b7 "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,129 @@
+#include "app/Game.h"
+#include "app/RideApp.h"
+#include "ui/Fonts.h"
+#include "ui/Palette.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtTest>
+
+using namespace pm::app;
+
+// The main window under Xvfb: size rules, layers, single-key shortcuts, and screenshots when
+// PM_SCREENSHOT_DIR names a folder.
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RideApp> app;
+    QStringList warnings;
+    std::shared_ptr<ManualClock> clock;
+
+    QQuickWindow *window() const { return app->window(); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), Qt::Key(k), mods);
+        QCoreApplication::processEvents();
+    }
+    void shot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200);
+        QDir().mkpath(dir);
+        QVERIFY(window()->grabWindow().save(QDir(dir).filePath(name)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pm::ui::Fonts::load();
+        clock = std::make_shared<ManualClock>();
+        GameServices services;
+        services.clock = clock;
+        app = std::make_unique<RideApp>(std::move(services));
+        connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app->launch(false));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanupTestCase()
+    {
+        app.reset();
+    }
+
+    void windowRules()
+    {
+        const QSizeF expected = windowContentSize(QSizeF(QGuiApplication::primaryScreen()->availableGeometry().size()));
+        QCOMPARE(window()->width(), qRound(expected.width()));
+        QCOMPARE(window()->height(), qRound(expected.height()));
+        QCOMPARE(window()->minimumSize(), QSize(940, 632));
+        QCOMPARE(window()->title(), QStringLiteral("pedalmoor"));
+        QCOMPARE(window()->color(), pm::ui::Palette::background());
+        auto *slot = window()->findChild<QQuickItem *>("sceneSlot");
+        auto *overlay = window()->findChild<QQuickItem *>("overlay");
+        QVERIFY(slot && overlay);
+        QVERIFY(slot->z() < overlay->z());
+        QCOMPARE(slot->size(), overlay->size());
+        QVERIFY(app->game().timer() && app->game().timer()->isActive());
+        QCOMPARE(app->game().timer()->timerType(), Qt::PreciseTimer);
+        shot("window-idle.png");
+    }
+
+    void sheetKeys()
+    {
+        Game &game = app->game();
+        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        key(Qt::Key_D);
+        QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        shot("devices.png");
+        key(Qt::Key_M); // other keys go to the sheet
+        QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
+        key(Qt::Key_Escape);
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
+        key(Qt::Key_D, Qt::ControlModifier); // with Control the key is passed on
+        QVERIFY(!game.panel());
+        key(Qt::Key_P);
+        QCOMPARE(game.panelRaw(), QStringLiteral("Career"));
+        QCOMPARE(game.careerTabRaw(), QStringLiteral("Overview"));
+        key(Qt::Key_Escape);
+        key(Qt::Key_B);
+        QCOMPARE(game.careerTabRaw(), QStringLiteral("Garage"));
+        QVERIFY(game.showBikes());
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
+    }
+
+    void viewKeys()
+    {
+        Game &game = app->game();
+        key(Qt::Key_C);
+        QCOMPARE(game.camera(), 1);
+        QCOMPARE(game.feedbackText(), QStringLiteral("Wide"));
+        key(Qt::Key_H);
+        QVERIFY(game.minimal());
+        key(Qt::Key_Escape);
+        QVERIFY(!game.minimal());
+        clock->advance(2.3);
+        game.tick();
+        QVERIFY(!game.feedback());
+    }
+
+    void quitPath()
+    {
+        QSignalSpy ready(app.get(), &RideApp::quitReady);
+        app->requestQuit();
+        QVERIFY(ready.count() == 1 || ready.wait(4000));
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

@@ -1,0 +1,278 @@
+#include "ui/BlockGraph.h"
+#include "ui/BrandLogo.h"
+#include "ui/Fonts.h"
+#include "ui/Icons.h"
+#include "ui/Palette.h"
+#include "ui/PowerZone.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+
+using namespace pm::ui;
+
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQmlEngine *engine = nullptr;
+    QList<QQmlError> warnings;
+
+    // Creates a QML snippet that imports the style module; fails on any QML warning.
+    std::unique_ptr<QObject> create(const QByteArray &qml)
+    {
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Pedalmoor.Ui as Ui\n" + qml, QUrl("qrc:/test/Snippet.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        if (!object)
+            qWarning() << component.errors();
+        return object;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Fonts::load();
+        engine = new QQmlEngine(this);
+        engine->addImportPath("qrc:/");
+        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+    }
+    void init() { warnings.clear(); }
+    void cleanup()
+    {
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    void powerZone_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("zone");
+        QTest::newRow("0.5499") << 0.5499 << 0;
+        QTest::newRow("0.55 on the threshold") << 0.55 << 1;
+        QTest::newRow("0.8999") << 0.8999 << 2;
+        QTest::newRow("0.90") << 0.90 << 3;
+        QTest::newRow("1.05") << 1.05 << 4;
+        QTest::newRow("1.4999") << 1.4999 << 5;
+        QTest::newRow("1.50") << 1.50 << 6;
+        QTest::newRow("3.0") << 3.0 << 6;
+        QTest::newRow("negative") << -0.3 << 0;
+        QTest::newRow("+inf (FTP 0)") << std::numeric_limits<double>::infinity() << 6;
+        QTest::newRow("NaN (0 W, FTP 0)") << std::nan("") << 6;
+    }
+    void powerZone()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, zone);
+        QCOMPARE(pm::ui::powerZone(ratio), zone);
+        QCOMPARE(Palette::zoneLabel(ratio), QStringLiteral("Z%1").arg(zone + 1));
+        QCOMPARE(Palette::zoneColor(ratio), Palette::zones().at(zone));
+    }
+
+    void palette()
+    {
+        QCOMPARE(Palette::zones().size(), 7);
+        QCOMPARE(Palette::zones().at(2), Palette::mint());
+        QCOMPARE(Palette::zones().at(4), Palette::accent());
+        for (const QColor &c : Palette::zones())
+            QCOMPARE(c.alpha(), 255);
+        QCOMPARE(Palette::background(), QColor::fromRgbF(0.045f, 0.085f, 0.15f));
+        QCOMPARE(Palette::line().alpha(), qRound(0.13 * 255));
+        QCOMPARE(Palette::tint(Palette::accent(), 0.14).alpha(), qRound(0.14 * 255));
+        // The singleton reads the same colours in QML (qualified, since QtQuick has a Palette too).
+        auto obj = create("QtObject { property color bg: Ui.Palette.background; property int zones: Ui.Palette.zones.length }");
+        QVERIFY(obj);
+        QCOMPARE(obj->property("bg").value<QColor>(), Palette::background());
+        QCOMPARE(obj->property("zones").toInt(), 7);
+    }
+
+    void icons()
+    {
+        for (const char *name : {"bicycle", "heart.fill", "plus.forwardslash.minus", "antenna.radiowaves.left.and.right",
+                                 "slider.horizontal.3", "person.2.fill", "waveform", "trophy.fill", "map.fill"})
+            QVERIFY2(Icons::known(name), name);
+        QVERIFY(!Icons::known("no.such.symbol"));
+        QCOMPARE(Icons::glyph("no.such.symbol"), Icons::fallback());
+        QVERIFY(!Icons::fallback().isEmpty());
+        QVERIFY2(Fonts::load().isEmpty(), qPrintable(Fonts::load().join(", ")));
+    }
+
+    void logo()
+    {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        const QTransform before = p.transform();
+        drawLogo(p, 64);
+        QCOMPARE(p.transform(), before); // the painter's state is restored
+        QCOMPARE(p.pen().style(), Qt::SolidLine);
+        QCOMPARE(p.pen().widthF(), 1.0);
+        p.end();
+        auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
+        QCOMPARE(at(38, 40), QColor(Qt::white));           // hub
+        QCOMPARE(at(10, 20), QColor(Qt::white));           // upper speed bar
+        QCOMPARE(at(8, 29), QColor(Qt::white));            // lower speed bar
+        const QColor ring = at(38, 24);                     // the ring, 16 units above the centre
+        QCOMPARE(ring.red(), 255);
+        QVERIFY(qAbs(ring.green() - 97) <= 1);
+        QCOMPARE(qAlpha(image.pixel(31, 44)), 0);          // the ring's hole
+        QCOMPARE(qAlpha(image.pixel(3, 3)), 0);            // outside
+        QCOMPARE(qAlpha(image.pixel(60, 62)), 0);          // beyond x 58 / y 60
+        QCOMPARE(at(30, 10).red(), 255);                    // the bolt
+
+        QImage small(30, 30, QImage::Format_ARGB32_Premultiplied);
+        small.fill(Qt::transparent);
+        QPainter q(&small);
+        drawLogo(q, 30);
+        q.end();
+        QVERIFY(QColor(small.pixel(qRound(38 * 0.46875), qRound(40 * 0.46875))).blue() >= 250);
+    }
+
+    void blockGraphExample()
+    {
+        // 60 s at 50 % and 120 s at 100 % with FTP 200 on 300 × 40.
+        const auto layout = layoutBlockGraph({{60, 50, false}, {120, 100, false}}, 200, std::nullopt, 0, 300, 40);
+        QCOMPARE(layout.ftpY, 1.0);
+        QCOMPARE(layout.bars.size(), 2);
+        QCOMPARE(layout.bars[0].rect, QRectF(0, 21, 98, 19));
+        QCOMPARE(layout.bars[0].zone, 0);
+        QCOMPARE(layout.bars[1].rect, QRectF(100, 2, 198, 38));
+        QCOMPARE(layout.bars[1].zone, 3);
+        QCOMPARE(layout.bars[0].opacity, 0.9);
+        QVERIFY(!layout.marker);
+    }
+
+    void blockGraphEdges_data()
+    {
+        QTest::addColumn<QList<GraphBlock>>("blocks");
+        QTest::addColumn<int>("ftp");
+        QTest::addColumn<double>("ftpY");
+        QTest::addColumn<int>("firstZone");
+        QTest::addColumn<double>("firstHeight");
+        const double H = 40;
+        QTest::newRow("no blocks, ftp 250") << QList<GraphBlock>{} << 250 << 1.0 << -1 << 0.0;
+        QTest::newRow("no blocks, ftp 0") << QList<GraphBlock>{} << 0 << H - 1 << -1 << 0.0;
+        QTest::newRow("percent 0 stands at FTP") << QList<GraphBlock>{{60, 0, false}} << 200 << 1.0 << 3 << H - 2;
+        QTest::newRow("250 % of 400 clamps to 800") << QList<GraphBlock>{{60, 250, false}} << 400 << (H - 2) * 0.5 + 1 << 6 << H - 2;
+        QTest::newRow("relative with ftp 0") << QList<GraphBlock>{{60, 80, false}} << 0 << H - 1 << 6 << H - 2;
+        QTest::newRow("percent 0 with ftp 0") << QList<GraphBlock>{{60, 0, false}} << 0 << H - 1 << 6 << 0.0;
+        QTest::newRow("absolute 300 W") << QList<GraphBlock>{{60, 300, true}} << 200 << (H - 2) * (1 - 200.0 / 300) + 1 << 6 << H - 2;
+    }
+    void blockGraphEdges()
+    {
+        QFETCH(QList<GraphBlock>, blocks);
+        QFETCH(int, ftp);
+        QFETCH(double, ftpY);
+        QFETCH(int, firstZone);
+        QFETCH(double, firstHeight);
+        const auto layout = layoutBlockGraph(blocks, ftp, std::nullopt, 0, 300, 40);
+        QVERIFY(qFuzzyCompare(layout.ftpY + 1, ftpY + 1));
+        QCOMPARE(layout.bars.size(), blocks.size());
+        if (firstZone >= 0) {
+            QCOMPARE(layout.bars[0].zone, firstZone);
+            QVERIFY(qFuzzyCompare(layout.bars[0].rect.height() + 1, firstHeight + 1));
+        }
+    }
+
+    void blockGraphIndexAndMarker()
+    {
+        const QList<GraphBlock> blocks{{60, 50, false}, {60, 60, false}, {60, 70, false}, {60, 80, false}};
+        auto layout = layoutBlockGraph(blocks, 200, 2, 30, 240, 40);
+        QCOMPARE(layout.bars[0].opacity, 0.28);
+        QCOMPARE(layout.bars[1].opacity, 0.28);
+        QCOMPARE(layout.bars[2].opacity, 0.9);
+        QCOMPARE(layout.bars[3].opacity, 0.9);
+        QVERIFY(layout.marker);
+        QCOMPARE(*layout.marker, QRectF(120 + 30, 0, 2, 40));
+        // Past the block's end the marker is not clamped.
+        layout = layoutBlockGraph(blocks, 200, 2, 90, 240, 40);
+        QCOMPARE(layout.marker->x(), 120 + 90.0);
+        // Beyond the last block: every bar finished, no marker.
+        layout = layoutBlockGraph(blocks, 200, 9, 0, 240, 40);
+        for (const auto &bar : layout.bars)
+            QCOMPARE(bar.opacity, 0.28);
+        QVERIFY(!layout.marker);
+        // All blocks of 0 s: T = 1, every bar 1 wide at x 0; a 0-s current block puts the marker at its left edge.
+        layout = layoutBlockGraph({{0, 50, false}, {0, 90, false}}, 200, 1, 50, 240, 40);
+        QCOMPARE(layout.bars[0].rect.x(), 0.0);
+        QCOMPARE(layout.bars[1].rect.x(), 0.0);
+        QCOMPARE(layout.bars[1].rect.width(), 1.0);
+        QCOMPARE(layout.marker->x(), 0.0);
+    }
+
+    void blockGraphPaints()
+    {
+        QImage image(300, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        const auto layout = layoutBlockGraph({{60, 50, false}, {120, 100, false}}, 200, std::nullopt, 0, 300, 40);
+        paintBlockGraph(p, layout, 300);
+        p.end();
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        const QColor gray = QColor(image.pixel(50, 35));
+        QCOMPARE(qAlpha(image.pixel(50, 35)), qRound(0.9 * 255));
+        QVERIFY(qAbs(gray.red() - Palette::zones()[0].red()) <= 2);
+        QCOMPARE(qAlpha(image.pixel(99, 35)), 0); // the 2-point gap after the first block
+        const QColor yellow = QColor(image.pixel(200, 20));
+        QVERIFY(qAbs(yellow.green() - Palette::zones()[3].green()) <= 2);
+    }
+
+    void components()
+    {
+        auto press = create("Ui.Press { text: 'Start'; accent: true; small: true }");
+        QVERIFY(press);
+        QCOMPARE(press->property("implicitHeight").toReal(), 33.0);
+        QCOMPARE(press->property("leftPadding").toReal(), 12.0);
+        QCOMPARE(press->property("font").value<QFont>().pixelSize(), 13);
+        auto normal = create("Ui.Press { text: 'Start' }");
+        QCOMPARE(normal->property("implicitHeight").toReal(), 44.0);
+        QCOMPARE(normal->property("rightPadding").toReal(), 17.0);
+        auto longer = create("Ui.Press { text: 'Start a much longer ride' }");
+        QVERIFY(longer->property("implicitWidth").toReal() > normal->property("implicitWidth").toReal());
+        QCOMPARE(longer->property("implicitHeight").toReal(), 44.0);
+        auto disabled = create("Ui.Press { text: 'x'; enabled: false }");
+        QCOMPARE(disabled->property("opacity").toReal(), 0.38);
+
+        auto card = create("Ui.SelectableCard { width: 100; height: 40 }");
+        QVERIFY(card);
+        auto *border = qvariant_cast<QObject *>(card->property("border"));
+        QCOMPARE(border->property("width").toReal(), 1.0);
+        card->setProperty("selected", true);
+        QCOMPARE(border->property("width").toReal(), 1.5);
+        QCOMPARE(card->property("width").toReal(), 100.0);
+        QCOMPARE(card->property("radius").toReal(), 12.0);
+
+        auto icon = create("Ui.IconButton { icon: 'bicycle'; label: 'Ride'; size: 20 }");
+        QVERIFY(icon);
+        QCOMPARE(icon->property("width").toReal(), 20.0);
+        auto *fill = icon->findChildren<QQuickItem *>().value(0);
+        QVERIFY(fill);
+        QCOMPARE(fill->property("radius").toReal(), 10.0);
+        auto big = create("Ui.IconButton { icon: 'bicycle'; label: 'Ride' }");
+        QCOMPARE(big->findChildren<QQuickItem *>().value(0)->property("radius").toReal(), 11.0);
+
+        QVERIFY(create("Ui.PanelCard { width: 200; height: 80; radius: 0 }"));
+        QVERIFY(create("Ui.PanelCard { width: 0; height: 0 }"));
+        QVERIFY(create("Ui.Brand {}"));
+        auto graph = create("Ui.BlockGraph { width: 300; height: 40; ftp: 200; blocks: [{seconds: 60, percent: 50}, {seconds: 120, percent: 100, absolute: false}] }");
+        QVERIFY(graph);
+        QCOMPARE(graph->property("blocks").toList().size(), 2);
+        auto symbol = create("Ui.Symbol { name: 'no.such.symbol' }");
+        QCOMPARE(symbol->property("text").toString(), Icons::fallback());
+        auto plain = create("Ui.PlainText { text: '<b>x</b>' }");
+        QCOMPARE(plain->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+};
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
