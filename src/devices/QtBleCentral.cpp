@@ -70,9 +70,15 @@ void QtBlePeripheral::dropController()
     QLowEnergyController *old = m_controller;
     m_controller = nullptr;
     QObject::disconnect(old, nullptr, this, nullptr);
-    if (old->state() != QLowEnergyController::UnconnectedState)
-        old->disconnectFromDevice();
-    old->deleteLater();
+    if (old->state() == QLowEnergyController::UnconnectedState) {
+        old->deleteLater();
+        return;
+    }
+    // Let the link go down before the controller goes; a controller that never reports it is
+    // deleted after a few seconds anyway.
+    QObject::connect(old, &QLowEnergyController::disconnected, old, &QObject::deleteLater);
+    QTimer::singleShot(5000, old, &QObject::deleteLater);
+    old->disconnectFromDevice();
 }
 
 void QtBlePeripheral::connectToDevice()

@@ -1,0 +1,300 @@
+// BikeDevices on the real Qt Bluetooth LE stack, talking to a stand-in bluetoothd on a private
+// D-Bus system bus. The stand-in logs every byte written, so the control-point traffic is checked
+// exactly. Skipped, with the reason, when the shared tools folder is absent.
+#include "devices/BikeDevices.h"
+#include "devices/DeviceTexts.h"
+#include "devices/QtBleCentral.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pm::devices;
+
+class TstFakeBluez : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void listsDevicesWithStableIds();
+    void typicalControlledRide();
+    void refusedRequestForControl();
+    void trainerStopsAnswering();
+    void lostLinkAndReconnection();
+    void powerMeterOnly();
+    void clickHandshakeAndShifts();
+
+private:
+    void loadScenario(const QString &name);
+    QList<QJsonObject> logSinceStart() const;
+    QStringList controlPointWrites() const;
+    void waitForListed(const QString &name, BikeDevice &found);
+    void connectAndWait(const QString &name, const std::function<bool()> &ready);
+    void rideAt(int watts);   // the ride loop's target every 0.4 s
+
+    QProcess m_bus;
+    QTemporaryDir m_dir;
+    QString m_tool;
+    QString m_log;
+    qint64 m_logStart = 0;
+    std::unique_ptr<BikeDevices> m_devices;
+    QTimer m_rideLoop;
+};
+
+void TstFakeBluez::initTestCase()
+{
+    m_tool = pm::test::sharedPath("tools/fake-bluez/run-bus");
+    if (m_tool.isEmpty())
+        QSKIP("fake-bluez is not available: no tools/fake-bluez in PM_SHARED_DIR");
+    QVERIFY(m_dir.isValid());
+    m_log = m_dir.filePath("fake-bluez.jsonl");
+    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
+    m_bus.start("bash", {m_tool, "--log", m_log, pm::test::sourcePath("tests/devices/fakebluez/ride.json")});
+    QVERIFY(m_bus.waitForStarted());
+    QMap<QString, QString> vars;
+    while (!vars.contains("RUN_BUS_PID")) {
+        QVERIFY2(m_bus.waitForReadyRead(15000), m_bus.readAllStandardError().constData());
+        while (m_bus.canReadLine()) {
+            const QString line = QString::fromUtf8(m_bus.readLine()).trimmed();
+            vars.insert(line.section('=', 0, 0), line.section('=', 1));
+        }
+    }
+    // Before anything touches the system bus or Qt Bluetooth.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", vars["DBUS_SYSTEM_BUS_ADDRESS"].toUtf8());
+    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+}
+
+void TstFakeBluez::cleanupTestCase()
+{
+    m_devices.reset();
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+}
+
+void TstFakeBluez::init()
+{
+    m_devices = std::make_unique<BikeDevices>();
+    m_rideLoop.setInterval(400);
+    m_rideLoop.disconnect();
+}
+
+void TstFakeBluez::cleanup()
+{
+    m_rideLoop.stop();
+    if (m_devices) {
+        m_devices->disconnectAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_devices->trainerName() && !m_devices->heartName() && !m_devices->clickName(), 6000);
+        QTest::qWait(200);
+    }
+    m_devices.reset();
+}
+
+void TstFakeBluez::loadScenario(const QString &name)
+{
+    QFile log(m_log);
+    m_logStart = log.size();
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QDBusMessage reply = fake.call("LoadScenario", pm::test::sourcePath("tests/devices/fakebluez/" + name));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+QList<QJsonObject> TstFakeBluez::logSinceStart() const
+{
+    QFile log(m_log);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    log.seek(m_logStart);
+    QList<QJsonObject> events;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            events << QJsonDocument::fromJson(line).object();
+    return events;
+}
+
+QStringList TstFakeBluez::controlPointWrites() const
+{
+    QStringList writes;
+    for (const QJsonObject &e : logSinceStart())
+        if (e["event"] == "write" && e["characteristic"] == "2ad9")
+            writes << e["bytes"].toString();
+    return writes;
+}
+
+void TstFakeBluez::waitForListed(const QString &name, BikeDevice &found)
+{
+    m_devices->startScan();
+    auto listed = [&] {
+        for (const BikeDevice &d : m_devices->found())
+            if (d.name == name) {
+                found = d;
+                return true;
+            }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+}
+
+void TstFakeBluez::connectAndWait(const QString &name, const std::function<bool()> &ready)
+{
+    BikeDevice device;
+    waitForListed(name, device);
+    if (QTest::currentTestFailed())
+        return;
+    m_devices->connect(device);
+    QCOMPARE(m_devices->status(), text::connectingTo(name));
+    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(m_devices->status()), 15000);
+}
+
+void TstFakeBluez::rideAt(int watts)
+{
+    QObject::connect(&m_rideLoop, &QTimer::timeout, m_devices.get(), [this, watts] {
+        m_devices->controller.setTarget(watts, false, false, SystemUptimeClock::instance().now());
+        m_devices->pushControl();
+    });
+    m_rideLoop.start();
+}
+
+void TstFakeBluez::listsDevicesWithStableIds()
+{
+    loadScenario("ride.json");
+    BikeDevice trainer, strap;
+    waitForListed("SIM TRAINER 4711", trainer);
+    waitForListed("SIM HR 0815", strap);
+    QCOMPARE(trainer.role, DeviceRole::trainer);
+    QCOMPARE(trainer.rssi, -52);
+    QCOMPARE(trainer.id, QtBleCentral::idForAddress("E4:5F:01:AA:10:01"));
+    QVERIFY(!trainer.idText().startsWith("0000"));
+    QCOMPARE(strap.role, DeviceRole::heart);
+    m_devices->stopScan();
+    QCOMPARE(m_devices->status(), text::scanComplete);
+}
+
+// Request control → start → unload → ramp to ERG 200 W → release: unload, stop, reset.
+void TstFakeBluez::typicalControlledRide()
+{
+    loadScenario("ride.json");
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
+    QVERIFY(m_devices->watts());
+    QStringList controlTexts;
+    QObject::connect(m_devices.get(), &BikeDevices::controlStatusChanged, m_devices.get(),
+                     [&] { controlTexts << m_devices->controlStatus(); });
+    m_devices->requestControl();
+    QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
+    rideAt(200);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::ergMode(200), 15000);
+    m_rideLoop.stop();
+    m_devices->releaseOrDisconnect(DeviceRole::trainer);
+    QCOMPARE(m_devices->controlStatus(), text::releasing);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::disconnected("SIM TRAINER 4711"), 5000);
+    QCOMPARE(m_devices->controlStatus(), text::readOnly);
+    QStringList expected{"00", "07", "11000070fe0000"};
+    for (int w = 55; w < 200; w += 20)
+        expected << QString::fromLatin1(
+            TrainerControl::packet(TrainerControl::Command::set(TrainerControl::Target::erg(w))).toHex());
+    expected << "05c800" << "11000070fe0000" << "0801" << "01";
+    QCOMPARE(controlPointWrites(), expected);
+    QCOMPARE(controlTexts.first(), text::requestingControl);
+    QCOMPARE(controlTexts[1], text::trainerReady);
+    QVERIFY(controlTexts.contains(text::simulationMode));
+    QCOMPARE(controlTexts.mid(controlTexts.indexOf(text::releasing)), (QStringList{text::releasing, text::readOnly}));
+    // Every write was a write request that the trainer accepted.
+    for (const QJsonObject &e : logSinceStart())
+        if (e["event"] == "write" && e["characteristic"] == "2ad9") {
+            QCOMPARE(e["type"].toString(), QString("request"));
+            QCOMPARE(e["result"].toString(), QString("ok"));
+        }
+}
+
+void TstFakeBluez::refusedRequestForControl()
+{
+    loadScenario("refused.json");
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
+    m_devices->requestControl();
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::controlDenied, 5000);
+    QVERIFY(!m_devices->controlling());
+    QVERIFY(m_devices->trainerName());
+    QCOMPARE(controlPointWrites(), QStringList{"00"});
+}
+
+void TstFakeBluez::trainerStopsAnswering()
+{
+    loadScenario("silent.json");
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
+    m_devices->requestControl();
+    QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
+    rideAt(-400);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::noResponse, 8000);
+    QCOMPARE(m_devices->trainerName(), std::nullopt);
+    QCOMPARE(controlPointWrites(), (QStringList{"00", "07"}));
+    bool disconnected = false;
+    for (const QJsonObject &e : logSinceStart())
+        disconnected = disconnected || (e["event"] == "disconnect_request" && e["device"] == "trainer");
+    QVERIFY(disconnected);
+}
+
+void TstFakeBluez::lostLinkAndReconnection()
+{
+    loadScenario("lost.json");
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->watts().has_value(); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::lost("SIM TRAINER 4711"), 8000);
+    QCOMPARE(m_devices->trainerName(), std::nullopt);
+    QCOMPARE(m_devices->watts(), std::nullopt);
+    QTest::qWait(1200);   // the trainer is back after a second
+    BikeDevice trainer;
+    for (const BikeDevice &d : m_devices->found())
+        if (d.name == "SIM TRAINER 4711")
+            trainer = d;
+    QVERIFY(!trainer.id.isNull());
+    m_devices->connect(trainer);
+    QTRY_VERIFY_WITH_TIMEOUT(m_devices->canControl(), 15000);
+    QCOMPARE(m_devices->status(), text::connectedTo("SIM TRAINER 4711"));
+}
+
+void TstFakeBluez::powerMeterOnly()
+{
+    loadScenario("power-meter.json");
+    connectAndWait("SIM POWER 2024", [&] { return m_devices->cadence().has_value(); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->watts(), std::optional<int>(210), 5000);
+    QVERIFY(qAbs(*m_devices->cadence() - 90) <= 1);
+    QTest::qWait(500);
+    QVERIFY(!m_devices->canControl());
+    m_devices->requestControl();
+    QVERIFY(!m_devices->requestingControl());
+    QVERIFY(controlPointWrites().isEmpty());
+}
+
+void TstFakeBluez::clickHandshakeAndShifts()
+{
+    loadScenario("click.json");
+    QList<int> shifts;
+    m_devices->onShift = [&](int s) { shifts << s; };
+    BikeDevice click;
+    waitForListed(
+        QStringLiteral("Click v2 L %1 · Click v2 L").arg(QtBleCentral::idForAddress("F1:00:00:00:0C:01")
+                                                                 .toString(QUuid::WithoutBraces).toUpper().left(4)), click);
+    QCOMPARE(click.role, DeviceRole::click);
+    m_devices->connect(click);
+    QTRY_VERIFY_WITH_TIMEOUT(shifts.size() >= 2, 10000);
+    QCOMPARE(shifts.mid(0, 2), (QList<int>{1, -1}));
+    QString handshake;
+    for (const QJsonObject &e : logSinceStart())
+        if (e["event"] == "write" && e["device"] == "click") {
+            handshake = e["bytes"].toString();
+            QCOMPARE(e["type"].toString(), QString("command"));
+        }
+    QCOMPARE(handshake, QString("526964654f6e0203"));
+}
+
+QTEST_GUILESS_MAIN(TstFakeBluez)
+#include "tst_fakebluez.moc"
