@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+// Float3 is the single-precision vector shared with the mesh builders (header only).
+#include "scene/SceneMath.h"
+
 namespace pm {
 
 // Small vector values of the route model. Model code stays free of Qt GUI types.
@@ -23,11 +26,5 @@ struct Double3 {
     double length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-struct Float3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    friend bool operator==(const Float3 &, const Float3 &) = default;
-};
 
 } // namespace pm
