@@ -2,6 +2,7 @@
 // input schema with ajv. Arguments: server executable, cache folder, runtime folder.
 // Prints one JSON object with what it saw; the C++ test checks it.
 import { pathToFileURL } from 'node:url';
+import { chmodSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 
 const modules = process.env.PM_NODE_MODULES;
 const load = (relative) => import(pathToFileURL(`${modules}/${relative}`).href);
@@ -48,6 +49,15 @@ out.patchSchema = {
   negativeRevision: patch({ session_id: 'S', revision: -1 }),
   emptyChanges: patch({ session_id: 'S', revision: 0, changes: {} }),
 };
+
+// Stamp the fixture snapshot with the current time, as the running app does every second, so a
+// slow start of node does not make it stale.
+const trainer = `${caches}/Rolvanter/Trainer`;
+const frame = JSON.parse(readFileSync(`${trainer}/now.json`, 'utf8'));
+frame.time = Date.now() / 1000 - 978307200;
+writeFileSync(`${trainer}/.now.tmp`, JSON.stringify(frame), { mode: 0o600 });
+chmodSync(`${trainer}/.now.tmp`, 0o600);
+renameSync(`${trainer}/.now.tmp`, `${trainer}/now.json`);
 
 const call = async (name, args) => {
   const result = await client.callTool({ name, arguments: args });

@@ -422,10 +422,13 @@ private slots:
         QCOMPARE(seen["designerRead"].toObject(), (QJsonObject{{"isError", true}, {"texts", QJsonArray{designerText::openGarage}}}));
         QCOMPARE(seen["unknownDesignTool"].toInt(), -32602);
 
-        // The queued cue is what the application will take.
-        const auto cue = server.take(parseUuid(ergRide), referenceNow());
+        // The queued cue, as the application will read it.
+        QFile cueFile(server.cuePath());
+        QVERIFY(cueFile.open(QIODevice::ReadOnly));
+        const auto cue = CoachCue::decode(cueFile.readAll());
         QVERIFY(cue);
         QCOMPARE(cue->message, QStringLiteral("Spin up, stay smooth"));
+        QCOMPARE(uuidText(cue->ride), ergRide);
     }
 };
 
