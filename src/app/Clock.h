@@ -1,24 +1,15 @@
 #pragma once
 
-// Seconds of system uptime for the ride loop and everything it compares with. The production
-// clock counts time spent in suspend, so a sleep of the computer reads as a gap.
+#include "devices/UptimeClock.h"
+
+// Seconds of system uptime for the ride loop and everything it compares with: the same clock
+// that stamps the arrival of Bluetooth readings. In production CLOCK_BOOTTIME, which counts time
+// spent in suspend, so a sleep of the computer reads as a gap.
 namespace pm::app {
 
-class Clock
-{
-public:
-    virtual ~Clock() = default;
-    virtual double now() const = 0;
-};
+using Clock = pm::devices::UptimeClock;
 
-// clock_gettime(CLOCK_BOOTTIME) in seconds.
-class BootClock final : public Clock
-{
-public:
-    double now() const override;
-};
-
-// A clock that moves only when told; for tests and for preview renderers.
+// A clock that moves only when told; for tests and preview renderers.
 class ManualClock final : public Clock
 {
 public:

@@ -1,9 +1,113 @@
 import QtQuick
+import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.App
 
-// The devices pane.
+// The devices pane: scan, one card per role with live values, the scan and control status,
+// the devices found with a connect button each, and what pairing does.
 Item {
+    id: pane
     required property Game game
-    Ui.PlainText { anchors.centerIn: parent; text: "Bluetooth devices are not available yet."; color: Ui.Palette.muted }
+    readonly property DevicesPane model: game.devicesPane
+
+    Column {
+        anchors.fill: parent
+        spacing: 12
+
+        Item {
+            width: parent.width
+            height: scanButton.height
+            Ui.PlainText { text: "Bluetooth devices"; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+            Row {
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                spacing: 10
+                BusyIndicator { running: pane.model.scanning; visible: running; width: 24; height: 24; anchors.verticalCenter: parent.verticalCenter }
+                Ui.Press { id: scanButton; objectName: "scanButton"; text: pane.model.scanLabel; accent: true; small: true; onClicked: pane.model.toggleScan() }
+            }
+        }
+
+        Row {
+            id: cards
+            width: parent.width
+            spacing: 9
+            Repeater {
+                model: pane.model.cards
+                delegate: Ui.SelectableCard {
+                    required property var modelData
+                    width: (cards.width - 18) / 3
+                    height: cardColumn.implicitHeight + 28
+                    Column {
+                        id: cardColumn
+                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
+                        spacing: 7
+                        Row {
+                            spacing: 5
+                            Ui.Symbol { name: modelData.symbol; size: 12; color: modelData.active ? Ui.Palette.mint : Ui.Palette.muted }
+                            Ui.PlainText { text: modelData.title; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: modelData.active ? Ui.Palette.mint : Ui.Palette.muted }
+                        }
+                        Ui.PlainText { text: modelData.name; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; width: parent.width }
+                        Ui.PlainText { text: modelData.detail; color: Ui.Palette.muted; elide: Text.ElideRight; width: parent.width }
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: statusText.implicitHeight
+            Ui.PlainText { id: statusText; text: pane.model.status; font.pixelSize: 13; font.weight: Font.Medium; elide: Text.ElideRight; width: parent.width * 0.65 }
+            Ui.PlainText { anchors.right: parent.right; text: pane.model.controlText; color: Ui.Palette.mint; font.pixelSize: 13 }
+        }
+
+        Item {
+            width: parent.width
+            height: parent.height - y - footer.height - parent.spacing
+            ListView {
+                id: list
+                anchors.fill: parent
+                visible: pane.model.rows.length > 0
+                clip: true
+                spacing: 6
+                model: pane.model.rows
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                delegate: Ui.SelectableCard {
+                    required property var modelData
+                    width: list.width - 14
+                    height: 46
+                    Row {
+                        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                        spacing: 0
+                        Ui.PlainText { width: 92; text: modelData.role; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.PlainText { text: modelData.name; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    Row {
+                        anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                        spacing: 12
+                        Ui.PlainText { text: modelData.rssi; color: Ui.Palette.muted; visible: text !== ""; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.Press { text: modelData.button; small: true; accent: modelData.accent; onClicked: pane.model.pressRow(modelData.id) }
+                    }
+                }
+            }
+            Ui.SelectableCard {
+                anchors.fill: parent
+                visible: pane.model.rows.length === 0
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Ui.Symbol { name: "antenna.radiowaves.left.and.right"; size: 32; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
+                    Ui.PlainText { text: "Pedal to wake the trainer and press a Click button."; font.weight: Font.DemiBold; anchors.horizontalCenter: parent.horizontalCenter }
+                    Ui.PlainText { text: "The Cog is mechanical. Pair the trainer and Click separately."; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
+                }
+            }
+        }
+
+        Ui.PlainText {
+            id: footer
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: "Pairing reads sensors only. Starting a Bluetooth ride activates shifting or ERG. Close other trainer apps first."
+            font.pixelSize: 13
+            color: Ui.Palette.muted
+        }
+    }
 }

@@ -7,7 +7,7 @@ namespace pm::app {
 Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     if (!m_services.clock)
-        m_services.clock = std::make_shared<BootClock>();
+        m_services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
     if (!m_services.bikeAudio)
         m_services.bikeAudio = std::make_unique<BikeSoundStandIn>();
     if (!m_services.coach)
@@ -20,6 +20,21 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
         m_services.liveEarth = std::make_unique<LiveEarthStandIn>();
     if (!m_services.desktop)
         m_services.desktop = std::make_unique<DesktopServices>();
+
+    pm::devices::BikeDevices::Platform platform = pm::devices::BikeDevices::qtPlatform();
+    if (m_services.makeCentral)
+        platform.makeCentral = m_services.makeCentral;
+    platform.clock = m_services.clock.get();
+    platform.runTimer = m_services.runDeviceTimer;
+    m_devices = std::make_unique<pm::devices::BikeDevices>(platform);
+    m_devicesPane = std::make_unique<DevicesPane>(*this, *m_devices);
+    for (auto signal : {&pm::devices::BikeDevices::trainerNameChanged, &pm::devices::BikeDevices::canControlChanged})
+        connect(m_devices.get(), signal, this, &Game::announce);
+    QPointer<Game> self(this);
+    m_devices->onShift = [self](int delta) {
+        if (self)
+            self->clickShifted(delta);
+    };
 }
 
 Game::~Game() = default;
@@ -216,7 +231,12 @@ void Game::reportTraffic(int passId) { Q_UNUSED(passId) }
 
 // ---------------------------------------------------------------- choices and readouts
 
-bool Game::canStart() const { return !m_bluetooth; }
+bool Game::canStart() const
+{
+    if (!m_bluetooth)
+        return true;
+    return m_devices->trainerName() && m_devices->canControl();
+}
 
 QString Game::sourceRaw() const { return m_bluetooth ? QStringLiteral("Bluetooth") : QStringLiteral("Demo"); }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/Clock.h"
+#include "app/DevicesPane.h"
 #include "app/Panel.h"
 #include "app/StandIns.h"
+#include "devices/BikeDevices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,6 +21,9 @@ namespace pm::app {
 struct GameServices
 {
     std::shared_ptr<Clock> clock;
+    // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
+    std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
+    bool runDeviceTimer = true; // false: the owner drives devices().tick()
     std::unique_ptr<BikeSoundStandIn> bikeAudio;
     std::unique_ptr<CoachStandIn> coach;
     std::unique_ptr<OnlineStandIn> online;
@@ -35,6 +40,8 @@ class Game : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Game is created by the application")
 
+    Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
+    Q_PROPERTY(pm::app::DevicesPane *devicesPane READ devicesPane CONSTANT)
     Q_PROPERTY(QString panel READ panelRaw NOTIFY panelChanged)
     Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
@@ -167,6 +174,9 @@ public:
 
     Clock &clock() const { return *m_services.clock; }
     double now() const { return m_services.clock->now(); }
+    pm::devices::BikeDevices &devices() const { return *m_devices; }
+    pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
+    DevicesPane *devicesPane() const { return m_devicesPane.get(); }
     BikeSoundStandIn &bikeAudio() const { return *m_services.bikeAudio; }
     CoachStandIn &coach() const { return *m_services.coach; }
     OnlineStandIn &online() const { return *m_services.online; }
@@ -201,6 +211,8 @@ private:
     void announce();
 
     GameServices m_services;
+    std::unique_ptr<pm::devices::BikeDevices> m_devices;
+    std::unique_ptr<DevicesPane> m_devicesPane;
     std::unique_ptr<QTimer> m_timer;
 
     std::optional<Panel> m_panel;

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 #include "app/RideApp.h"
+#include "devices/FakeBle.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -21,6 +22,8 @@ class TestWindow : public QObject
     std::unique_ptr<RideApp> app;
     QStringList warnings;
     std::shared_ptr<ManualClock> clock;
+    pm::devices::test::FakeCentral *central = nullptr;
+    pm::devices::test::FakePeer *trainer = nullptr;
 
     QQuickWindow *window() const { return app->window(); }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -45,6 +48,16 @@ private slots:
         clock = std::make_shared<ManualClock>();
         GameServices services;
         services.clock = clock;
+        services.runDeviceTimer = false;
+        central = new pm::devices::test::FakeCentral();
+        trainer = pm::devices::test::makeTrainer(central, "KICKR CORE 5A1B");
+        pm::devices::test::makeHeartStrap(central, "HRM-Dual:118842")->rssi = -71;
+        pm::devices::test::makeClick(central, pm::devices::ClickModel::v1, "Click 9C2");
+        services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
+            central->setParent(parent);
+            central->setState(pm::devices::BleState::poweredOn);
+            return central;
+        };
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
@@ -80,6 +93,18 @@ private slots:
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
         key(Qt::Key_D);
         QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        // Find the fake devices, connect the trainer and show its readings.
+        game.devicesPane()->toggleScan();
+        central->flush();
+        central->advertiseAll();
+        central->flush();
+        for (const auto &d : game.devices().found())
+            if (d.name.startsWith("KICKR"))
+                game.devicesPane()->pressRow(d.idText());
+        central->flush();
+        trainer->notify(pm::devices::BleUuid::indoorBikeData, QByteArray::fromHex("4400b80b b400 d700"));
+        central->flush();
+        QCOMPARE(game.sourceRaw(), QStringLiteral("Bluetooth"));
         shot("devices.png");
         key(Qt::Key_M); // other keys go to the sheet
         QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));

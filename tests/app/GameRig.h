@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/Game.h"
+#include "devices/FakeBle.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <functional>
+
+namespace pm::app::test {
+
+using pm::devices::test::FakeCentral;
+using pm::devices::test::FakePeer;
+
+// A ride session on a manual clock with the in-process fake Bluetooth central. `run` steps the
+// clock in 1/60 s ticks, runs the devices' 20 Hz housekeeping every third tick, delivers the
+// fake peers' reports and runs the ride loop.
+struct GameRig
+{
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
+    FakeCentral *central = new FakeCentral();
+    std::unique_ptr<Game> game;
+    int step = 0;
+
+    explicit GameRig(std::function<void(GameServices &)> adjust = {})
+    {
+        GameServices services;
+        services.clock = clock;
+        services.runDeviceTimer = false;
+        services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
+            central->setParent(parent);
+            central->setState(pm::devices::BleState::poweredOn);
+            return central;
+        };
+        if (adjust)
+            adjust(services);
+        game = std::make_unique<Game>(std::move(services));
+    }
+    ~GameRig()
+    {
+        game.reset();
+    }
+
+    pm::devices::BikeDevices &devices() { return game->devices(); }
+    void settle() { central->flush(); }
+    void scan()
+    {
+        devices().startScan();
+        settle();
+        central->advertiseAll();
+        settle();
+    }
+    pm::devices::BikeDevice listed(FakePeer *peer)
+    {
+        for (const auto &d : devices().found())
+            if (d.id == peer->identifier())
+                return d;
+        return {};
+    }
+    void connect(FakePeer *peer)
+    {
+        devices().connect(listed(peer));
+        settle();
+    }
+    void run(double seconds, const std::function<void()> &eachTick = {})
+    {
+        const int ticks = int(std::ceil(seconds * 60 - 1e-9));
+        for (int i = 0; i < ticks; ++i) {
+            clock->advance(1.0 / 60);
+            if (eachTick)
+                eachTick();
+            if (++step % 3 == 0)
+                devices().tick();
+            settle();
+            game->tick();
+        }
+    }
+
+    // An Indoor Bike Data notification with speed, cadence and power.
+    static QByteArray ibd(int watts, int cadence = 90, int speedCentiKph = 3000)
+    {
+        QByteArray b = QByteArray::fromHex("4400");
+        b.append(char(speedCentiKph & 0xFF)).append(char(speedCentiKph >> 8));
+        b.append(char((cadence * 2) & 0xFF)).append(char((cadence * 2) >> 8));
+        b.append(char(watts & 0xFF)).append(char((watts >> 8) & 0xFF));
+        return b;
+    }
+};
+
+} // namespace pm::app::test
