@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestPython.h"
+
 using namespace pm;
 using namespace gpxtext;
 
@@ -220,7 +222,7 @@ void TestGPXLoading::idsAgreeWithIndependentReader()
         "        fixes.append(struct.pack('<iii', r(float(e.get('lat')) * 1e7), r(float(e.get('lon')) * 1e7), h))\n"
         "print(hashlib.sha256(b''.join(fixes)).hexdigest()[:32], hashlib.sha256(b''.join(reversed(fixes))).hexdigest()[:32])\n");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_dir.filePath(QStringLiteral("ids.gpx"))});
+    python.start(testPython(), {QStringLiteral("-c"), script, m_dir.filePath(QStringLiteral("ids.gpx"))});
     QVERIFY(python.waitForFinished(20000));
     const QList<QByteArray> ids = python.readAllStandardOutput().trimmed().split(' ');
     QCOMPARE(ids.size(), 2);

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include "TestPython.h"
+
 #include <numbers>
 
 using trackfixture::eastward;
@@ -291,7 +293,7 @@ void TestRealTrack::projectionAgreesWithGreatCircle()
     for (const auto &p : points)
         input += QByteArray::number(p.first, 'f', 7) + ' ' + QByteArray::number(p.second, 'f', 7) + '\n';
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script});
+    python.start(testPython(), {QStringLiteral("-c"), script});
     QVERIFY(python.waitForStarted());
     python.write(input);
     python.closeWriteChannel();

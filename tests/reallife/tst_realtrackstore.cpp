@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TestPython.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,7 +156,7 @@ void TestRealTrackStore::digestMatchesIndependentHash()
     m_store->save(*track);
     const QString file = path(track->id());
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(testPython(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import hashlib,sys\nb=open(sys.argv[1],'rb').read()\n"
                                  "print(hashlib.sha256(b[:-32]).digest()==b[-32:], len(b))"),
