@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/RideApp.h"
+#include "coach/TrainerBridge.h"
 #include "ui/Fonts.h"
 
 #include <QFont>
@@ -26,12 +27,6 @@ void onSignal(int)
 {
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
-}
-
-int runToolServerStandIn()
-{
-    std::fputs("pedalmoor: the tool server is not available in this build.\n", stderr);
-    return 2;
 }
 
 QPalette darkPalette()
@@ -63,7 +58,7 @@ int main(int argc, char **argv)
     // The tool server is decided on the raw arguments, before any application object exists:
     // it opens no display connection.
     if (pm::app::wantsToolServer(argc, argv))
-        return runToolServerStandIn();
+        return pm::coach::runToolServer(argc, argv);
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QSurfaceFormat format;

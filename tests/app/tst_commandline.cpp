@@ -107,10 +107,19 @@ private slots:
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", "xcb"); // a GUI application would abort without a display
-        QByteArray err;
-        const int code = run({"--mcp", "--ignored"}, &err, env);
-        QVERIFY2(code >= 0, err.constData()); // it ended by itself, no crash, no display needed
-        QVERIFY(!err.contains("could not connect to display"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(PEDALMOOR_BIN, {"--mcp", "--ignored"});
+        QVERIFY(p.waitForStarted(5000));
+        p.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"test","version":"1"}}})" "\n");
+        QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine() || p.state() == QProcess::NotRunning, 10000);
+        const QByteArray reply = p.readLine();
+        QVERIFY2(reply.contains("\"id\":1") && reply.contains("\"result\""), reply.constData());
+        p.closeWriteChannel();             // end of input ends the server
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!p.readAllStandardError().contains("display"));
     }
 
     void windowSize_data()
