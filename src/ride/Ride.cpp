@@ -27,8 +27,9 @@ Ride Ride::make(const Rider &rider, const RideWorld &world, double offset, RideI
     ride.source = source;
     ride.mode = mode;
     double start = std::isfinite(offset) && offset >= 0 ? offset : 0.0;
+    // A start at or past a route's end would be complete before it began: it starts at 0.
     if (world.isRoute())
-        start = std::min(start, world.lapLength());
+        start = start >= world.lapLength() ? 0.0 : start;
     else
         start = std::fmod(start, world.lapLength());
     ride.routeOffset = start;

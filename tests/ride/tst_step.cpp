@@ -64,7 +64,9 @@ private slots:
         QCOMPARE(build(Mode::free, RideInput::demo, {}, RideWorld(), -5).routeOffset, 0.0);
         QCOMPARE(build(Mode::free, RideInput::demo, {}, RideWorld(), std::nan("")).routeOffset, 0.0);
         const RideWorld route = RideWorld::route(routefixture::straight(101));
-        QCOMPARE(build(Mode::free, RideInput::demo, {}, route, 1e6).routeOffset, 400.0);
+        QCOMPARE(build(Mode::free, RideInput::demo, {}, route, 399).routeOffset, 399.0);
+        QCOMPARE(build(Mode::free, RideInput::demo, {}, route, 400).routeOffset, 0.0);
+        QVERIFY(!build(Mode::free, RideInput::demo, {}, route, 1e6).isComplete());
     }
 
     // A tick is cut at whole seconds and after the longest sub-step; the result equals the same
