@@ -228,20 +228,27 @@ private slots:
         QTest::addColumn<double>("watts");
         QTest::addColumn<double>("grade");
         QTest::addColumn<int>("input");
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<int>("height");
         QTest::addColumn<double>("speed");
         // Speeds where power at the wheel equals v · R(v), solved by hand for the default rider
         // (85.05 kg with the stock bike, CdA 0.32, Crr 0.0055, 1.225 kg/m³).
-        QTest::newRow("200 W flat, hub") << 200.0 << 0.0 << int(RideInput::bluetooth) << 9.265505990016997;
-        QTest::newRow("300 W at 5 %, hub") << 300.0 << 5.0 << int(RideInput::bluetooth) << 5.690480524810262;
-        QTest::newRow("150 W at -3 %, demo") << 150.0 << -3.0 << int(RideInput::demo) << 12.721468652616648;
+        QTest::newRow("200 W flat, hub") << 200.0 << 0.0 << int(RideInput::bluetooth) << 75.0 << 178 << 9.265505990016997;
+        QTest::newRow("300 W at 5 %, hub") << 300.0 << 5.0 << int(RideInput::bluetooth) << 75.0 << 178 << 5.690480524810262;
+        QTest::newRow("150 W at -3 %, demo") << 150.0 << -3.0 << int(RideInput::demo) << 75.0 << 178 << 12.721468652616648;
+        // A 90 kg, 190 cm rider: CdA 0.3572 from the size estimate, 100.05 kg in all.
+        QTest::newRow("250 W flat, larger rider") << 250.0 << 0.0 << int(RideInput::bluetooth) << 90.0 << 190
+                                                 << 9.644338010560178;
     }
     void steadySpeed()
     {
         QFETCH(double, watts);
         QFETCH(double, grade);
         QFETCH(int, input);
+        QFETCH(double, weight);
+        QFETCH(int, height);
         QFETCH(double, speed);
-        const SpeedModel m = SpeedModel::make(rider(), RideInput(input));
+        const SpeedModel m = SpeedModel::make(rider(weight, height), RideInput(input));
         const double v = settle(m, watts, grade);
         QVERIFY2(std::abs(v - speed) < 1e-6, qPrintable(QString::number(v, 'g', 17)));
     }
