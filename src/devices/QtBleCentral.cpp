@@ -308,7 +308,11 @@ void QtBlePeripheral::write(const BleCharacteristic &c, const QByteArray &value,
 QtBleCentral::QtBleCentral(QObject *parent) : BleCentral(parent)
 {
     m_local = new QBluetoothLocalDevice(this);
-    connect(m_local, &QBluetoothLocalDevice::hostModeStateChanged, this, [this] { emit stateChanged(); });
+    connect(m_local, &QBluetoothLocalDevice::hostModeStateChanged, this, [this](QBluetoothLocalDevice::HostMode mode) {
+        if (mode == QBluetoothLocalDevice::HostPoweredOff)
+            dropAgent();
+        emit stateChanged();
+    });
     connect(m_local, &QBluetoothLocalDevice::errorOccurred, this, [this] { emit stateChanged(); });
     // The first state report comes later, as the platform's does.
     QTimer::singleShot(0, this, [this] { emit stateChanged(); });
@@ -345,11 +349,24 @@ void QtBleCentral::scan(const QList<QBluetoothUuid> &serviceFilter)
                 [this](QBluetoothDeviceDiscoveryAgent::Error error) {
                     if (error == QBluetoothDeviceDiscoveryAgent::MissingPermissionsError)
                         m_unauthorized = true;
+                    // A stopped agent does not always find devices again; the next scan makes a new one.
+                    dropAgent();
                     emit stateChanged();
                 });
     }
     if (!m_agent->isActive())
         m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+}
+
+void QtBleCentral::dropAgent()
+{
+    if (!m_agent)
+        return;
+    QObject::disconnect(m_agent, nullptr, this, nullptr);
+    if (m_agent->isActive())
+        m_agent->stop();
+    m_agent->deleteLater();
+    m_agent = nullptr;
 }
 
 void QtBleCentral::stopScan()

@@ -94,6 +94,7 @@ private:
     };
     QtBlePeripheral *peripheralFor(const QBluetoothDeviceInfo &info);
     void deviceSeen(const QBluetoothDeviceInfo &info);
+    void dropAgent();
     const QList<ConnectedDevice> &connectedDevices();
 
     QBluetoothLocalDevice *m_local = nullptr;

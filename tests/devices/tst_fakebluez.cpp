@@ -32,6 +32,9 @@ private slots:
     void lostLinkAndReconnection();
     void powerMeterOnly();
     void clickHandshakeAndShifts();
+    void faultsDuringControl();
+    void retrievesConnectedTrainer();
+    void adapterSwitchedOff();
 
 private:
     void loadScenario(const QString &name);
@@ -39,7 +42,7 @@ private:
     QStringList controlPointWrites() const;
     void waitForListed(const QString &name, BikeDevice &found);
     void connectAndWait(const QString &name, const std::function<bool()> &ready);
-    void rideAt(int watts);   // the ride loop's target every 0.4 s
+    void rideAt(int value, bool simulation);   // the ride loop's target every 0.4 s
 
     QProcess m_bus;
     QTemporaryDir m_dir;
@@ -156,10 +159,10 @@ void TstFakeBluez::connectAndWait(const QString &name, const std::function<bool(
     QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(m_devices->status()), 15000);
 }
 
-void TstFakeBluez::rideAt(int watts)
+void TstFakeBluez::rideAt(int value, bool simulation)
 {
-    QObject::connect(&m_rideLoop, &QTimer::timeout, m_devices.get(), [this, watts] {
-        m_devices->controller.setTarget(watts, false, false, SystemUptimeClock::instance().now());
+    QObject::connect(&m_rideLoop, &QTimer::timeout, m_devices.get(), [this, value, simulation] {
+        m_devices->controller.setTarget(value, simulation, false, SystemUptimeClock::instance().now());
         m_devices->pushControl();
     });
     m_rideLoop.start();
@@ -187,11 +190,12 @@ void TstFakeBluez::typicalControlledRide()
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
     QVERIFY(m_devices->watts());
     QStringList controlTexts;
-    QObject::connect(m_devices.get(), &BikeDevices::controlStatusChanged, m_devices.get(),
+    QObject guard;   // ends the connection with this function
+    QObject::connect(m_devices.get(), &BikeDevices::controlStatusChanged, &guard,
                      [&] { controlTexts << m_devices->controlStatus(); });
     m_devices->requestControl();
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
-    rideAt(200);
+    rideAt(200, false);
     QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::ergMode(200), 15000);
     m_rideLoop.stop();
     m_devices->releaseOrDisconnect(DeviceRole::trainer);
@@ -233,7 +237,7 @@ void TstFakeBluez::trainerStopsAnswering()
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
     m_devices->requestControl();
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
-    rideAt(-400);
+    rideAt(-400, true);
     QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::noResponse, 8000);
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(controlPointWrites(), (QStringList{"00", "07"}));
@@ -279,6 +283,7 @@ void TstFakeBluez::clickHandshakeAndShifts()
     loadScenario("click.json");
     QList<int> shifts;
     m_devices->onShift = [&](int s) { shifts << s; };
+    auto forget = qScopeGuard([this] { m_devices->onShift = nullptr; });
     BikeDevice click;
     waitForListed(
         QStringLiteral("Click v2 L %1 · Click v2 L").arg(QtBleCentral::idForAddress("F1:00:00:00:0C:01")
@@ -294,6 +299,72 @@ void TstFakeBluez::clickHandshakeAndShifts()
             QCOMPARE(e["type"].toString(), QString("command"));
         }
     QCOMPARE(handshake, QString("526964654f6e0203"));
+}
+
+// A truncated Indoor Bike Data frame changes no reading; a loss of control permission (status
+// 0xFF) ends the control with its text and keeps the trainer connected, read only.
+void TstFakeBluez::faultsDuringControl()
+{
+    loadScenario("faults.json");
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
+    int wattsChanges = 0;
+    bool wattsLost = false;
+    QObject guard;   // ends the connection with this function
+    QObject::connect(m_devices.get(), &BikeDevices::wattsChanged, &guard, [&] {
+        ++wattsChanges;
+        wattsLost = wattsLost || !m_devices->watts();
+    });
+    m_devices->requestControl();
+    QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
+    rideAt(-400, true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::controlRevoked, 10000);
+    QVERIFY(!m_devices->controlling());
+    QVERIFY(m_devices->trainerName());
+    QVERIFY(!wattsLost);
+    bool malformedSent = false;
+    for (const QJsonObject &e : logSinceStart())
+        malformedSent = malformedSent || (e["event"] == "notify" && e["bytes"] == "4400");
+    QVERIFY(malformedSent);
+}
+
+// A trainer already connected to this computer (here by a first central) is listed by the next
+// scan through BlueZ's object tree, before any advertisement, with no signal strength.
+void TstFakeBluez::retrievesConnectedTrainer()
+{
+    loadScenario("ride.json");
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->trainerName().has_value(); });
+    BikeDevices second;
+    QList<QList<BikeDevice>> lists;
+    QObject::connect(&second, &BikeDevices::foundChanged, &second, [&] { lists << second.found(); });
+    second.startScan();
+    QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), 5000);
+    QCOMPARE(lists.first().size(), 1);
+    QCOMPARE(lists.first().first().name, QString("SIM TRAINER 4711"));
+    QCOMPARE(lists.first().first().rssi, 0);
+    second.stopScan();
+}
+
+void TstFakeBluez::adapterSwitchedOff()
+{
+    loadScenario("ride.json");
+    connectAndWait("SIM HR 0815", [&] { return m_devices->heartRate().has_value(); });
+    QDBusInterface adapter("org.bluez", "/org/bluez/hci0", "org.freedesktop.DBus.Properties",
+                           QDBusConnection::systemBus());
+    QDBusMessage reply = adapter.call("Set", "org.bluez.Adapter1", "Powered", QVariant::fromValue(QDBusVariant(false)));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QStringList history;
+    QObject guard;
+    QObject::connect(m_devices.get(), &BikeDevices::statusChanged, &guard, [&] { history << m_devices->status(); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::poweredOff, 5000);
+    QCOMPARE(m_devices->heartName(), std::nullopt);
+    QCOMPARE(m_devices->heartRate(), std::nullopt);
+    QVERIFY(m_devices->found().isEmpty());
+    reply = adapter.call("Set", "org.bluez.Adapter1", "Powered", QVariant::fromValue(QDBusVariant(true)));
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    BikeDevice strap;
+    QTest::qWait(300);
+    waitForListed("SIM HR 0815", strap);
+    QVERIFY2(m_devices->status() == text::searching, qPrintable(history.join(" | ")));
 }
 
 QTEST_GUILESS_MAIN(TstFakeBluez)
