@@ -1,0 +1,60 @@
+#pragma once
+
+#include "garage/ClubBike.h"
+#include "scene/SceneMath.h"
+
+#include <span>
+#include <vector>
+
+namespace pm::BikeRunningGear {
+
+// Link pitch of the chain, metres.
+inline constexpr float linkPitch = 0.0127f;
+// Lateral position of the chain line.
+inline constexpr float chainLine = 0.049f;
+
+// One wheel of the chain path. A negative radius wraps the chain the other way round.
+struct Pulley
+{
+    Float3 at;
+    float radius = 0;
+};
+
+// One pulley with the chain's arc around it and the straight run to the next pulley.
+struct Section
+{
+    Pulley pulley;
+    float start = 0;  // angle where the chain arrives
+    float angle = 0;  // signed angle step between arc links
+    int arcLinks = 1;
+    int runLinks = 1;
+    Float3 step;      // displacement between run links
+};
+
+// Joint indices of the moving parts.
+inline constexpr int frameJoint = 4;
+inline constexpr int rearWheelJoint = 6;
+inline constexpr int frontWheelJoint = 7;
+inline constexpr int cranksetJoint = 8;
+inline constexpr int rightPedalJoint = 11;
+inline constexpr int leftPedalJoint = 14;
+inline constexpr int arcJoint(int pulley) { return 27 + 2 * pulley; }
+inline constexpr int runJoint(int pulley) { return 28 + 2 * pulley; }
+inline constexpr int cassetteJoint = 35;
+
+// Frames with one chainring and no front derailleur unless a groupset says otherwise.
+bool isSingleRingFrame(ClubBike frame);
+
+int chainringTeeth(ClubBike frame);
+// The pulleys of a frame's chain: chainring, cog, then the two jockey wheels where there are any.
+std::vector<Pulley> pulleys(ClubBike frame);
+// The chain path of one frame, computed from its geometry.
+std::vector<Section> chainPath(ClubBike frame);
+// The precomputed path of a frame; empty for the frames that show no chain.
+std::span<const Section> chainPathOf(ClubBike frame);
+
+// The nine transforms of the chain sections and the cassette at a crank angle, multiplied by
+// base; empty for a frame without a chain.
+std::vector<Float4x4> partMatrices(ClubBike frame, float crankAngle, const Float4x4 &base);
+
+} // namespace pm::BikeRunningGear
