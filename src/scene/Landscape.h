@@ -3,7 +3,12 @@
 #include "scene/LandscapeRandom.h"
 #include "scene/WorldMesh.h"
 
+#include <array>
+#include <cstdint>
+
 namespace pm {
+
+class RideWorld;
 
 // The road at one course position: position, unit tangent (direction of travel), unit
 // horizontal right vector and the lap phase (radians).
@@ -19,6 +24,25 @@ struct RoadFrame
     {
         return position + right * lateral + Float3{0, height, 0};
     }
+};
+
+// Road and ground colours of a world (0xRRGGBB).
+struct WorldPalette
+{
+    std::uint32_t asphalt;
+    std::uint32_t wheelTrack;
+    std::uint32_t edgeLine;
+    std::uint32_t centreLine;
+    std::uint32_t shoulder;
+    std::array<std::uint32_t, 10> groundBands;
+};
+
+// One 100 m block of a world: its mesh (joint 0) and the number of leading ground and road
+// vertices; only the vertices from casterStart on cast shadows.
+struct WorldBlock
+{
+    WorldMesh mesh;
+    int casterStart = 0;
 };
 
 // Procedural scenery of the built-in worlds: props and roadside furniture. Every builder
@@ -43,6 +67,39 @@ void addBalloon(WorldMesh &mesh, LandscapeRandom &random, Float3 mouth);
 void addSailboat(WorldMesh &mesh, LandscapeRandom &random, Float3 centre);
 // Rock island with a lighthouse, centred at sea level. 27 draws.
 void addLighthouseIsland(WorldMesh &mesh, LandscapeRandom &random, Float3 centre);
+
+// The road frame of a course at a distance.
+RoadFrame roadFrame(const RideWorld &world, float distance);
+
+// The world's road and ground colours; any world without its own gets the coast set.
+WorldPalette palette(const RideWorld &world);
+// 100 m blocks per lap (the lap length / 100); 0 on a route.
+int blocksPerLap(const RideWorld &world);
+
+// The block of a world starting at index x 100 m. Later laps and negative indexes repeat the
+// first lap's blocks, moved by the laps' net displacement. A route's blocks come from the route
+// block builder (empty when none is installed).
+WorldBlock buildBlock(std::int64_t block, const RideWorld &world);
+
+// Builder of a route's road blocks (index, world, with terrain); installed by the route scenery.
+using RouteBlockBuilder = WorldBlock (*)(std::int64_t block, const RideWorld &world, bool withTerrain);
+void setRouteBlockBuilder(RouteBlockBuilder builder);
+
+// Ground shaping: the point e metres to the right of the road at this frame.
+Float3 groundPoint(const RideWorld &world, const RoadFrame &road, float e);
+Float3 coastGroundPoint(const RoadFrame &road, float e);
+// One cross-section band from offset a to b between two frames (two triangles).
+void addGroundBand(WorldMesh &mesh, std::uint32_t rgb, const RideWorld &world, const RoadFrame &from,
+                   const RoadFrame &to, float a, float b);
+
+// Props of a themed world's block: roadside furniture, kilometre board, theme scenery.
+void decorateBlock(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world);
+// Guard rail, marker posts and undergrowth of a themed world's block starting at x.
+void addRoadside(WorldMesh &mesh, LandscapeRandom &random, const RideWorld &world, float x);
+// Tufts and flowers of one 2 m strip of the coast world, at the strip's end frame.
+void addCoastPlants(WorldMesh &mesh, LandscapeRandom &random, const RoadFrame &stripEnd);
+// The coast world's scenery of one block starting at s0.
+void decorateCoast(WorldMesh &mesh, LandscapeRandom &random, std::int64_t block, float s0, const RideWorld &world);
 
 } // namespace Landscape
 
