@@ -101,6 +101,11 @@ void addCoastPlants(WorldMesh &mesh, LandscapeRandom &random, const RoadFrame &s
 // The coast world's scenery of one block starting at s0.
 void decorateCoast(WorldMesh &mesh, LandscapeRandom &random, std::int64_t block, float s0, const RideWorld &world);
 
+// Theme scenery of one block starting at x = block x 100 m.
+void decorateDunes(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+void decorateCanyon(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+void decorateEmber(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+
 } // namespace Landscape
 
 } // namespace pm

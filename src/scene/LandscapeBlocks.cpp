@@ -257,7 +257,20 @@ void decorateBlock(WorldMesh &m, std::int64_t block, LandscapeRandom &random, co
         if (block % 10 == 0)
             addKilometreBoard(m, roadFrame(world, x + 76.0f));
     }
-    // The theme decorators of the seven themed worlds follow here.
+    switch (world.kind()) {
+    case RideWorld::Kind::dunes:
+        decorateDunes(m, block, random, world, x);
+        break;
+    case RideWorld::Kind::canyon:
+        decorateCanyon(m, block, random, world, x);
+        break;
+    case RideWorld::Kind::ember:
+        decorateEmber(m, block, random, world, x);
+        break;
+    default:
+        // The blossom, midnight, fjord and alpine theme scenery is not built yet.
+        break;
+    }
 }
 
 void addRoadside(WorldMesh &m, LandscapeRandom &random, const RideWorld &world, float x)

@@ -69,10 +69,10 @@ private slots:
         QTest::newRow("vuraz 40") << "vuraz" << qint64(40) << 47436 << 17328 << QList<float>{-219.15f, -62.58f, -4024.49f, 178.60f, 244.59f, -3828.62f};
         QTest::newRow("vuraz 79") << "vuraz" << qint64(79) << 59052 << 17400 << QList<float>{-211.66f, -68.09f, -7665.94f, 64.24f, 240.67f, -7544.70f};
         QTest::newRow("vuraz -1") << "vuraz" << qint64(-1) << 59052 << 17400 << QList<float>{-211.55f, -68.09f, -11.40f, 64.34f, 240.67f, 109.84f};
-        QTest::newRow("dunes 0") << "dunes" << qint64(0) << 14454 << 10350 << QList<float>{-200.74f, 15.01f, -101.18f, 189.65f, 43.21f, 5.27f};
-        QTest::newRow("dunes 20") << "dunes" << qint64(20) << 14454 << 10350 << QList<float>{-197.65f, 13.71f, -2081.29f, 197.98f, 42.14f, -1969.40f};
-        QTest::newRow("dunes 39") << "dunes" << qint64(39) << 13014 << 10350 << QList<float>{-190.82f, 15.53f, -3954.30f, 203.95f, 44.35f, -3842.07f};
-        QTest::newRow("dunes -1") << "dunes" << qint64(-1) << 13014 << 10350 << QList<float>{-189.65f, 15.53f, -5.27f, 205.12f, 44.35f, 106.96f};
+        QTest::newRow("dunes 0") << "dunes" << qint64(0) << 25182 << 10350 << QList<float>{-200.74f, -5.21f, -109.81f, 189.65f, 49.27f, 28.32f};
+        QTest::newRow("dunes 20") << "dunes" << qint64(20) << 25182 << 10350 << QList<float>{-197.65f, -6.50f, -2102.81f, 197.98f, 54.14f, -1952.61f};
+        QTest::newRow("dunes 39") << "dunes" << qint64(39) << 21078 << 10350 << QList<float>{-190.82f, -3.09f, -3978.13f, 203.95f, 52.38f, -3818.62f};
+        QTest::newRow("dunes -1") << "dunes" << qint64(-1) << 21078 << 10350 << QList<float>{-189.65f, -3.09f, -29.11f, 205.12f, 52.38f, 130.41f};
         QTest::newRow("fjord 0") << "fjord" << qint64(0) << 16734 << 10350 << QList<float>{-181.89f, -346.56f, -99.08f, 243.90f, 360.09f, 24.14f};
         QTest::newRow("fjord 60") << "fjord" << qint64(60) << 16734 << 10350 << QList<float>{-107.29f, -390.87f, -5703.42f, 305.73f, 316.39f, -5585.52f};
         QTest::newRow("fjord 119") << "fjord" << qint64(119) << 15294 << 10350 << QList<float>{-225.48f, -335.69f, -11215.46f, 182.07f, 404.34f, -11099.33f};
@@ -85,14 +85,14 @@ private slots:
         QTest::newRow("blossom 30") << "blossom" << qint64(30) << 13914 << 10350 << QList<float>{-157.37f, 30.45f, -2982.26f, 230.27f, 83.34f, -2868.88f};
         QTest::newRow("blossom 59") << "blossom" << qint64(59) << 12474 << 10350 << QList<float>{-232.11f, 21.22f, -5757.81f, 183.04f, 93.53f, -5639.08f};
         QTest::newRow("blossom -1") << "blossom" << qint64(-1) << 12474 << 10350 << QList<float>{-232.25f, 21.22f, -22.76f, 182.89f, 93.53f, 95.98f};
-        QTest::newRow("canyon 0") << "canyon" << qint64(0) << 16254 << 10350 << QList<float>{-200.88f, 65.12f, -103.60f, 187.60f, 299.05f, 13.66f};
-        QTest::newRow("canyon 80") << "canyon" << qint64(80) << 16254 << 10350 << QList<float>{-207.50f, 75.62f, -7459.12f, 180.97f, 310.78f, -7341.88f};
-        QTest::newRow("canyon 159") << "canyon" << qint64(159) << 14814 << 10350 << QList<float>{-186.77f, 66.72f, -14724.67f, 233.39f, 329.18f, -14605.26f};
-        QTest::newRow("canyon -1") << "canyon" << qint64(-1) << 14814 << 10350 << QList<float>{-187.60f, 66.72f, -13.66f, 232.56f, 329.18f, 105.75f};
-        QTest::newRow("ember 0") << "ember" << qint64(0) << 21690 << 10350 << QList<float>{-188.53f, 122.97f, -100.95f, 216.94f, 287.21f, 10.74f};
-        QTest::newRow("ember 100") << "ember" << qint64(100) << 21690 << 10350 << QList<float>{-207.97f, 101.72f, -9329.10f, 176.36f, 267.82f, -9225.65f};
-        QTest::newRow("ember 199") << "ember" << qint64(199) << 20250 << 10350 << QList<float>{-197.79f, 118.92f, -18456.53f, 188.61f, 308.36f, -18336.31f};
-        QTest::newRow("ember -1") << "ember" << qint64(-1) << 20250 << 10350 << QList<float>{-197.87f, 118.92f, -10.74f, 188.53f, 308.36f, 109.49f};
+        QTest::newRow("canyon 0") << "canyon" << qint64(0) << 32247 << 10350 << QList<float>{-200.88f, 35.07f, -103.60f, 187.60f, 299.05f, 20.22f};
+        QTest::newRow("canyon 80") << "canyon" << qint64(80) << 28887 << 10350 << QList<float>{-207.50f, 52.60f, -7479.07f, 180.97f, 310.78f, -7327.71f};
+        QTest::newRow("canyon 159") << "canyon" << qint64(159) << 27531 << 10350 << QList<float>{-186.77f, 41.77f, -14750.44f, 233.39f, 329.18f, -14598.08f};
+        QTest::newRow("canyon -1") << "canyon" << qint64(-1) << 27531 << 10350 << QList<float>{-187.60f, 41.77f, -39.42f, 232.56f, 329.18f, 112.94f};
+        QTest::newRow("ember 0") << "ember" << qint64(0) << 34200 << 10350 << QList<float>{-188.53f, 118.08f, -100.95f, 216.94f, 287.21f, 10.74f};
+        QTest::newRow("ember 100") << "ember" << qint64(100) << 34200 << 10350 << QList<float>{-207.97f, 100.07f, -9333.29f, 176.36f, 267.82f, -9222.96f};
+        QTest::newRow("ember 199") << "ember" << qint64(199) << 28872 << 10350 << QList<float>{-197.79f, 118.92f, -18456.53f, 188.61f, 308.36f, -18336.31f};
+        QTest::newRow("ember -1") << "ember" << qint64(-1) << 28872 << 10350 << QList<float>{-197.87f, 118.92f, -10.74f, 188.53f, 308.36f, 109.49f};
         QTest::newRow("midnight 0") << "midnight" << qint64(0) << 10350 << 10350 << QList<float>{-189.60f, -18.37f, -101.34f, 201.98f, 15.48f, 5.68f};
         QTest::newRow("midnight 50") << "midnight" << qint64(50) << 10350 << 10350 << QList<float>{-55.05f, -14.75f, -4868.36f, 336.52f, 20.55f, -4761.35f};
         QTest::newRow("midnight 99") << "midnight" << qint64(99) << 10350 << 10350 << QList<float>{-194.50f, -18.16f, -9539.76f, 189.60f, 16.15f, -9425.58f};
@@ -242,6 +242,37 @@ private slots:
         QCOMPARE(b0.mesh.vertices[28 * 6].rgb, pal.groundBands[9]);
         const std::uint32_t s = b0.mesh.vertices[29 * 6].rgb;
         QVERIFY(s == pal.asphalt + 0x101010 || s == pal.asphalt - 0x0B0B0B);
+    }
+
+    void themes()
+    {
+        const RideWorld dunes = worldNamed(QStringLiteral("dunes"));
+        // b mod 4 = 2: four palms (a trunk of 7 sides each) and a balloon; b mod 20 = 10 also the fort.
+        const WorldBlock d2 = Landscape::buildBlock(2, dunes);
+        QCOMPARE(countColour(d2.mesh, 0x985E38), 4 * 21 * 3); // base disc and side: 21 triangles
+        QVERIFY(countColour(d2.mesh, 0xFFF1C9) > 0);
+        QCOMPARE(countColour(d2.mesh, 0xDC9062), 0);
+        const WorldBlock d10 = Landscape::buildBlock(10, dunes);
+        QVERIFY(countColour(d10.mesh, 0xDC9062) > 0 && countColour(d10.mesh, 0xFFF1C9) > 0);
+        QCOMPARE(countColour(Landscape::buildBlock(1, dunes).mesh, 0x985E38), 16 * 21 * 3);
+
+        // Canyon: the arch on b mod 4 = 0 has 14 knobs; none elsewhere.
+        const RideWorld canyon = worldNamed(QStringLiteral("canyon"));
+        QCOMPARE(countColour(Landscape::buildBlock(4, canyon).mesh, 0xD55E30), 14 * 64 * 3);
+        QCOMPARE(countColour(Landscape::buildBlock(5, canyon).mesh, 0xD55E30), 0);
+
+        // Ember: on b mod 5 = 3 or 4 only the 30 left spires are built.
+        const RideWorld ember = worldNamed(QStringLiteral("ember"));
+        const WorldBlock e3 = Landscape::buildBlock(3, ember);
+        const RoadFrame at = Landscape::roadFrame(ember, 350);
+        int right = 0;
+        for (std::size_t i = std::size_t(e3.casterStart); i < e3.mesh.size(); ++i) {
+            const WorldVertex &v = e3.mesh.vertices[i];
+            if (v.rgb == 0x39263E || v.rgb == 0x472E43 || v.rgb == 0x251D31 || v.rgb == 0x564350)
+                right += dot(Float3{v.x, v.y, v.z} - at.position, at.right) > 30.0f;
+        }
+        QCOMPARE(right, 0);
+        QVERIFY(countColour(Landscape::buildBlock(2, ember).mesh, 0xFF5514) > 0);
     }
 
     void groundShaping()
