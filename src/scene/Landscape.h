@@ -101,6 +101,13 @@ void addCoastPlants(WorldMesh &mesh, LandscapeRandom &random, const RoadFrame &s
 // The coast world's scenery of one block starting at s0.
 void decorateCoast(WorldMesh &mesh, LandscapeRandom &random, std::int64_t block, float s0, const RideWorld &world);
 
+// The distant scenery of a world (joints 1 relief, 2 clouds, 3 sea), built with a fixed seed.
+WorldMesh backdrop(const RideWorld &world);
+// The skyscraper rings of the night city.
+void addSkyline(WorldMesh &mesh, LandscapeRandom &random);
+// The snow peak (blossom) or volcano (ember) of the backdrop.
+void addPeak(const RideWorld &world, LandscapeRandom &random, WorldMesh &mesh);
+
 // Theme scenery of one block starting at x = block x 100 m.
 void decorateDunes(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
 void decorateCanyon(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);

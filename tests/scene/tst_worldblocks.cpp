@@ -275,6 +275,46 @@ private slots:
         QVERIFY(countColour(Landscape::buildBlock(2, ember).mesh, 0xFF5514) > 0);
     }
 
+    void backdrop_data()
+    {
+        QTest::addColumn<QString>("world");
+        QTest::addColumn<QList<int>>("joints"); // vertices on joints 1, 2, 3
+        QTest::addColumn<float>("top");
+        QTest::newRow("vuraz") << "vuraz" << QList<int>{6912, 80388, 6} << 850.06f;
+        QTest::newRow("dunes") << "dunes" << QList<int>{6918, 19800, 0} << 744.48f;
+        QTest::newRow("fjord") << "fjord" << QList<int>{6912, 80388, 6} << 898.30f;
+        QTest::newRow("alpine") << "alpine" << QList<int>{6918, 80388, 0} << 1115.26f;
+        QTest::newRow("blossom") << "blossom" << QList<int>{7854, 80388, 0} << 875.58f;
+        QTest::newRow("canyon") << "canyon" << QList<int>{6918, 80388, 0} << 983.77f;
+        QTest::newRow("ember") << "ember" << QList<int>{8574, 80388, 0} << 1033.30f;
+        QTest::newRow("midnight") << "midnight" << QList<int>{31722, 0, 0} << 682.65f;
+    }
+    void backdrop()
+    {
+        QFETCH(QString, world);
+        QFETCH(QList<int>, joints);
+        QFETCH(float, top);
+        const RideWorld w = worldNamed(world);
+        const WorldMesh m = Landscape::backdrop(w);
+        QList<int> counts{0, 0, 0};
+        float hi = -INFINITY;
+        for (const WorldVertex &v : m.vertices) {
+            QVERIFY(v.joint >= 1 && v.joint <= 3);
+            QVERIFY(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+            ++counts[v.joint - 1];
+            hi = std::max(hi, v.y);
+        }
+        QCOMPARE(counts, joints);
+        QVERIFY(std::fabs(hi - top) < 0.011f);
+        // The plane comes first: 2 triangles from -2800 to 2800 across.
+        QCOMPARE(m.vertices[0].x, -2800.0f);
+        // Midnight: the plane and 363 towers with their crowns, a mast and beacon on every fourth.
+        if (world == QLatin1String("midnight"))
+            QCOMPARE(counts[0], 6 + 363 * 2 * 36 + 93 * (36 + 24));
+        // A fixed seed: the same vertices every time.
+        QVERIFY(Landscape::backdrop(w).vertices == m.vertices);
+    }
+
     void groundShaping()
     {
         const RideWorld dunes = worldNamed(QStringLiteral("dunes"));
