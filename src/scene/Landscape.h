@@ -112,6 +112,12 @@ void addPeak(const RideWorld &world, LandscapeRandom &random, WorldMesh &mesh);
 void decorateDunes(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
 void decorateCanyon(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
 void decorateEmber(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+void decorateBlossom(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+void decorateMidnight(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+void decorateFjord(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+void decorateAlpine(WorldMesh &mesh, std::int64_t block, LandscapeRandom &random, const RideWorld &world, float x);
+// A chalet whose 10 m high body is centred on c, its long axis across forward. No draws.
+void addChalet(WorldMesh &mesh, std::uint32_t colour, Float3 c, Float3 forward);
 
 } // namespace Landscape
 

@@ -267,8 +267,19 @@ void decorateBlock(WorldMesh &m, std::int64_t block, LandscapeRandom &random, co
     case RideWorld::Kind::ember:
         decorateEmber(m, block, random, world, x);
         break;
+    case RideWorld::Kind::blossom:
+        decorateBlossom(m, block, random, world, x);
+        break;
+    case RideWorld::Kind::midnight:
+        decorateMidnight(m, block, random, world, x);
+        break;
+    case RideWorld::Kind::fjord:
+        decorateFjord(m, block, random, world, x);
+        break;
+    case RideWorld::Kind::alpine:
+        decorateAlpine(m, block, random, world, x);
+        break;
     default:
-        // The blossom, midnight, fjord and alpine theme scenery is not built yet.
         break;
     }
 }

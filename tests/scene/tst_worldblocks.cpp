@@ -73,18 +73,18 @@ private slots:
         QTest::newRow("dunes 20") << "dunes" << qint64(20) << 25182 << 10350 << QList<float>{-197.65f, -6.50f, -2102.81f, 197.98f, 54.14f, -1952.61f};
         QTest::newRow("dunes 39") << "dunes" << qint64(39) << 21078 << 10350 << QList<float>{-190.82f, -3.09f, -3978.13f, 203.95f, 52.38f, -3818.62f};
         QTest::newRow("dunes -1") << "dunes" << qint64(-1) << 21078 << 10350 << QList<float>{-189.65f, -3.09f, -29.11f, 205.12f, 52.38f, 130.41f};
-        QTest::newRow("fjord 0") << "fjord" << qint64(0) << 16734 << 10350 << QList<float>{-181.89f, -346.56f, -99.08f, 243.90f, 360.09f, 24.14f};
-        QTest::newRow("fjord 60") << "fjord" << qint64(60) << 16734 << 10350 << QList<float>{-107.29f, -390.87f, -5703.42f, 305.73f, 316.39f, -5585.52f};
-        QTest::newRow("fjord 119") << "fjord" << qint64(119) << 15294 << 10350 << QList<float>{-225.48f, -335.69f, -11215.46f, 182.07f, 404.34f, -11099.33f};
-        QTest::newRow("fjord -1") << "fjord" << qint64(-1) << 15294 << 10350 << QList<float>{-225.66f, -335.69f, -24.14f, 181.89f, 404.34f, 91.98f};
-        QTest::newRow("alpine 0") << "alpine" << qint64(0) << 21210 << 10350 << QList<float>{-199.55f, 78.58f, -102.92f, 188.23f, 396.05f, 11.78f};
-        QTest::newRow("alpine 120") << "alpine" << qint64(120) << 21210 << 10350 << QList<float>{-162.00f, 324.08f, -10895.23f, 239.41f, 641.33f, -10778.71f};
-        QTest::newRow("alpine 239") << "alpine" << qint64(239) << 19770 << 10350 << QList<float>{-188.18f, 41.22f, -21580.99f, 230.83f, 428.76f, -21457.23f};
-        QTest::newRow("alpine -1") << "alpine" << qint64(-1) << 19770 << 10350 << QList<float>{-188.23f, 41.22f, -11.78f, 230.78f, 428.76f, 111.98f};
-        QTest::newRow("blossom 0") << "blossom" << qint64(0) << 13914 << 10350 << QList<float>{-182.89f, 32.62f, -99.59f, 235.85f, 85.49f, 22.76f};
-        QTest::newRow("blossom 30") << "blossom" << qint64(30) << 13914 << 10350 << QList<float>{-157.37f, 30.45f, -2982.26f, 230.27f, 83.34f, -2868.88f};
-        QTest::newRow("blossom 59") << "blossom" << qint64(59) << 12474 << 10350 << QList<float>{-232.11f, 21.22f, -5757.81f, 183.04f, 93.53f, -5639.08f};
-        QTest::newRow("blossom -1") << "blossom" << qint64(-1) << 12474 << 10350 << QList<float>{-232.25f, 21.22f, -22.76f, 182.89f, 93.53f, 95.98f};
+        QTest::newRow("fjord 0") << "fjord" << qint64(0) << 29832 << 10350 << QList<float>{-181.89f, -346.56f, -99.08f, 243.90f, 360.09f, 51.70f};
+        QTest::newRow("fjord 60") << "fjord" << qint64(60) << 29832 << 10350 << QList<float>{-107.29f, -390.87f, -5703.42f, 305.73f, 316.39f, -5576.05f};
+        QTest::newRow("fjord 119") << "fjord" << qint64(119) << 23574 << 10350 << QList<float>{-225.48f, -335.69f, -11215.46f, 182.07f, 404.34f, -11096.94f};
+        QTest::newRow("fjord -1") << "fjord" << qint64(-1) << 23574 << 10350 << QList<float>{-225.66f, -335.69f, -24.14f, 181.89f, 404.34f, 94.37f};
+        QTest::newRow("alpine 0") << "alpine" << qint64(0) << 30666 << 10350 << QList<float>{-199.55f, 78.58f, -102.92f, 188.23f, 396.05f, 11.78f};
+        QTest::newRow("alpine 120") << "alpine" << qint64(120) << 25818 << 10350 << QList<float>{-162.00f, 324.08f, -10895.23f, 239.41f, 641.33f, -10778.71f};
+        QTest::newRow("alpine 239") << "alpine" << qint64(239) << 32442 << 10350 << QList<float>{-188.18f, 41.22f, -21580.99f, 230.83f, 428.76f, -21457.23f};
+        QTest::newRow("alpine -1") << "alpine" << qint64(-1) << 32442 << 10350 << QList<float>{-188.23f, 41.22f, -11.78f, 230.78f, 428.76f, 111.98f};
+        QTest::newRow("blossom 0") << "blossom" << qint64(0) << 47400 << 10350 << QList<float>{-182.89f, 32.62f, -99.59f, 235.85f, 85.49f, 22.76f};
+        QTest::newRow("blossom 30") << "blossom" << qint64(30) << 47400 << 10350 << QList<float>{-157.37f, 30.45f, -2982.26f, 230.27f, 83.34f, -2868.88f};
+        QTest::newRow("blossom 59") << "blossom" << qint64(59) << 30840 << 10350 << QList<float>{-232.11f, 21.22f, -5757.81f, 183.04f, 93.53f, -5639.08f};
+        QTest::newRow("blossom -1") << "blossom" << qint64(-1) << 30840 << 10350 << QList<float>{-232.25f, 21.22f, -22.76f, 182.89f, 93.53f, 95.98f};
         QTest::newRow("canyon 0") << "canyon" << qint64(0) << 32247 << 10350 << QList<float>{-200.88f, 35.07f, -103.60f, 187.60f, 299.05f, 20.22f};
         QTest::newRow("canyon 80") << "canyon" << qint64(80) << 28887 << 10350 << QList<float>{-207.50f, 52.60f, -7479.07f, 180.97f, 310.78f, -7327.71f};
         QTest::newRow("canyon 159") << "canyon" << qint64(159) << 27531 << 10350 << QList<float>{-186.77f, 41.77f, -14750.44f, 233.39f, 329.18f, -14598.08f};
@@ -93,10 +93,10 @@ private slots:
         QTest::newRow("ember 100") << "ember" << qint64(100) << 34200 << 10350 << QList<float>{-207.97f, 100.07f, -9333.29f, 176.36f, 267.82f, -9222.96f};
         QTest::newRow("ember 199") << "ember" << qint64(199) << 28872 << 10350 << QList<float>{-197.79f, 118.92f, -18456.53f, 188.61f, 308.36f, -18336.31f};
         QTest::newRow("ember -1") << "ember" << qint64(-1) << 28872 << 10350 << QList<float>{-197.87f, 118.92f, -10.74f, 188.53f, 308.36f, 109.49f};
-        QTest::newRow("midnight 0") << "midnight" << qint64(0) << 10350 << 10350 << QList<float>{-189.60f, -18.37f, -101.34f, 201.98f, 15.48f, 5.68f};
-        QTest::newRow("midnight 50") << "midnight" << qint64(50) << 10350 << 10350 << QList<float>{-55.05f, -14.75f, -4868.36f, 336.52f, 20.55f, -4761.35f};
-        QTest::newRow("midnight 99") << "midnight" << qint64(99) << 10350 << 10350 << QList<float>{-194.50f, -18.16f, -9539.76f, 189.60f, 16.15f, -9425.58f};
-        QTest::newRow("midnight -1") << "midnight" << qint64(-1) << 10350 << 10350 << QList<float>{-194.50f, -18.16f, -5.68f, 189.60f, 16.15f, 108.50f};
+        QTest::newRow("midnight 0") << "midnight" << qint64(0) << 33450 << 10350 << QList<float>{-189.60f, -18.37f, -103.42f, 201.98f, 126.81f, 5.68f};
+        QTest::newRow("midnight 50") << "midnight" << qint64(50) << 43710 << 10350 << QList<float>{-55.05f, -14.75f, -4870.44f, 336.52f, 123.66f, -4761.35f};
+        QTest::newRow("midnight 99") << "midnight" << qint64(99) << 43062 << 10350 << QList<float>{-194.50f, -18.16f, -9541.27f, 189.60f, 121.87f, -9425.58f};
+        QTest::newRow("midnight -1") << "midnight" << qint64(-1) << 43062 << 10350 << QList<float>{-194.50f, -18.16f, -7.20f, 189.60f, 121.87f, 108.50f};
         // clang-format on
     }
     void blocks()
@@ -313,6 +313,33 @@ private slots:
             QCOMPARE(counts[0], 6 + 363 * 2 * 36 + 93 * (36 + 24));
         // A fixed seed: the same vertices every time.
         QVERIFY(Landscape::backdrop(w).vertices == m.vertices);
+    }
+
+    void moreThemes()
+    {
+        // Blossom block 3 (b mod 7 = 3): nine cherry trees and the pagoda.
+        const RideWorld blossom = worldNamed(QStringLiteral("blossom"));
+        const WorldBlock b3 = Landscape::buildBlock(3, blossom);
+        QCOMPARE(countColour(b3.mesh, 0x68444A), 9 * 42);
+        QVERIFY(countColour(b3.mesh, 0x284553) > 0);
+        QCOMPARE(countColour(Landscape::buildBlock(1, blossom).mesh, 0x68444A), 18 * 42);
+        // Midnight block 8: portals; block 1 none.
+        const RideWorld midnight = worldNamed(QStringLiteral("midnight"));
+        QVERIFY(countColour(Landscape::buildBlock(8, midnight).mesh, 0x241E4C) > 0);
+        QCOMPARE(countColour(Landscape::buildBlock(1, midnight).mesh, 0x241E4C), 0);
+        // Fjord block 30: cliff, island with chalets and sailboat; block 2 no island.
+        const RideWorld fjord = worldNamed(QStringLiteral("fjord"));
+        const WorldBlock f30 = Landscape::buildBlock(30, fjord);
+        QVERIFY(countColour(f30.mesh, 0x526372) > 0 && countColour(f30.mesh, 0xCA433A) > 0 &&
+                countColour(f30.mesh, 0xFFFAEB) > 0);
+        const WorldBlock f2 = Landscape::buildBlock(2, fjord);
+        QCOMPARE(countColour(f2.mesh, 0x69848B) + countColour(f2.mesh, 0xFFFAEB), 0);
+        // Alpine block 7: the cable car, not the chalet; block 1: the chalet.
+        const RideWorld alpine = worldNamed(QStringLiteral("alpine"));
+        const WorldBlock a7 = Landscape::buildBlock(7, alpine);
+        QVERIFY(countColour(a7.mesh, 0xE64431) > 0);
+        QCOMPARE(countColour(a7.mesh, 0x995039), 0);
+        QVERIFY(countColour(Landscape::buildBlock(1, alpine).mesh, 0x995039) > 0);
     }
 
     void groundShaping()
