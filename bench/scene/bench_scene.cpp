@@ -5,7 +5,6 @@
 
 using namespace pm;
 
-#ifdef PM_SCENE_BLOCKS
 #include "ride/RideWorld.h"
 
 // One 100 m block of a world (block 4: with the finish gantry). The first build of a world also
@@ -23,7 +22,18 @@ static void BM_WorldBlock(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WorldBlock)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
-#endif
+
+// The backdrop of a world, built once per world change.
+static void BM_Backdrop(benchmark::State &state)
+{
+    const RideWorld world = RideWorld::allCases().at(int(state.range(0)));
+    state.SetLabel(world.rawValue().toStdString());
+    for (auto _ : state) {
+        WorldMesh m = Landscape::backdrop(world);
+        benchmark::DoNotOptimize(m.vertices.data());
+    }
+}
+BENCHMARK(BM_Backdrop)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // One complete traffic car mesh of each body kind.
 static void BM_TrafficCar(benchmark::State &state)
