@@ -5,10 +5,9 @@
 #include <QJsonArray>
 #include <QTest>
 
-using namespace pm;
-using namespace pm::ActivityFIT;
+using namespace ActivityFIT;
 
-Q_DECLARE_METATYPE(pm::ActivityFIT::Value)
+Q_DECLARE_METATYPE(ActivityFIT::Value)
 
 namespace {
 
@@ -187,7 +186,7 @@ private slots:
                                  {{253, Value::u32(1000000000 + i)}, {3, Value::u8(i == 1 ? std::nullopt : std::optional<std::int64_t>(120 + i))},
                                   {7, Value::u16(200 + i)}, {9, Value::s16(-150)}});
         QString problem;
-        const QJsonObject doc = test::decodeFit(fileData(buffer.bytes()), &problem);
+        const QJsonObject doc = pm::test::decodeFit(fileData(buffer.bytes()), &problem);
         if (doc.isEmpty())
             QFAIL(qPrintable(problem));
         QVERIFY(doc["integrity"].toBool());

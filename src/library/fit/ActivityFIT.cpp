@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace pm::ActivityFIT {
+namespace ActivityFIT {
 
 namespace {
 
@@ -200,4 +200,4 @@ Fields numberedFields(int first, const std::vector<Value> &values)
     return fields;
 }
 
-} // namespace pm::ActivityFIT
+} // namespace ActivityFIT
