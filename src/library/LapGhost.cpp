@@ -2,10 +2,17 @@
 
 #include "library/Rounding.h"
 
+#include "ride/RideAnalytics.h"
+#include "ride/RidePoint.h"
+#include "ride/RideWorld.h"
+
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace pm {
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -138,3 +145,65 @@ std::optional<LapGhost> LapGhost::fromJson(const QJsonValue &value, QString *err
         return fail(invalidText);
     return ghost;
 }
+
+std::optional<LapGhost> LapGhost::fromRide(const QList<RidePoint> &samples, const RideWorld &world,
+                                           double startOffset)
+{
+    if (world.isRoute())
+        return std::nullopt;
+    const double L = world.lapLength();
+    const RideAnalytics::LapResult laps = RideAnalytics::lapsOf(samples, L, startOffset);
+    if (laps.count < 1 || !laps.fastestStart || !laps.fastestDuration || !laps.fastestDistance)
+        return std::nullopt;
+    const double s0 = *laps.fastestStart;
+    const double T = *laps.fastestDuration;
+    const double D0 = *laps.fastestDistance;
+    const std::int64_t n = roundedClamped(std::trunc(L / 40), 1, 1000000, 1);
+
+    std::vector<Mark> marks;
+    marks.reserve(std::size_t(n) + 8);
+    double previousTime = 0, previousDistance = 0;
+    std::int64_t previousCadence = 0;
+    bool stopped = false;
+    std::int64_t j = 1;
+    for (const RidePoint &s : samples) {
+        if (!(double(s.second) > s0))
+            continue;
+        std::int64_t cadence = s.cadence ? *s.cadence : (s.watts >= 1 ? 80 : 0);
+        cadence = std::clamp<std::int64_t>(cadence, 0, 300);
+        if (marks.empty()) {
+            marks.push_back({0, 0, int(cadence), 0});
+            previousCadence = cadence;
+        }
+        const double lapTime = std::min(double(s.second) - s0, T);
+        const double lapDistance = std::min(s.distance - D0, L);
+        // A stop is framed by zero-cadence marks at the stopping point.
+        if ((lapDistance == previousDistance) != stopped) {
+            stopped = !stopped;
+            if (marks.back().t == previousTime)
+                marks.back().rpm = 0;
+            else
+                marks.push_back({previousTime, previousDistance, 0, 0});
+            previousCadence = 0;
+        }
+        while (j <= n) {
+            const double target = L * double(j) / double(n);
+            if (target > lapDistance)
+                break;
+            const double f = (target - previousDistance) / (lapDistance - previousDistance);
+            const double t = j == n ? T : previousTime + (lapTime - previousTime) * f;
+            const auto rpm = roundedClamped(f * double(cadence - previousCadence) + double(previousCadence),
+                                            -1, 301, -1);
+            marks.push_back({t, target, int(rpm), 0});
+            ++j;
+        }
+        if (j > n)
+            break;
+        previousTime = lapTime;
+        previousDistance = lapDistance;
+        previousCadence = cadence;
+    }
+    return validated(std::move(marks));
+}
+
+} // namespace pm

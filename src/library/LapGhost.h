@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace pm {
+
 struct RidePoint;
 class RideWorld;
 
@@ -67,3 +69,5 @@ public:
 private:
     std::vector<Mark> m_marks;
 };
+
+} // namespace pm

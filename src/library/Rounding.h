@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace pm {
+
 // Rounds halves away from zero; nothing when the value is not finite or the result does not fit
 // a signed 64-bit integer. Every double-to-integer conversion of this folder goes through here.
 inline std::optional<std::int64_t> roundedInt64(double value)
@@ -34,3 +36,4 @@ inline std::int64_t roundedClamped(double value, std::int64_t lo, std::int64_t h
     return *r < lo ? lo : (*r > hi ? hi : *r);
 }
 
+} // namespace pm

@@ -1,5 +1,6 @@
 // Decodes a FIT file with the FIT SDK and prints one JSON object:
-// { integrity, isFIT, errors: [..], messages: { <name>Mesgs: [...] } } with raw (unscaled) values.
+// { integrity, isFIT, order: [global message numbers in file order], errors: [..],
+//   messages: { <name>Mesgs: [...] } } with raw (unscaled) values.
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
@@ -11,7 +12,9 @@ const stream = Stream.fromByteArray([...bytes]);
 const decoder = new Decoder(stream);
 const isFIT = decoder.isFIT();
 const integrity = decoder.checkIntegrity();
+const order = [];
 const { messages, errors } = decoder.read({
+    mesgListener: (messageNumber) => order.push(messageNumber),
     applyScaleAndOffset: false,
     expandSubFields: false,
     expandComponents: false,
@@ -22,7 +25,7 @@ const { messages, errors } = decoder.read({
 });
 const replacer = (key, value) => (typeof value === 'bigint' ? Number(value) : value);
 process.stdout.write(JSON.stringify({
-    isFIT, integrity,
+    isFIT, integrity, order,
     errors: errors.map((e) => String(e && e.message ? e.message : e)),
     messages,
 }, replacer));

@@ -5,9 +5,10 @@
 #include <QJsonArray>
 #include <QTest>
 
-using namespace ActivityFIT;
+using namespace pm;
+using namespace pm::ActivityFIT;
 
-Q_DECLARE_METATYPE(ActivityFIT::Value)
+Q_DECLARE_METATYPE(pm::ActivityFIT::Value)
 
 namespace {
 

@@ -1,10 +1,17 @@
 #include "library/LapGhost.h"
 
+#include "LibraryTestData.h"
+
+#include "reallife/RealTrack.h"
+#include "ride/RideWorld.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
 #include <cmath>
 #include <numbers>
+
+using namespace pm;
 
 namespace {
 
@@ -141,6 +148,81 @@ private slots:
         QFETCH(double, tau);
         QFETCH(double, gap);
         QCOMPARE(stoppingGhost().timeGap(x, tau), gap);
+    }
+
+    void fromRide()
+    {
+        const RideWorld dunes(RideWorld::Kind::dunes);
+        const QList<RidePoint> samples = test::steadySamples(1000, 10);
+        const auto ghost = LapGhost::fromRide(samples, dunes, 0);
+        QVERIFY(ghost);
+        QCOMPARE(ghost->marks().size(), std::size_t(101));
+        QCOMPARE(ghost->lapLength(), 4000.0);
+        QCOMPARE(ghost->lapTime(), 400.0);
+        QCOMPARE(ghost->marks()[1].d, 40.0);
+        QCOMPARE(ghost->marks()[1].t, 4.0);
+        QCOMPARE(ghost->marks()[50].rpm, 90);
+
+        // Started 1000 m past the line: the first lap begins at the crossing at 3000 m.
+        const auto late = LapGhost::fromRide(samples, dunes, 1000);
+        QVERIFY(late);
+        QCOMPARE(late->lapTime(), 400.0);
+
+        QVERIFY(!LapGhost::fromRide(test::steadySamples(399, 10), dunes, 0));
+        QVERIFY(!LapGhost::fromRide(samples, RideWorld::route(test::testRoute(2000)), 0));
+    }
+
+    void fromRideCadence_data()
+    {
+        QTest::addColumn<int>("cadence");  // -1: no cadence
+        QTest::addColumn<int>("watts");
+        QTest::addColumn<int>("rpm");
+        QTest::newRow("missing, pedalling") << -1 << 150 << 80;
+        QTest::newRow("missing, coasting") << -1 << 0 << 0;
+        QTest::newRow("320") << 320 << 150 << 300;
+    }
+
+    void fromRideCadence()
+    {
+        QFETCH(int, cadence);
+        QFETCH(int, watts);
+        QFETCH(int, rpm);
+        QList<RidePoint> samples = test::steadySamples(500, 10, watts);
+        for (RidePoint &p : samples)
+            p.cadence = cadence < 0 ? std::nullopt : std::optional<std::int64_t>(cadence);
+        const auto ghost = LapGhost::fromRide(samples, RideWorld(RideWorld::Kind::dunes), 0);
+        QVERIFY(ghost);
+        for (const auto &m : ghost->marks())
+            QCOMPARE(m.rpm, rpm);
+    }
+
+    void fromRideWithStop()
+    {
+        // 10 m/s, standing still at 1000 m from second 100 to second 108.
+        QList<RidePoint> samples;
+        double d = 0;
+        for (int s = 1; s <= 520; ++s) {
+            if (s <= 100 || s > 108)
+                d += 10;
+            RidePoint p;
+            p.second = s;
+            p.watts = (s > 100 && s <= 108) ? 0 : 200;
+            p.cadence = (s > 100 && s <= 108) ? 0 : 90;
+            p.distance = d;
+            p.speed = 10;
+            samples.append(p);
+        }
+        const auto ghost = LapGhost::fromRide(samples, RideWorld(RideWorld::Kind::dunes), 0);
+        QVERIFY(ghost);
+        QCOMPARE(ghost->lapTime(), 408.0);
+        // Zero-cadence marks frame the stop at 1000 m.
+        int framing = 0;
+        for (const auto &m : ghost->marks())
+            if (m.d == 1000 && m.rpm == 0)
+                ++framing;
+        QCOMPARE(framing, 2);
+        QCOMPARE(ghost->timeGap(1000, 104), 0.0);
+        QCOMPARE(ghost->pose(0, 104)->distance, 1000.0);
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace pm {
+
 namespace ActivityFIT {
 
 namespace {
@@ -201,3 +203,5 @@ Fields numberedFields(int first, const std::vector<Value> &values)
 }
 
 } // namespace ActivityFIT
+
+} // namespace pm

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace pm {
+
 // The byte layer of the FIT activity export: definition and data records, the file header and
 // its two CRCs. Writes FIT, never reads it. Every multi-byte value is little-endian.
 namespace ActivityFIT {
@@ -108,3 +110,5 @@ Fields eventFields(std::int64_t time, int type);
 Fields numberedFields(int first, const std::vector<Value> &values);
 
 } // namespace ActivityFIT
+
+} // namespace pm

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "library/LapGhost.h"
+
+#include "ride/RidePoint.h"
+#include "ride/RideSummary.h"
+#include "ride/Rider.h"
+#include "ride/Workout.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class RealTrack;
+
+namespace pm {
+
+struct ActivityFiles;
+
+// The one persisted store of rider data: riders, the active rider, workouts, the ride history
+// (newest first) and the lap ghosts, kept in `library.json` in the data folder. A file that
+// cannot be read, decoded or validated is never overwritten.
+//
+// Operations that touch files take the folder (the data folder by default) and throw
+// LibraryError. Times are seconds since 2001-01-01T00:00:00Z.
+struct Library
+{
+    QList<Rider> riders;
+    QUuid active;
+    QList<Workout> workouts;
+    QList<RideSummary> history;
+    std::optional<QMap<QString, LapGhost>> ghosts;
+
+    bool operator==(const Library &) const = default;
+
+    // One rider "Rider", 220 W, 75 kg with a new id, active; nothing else. Writes nothing.
+    static Library makeDefault();
+
+    // Reads, decodes, validates and backfills library.json; the default library when there is
+    // no file. Throws LibraryError on any failure and leaves the file as it is.
+    static Library load(const QString &folder = defaultFolder(), double now = currentTime());
+
+    // Creates the folder and writes the whole file atomically. Throws LibraryError.
+    void save(const QString &folder = defaultFolder()) const;
+
+    // The data folder "Rolvanter" in the user's data location.
+    static QString defaultFolder();
+    static QString fileURL(const QString &folder = defaultFolder());
+    // "<RIDE ID>.csv" in the folder, the id in upper case.
+    static QString samplesURL(const QUuid &rideID, const QString &folder = defaultFolder());
+
+    bool isActive(const QUuid &riderID) const;
+    // The active rider's ghost for the world, when its lap length fits the world.
+    std::optional<LapGhost> ghost(const RideWorld &world) const;
+    // The rider's UUID text for vuraz; UUID text + "/" + world key otherwise.
+    static QString ghostKey(const QUuid &riderID, const RideWorld &world);
+
+    // A finished ride: sample log, history head and ghost, library file, FIT file, in that
+    // order. A failed library write takes the history entry and the ghost back out and throws;
+    // a failed FIT write throws with the library and the log already saved.
+    void saveRide(const RideSummary &summary, const QList<RidePoint> &samples,
+                  std::shared_ptr<const RealTrack> route, const QString &folder,
+                  const ActivityFiles &files, double now = currentTime());
+    void saveRide(const RideSummary &summary, const QList<RidePoint> &samples,
+                  std::shared_ptr<const RealTrack> route = nullptr);
+
+    // The files of a finished ride without the library: folder, sample log and FIT file. For
+    // a session whose library failed to load; library.json is not touched. Returns the path of
+    // the FIT file.
+    static QString saveRideFiles(const RideSummary &summary, const QList<RidePoint> &samples,
+                                 std::shared_ptr<const RealTrack> route, const QString &folder,
+                                 const ActivityFiles &files);
+
+    // Stores the ride's lap ghost when it yields one faster than the stored one. Never fails.
+    void recordRide(const RideSummary &summary, const QList<RidePoint> &samples,
+                    double now = currentTime());
+
+    // Gives history entries without analytics their analytics (and maybe a ghost) from their
+    // sample logs. Part of load; never fails.
+    void backfillHistory(const QString &folder = defaultFolder(), double now = currentTime());
+
+    // The sample log.
+    static QByteArray samplesText(const QList<RidePoint> &samples);
+    static void writeSamples(const QUuid &rideID, const QList<RidePoint> &samples,
+                             const QString &folder = defaultFolder());
+    static QList<RidePoint> readSamples(const QString &text);
+    static RidePoint parseSampleRow(QStringView line);
+
+    // JSON form; decoding throws LibraryError (decodeFailed), encoding throws (encodeFailed)
+    // when a number is not finite.
+    QByteArray encode() const;
+    static Library decode(const QByteArray &bytes);
+    // Throws the corrupt-file error when a rider or workout breaks its limits.
+    void validate() const;
+
+    static double currentTime();
+
+    static inline const QString fileName = QStringLiteral("library.json");
+    static inline const QString samplesHeader = QStringLiteral(
+        "time_s,power_W,cadence_rpm,heart_rate_bpm,distance_m,speed_kph,grade_percent,gear,target_W");
+};
+
+} // namespace pm

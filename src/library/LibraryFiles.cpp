@@ -1,0 +1,66 @@
+#include "library/LibraryFiles.h"
+
+#include "library/LibraryError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace pm {
+
+namespace libraryfiles {
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Rolvanter");
+}
+
+void ensureFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return;
+    const QString parent = info.absolutePath();
+    if (!QDir().mkpath(parent))
+        throw LibraryError::folderFailed(folder);
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkdir(info.absoluteFilePath(), ownerOnly) && !QFileInfo(folder).isDir())
+        throw LibraryError::folderFailed(folder);
+}
+
+void writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw LibraryError::writeFailed(path, file.errorString());
+    if (ownerOnly && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw LibraryError::writeFailed(path, reason);
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw LibraryError::writeFailed(path, reason);
+    }
+    if (!file.commit())
+        throw LibraryError::writeFailed(path, file.errorString());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw LibraryError::readFailed(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw LibraryError::readFailed(path, file.errorString());
+    return bytes;
+}
+
+} // namespace libraryfiles
+
+} // namespace pm
