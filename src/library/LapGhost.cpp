@@ -1,6 +1,6 @@
 #include "library/LapGhost.h"
 
-#include "library/Rounding.h"
+#include "ride/Numeric.h"
 
 #include "ride/RideAnalytics.h"
 #include "ride/RidePoint.h"
@@ -158,7 +158,7 @@ std::optional<LapGhost> LapGhost::fromRide(const QList<RidePoint> &samples, cons
     const double s0 = *laps.fastestStart;
     const double T = *laps.fastestDuration;
     const double D0 = *laps.fastestDistance;
-    const std::int64_t n = roundedClamped(std::trunc(L / 40), 1, 1000000, 1);
+    const std::int64_t n = numeric::truncated(L / 40, 1, 1, 1000000);
 
     std::vector<Mark> marks;
     marks.reserve(std::size_t(n) + 8);
@@ -192,8 +192,8 @@ std::optional<LapGhost> LapGhost::fromRide(const QList<RidePoint> &samples, cons
                 break;
             const double f = (target - previousDistance) / (lapDistance - previousDistance);
             const double t = j == n ? T : previousTime + (lapTime - previousTime) * f;
-            const auto rpm = roundedClamped(f * double(cadence - previousCadence) + double(previousCadence),
-                                            -1, 301, -1);
+            const auto rpm = numeric::rounded(f * double(cadence - previousCadence) + double(previousCadence),
+                                              -1, -1, 301);
             marks.push_back({t, target, int(rpm), 0});
             ++j;
         }

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 
-class RealTrack;
-
 namespace pm {
+
+class RealTrack;
 
 struct ActivityFiles;
 

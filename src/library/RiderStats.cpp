@@ -1,6 +1,6 @@
 #include "library/RiderStats.h"
 
-#include "library/Rounding.h"
+#include "ride/Numeric.h"
 
 #include "ride/RideWorld.h"
 
@@ -31,8 +31,8 @@ QDate RiderStats::dayOf(double time, const QTimeZone &zone)
 {
     if (!(std::fabs(time) < maxSpan))
         return {};
-    const auto ms = roundedInt64(std::floor((time + unixOffset2001) * 1000.0));
-    return QDateTime::fromMSecsSinceEpoch(ms.value_or(0), zone).date();
+    const std::int64_t ms = numeric::floored((time + unixOffset2001) * 1000.0);
+    return QDateTime::fromMSecsSinceEpoch(ms, zone).date();
 }
 
 double RiderStats::startOf(const QDate &day, const QTimeZone &zone)
@@ -75,7 +75,7 @@ void RiderStats::Totals::add(const RideSummary &ride)
     const double first = (ride.routeOffset && *ride.routeOffset > 0) ? L - *ride.routeOffset : 0.0;
     if (std::isfinite(L) && L > 0 && offset >= 0 && L > offset) {
         const double whole = std::floor(std::max(ride.distance - first, 0.0) / L);
-        laps += roundedClamped(whole, 0, std::numeric_limits<std::int64_t>::max() / 2, 0);
+        laps += numeric::floored(whole, 0, 0, std::numeric_limits<std::int64_t>::max() / 2);
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+namespace pm {
 class RealTrack;
+}
 
 // Rides, samples and a saved route for the library tests.
 namespace pm::test {

@@ -1,6 +1,6 @@
 #include "library/fit/ActivityBuilder.h"
 
-#include "library/Rounding.h"
+#include "ride/Numeric.h"
 #include "library/fit/ActivityFIT.h"
 
 #include "reallife/RealTrack.h"
@@ -28,7 +28,12 @@ std::optional<Position> routePosition(const RealTrack &route, double distance)
     return position(g.latitude, g.longitude, g.elevation);
 }
 
-std::optional<std::int64_t> rounded(double v) { return roundedInt64(v); }
+// Halves away from zero; absent when not finite (a value beyond the 64-bit range is clamped,
+// which every field then writes as its invalid value).
+std::optional<std::int64_t> rounded(double v)
+{
+    return numeric::toInteger(v, numeric::Rounding::nearest, std::nullopt);
+}
 
 // Sum, count and maximum of the values of one sensor that fit 0…254.
 struct Tally {
@@ -59,7 +64,8 @@ std::optional<QByteArray> writeFITActivity(const RideSummary &summary, const QLi
     // General acceptance.
     if (samples.isEmpty() || summary.duration < 1 || summary.duration > 4294967)
         return std::nullopt;
-    const auto endValue = flooredInt64(summary.date + unixOffset2001 - double(fitEpochOffset));
+    const auto endValue = numeric::toInteger(summary.date + unixOffset2001 - double(fitEpochOffset),
+                                             numeric::Rounding::down, std::nullopt);
     if (!endValue)
         return std::nullopt;
     const std::int64_t end = *endValue;

@@ -9,9 +9,9 @@
 
 #include <optional>
 
-class RealTrack;
-
 namespace pm {
+
+class RealTrack;
 
 namespace ActivityFIT {
 

@@ -1,6 +1,6 @@
 #include "library/fit/ActivityFIT.h"
 
-#include "library/Rounding.h"
+#include "ride/Numeric.h"
 
 #include <cmath>
 
@@ -170,9 +170,10 @@ std::optional<Position> position(double latitude, double longitude, double altit
         || !(altitude >= -500.0 && altitude <= 9000.0))
         return std::nullopt;
     constexpr double semicircles = 11930464.711111112;  // 2^31 / 180
-    const auto lat = roundedInt64(latitude * semicircles);
-    const auto lon = roundedInt64(longitude * semicircles);
-    const auto alt = roundedInt64((altitude + 500.0) * 5.0);
+    using numeric::Rounding;
+    const auto lat = numeric::toInteger(latitude * semicircles, Rounding::nearest, std::nullopt);
+    const auto lon = numeric::toInteger(longitude * semicircles, Rounding::nearest, std::nullopt);
+    const auto alt = numeric::toInteger((altitude + 500.0) * 5.0, Rounding::nearest, std::nullopt);
     if (!lat || !lon || !alt)
         return std::nullopt;
     Position p;

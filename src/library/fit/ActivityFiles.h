@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-class RealTrack;
-
 namespace pm {
+
+class RealTrack;
 
 // How a ride is exported: without positions, or with positions from its imported route.
 // (`virtual` is a C++ keyword, so the first case is virtualRide; its stored form is "virtual".)
