@@ -2,16 +2,12 @@
 
 #include "reallife/RealTrack.h"
 #include "reallife/TrackMap.h"
-#include "ride/Mode.h"
-#include "ride/Ride.h"
-#include "ride/Rider.h"
-#include "ride/Workout.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <clocale>
 #include <cmath>
@@ -61,27 +57,6 @@ RideSummary summaryFor(const QList<RidePoint> &samples, const QUuid &rider, doub
     return s;
 }
 
-RecordedRide recordedRide(int seconds)
-{
-    Rider rider = Rider::makeDefault();
-    Ride ride = Ride::make(rider, RideWorld(RideWorld::Kind::dunes), 0, RideInput::bluetooth,
-                           Mode::free, Workout{}, 42);
-    for (int tick = 0; tick < seconds * 4; ++tick) {
-        RideReading reading;
-        const int phase = tick % 97;
-        if (phase == 13)
-            reading.watts = -40;   // a meter's negative reading
-        else if (phase != 50)
-            reading.watts = 150 + (tick * 37) % 230;
-        if (phase % 7 != 0)
-            reading.cadence = 70 + (tick % 30);
-        if (tick > 20)
-            reading.heart = 120 + (tick % 40);
-        ride.advance(reading, false, false, 0.25, 0);
-    }
-    return {ride.summary(), ride.points};
-}
-
 std::shared_ptr<const RealTrack> testRoute(double length, const QString &id)
 {
     const int count = int(std::round(length / 4.0)) + 1;
@@ -97,8 +72,14 @@ std::shared_ptr<const RealTrack> testRoute(double length, const QString &id)
 
 bool useGermanLocale(QString *why)
 {
-    const QString dir = QDir::temp().filePath(QString("pm-locale-%1").arg(QCoreApplication::applicationPid()));
-    QDir().mkpath(dir);
+    // Removed when the test process ends.
+    static QTemporaryDir localeDir;
+    if (!localeDir.isValid()) {
+        if (why)
+            *why = "no temporary folder";
+        return false;
+    }
+    const QString dir = localeDir.path();
     const QString target = QDir(dir).filePath("de_DE.UTF-8");
     if (!QFileInfo::exists(target)) {
         const int rc = QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", target});
