@@ -1,10 +1,43 @@
 #include "app/Game.h"
 
 #include "app/Texts.h"
+#include "devices/DeviceTexts.h"
+#include "ride/Numeric.h"
+#include "ride/Workout.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 namespace pm::app {
 
-Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
+using pm::devices::BikeDevices;
+using pm::devices::TrainerControl;
+
+namespace {
+
+constexpr double never = -std::numeric_limits<double>::infinity();
+
+// Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
+double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
+
+// The grade the trainer is to simulate at the rider's position: the course's grade, on a route
+// limited to ±18 %. (Live weather adds nothing until live weather exists.)
+double trainerGrade(const pm::Ride &ride)
+{
+    const double g = ride.world.grade(ride.stepPosition()).grade;
+    if (!std::isfinite(g))
+        return 0;
+    return ride.world.isRoute() ? std::clamp(g, -18.0, 18.0) : g;
+}
+
+QString oneDecimal(double v) { return QString::number(std::isfinite(v) ? v : 0.0, 'f', 1); }
+
+} // namespace
+
+Game::Game(GameServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_clickStatus(texts::clickIdle())
 {
     if (!m_services.clock)
         m_services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
@@ -20,7 +53,10 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
         m_services.liveEarth = std::make_unique<LiveEarthStandIn>();
     if (!m_services.desktop)
         m_services.desktop = std::make_unique<DesktopServices>();
+    m_previewOnly = m_services.previewOnly;
+    m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
 
+    // 1. The Bluetooth central, on the session's clock.
     pm::devices::BikeDevices::Platform platform = pm::devices::BikeDevices::qtPlatform();
     if (m_services.makeCentral)
         platform.makeCentral = m_services.makeCentral;
@@ -28,8 +64,32 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     platform.runTimer = m_services.runDeviceTimer;
     m_devices = std::make_unique<pm::devices::BikeDevices>(platform);
     m_devicesPane = std::make_unique<DevicesPane>(*this, *m_devices);
-    for (auto signal : {&pm::devices::BikeDevices::trainerNameChanged, &pm::devices::BikeDevices::canControlChanged})
+    for (auto signal : {&BikeDevices::trainerNameChanged, &BikeDevices::canControlChanged})
         connect(m_devices.get(), signal, this, &Game::announce);
+
+    // 9, 10. The library.
+    m_canWrite = !m_previewOnly;
+    std::optional<QString> libraryProblem;
+    if (m_previewOnly) {
+        m_library = m_services.library ? *m_services.library : SessionLibrary::makeDefault();
+    } else {
+        try {
+            m_library = SessionLibrary::load(m_folder);
+        } catch (const SessionLibraryError &error) {
+            m_library = SessionLibrary::makeDefault();
+            m_canWrite = false;
+            libraryProblem = texts::libraryUnavailable() + error.message();
+        }
+    }
+    m_selected = pm::Workout::builtIn().first();
+
+    // 11–13. The active rider, its world and the preview ride.
+    const pm::Rider &rider = activeRider();
+    m_world = preferredWorld(rider);
+    m_ride = previewRide(rider, m_world);
+    // 14.
+    m_problem = libraryProblem;
+    // 15. Click presses arrive through the devices' shift hook.
     QPointer<Game> self(this);
     m_devices->onShift = [self](int delta) {
         if (self)
@@ -37,7 +97,39 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     };
 }
 
-Game::~Game() = default;
+Game::~Game()
+{
+    if (m_devices)
+        m_devices->onShift = nullptr;
+}
+
+// ---------------------------------------------------------------- rider and world
+
+int Game::activeIndex() const
+{
+    for (int i = 0; i < m_library.riders.size(); ++i)
+        if (m_library.riders[i].id == m_library.active)
+            return i;
+    return 0;
+}
+
+const pm::Rider &Game::activeRider() const { return m_library.riders.at(activeIndex()); }
+
+pm::RideWorld Game::preferredWorld(const pm::Rider &rider) const
+{
+    return rider.preferredWorld.value_or(pm::RideWorld(pm::RideWorld::Kind::vuraz));
+}
+
+pm::Ride Game::previewRide(const pm::Rider &rider, const pm::RideWorld &world) const
+{
+    return pm::Ride::make(rider, world, 0, pm::RideInput::demo, pm::Mode::free, m_selected);
+}
+
+void Game::setWorld(const pm::RideWorld &world)
+{
+    m_world = world;
+    announce();
+}
 
 // ---------------------------------------------------------------- sheets
 
@@ -53,12 +145,31 @@ void Game::setPanel(std::optional<Panel> panel)
     m_services.coach->stopSpeaking();
 }
 
+void Game::unloadTrainer()
+{
+    m_devices->shiftSent.reset();
+    m_devices->controller.target.reset();
+    m_devices->controller.manualShift = false;
+    m_devices->pushControl();
+    armGate();
+    m_ride.gear = 1;
+    setSpinningUp(true);
+    m_lastControl = 0;
+}
+
 void Game::openPanel(Panel panel)
 {
     if (!m_panel) {
         m_services.horn->stop();
         m_services.coach->pause();
+        if (m_usesControl)
+            unloadTrainer();
         m_wasPaused = m_paused;
+        if (!m_preview) {
+            m_ride.sprint.startedAt.reset();
+            if (m_ride.inTestEffort())
+                m_ride.invalidTest = true;
+        }
     }
     setPanel(panel);
 }
@@ -71,7 +182,8 @@ void Game::openPanel(const QString &raw)
 
 void Game::closePanel()
 {
-    if (m_hasResult) {
+    m_devices->stopScan();
+    if (m_result) {
         setPanel(std::nullopt);
         return;
     }
@@ -96,6 +208,180 @@ void Game::setShowBikes(bool on)
     emit showBikesChanged();
 }
 
+// ---------------------------------------------------------------- start and reset
+
+void Game::startRide()
+{
+    if (!m_preview || !canStart() || m_result)
+        return;
+    m_devices->stopScan();
+    m_preview = false;
+    m_pedalClock = pm::PedalClock{};
+    m_usesControl = m_source == pm::RideInput::bluetooth;
+    m_ride = pm::Ride::make(activeRider(), m_world, 0, m_source, m_mode, m_selected);
+    m_sprintRecord = std::numeric_limits<double>::infinity();
+    if (m_source == pm::RideInput::bluetooth) {
+        const QUuid riderId = activeRider().id;
+        const QString course = m_world.rawValue();
+        for (const pm::RideSummary &s : m_library.history) {
+            if (s.riderID == riderId && s.courseID() == course && s.input == QLatin1String("Bluetooth") && s.bestSprint)
+                m_sprintRecord = std::min(m_sprintRecord, *s.bestSprint);
+        }
+    }
+    m_drafting = false;
+    m_requestedAt.reset();
+    m_lastTick = 0;
+    m_lastControl = 0;
+    if (m_feedback) {
+        m_feedback.reset();
+        emit feedbackChanged();
+    }
+    m_result.reset();
+    setPanel(std::nullopt);
+    setPaused(false);
+    setMinimal(false);
+    if (m_usesControl) {
+        armGate();
+        m_ride.gear = 1;
+        setSpinningUp(true);
+        m_lastControl = 0;
+        m_devices->shiftStrength = 1.0;
+        m_requestedAt = now();
+        m_devices->requestControl();
+    }
+    if (m_startOnDesktop && requestDesktop)
+        requestDesktop();
+    announce();
+}
+
+void Game::resetToPreview()
+{
+    m_preview = true;
+    m_wasPaused = false;
+    m_result.reset();
+    m_usesControl = false;
+    m_world = preferredWorld(activeRider());
+    m_ride = previewRide(activeRider(), m_world);
+    announce();
+}
+
+void Game::newRide()
+{
+    resetToPreview();
+    setSpinningUp(false);
+    openPanel(Panel::setup);
+    m_wasPaused = false;
+}
+
+void Game::selectWorld(const pm::RideWorld &world)
+{
+    if (!m_preview)
+        return;
+    if (world.rawValue() != m_world.rawValue() || world.isRoute()) {
+        leaveLiveEarth();
+        m_services.online->shareLocation = false;
+    }
+    pm::Rider rider = activeRider();
+    rider.preferredWorld = world;
+    saveRider(rider);
+    m_world = world;
+    m_ride = previewRide(activeRider(), world);
+    m_pedalClock = pm::PedalClock{};
+    setPanel(std::nullopt);
+    announce();
+}
+
+void Game::stepDemo(double dt)
+{
+    if (m_ride.source != pm::RideInput::demo)
+        return;
+    m_ride.advance(pm::RideReading{}, false, !m_desktopActive && !m_preview, dt, 0);
+}
+
+// ---------------------------------------------------------------- finish
+
+void Game::recordRide(const pm::RideSummary &summary)
+{
+    const auto route = m_ride.world.isRoute() ? m_ride.world.track() : nullptr;
+    if (m_previewOnly) {
+        m_library.history.prepend(summary);
+        m_library.recordRide(summary, m_ride.points);
+        return;
+    }
+    if (!m_canWrite) {
+        // The library never loaded: keep the ride's files, leave library.json alone.
+        try {
+            SessionLibrary::saveRideFiles(summary, m_ride.points, route, m_folder,
+                                       SessionActivityFiles{});
+            setProblem(texts::notAddedToHistory());
+        } catch (const SessionLibraryError &error) {
+            setProblem(texts::saveFailed() + QStringLiteral(" ") + error.message());
+        }
+        return;
+    }
+    try {
+        m_library.saveRide(summary, m_ride.points, route, m_folder,
+                           SessionActivityFiles{});
+    } catch (const SessionLibraryError &error) {
+        const bool stored = !m_library.history.isEmpty() && m_library.history.first().id == summary.id;
+        setProblem((stored ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ") + error.message());
+    }
+}
+
+void Game::finishRide()
+{
+    if (m_result)
+        return;
+    m_services.horn->stop();
+    m_services.bikeAudio->stop();
+    setExpandedMap(false);
+    if (m_usesControl) {
+        m_devices->shiftSent.reset();
+        m_devices->controller.release(pm::devices::text::readOnly);
+        m_devices->pushControl();
+    }
+    m_services.coach->setEnabled(false);
+    m_usesControl = false;
+    m_requestedAt.reset();
+    setSpinningUp(false);
+    if (m_feedback) {
+        m_feedback.reset();
+        emit feedbackChanged();
+    }
+    m_services.online->restoreLobby();
+    const pm::RideSummary summary = m_ride.summary(libraryNow());
+    if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty())
+        recordRide(summary);
+    m_result = summary;
+    setPanel(std::nullopt);
+    setPaused(true);
+    announce();
+}
+
+void Game::applyEstimatedFTP()
+{
+    if (!m_result || !m_result->ftp || *m_result->ftp < 40 || *m_result->ftp > 600)
+        return;
+    for (const pm::Rider &r : m_library.riders) {
+        if (r.id != m_result->riderID)
+            continue;
+        pm::Rider rider = r;
+        rider.ftp = *m_result->ftp;
+        saveRider(rider);
+        setFeedback(texts::ftpUpdated(int(*m_result->ftp)));
+        return;
+    }
+}
+
+bool Game::sprintBeatsRecord() const
+{
+    if (m_preview || m_result)
+        return false;
+    if (m_services.online->riding)
+        return m_services.online->holdsGreen();
+    return m_ride.sprint.best && *m_ride.sprint.best < m_sprintRecord;
+}
+
 // ---------------------------------------------------------------- controls
 
 void Game::setPaused(bool on)
@@ -106,17 +392,73 @@ void Game::setPaused(bool on)
     emit pausedChanged();
 }
 
+void Game::setSpinningUp(bool on)
+{
+    if (on == m_spinningUp)
+        return;
+    m_spinningUp = on;
+    emit spinningUpChanged();
+}
+
 void Game::togglePause()
 {
-    if (m_panel || m_hasResult)
+    if (m_panel || m_result)
         return;
+    if (m_paused && m_usesControl && !m_devices->controlling()) {
+        if (!m_devices->canControl()) {
+            setFeedback(texts::reconnectTrainer());
+            return;
+        }
+        m_requestedAt = now();
+        m_devices->requestControl();
+    }
     setPaused(!m_paused);
     if (m_paused) {
         m_services.horn->stop();
         m_services.bikeAudio->stop();
         m_services.coach->pause();
+        m_ride.sprint.startedAt.reset();
+        if (m_ride.inTestEffort())
+            m_ride.invalidTest = true;
+        if (m_usesControl)
+            unloadTrainer();
     }
     m_lastTick = 0;
+}
+
+void Game::shift(int steps)
+{
+    if (!rideIsLive())
+        return;
+    if (m_usesControl && m_spinningUp) {
+        showFeedback(texts::holdCadence());
+        return;
+    }
+    const std::int64_t before = m_ride.gear;
+    m_ride.shift(steps);
+    const bool changed = m_ride.gear != before;
+    if (changed)
+        m_services.bikeAudio->shift(m_ride.gear > before);
+    if (m_usesControl && !m_spinningUp && m_devices->controlling() && changed) {
+        const TrainerControl::Target target = TrainerControl::virtualGearGrade(
+            int(m_ride.gear), trainerGrade(m_ride), m_devices->shiftStrength);
+        const double t = now();
+        m_devices->shiftSent = BikeDevices::ShiftSent{t, target};
+        m_devices->controller.setTarget(target.value, true, true, t);
+        m_devices->pushControl();
+    }
+    if (pm::isTest(m_ride.mode) && m_ride.currentTargetWatts())
+        showFeedback(texts::fixedTestTarget());
+    m_lastControl = 0;
+    announce();
+}
+
+void Game::adjustEffort(int delta)
+{
+    if (!rideIsLive() || m_ride.source != pm::RideInput::demo || m_ride.currentTargetWatts())
+        return;
+    m_ride.effort = std::clamp<std::int64_t>(m_ride.effort + delta, -600, 600);
+    announce();
 }
 
 void Game::cycleCamera()
@@ -132,6 +474,53 @@ void Game::setMinimal(bool on)
         return;
     m_minimal = on;
     emit minimalChanged();
+}
+
+void Game::skipBlock()
+{
+    if (!rideIsLive())
+        return;
+    m_ride.skipBlock();
+    if (m_ride.isComplete())
+        finishRide();
+    announce();
+}
+
+bool Game::trafficEnabled() const { return activeRider().trafficEnabled.value_or(false); }
+
+bool Game::hornMuted() const { return activeRider().hornMuted.value_or(false); }
+
+void Game::setTraffic(bool on)
+{
+    if (trafficEnabled() == on)
+        return;
+    pm::Rider rider = activeRider();
+    rider.trafficEnabled = on;
+    m_ride.rider.trafficEnabled = on;
+    if (!on) {
+        m_services.horn->stop();
+        m_ride.traffic.next.reset();
+        m_ride.traffic.pass.reset();
+    }
+    saveRider(rider);
+}
+
+void Game::reportTraffic(int passId)
+{
+    if (!rideIsLive() || m_desktopActive || m_preview || m_spinningUp || !trafficEnabled())
+        return;
+    if (m_ride.traffic.report(passId))
+        announce();
+}
+
+void Game::toggleHornMuted()
+{
+    pm::Rider rider = activeRider();
+    const bool muted = !rider.hornMuted.value_or(false);
+    rider.hornMuted = muted;
+    if (muted)
+        m_services.horn->stop();
+    saveRider(rider);
 }
 
 double Game::showFeedback(const QString &text)
@@ -170,111 +559,195 @@ void Game::setClickStatus(const QString &text)
 void Game::clickShifted(int delta)
 {
     setClickStatus(delta >= 1 ? texts::clickHarder() : texts::clickEasier());
+    if (m_ride.source == pm::RideInput::bluetooth)
+        shift(delta);
 }
 
-// ---------------------------------------------------------------- ride start and finish
+// ---------------------------------------------------------------- edits
 
-void Game::startRide()
+void Game::persist()
 {
-    if (!m_preview || m_hasResult)
+    announce();
+    if (!m_canWrite)
         return;
-    m_preview = false;
-    m_lastTick = 0;
-    setPanel(std::nullopt);
-    setPaused(false);
-    setMinimal(false);
-    announce();
+    try {
+        m_library.save(m_folder);
+    } catch (const SessionLibraryError &error) {
+        setProblem(texts::persistFailed() + error.message());
+    }
 }
 
-void Game::finishRide()
+void Game::saveRider(const pm::Rider &rider)
 {
-    if (m_hasResult)
+    if (!rider.isValid())
         return;
-    m_services.horn->stop();
-    m_services.bikeAudio->stop();
-    setExpandedMap(false);
-    m_services.coach->setEnabled(false);
-    m_usesControl = false;
-    m_hasResult = true;
-    setPanel(std::nullopt);
-    setPaused(true);
-    announce();
+    if (!m_preview && rider.id != m_library.active)
+        return;
+    auto it = std::find_if(m_library.riders.begin(), m_library.riders.end(),
+                           [&](const pm::Rider &r) { return r.id == rider.id; });
+    if (it != m_library.riders.end())
+        *it = rider;
+    else
+        m_library.riders.append(rider);
+    if (rider.id != m_library.active) {
+        setLiveEarth(false);
+        m_services.coach->setEnabled(false);
+        m_services.online->signOut();
+        m_sprintRecord = std::numeric_limits<double>::infinity();
+    }
+    m_library.active = rider.id;
+    if (m_preview) {
+        m_world = preferredWorld(rider);
+        if (m_ride.world.rawValue() == m_world.rawValue()) {
+            m_ride.rider = rider;
+            m_ride.physics = pm::SpeedModel::make(rider, m_ride.source);
+        } else {
+            m_ride = previewRide(rider, m_world);
+        }
+    } else {
+        m_ride.rider.kit = rider.kit;
+    }
+    persist();
 }
 
-void Game::resetToPreview()
+void Game::saveWorkout(const pm::Workout &workout)
 {
-    m_preview = true;
-    m_wasPaused = false;
-    m_hasResult = false;
-    m_usesControl = false;
-    announce();
+    if (!workout.isValid())
+        return;
+    auto it = std::find_if(m_library.workouts.begin(), m_library.workouts.end(),
+                           [&](const pm::Workout &w) { return w.id == workout.id; });
+    if (it != m_library.workouts.end())
+        *it = workout;
+    else
+        m_library.workouts.prepend(workout);
+    m_selected = workout;
+    setMode(pm::Mode::workout);
+    persist();
+    setPanel(Panel::setup);
 }
 
-void Game::newRide()
+bool Game::saveSpeedSettings(const pm::SpeedSettings &settings)
 {
-    resetToPreview();
-    openPanel(Panel::setup);
-    m_wasPaused = false;
+    if (!m_canWrite && !m_previewOnly) {
+        setProblem(texts::storageUnavailable());
+        return false;
+    }
+    SessionLibrary copy = m_library;
+    const int index = activeIndex();
+    if (index >= copy.riders.size() || copy.riders[index].id != copy.active) {
+        setProblem(texts::storageUnavailable());
+        return false;
+    }
+    copy.riders[index].speedSettings =
+        settings == pm::SpeedSettings{} ? std::nullopt : std::optional<pm::SpeedSettings>(settings);
+    if (!m_previewOnly) {
+        try {
+            copy.save(m_folder);
+        } catch (const SessionLibraryError &error) {
+            setProblem(texts::designSaveFailed() + error.message());
+            return false;
+        }
+    }
+    m_library = copy;
+    announce();
+    if (m_preview) {
+        m_ride.rider = activeRider();
+        m_ride.physics = pm::SpeedModel::make(m_ride.rider, m_ride.source);
+    } else {
+        m_ride.rider.kit = activeRider().kit;
+        m_ride.rider.shareDesign = activeRider().shareDesign;
+    }
+    return true;
 }
-
-void Game::shift(int steps) { Q_UNUSED(steps) }
-
-void Game::adjustEffort(int delta) { Q_UNUSED(delta) }
-
-void Game::skipBlock() {}
-
-bool Game::trafficEnabled() const { return false; }
-
-void Game::setTraffic(bool on) { Q_UNUSED(on) }
-
-void Game::reportTraffic(int passId) { Q_UNUSED(passId) }
 
 // ---------------------------------------------------------------- choices and readouts
 
 bool Game::canStart() const
 {
-    if (!m_bluetooth)
+    if (m_source == pm::RideInput::demo)
         return true;
     return m_devices->trainerName() && m_devices->canControl();
 }
 
-QString Game::sourceRaw() const { return m_bluetooth ? QStringLiteral("Bluetooth") : QStringLiteral("Demo"); }
-
-void Game::setSourceRaw(const QString &raw)
+QString Game::controlLabel() const
 {
-    const bool bt = raw == QLatin1String("Bluetooth");
-    if (!bt && raw != QLatin1String("Demo"))
+    if (m_ride.source != pm::RideInput::bluetooth)
+        return texts::controlDemo();
+    if (m_spinningUp)
+        return texts::controlSpinUp();
+    if (!m_ride.currentTargetWatts())
+        return texts::controlFree();
+    return texts::controlErg();
+}
+
+QString Game::sourceRaw() const { return pm::rawValue(m_source); }
+
+void Game::setSource(pm::RideInput input)
+{
+    if (input == m_source)
         return;
-    if (bt == m_bluetooth)
-        return;
-    m_bluetooth = bt;
+    m_source = input;
     emit sourceChanged();
     announce();
 }
 
-QString Game::modeRaw() const { return m_mode; }
-
-void Game::setModeRaw(const QString &raw)
+void Game::setSourceRaw(const QString &raw)
 {
-    if (!modes().contains(raw) || raw == m_mode)
+    if (const auto input = pm::rideInputFromRawValue(raw))
+        setSource(*input);
+}
+
+QString Game::modeRaw() const { return pm::rawValue(m_mode); }
+
+void Game::setMode(pm::Mode mode)
+{
+    if (mode == m_mode)
         return;
-    m_mode = raw;
+    m_mode = mode;
     emit modeChanged();
 }
 
-QStringList Game::modes() const { return {"Free ride", "ERG workout", "Ramp test", "20 min test"}; }
+void Game::setModeRaw(const QString &raw)
+{
+    if (const auto mode = pm::modeFromRawValue(raw))
+        setMode(*mode);
+}
 
-QString Game::rideTitle() const { return m_mode; }
-QString Game::worldName() const { return QStringLiteral("Vuraz Coast"); }
-QString Game::elapsedText() const { return QStringLiteral("00:00"); }
-QString Game::distanceText() const { return QStringLiteral("0.00"); }
-QString Game::speedText() const { return QStringLiteral("0.0"); }
-QString Game::wattsText() const { return QStringLiteral("–"); }
-QString Game::cadenceText() const { return QStringLiteral("–"); }
-QString Game::heartText() const { return QStringLiteral("–"); }
-QString Game::gearText() const { return QStringLiteral("12"); }
-QString Game::resultTitle() const { return m_mode; }
-QString Game::resultDetail() const { return {}; }
+QStringList Game::modes() const
+{
+    QStringList out;
+    for (pm::Mode m : pm::allModes())
+        out << pm::rawValue(m);
+    return out;
+}
+
+QString Game::rideTitle() const { return m_ride.title; }
+QString Game::worldName() const { return m_ride.world.name(); }
+QString Game::elapsedText() const { return pm::formatClock(pm::numeric::truncated(m_ride.elapsed)); }
+QString Game::distanceText() const
+{
+    return QString::number(std::isfinite(m_ride.distance) ? m_ride.distance / 1000.0 : 0.0, 'f', 2);
+}
+QString Game::speedText() const { return oneDecimal(m_ride.speed * 3.6); }
+QString Game::wattsText() const { return QString::number(m_ride.watts); }
+QString Game::cadenceText() const { return m_ride.rpm ? QString::number(*m_ride.rpm) : QStringLiteral("–"); }
+QString Game::heartText() const { return m_ride.heart ? QString::number(*m_ride.heart) : QStringLiteral("–"); }
+QString Game::gearText() const
+{
+    if (const auto target = m_ride.currentTargetWatts())
+        return QString::number(*target) + QStringLiteral(" W");
+    return QString::number(m_ride.gear);
+}
+QString Game::resultTitle() const { return m_result ? m_result->title : QString(); }
+QString Game::resultDetail() const
+{
+    if (!m_result)
+        return {};
+    const pm::RideSummary &s = *m_result;
+    return pm::formatClock(s.duration) + QStringLiteral(" · ") + QString::number(s.distance / 1000.0, 'f', 2)
+         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
+         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
+}
 
 // ---------------------------------------------------------------- switches
 
@@ -317,7 +790,17 @@ void Game::setExpandedMap(bool on)
 void Game::leaveLiveEarth()
 {
     m_services.liveEarth->reset();
+    m_ride.weather.reset();
     setExpandedMap(false);
+}
+
+void Game::updateLiveEarth()
+{
+    if (m_previewOnly || !m_ride.world.isRoute() || !m_liveEarth || m_result)
+        return;
+    const double length = m_ride.world.lapLength();
+    const double position = length - m_ride.routeOffset <= m_ride.distance ? length : m_ride.routeOffset + m_ride.distance;
+    m_services.liveEarth->update(position, !m_desktopActive);
 }
 
 // ---------------------------------------------------------------- loop
@@ -330,22 +813,260 @@ void Game::startTimer()
         return;
     m_timer = std::make_unique<QTimer>();
     m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(int(tickInterval * 1000)); // 16 ms; the clock, not the timer, measures time
-    connect(m_timer.get(), &QTimer::timeout, this, &Game::tick);
+    m_timer->setInterval(16); // ~1/60 s; the clock, not the timer, measures the step
+    QPointer<Game> self(this);
+    connect(m_timer.get(), &QTimer::timeout, this, [self] {
+        if (self)
+            self->tick();
+    });
     m_timer->start();
+}
+
+double Game::unwrappedPosition() const
+{
+    const double p = m_ride.routeOffset + m_ride.distance;
+    return m_ride.world.isRoute() ? std::min(p, m_ride.world.lapLength()) : p;
+}
+
+bool Game::draftingNow(double &bandPace) const
+{
+    bandPace = 0;
+    const OnlineStandIn &online = *m_services.online;
+    if (m_preview || !online.riding || pm::isTest(m_ride.mode))
+        return false;
+    if (online.banded) {
+        bandPace = online.bandPace();
+        return false;
+    }
+    if (!m_ride.world.isRoute()) {
+        const double c = m_ride.coursePosition();
+        if (c >= 200 && c <= 450)
+            return false;
+    }
+    if (m_ride.watts < 1)
+        return false;
+    const double p = unwrappedPosition();
+    const bool demo = m_ride.source == pm::RideInput::demo;
+    for (const OnlineRiderInfo &r : online.riders) {
+        if (r.demo != demo || !(r.speed > 1))
+            continue;
+        double gap = r.distance - p;
+        if (!m_ride.world.isRoute())
+            gap = std::remainder(gap, m_ride.world.lapLength());
+        if (gap >= 2 && gap <= 12)
+            return true;
+    }
+    return false;
+}
+
+bool Game::gateHolds(double t, const std::optional<std::int64_t> &watts, const std::optional<std::int64_t> &cadence)
+{
+    const TrainerControl &c = m_devices->controller;
+    const bool ready = c.state == TrainerControl::State::ready && c.run == TrainerControl::Run::active
+                    && c.target && c.target->isUnload() && c.applied && c.applied->isUnload() && !c.pending;
+    if (!watts || !cadence) {
+        armGate();
+        return true;
+    }
+    const double cadenceAt = m_devices->cadenceAt();
+    const double age = t - cadenceAt;
+    const bool fresh = age >= 0 && age <= 2.2;
+    if (m_gate.easing) {
+        if (*cadence >= 45 && fresh && ready) {
+            if (cadenceAt > m_gate.lastPacket) {
+                m_gate.lastPacket = cadenceAt;
+                if (!m_gate.start)
+                    m_gate.start = t;
+                ++m_gate.samples;
+                if (m_gate.samples >= 3 && cadenceAt - *m_gate.start >= 1.8) {
+                    m_gate.easing = false;
+                    return false;
+                }
+            }
+            return true;
+        }
+        armGate();
+        return true;
+    }
+    if (*cadence > 34 && fresh)
+        return false;
+    armGate();
+    return true;
 }
 
 void Game::tick()
 {
+    // 1. Clock.
     const double t = now();
+    const double gap = m_lastTick == 0 ? 0 : t - m_lastTick;
     m_lastTick = t;
+    // 2. Feedback expiry.
     if (m_feedback && m_clearFeedback < t) {
         m_feedback.reset();
         emit feedbackChanged();
     }
-    if (t - m_lastHUD >= 0.125) {
+    // 3. Online.
+    if (!m_preview && !m_result && m_services.online->canRideOnline())
+        m_services.online->tick(rideIsLive() ? m_spinningUp : true);
+    // 4. Live scenery.
+    updateLiveEarth();
+    // 5. Not live.
+    if (!rideIsLive()) {
+        syncScene(false);
+        return;
+    }
+    // 6. Interruption.
+    if (gap > interruptionGap && !m_preview) {
+        togglePause();
+        setFeedback(texts::pausedAfterInterruption());
+        return;
+    }
+    // 7. Time step.
+    const double dt = std::clamp(gap, 0.0, 1.0);
+    // 8. Reading.
+    pm::RideReading reading;
+    if (m_ride.source == pm::RideInput::bluetooth) {
+        reading.watts = m_devices->watts();
+        reading.cadence = m_devices->cadence();
+        reading.heart = m_devices->heartRate();
+    }
+    // 9. Trainer control.
+    if (m_ride.source == pm::RideInput::bluetooth && m_usesControl) {
+        if (m_devices->controlling() && m_feedback && *m_feedback == texts::requestingControl()) {
+            m_feedback.reset();
+            emit feedbackChanged();
+        }
+        if (!m_devices->controlling()) {
+            if (m_requestedAt && t - *m_requestedAt < controlWait && m_devices->requestingControl()) {
+                showFeedback(texts::requestingControl());
+                syncScene(false);
+                return;
+            }
+            m_requestedAt.reset();
+            const QString text = texts::controlUnavailable() + m_devices->controlStatus();
+            togglePause();
+            setProblem(text);
+            return;
+        }
+        m_requestedAt.reset();
+        const bool hold = gateHolds(t, reading.watts, reading.cadence);
+        if (hold != m_spinningUp) {
+            if (hold) {
+                m_ride.gear = 1;
+                if (m_ride.inTestEffort() && m_ride.mode == pm::Mode::ramp && m_ride.testFTP()) {
+                    finishRide();
+                    return;
+                }
+                m_ride.sprint.startedAt.reset();
+                if (m_ride.inTestEffort())
+                    m_ride.invalidTest = true;
+            }
+            setSpinningUp(hold);
+            m_lastControl = 0;
+        }
+        if (hold && reading.watts) {
+            m_services.coach->pause();
+            if (t - m_lastControl >= trainerPeriod) {
+                m_devices->shiftSent.reset();
+                m_devices->controller.setTarget(TrainerControl::kUnloadGrade, true, false, t);
+                m_devices->pushControl();
+                m_lastControl = t;
+            }
+            m_ride.watts = *reading.watts;
+            m_ride.rpm = reading.cadence;
+            m_ride.heart = reading.heart;
+            if (m_ride.mode == pm::Mode::free && m_ride.elapsed > 0) {
+                m_ride.advance(reading, false, false, dt, 0);
+                if (m_ride.isComplete()) {
+                    finishRide();
+                    return;
+                }
+            } else {
+                m_ride.speed = 0;
+            }
+            syncScene(true);
+            if (t - m_lastHUD >= announcePeriod) {
+                m_lastHUD = t;
+                announce();
+            }
+            return;
+        }
+    }
+    // 10. Power.
+    if (!reading.watts && m_ride.source == pm::RideInput::bluetooth) {
+        m_services.coach->pause();
+        togglePause();
+        setProblem(texts::powerLost());
+        if (t - m_lastHUD >= announcePeriod) {
+            m_lastHUD = t;
+            announce();
+        }
+        return;
+    }
+    // 11. Drafting and group pace.
+    double bandPace = 0;
+    m_drafting = draftingNow(bandPace);
+    // 12. Step.
+    const int honks = m_ride.traffic.honks;
+    m_ride.advance(reading, m_drafting, !m_desktopActive && !m_preview, dt, bandPace);
+    // 13. Horn.
+    if (m_ride.traffic.honks != honks && !hornMuted() && !m_previewOnly && !m_ride.isComplete())
+        m_services.horn->honk();
+    // 14. End.
+    if (m_ride.isComplete()) {
+        if (m_preview)
+            resetToPreview();
+        else
+            finishRide();
+        return;
+    }
+    // 15. Trainer command.
+    if (m_usesControl && t - m_lastControl >= trainerPeriod) {
+        m_lastControl = t;
+        if (const auto watts = m_ride.currentTargetWatts()) {
+            m_devices->controller.setTarget(int(std::clamp<std::int64_t>(*watts, 0, 1200)), false, false, t);
+        } else {
+            const TrainerControl::Target grade = TrainerControl::virtualGearGrade(
+                int(m_ride.gear), trainerGrade(m_ride), m_devices->shiftStrength);
+            m_devices->controller.setTarget(grade.value, true, false, t);
+        }
+        m_devices->pushControl();
+    }
+    // 16. Coach and scene.
+    if (!m_preview && m_services.coach->enabled)
+        m_services.coach->tick(t);
+    syncScene(true);
+    // 17. Change announcement.
+    if (t - m_lastHUD >= announcePeriod) {
         m_lastHUD = t;
         announce();
+    }
+}
+
+void Game::syncScene(bool live)
+{
+    const double t = now();
+    // Pedal clock.
+    std::optional<double> rpm;
+    double sampleTime = t;
+    if (m_ride.source == pm::RideInput::bluetooth && !m_previewOnly) {
+        rpm = m_devices->animationRPM();
+        sampleTime = m_devices->cadenceAt();
+    } else if (m_ride.rpm) {
+        rpm = double(*m_ride.rpm);
+    }
+    m_pedalClock.advance(rpm, live, t, sampleTime);
+    // Sound.
+    if (live && rideIsLive() && !m_preview && !m_previewOnly && m_ride.elapsed > 0)
+        m_services.bikeAudio->update(m_services.coach->isSpeaking, m_desktopActive, m_pedalClock.rpm);
+    if (m_desktopActive)
+        return;
+    // The scene stand-in follows the rider's position; a value that is not finite keeps the
+    // last good one.
+    const double p = unwrappedPosition();
+    if (std::isfinite(p) && p != m_scenePosition) {
+        m_scenePosition = p;
+        emit sceneChanged();
     }
 }
 
@@ -358,6 +1079,7 @@ void Game::shutdown()
     m_services.coach->resetForShutdown();
     if (m_timer)
         m_timer->stop();
+    m_devices->disconnectAll();
 }
 
 } // namespace pm::app

@@ -5,25 +5,39 @@
 #include "app/Panel.h"
 #include "app/StandIns.h"
 #include "devices/BikeDevices.h"
+#include "app/LibraryStandIn.h"
+#include "ride/PedalClock.h"
+#include "ride/Ride.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
 namespace pm::app {
 
-// The services a ride session is built from. Tests pass fakes; missing entries get defaults.
+// The rider library the session uses.
+using SessionLibrary = LibraryStandIn;
+using SessionLibraryError = LibraryStandInError;
+using SessionActivityFiles = ActivityFilesStandIn;
+
+// The services and settings a ride session is built from. Tests pass fakes; missing entries
+// get the production defaults.
 struct GameServices
 {
     std::shared_ptr<Clock> clock;
     // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
     std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
     bool runDeviceTimer = true; // false: the owner drives devices().tick()
+    bool previewOnly = false;
+    std::optional<SessionLibrary> library; // used by a preview-only session only
+    QString libraryFolder;              // empty: the application folder
     std::unique_ptr<BikeSoundStandIn> bikeAudio;
     std::unique_ptr<CoachStandIn> coach;
     std::unique_ptr<OnlineStandIn> online;
@@ -32,8 +46,17 @@ struct GameServices
     std::unique_ptr<DesktopServices> desktop;
 };
 
-// The ride-session controller: owns the services and the current ride, runs the 60 Hz ride
-// loop and carries the state the screens show. Main thread only.
+// The start gate that holds a trainer-controlled ride until the cadence is steady.
+struct SpinUp
+{
+    bool easing = true;
+    std::optional<double> start;
+    double lastPacket = -std::numeric_limits<double>::infinity();
+    int samples = 0;
+};
+
+// The ride-session controller: owns the services, the library and the current ride, runs the
+// 60 Hz ride loop and carries the state the screens show. Main thread only.
 class Game : public QObject
 {
     Q_OBJECT
@@ -43,6 +66,7 @@ class Game : public QObject
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
     Q_PROPERTY(pm::app::DevicesPane *devicesPane READ devicesPane CONSTANT)
     Q_PROPERTY(QString panel READ panelRaw NOTIFY panelChanged)
+    Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
     Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
@@ -55,14 +79,14 @@ class Game : public QObject
     Q_PROPERTY(bool startOnDesktop READ startOnDesktop WRITE setStartOnDesktop NOTIFY startOnDesktopChanged)
     Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY liveEarthChanged)
     Q_PROPERTY(bool expandedMap READ expandedMap WRITE setExpandedMap NOTIFY expandedMapChanged)
-    Q_PROPERTY(bool preview READ preview NOTIFY changed)
-    Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
     Q_PROPERTY(bool spinningUp READ spinningUp NOTIFY spinningUpChanged)
-    Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
     Q_PROPERTY(QString source READ sourceRaw WRITE setSourceRaw NOTIFY sourceChanged)
     Q_PROPERTY(QString mode READ modeRaw WRITE setModeRaw NOTIFY modeChanged)
     Q_PROPERTY(QStringList modes READ modes CONSTANT)
-    Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
+    Q_PROPERTY(bool preview READ preview NOTIFY changed)
+    Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
+    Q_PROPERTY(QString controlLabel READ controlLabel NOTIFY changed)
     Q_PROPERTY(QString rideTitle READ rideTitle NOTIFY changed)
     Q_PROPERTY(QString worldName READ worldName NOTIFY changed)
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
@@ -82,26 +106,71 @@ public:
 
     static constexpr double tickInterval = 1.0 / 60.0;
     static constexpr double feedbackLife = 2.2;
+    static constexpr double interruptionGap = 2.0;
+    static constexpr double controlWait = 8.0;
+    static constexpr double trainerPeriod = 0.4;
+    static constexpr double announcePeriod = 0.125;
+
+    // --- the library and the rider
+    const SessionLibrary &library() const { return m_library; }
+    bool canWrite() const { return m_canWrite; }
+    bool previewOnly() const { return m_previewOnly; }
+    // The rider whose id is the library's active id, else the first rider.
+    const pm::Rider &activeRider() const;
+    const pm::Ride &ride() const { return m_ride; }
+    pm::Ride &mutableRide() { return m_ride; }
+    const pm::RideWorld &world() const { return m_world; }
+    const std::optional<pm::RideSummary> &result() const { return m_result; }
+    double sprintRecord() const { return m_sprintRecord; }
+    const SpinUp &startGate() const { return m_gate; }
+    const pm::PedalClock &pedalClock() const { return m_pedalClock; }
+    bool drafting() const { return m_drafting; }
+    std::optional<double> requestedAt() const { return m_requestedAt; }
+    double lastControl() const { return m_lastControl; }
+    double lastTick() const { return m_lastTick; }
+    const pm::Workout &selected() const { return m_selected; }
+    void setSelected(const pm::Workout &workout) { m_selected = workout; }
 
     // --- sheets (screen selector)
     std::optional<Panel> panel() const { return m_panel; }
     QString panelRaw() const { return m_panel ? rawValue(*m_panel) : QString(); }
+    QString panelSymbol() const { return m_panel ? symbol(*m_panel) : QString(); }
     void openPanel(Panel panel);
     Q_INVOKABLE void openPanel(const QString &raw);
     Q_INVOKABLE void closePanel();
+    // Assigns the sheet directly (the two-way binding of the screens), with the change observer.
+    void setPanel(std::optional<Panel> panel);
     CareerTab careerTab() const { return m_careerTab; }
     QString careerTabRaw() const { return rawValue(m_careerTab); }
     void setCareerTab(CareerTab tab);
     bool showBikes() const { return m_showBikes; }
     void setShowBikes(bool on);
 
+    // --- ride start, reset and finish
+    Q_INVOKABLE void startRide();
+    void resetToPreview();
+    Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
+    void selectWorld(const pm::RideWorld &world);
+    void stepDemo(double dt);
+    Q_INVOKABLE void finishRide();
+    void applyEstimatedFTP();
+    bool sprintBeatsRecord() const;
+
     // --- in-ride controls
     bool paused() const { return m_paused; }
     Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void shift(int steps);
+    Q_INVOKABLE void adjustEffort(int delta);
     int camera() const { return m_camera; }
     Q_INVOKABLE void cycleCamera();
     bool minimal() const { return m_minimal; }
     void setMinimal(bool on);
+    void skipBlock();
+    bool trafficEnabled() const;
+    bool hornMuted() const;
+    void setTraffic(bool on);
+    void reportTraffic(int passId);
+    void toggleHornMuted();
     // Shows `text` for 2.2 s; returns the new clearing time, or 0 when the text was already shown.
     double showFeedback(const QString &text);
     // Sets the feedback directly and restarts its 2.2 s.
@@ -114,6 +183,12 @@ public:
     QString clickStatus() const { return m_clickStatus; }
     void clickShifted(int delta);
 
+    // --- edits
+    void persist();
+    void saveRider(const pm::Rider &rider);
+    void saveWorkout(const pm::Workout &workout);
+    bool saveSpeedSettings(const pm::SpeedSettings &settings);
+
     // --- switches
     bool desktopActive() const { return m_desktopActive; }
     void setDesktopActive(bool on);
@@ -124,33 +199,25 @@ public:
     bool expandedMap() const { return m_expandedMap; }
     void setExpandedMap(bool on);
     void leaveLiveEarth();
+    void updateLiveEarth();
 
     // --- session state
     bool preview() const { return m_preview; }
-    bool hasResult() const { return m_hasResult; }
-    bool rideIsLive() const { return !m_panel && !m_hasResult && !m_paused; }
+    bool hasResult() const { return m_result.has_value(); }
+    bool rideIsLive() const { return !m_panel && !m_result && !m_paused; }
     bool usesControl() const { return m_usesControl; }
-    Q_INVOKABLE void startRide();
-    Q_INVOKABLE void finishRide();
-    Q_INVOKABLE void resetToPreview();
-    // "New ride" after results: back to the preview with the setup sheet open.
-    Q_INVOKABLE void newRide();
-    Q_INVOKABLE void shift(int steps);
-    Q_INVOKABLE void adjustEffort(int delta);
-    // Skips the current block; finishes the ride when that completes it.
-    void skipBlock();
-    bool trafficEnabled() const;
-    void setTraffic(bool on);
-    void reportTraffic(int passId);
-
     bool spinningUp() const { return m_spinningUp; }
     bool canStart() const;
+    QString controlLabel() const;
+    pm::RideInput source() const { return m_source; }
     QString sourceRaw() const;
+    void setSource(pm::RideInput input);
     void setSourceRaw(const QString &raw);
+    pm::Mode mode() const { return m_mode; }
     QString modeRaw() const;
+    void setMode(pm::Mode mode);
     void setModeRaw(const QString &raw);
     QStringList modes() const;
-    QString panelSymbol() const { return m_panel ? symbol(*m_panel) : QString(); }
 
     // --- what the overlay shows of the ride
     QString rideTitle() const;
@@ -164,11 +231,13 @@ public:
     QString gearText() const;
     QString resultTitle() const;
     QString resultDetail() const;
+    // The rider's unwrapped position as the scene last received it (always finite).
     double scenePosition() const { return m_scenePosition; }
 
     // --- the loop
     void startTimer();
     void tick();
+    void syncScene(bool live);
     void shutdown();
     QTimer *timer() const { return m_timer.get(); }
 
@@ -181,15 +250,13 @@ public:
     CoachStandIn &coach() const { return *m_services.coach; }
     OnlineStandIn &online() const { return *m_services.online; }
     HornStandIn &horn() const { return *m_services.horn; }
+    LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
 
     std::function<void()> requestDesktop;
 
 signals:
     void changed();
     void sceneChanged();
-    void spinningUpChanged();
-    void sourceChanged();
-    void modeChanged();
     void panelChanged();
     void careerTabChanged();
     void showBikesChanged();
@@ -203,17 +270,46 @@ signals:
     void startOnDesktopChanged();
     void liveEarthChanged();
     void expandedMapChanged();
+    void spinningUpChanged();
+    void sourceChanged();
+    void modeChanged();
 
 private:
-    void setPanel(std::optional<Panel> panel);
-    void setPaused(bool on);
-    void setClickStatus(const QString &text);
     void announce();
+    void setPaused(bool on);
+    void setSpinningUp(bool on);
+    void setClickStatus(const QString &text);
+    void setWorld(const pm::RideWorld &world);
+    pm::Ride previewRide(const pm::Rider &rider, const pm::RideWorld &world) const;
+    pm::RideWorld preferredWorld(const pm::Rider &rider) const;
+    int activeIndex() const;
+    void armGate() { m_gate = SpinUp{}; }
+    void unloadTrainer();
+    // The start gate's decision for this tick: true when the ride is held.
+    bool gateHolds(double now, const std::optional<std::int64_t> &watts, const std::optional<std::int64_t> &cadence);
+    double unwrappedPosition() const;
+    bool draftingNow(double &bandPace) const;
+    void recordRide(const pm::RideSummary &summary);
 
     GameServices m_services;
     std::unique_ptr<pm::devices::BikeDevices> m_devices;
     std::unique_ptr<DevicesPane> m_devicesPane;
     std::unique_ptr<QTimer> m_timer;
+    bool m_previewOnly = false;
+    QString m_folder;
+
+    SessionLibrary m_library;
+    bool m_canWrite = false;
+    pm::RideWorld m_world;
+    pm::Ride m_ride;
+    std::optional<pm::RideSummary> m_result;
+    pm::Workout m_selected;
+    pm::RideInput m_source = pm::RideInput::demo;
+    pm::Mode m_mode = pm::Mode::free;
+    SpinUp m_gate;
+    pm::PedalClock m_pedalClock;
+    double m_sprintRecord = std::numeric_limits<double>::infinity();
+    bool m_drafting = false;
 
     std::optional<Panel> m_panel;
     CareerTab m_careerTab = CareerTab::overview;
@@ -222,24 +318,23 @@ private:
     int m_camera = 0;
     bool m_minimal = false;
     std::optional<QString> m_problem;
-    QString m_clickStatus = QStringLiteral("Press + or − to test");
+    QString m_clickStatus;
     std::optional<QString> m_feedback;
     bool m_desktopActive = false;
     bool m_startOnDesktop = false;
     bool m_liveEarth = false;
     bool m_expandedMap = false;
     bool m_preview = true;
-    bool m_hasResult = false;
     bool m_wasPaused = false;
     bool m_usesControl = false;
     bool m_spinningUp = false;
-    bool m_bluetooth = false;
-    QString m_mode = QStringLiteral("Free ride");
-    double m_scenePosition = 0;
 
     double m_lastTick = 0;
     double m_lastHUD = 0;
+    double m_lastControl = 0;
     double m_clearFeedback = 0;
+    std::optional<double> m_requestedAt;
+    double m_scenePosition = 0;
 };
 
 } // namespace pm::app

@@ -82,20 +82,27 @@ bool RideApp::eventFilter(QObject *watched, QEvent *event)
     KeyContext context;
     context.fromMainWindow = watched == m_window.data();
     context.windowSheetOpen = m_window && m_window->property("sheetAttached").toBool();
+    const pm::Ride &ride = m_game->ride();
+    context.rideIsRoute = ride.world.isRoute();
+    context.trafficPassing = ride.traffic.pass.has_value();
+    context.trafficPassId = ride.traffic.pass ? int(ride.traffic.pass->id) : 0;
     KeyActions actions;
     actions.context = this;
     actions.enterDesktop = [](void *self) { static_cast<RideApp *>(self)->m_desktop->enter(); };
     return handleRideKey(*m_game, *key, context, actions);
 }
 
-bool RideApp::trainerReleasing() const { return false; }
+bool RideApp::trainerReleasing() const
+{
+    return m_game->devices().controller.state == pm::devices::TrainerControl::State::releasing;
+}
 
 void RideApp::requestQuit()
 {
     if (m_quitting)
         return;
     m_quitting = true;
-    if (!m_game->preview() && !m_game->hasResult() && m_game->usesControl())
+    if (!m_game->preview() && !m_game->hasResult() && m_game->ride().source == pm::RideInput::bluetooth)
         m_game->finishRide();
     const double start = m_game->now();
     auto poll = std::make_shared<std::function<void()>>();

@@ -142,6 +142,34 @@ private slots:
         QVERIFY(!game.feedback());
     }
 
+    void demoRideAndPause()
+    {
+        Game &game = app->game();
+        game.setSourceRaw("Demo");
+        game.startRide();
+        QVERIFY(!game.preview());
+        for (int i = 0; i < 60 * 40; ++i) { // 40 s of riding on the manual clock
+            clock->advance(1.0 / 60);
+            game.tick();
+        }
+        QVERIFY(game.ride().distance > 50);
+        QVERIFY(game.ride().points.size() >= 39);
+        QCoreApplication::processEvents();
+        shot("demo-ride.png");
+        key(Qt::Key_Space);
+        QVERIFY(game.paused());
+        shot("paused.png");
+        key(Qt::Key_Space);
+        QVERIFY(!game.paused());
+        key(Qt::Key_F);
+        QVERIFY(game.hasResult());
+        shot("result.png");
+        key(Qt::Key_Escape); // New ride: the preview with the setup sheet
+        QVERIFY(game.preview());
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        key(Qt::Key_Escape);
+    }
+
     void quitPath()
     {
         QSignalSpy ready(app.get(), &RideApp::quitReady);
