@@ -3,6 +3,8 @@
 #include "garage/ClubBike.h"
 #include "scene/SceneMath.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -56,5 +58,34 @@ std::span<const Section> chainPathOf(ClubBike frame);
 // The nine transforms of the chain sections and the cassette at a crank angle, multiplied by
 // base; empty for a frame without a chain.
 std::vector<Float4x4> partMatrices(ClubBike frame, float crankAngle, const Float4x4 &base);
+
+} // namespace pm::BikeRunningGear
+
+namespace pm {
+struct RiderKit;
+struct WorldMesh;
+}
+
+namespace pm::BikeRunningGear {
+
+struct CassetteSpec
+{
+    int cogs = 10;
+    int largest = 44;
+    int smallest = 11;
+    friend bool operator==(const CassetteSpec &, const CassetteSpec &) = default;
+};
+CassetteSpec cassetteSpec(const RiderKit &kit);
+
+// One chain link from b to e; odd indices are the narrower inner links.
+void addChainLink(WorldMesh &mesh, int index, std::optional<std::uint32_t> colour, Float3 b, Float3 e);
+void addCassette(WorldMesh &mesh, const RiderKit &kit, Float3 centre, float radius);
+// Freehub, cassette or single cog and every chain link; leaves the joint at 4.
+void addChain(WorldMesh &mesh, const RiderKit &kit);
+
+// One wheel round its own axle at the origin; the caller sets the joint (6 rear, 7 front).
+void addWheel(WorldMesh &mesh, const RiderKit &kit, bool rear);
+// Wheels, chain, cassette and axle caps; restores the mesh's joint.
+void buildDrivetrain(WorldMesh &mesh, const RiderKit &kit);
 
 } // namespace pm::BikeRunningGear
