@@ -77,13 +77,9 @@ WorldPalette palette(const RideWorld &world);
 int blocksPerLap(const RideWorld &world);
 
 // The block of a world starting at index x 100 m. Later laps and negative indexes repeat the
-// first lap's blocks, moved by the laps' net displacement. A route's blocks come from the route
-// block builder (empty when none is installed).
+// first lap's blocks, moved by the laps' net displacement. A route's blocks are its road blocks
+// with terrain.
 WorldBlock buildBlock(std::int64_t block, const RideWorld &world);
-
-// Builder of a route's road blocks (index, world, with terrain); installed by the route scenery.
-using RouteBlockBuilder = WorldBlock (*)(std::int64_t block, const RideWorld &world, bool withTerrain);
-void setRouteBlockBuilder(RouteBlockBuilder builder);
 
 // Ground shaping: the point e metres to the right of the road at this frame.
 Float3 groundPoint(const RideWorld &world, const RoadFrame &road, float e);

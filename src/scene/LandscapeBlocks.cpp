@@ -1,11 +1,12 @@
 #include "scene/Landscape.h"
 
+#include "reallife/RealTrackRoad.h"
 #include "ride/RideWorld.h"
 
 #include <QtGlobal>
 
-#include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace pm::Landscape {
 
@@ -18,8 +19,6 @@ Float3 toFloat3(const Vec3f &v)
 {
     return {v.x, v.y, v.z};
 }
-
-std::atomic<RouteBlockBuilder> routeBuilder{nullptr};
 
 float signOf(float e)
 {
@@ -82,11 +81,6 @@ int blocksPerLap(const RideWorld &world)
     if (world.isRoute())
         return 0;
     return int(std::llround(world.lapLength())) / 100;
-}
-
-void setRouteBlockBuilder(RouteBlockBuilder builder)
-{
-    routeBuilder.store(builder);
 }
 
 Float3 groundPoint(const RideWorld &world, const RoadFrame &road, float e)
@@ -161,9 +155,10 @@ void addGroundBand(WorldMesh &m, std::uint32_t rgb, const RideWorld &world, cons
 WorldBlock buildBlock(std::int64_t block, const RideWorld &world)
 {
     if (world.isRoute()) {
-        if (const RouteBlockBuilder builder = routeBuilder.load())
-            return builder(block, world, true);
-        return {};
+        if (!world.track() || block < std::numeric_limits<int>::min() || block > std::numeric_limits<int>::max())
+            return {};
+        RoadBlockMesh road = roadBlockVertices(int(block), *world.track(), true);
+        return {std::move(road.mesh), road.roadVertexCount};
     }
     const int n = blocksPerLap(world);
     if (n <= 0)
