@@ -607,6 +607,15 @@ private slots:
         QVERIFY(p.levelXP >= 0 && p.levelXP < p.nextXP);
         QCOMPARE(find(p.badges, "km.5000")->value, 5000.0);
         QCOMPARE(p.title, QStringLiteral("Coastal legend"));
+
+        // Dates no calendar holds still count as rides, in no week or month.
+        RideSummary ancient = ride(r, -1e18, 600, 5000);
+        RideSummary old = ride(r, -1e13, 600, 5000);
+        const Progression q = Progression::build(r, {ancient, old}, now, berlin());
+        QCOMPARE(q.rides, std::int64_t(2));
+        QCOMPARE(q.seconds, std::int64_t(1200));
+        QCOMPARE(q.weeklySeconds, std::int64_t(0));
+        QCOMPARE(q.bestStreak, std::int64_t(1));
     }
 
     void liveTrackedMission()
