@@ -1,4 +1,5 @@
 #include "rider/Cyclist.h"
+#include "bike/BikeRunningGear.h"
 #include "rider/RiderMath.h"
 
 #include <algorithm>
@@ -130,6 +131,8 @@ std::vector<Float4x4> Cyclist::pose(const PoseInput &in)
         out[18 + side] = B * leg.joint;
         out[20 + side] = B * arm.joint;
     }
+    for (const Float4x4 &m : BikeRunningGear::partMatrices(in.model, phi, B))
+        out.push_back(m);
     return out;
 }
 

@@ -128,7 +128,9 @@ void TestCyclistPose::revolution()
         in.time = float(step) / 30;
         in.steer = 0.1f;
         const std::vector<Float4x4> m = Cyclist::pose(in);
-        QCOMPARE_GE(m.size(), std::size_t(Cyclist::riderJointCount));
+        // The chain sections and cassette follow the rider's joints, except on frames without a chain.
+        const bool chainless = in.model == ClubBike::kubikes || in.model == ClubBike::ardixRide;
+        QCOMPARE(m.size(), std::size_t(chainless ? 23 : 32));
         for (const Float4x4 &x : m)
             QVERIFY(isFinite(x));
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "garage/RiderKit.h"
+#include "rider/Cyclist.h"
+#include "rider/RiderAnatomy.h"
+#include "rider/RiderBody.h"
+#include "scene/WorldMesh.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace pm {
+
+// Builds the rider figure for one kit and one body, as triangles appended to a mesh. Parts are
+// written in the local frame of their joint (see Cyclist::pose); ring tables are in millimetres.
+struct RiderMesh
+{
+    static constexpr std::uint32_t jerseyMaterial = 0x01000000;
+    static constexpr std::uint32_t skinMaterial = 0x40000000;
+
+    // One horizontal cross-section of a lofted part.
+    struct Ring
+    {
+        float y = 0;     // height along the part's axis
+        float w = 0;     // half-width along x
+        float d = 0;     // half-depth along z
+        float z = 0;     // centre z
+        float tilt = 0;  // +z side rises, -z side sinks
+        float x = 0;     // centre x
+        float front = 0; // bulge of the front (-z) half at the diagonals
+        float back = 0;  // bulge of the back (+z) half at the diagonals
+        std::optional<std::uint32_t> fabric; // colour from this ring onward
+
+        // The ring at height h between a and b, with the given fabric.
+        static Ring interpolate(const Ring &a, const Ring &b, float h, std::optional<std::uint32_t> fabric);
+        // Surface point in metres for (cos θ, sin θ); θ = 0 along +x, 90° along +z (the back).
+        Float3 point(float c, float s) const;
+    };
+
+    RiderKit kit;
+    RiderBody body;
+    Cyclist::Proportions size;
+    RiderAnatomy shape;
+    std::uint32_t ink = 0x101729;
+    std::uint32_t graphite = 0x293449;
+    std::uint32_t pearl = 0xFFFCF1;
+
+    RiderMesh(const RiderKit &kit, const RiderBody &body);
+
+    // Lofts prefix rings (on the pelvis joint 26) followed by the table's rings into a tube
+    // of `sides` sides; open ends are capped unless anchored to a start or end joint.
+    static void loft(WorldMesh &mesh, std::uint32_t colour, std::span<const Ring> rings, int sides,
+                     std::optional<std::int8_t> startJoint = {}, std::optional<std::int8_t> endJoint = {},
+                     std::span<const Ring> prefix = {});
+    // The table with colour bands at the given heights (in order).
+    static std::vector<Ring> applyBands(std::vector<Ring> rings,
+                                        std::span<const std::pair<float, std::uint32_t>> bands);
+    // The heights strictly between lo and hi, in order.
+    static std::vector<float> heightsBetween(std::span<const float> heights, float lo, float hi);
+
+    // Per channel trunc(a + (b - a)·t) in single precision; material code 0.
+    static std::uint32_t mixColor(std::uint32_t a, std::uint32_t b, float t);
+    // Light trim on a dark colour, dark trim on a light one.
+    static std::uint32_t contrastInk(std::uint32_t c);
+    static std::uint32_t skinTone(RiderKit::Skin skin);
+
+    // Colour of graphics and trim on the jersey.
+    std::uint32_t graphicColor() const;
+    // Design value of a key, or empty.
+    QString designValue(QStringView key) const;
+    std::optional<std::uint32_t> custom(QStringView key) const;
+
+    std::uint32_t jerseyColor() const; // with the jersey material code
+    std::uint32_t shortsColor() const;
+    std::uint32_t skinColor() const;   // with the skin material code
+
+    // The torso's ring table before scaling by the torso proportion (collar style applied).
+    std::vector<Ring> torsoTable() const;
+    std::vector<Ring> pelvisTable() const;
+    std::vector<Ring> neckTable() const;
+    // Pelvis, shorts top, jersey with hem and collar, and neck, on joints 26 and 5.
+    void addTorso(WorldMesh &mesh) const;
+};
+
+} // namespace pm
