@@ -95,3 +95,13 @@ void addFrame(WorldMesh &mesh, const RiderKit &kit, Float3 seatPoint, const Bike
 
 } // namespace BikeMesh
 } // namespace pm
+
+namespace pm::BikeMesh {
+
+// The seat point of a bike shown without rider: the frame's saddle top.
+Float3 standardSeatPoint(ClubBike frame);
+// A whole bike without rider, on the frame joint: the frame and then the running gear.
+WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint = std::nullopt,
+                    const BikeDecalSource *decals = nullptr);
+
+} // namespace pm::BikeMesh

@@ -1,0 +1,22 @@
+#include "bike/BikeMesh.h"
+#include "bike/BikeRunningGear.h"
+
+namespace pm::BikeMesh {
+
+Float3 standardSeatPoint(ClubBike frame)
+{
+    const FrameGeometry g = frame.frameGeometry();
+    return {g.saddle.x, g.saddle.y, g.saddle.z};
+}
+
+WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint, const BikeDecalSource *decals)
+{
+    WorldMesh mesh;
+    mesh.vertices.reserve(120000);
+    mesh.joint = BikeRunningGear::frameJoint;
+    addFrame(mesh, kit, seatPoint.value_or(standardSeatPoint(kit.clubBikeOrDefault())), decals);
+    BikeRunningGear::buildDrivetrain(mesh, kit);
+    return mesh;
+}
+
+} // namespace pm::BikeMesh
