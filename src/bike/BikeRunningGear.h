@@ -83,6 +83,11 @@ void addCassette(WorldMesh &mesh, const RiderKit &kit, Float3 centre, float radi
 // Freehub, cassette or single cog and every chain link; leaves the joint at 4.
 void addChain(WorldMesh &mesh, const RiderKit &kit);
 
+// The crankset round the bottom bracket at crank angle 0 (joint 8 set by the caller).
+void addCranks(WorldMesh &mesh, const RiderKit &kit, int teeth, float ringRadius);
+// One pedal round its own centre; side -1 left, +1 right.
+void addPedals(WorldMesh &mesh, const RiderKit &kit, int side);
+
 // One wheel round its own axle at the origin; the caller sets the joint (6 rear, 7 front).
 void addWheel(WorldMesh &mesh, const RiderKit &kit, bool rear);
 // Wheels, chain, cassette and axle caps; restores the mesh's joint.

@@ -246,12 +246,17 @@ void buildDrivetrain(WorldMesh &mesh, const RiderKit &kit)
     addWheel(mesh, kit, true);
     mesh.joint = frontWheelJoint;
     addWheel(mesh, kit, false);
+    const int teeth = chainringTeeth(f);
+    mesh.joint = cranksetJoint;
+    addCranks(mesh, kit, teeth, float(teeth) * linkPitch / 6.283185f);
     mesh.joint = frameJoint;
     if (f != ClubBike::kubikes && f != ClubBike::ardixRide)
         addChain(mesh, kit);
     const Float3 rearAxle{g.rearAxle.x, g.rearAxle.y, g.rearAxle.z};
     const Float3 frontAxle{g.frontAxle.x, g.frontAxle.y, g.frontAxle.z};
     for (float s : {-1.0f, 1.0f}) {
+        mesh.joint = std::int8_t(s > 0 ? rightPedalJoint : leftPedalJoint);
+        addPedals(mesh, kit, int(s));
         mesh.joint = frameJoint;
         for (auto [axle, h] : {std::pair{rearAxle, 0.071f}, std::pair{frontAxle, 0.057f}}) {
             const Float3 end = axle + X * (s * h);

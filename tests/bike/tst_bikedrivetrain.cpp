@@ -52,7 +52,7 @@ private slots:
         QString why;
         QVERIFY2(meshIsSound(m, &why), qPrintable(why));
         const ClubBike f = kit.clubBikeOrDefault();
-        std::set<int> expected{4, 6, 7};
+        std::set<int> expected{4, 6, 7, 8, 11, 14};
         const auto path = rg::chainPathOf(f);
         for (std::size_t k = 0; k < path.size(); ++k) {
             expected.insert(rg::arcJoint(int(k)));
@@ -181,6 +181,56 @@ private slots:
         QCOMPARE(metalTris - axle - stem, std::size_t(nipples) * 8);
         const bool hasDisc = countColour(m, 0x252F41) > 0 || countColour(m, 0xEEEAE0) > 0;
         QCOMPARE(hasDisc, solidDisc);
+    }
+
+    void pedals_data()
+    {
+        QTest::addColumn<RiderKit>("kit");
+        QTest::addColumn<std::uint32_t>("colour");
+        QTest::newRow("speedplay") << kitFor(ClubBike::terraRace, {{"pedals", "Wahoo Speedplay"}}) << 0xE9DE28u;
+        QTest::newRow("look keo") << kitFor(ClubBike::terraRace, {{"pedals", "Look Keo"}}) << 0xDF2937u;
+        QTest::newRow("spd-sl") << kitFor(ClubBike::terraRace, {{"pedals", "Shimano SPD-SL"}}) << 0x151A25u;
+        QTest::newRow("chester") << kitFor(ClubBike::terraRace, {{"pedals", "Race Face Chester"}}) << 0xE6482Bu;
+        QTest::newRow("retro flat pedal") << kitFor(ClubBike::retro, {}) << 0xFAAA25u;
+        QTest::newRow("terraRace road pedal") << kitFor(ClubBike::terraRace, {}) << 0x151A25u;
+        for (const char *model : {"Wahoo Speedplay", "Shimano SPD", "Race Face Chester", "Look Keo"})
+            QTest::newRow(qPrintable(QStringLiteral("custom ") + QLatin1String(model)))
+                << kitFor(ClubBike::terraRace, {{"pedals", model}, {"pedalColor", "#12AB34"}}) << 0x12AB34u;
+        QTest::newRow("custom classic") << kitFor(ClubBike::retro, {{"pedalColor", "#12AB34"}}) << 0x12AB34u;
+    }
+    void pedals()
+    {
+        QFETCH(RiderKit, kit);
+        QFETCH(std::uint32_t, colour);
+        for (int side : {-1, 1}) {
+            WorldMesh m;
+            m.joint = side > 0 ? 11 : 14;
+            rg::addPedals(m, kit, side);
+            QVERIFY(meshIsSound(m));
+            QVERIFY(countColour(m, colour) > 0);
+            QCOMPARE(joints(m), std::set<int>{side > 0 ? 11 : 14});
+        }
+    }
+
+    // Without a groupset the arms carry a plain label; an unknown "crankset" ignores "groupset".
+    void crankLettering()
+    {
+        auto cranks = [](const RiderKit &k) {
+            WorldMesh m;
+            m.joint = 8;
+            rg::addCranks(m, k, 42, 42 * 0.0127f / 6.283185f);
+            return m;
+        };
+        const WorldMesh plain = cranks(kitFor(ClubBike::terraRace, {}));
+        QVERIFY(countColour(plain, 0x526074) > 0);
+        const WorldMesh unknown = cranks(kitFor(ClubBike::terraRace, {{"crankset", "Nope"}, {"groupset", "SRAM RED AXS"}}));
+        QVERIFY(countColour(unknown, 0x526074) > 0);
+        const WorldMesh red = cranks(kitFor(ClubBike::terraRace, {{"groupset", "SRAM RED AXS"}}));
+        QCOMPARE(countColour(red, 0x526074), std::size_t(0));
+        QVERIFY(countColour(red, BikeMesh::ink(0x303B4F)) > 0); // lettering on the dark arms
+        // kubikes: no chainring; ardixRide: the drive cover.
+        QVERIFY(cranks(kitFor(ClubBike::kubikes, {})).size() < plain.size() / 2);
+        QVERIFY(countColour(cranks(kitFor(ClubBike::ardixRide, {})), 0x151A25) > 40 * 4 * 3);
     }
 
     // A catalogue wheel chosen as front wheel is never a solid disc.
