@@ -83,6 +83,29 @@ struct RiderMesh
     std::vector<Ring> neckTable() const;
     // Pelvis, shorts top, jersey with hem and collar, and neck, on joints 26 and 5.
     void addTorso(WorldMesh &mesh) const;
+
+    // Contrast trim of a kit colour: the custom colour under `key` (mesh ink or pearl), else
+    // the palette pair of the finish.
+    std::uint32_t kitContrast(QStringView key, RiderKit::Finish finish) const;
+    std::uint32_t socksColor() const;
+    std::uint32_t sleeveColor() const; // with the jersey material code
+
+    // Limb ring tables of one side (mirror sign E = +1 for side 0, −1 for side 1), unscaled.
+    std::vector<Ring> thighTable(int side) const;
+    std::vector<Ring> shinTable(int side) const;
+    std::vector<Ring> upperArmTable(int side) const;
+    std::vector<Ring> forearmTable(int side, std::uint32_t wristColour) const;
+    // Sleeve end along the upper arm in mm, and whether the sleeve is long.
+    std::pair<float, bool> sleeveEnd() const;
+    // Thigh and shin length in mm on the kit's club frame.
+    std::pair<float, float> legLengthsMm() const;
+    std::vector<std::pair<float, std::uint32_t>> cuffBands() const;
+    std::vector<std::pair<float, std::uint32_t>> sockBands() const;
+
+    // Thigh (joint 9 + 3·side, knee 22 + side) and shin (10 + 3·side).
+    void addLeg(WorldMesh &mesh, int side) const;
+    // Upper arm (16 + 3·side, elbow 24 + side) and forearm (17 + 3·side).
+    void addArm(WorldMesh &mesh, int side) const;
 };
 
 } // namespace pm
