@@ -312,7 +312,7 @@ void Game::recordRide(const pm::RideSummary &summary)
         // The library never loaded: keep the ride's files, leave library.json alone.
         try {
             SessionLibrary::saveRideFiles(summary, m_ride.points, route, m_folder,
-                                       SessionActivityFiles{});
+                                       SessionActivityFiles{m_folder, SessionActivityFiles::shared().loadTrack});
             setProblem(texts::notAddedToHistory());
         } catch (const SessionLibraryError &error) {
             setProblem(texts::saveFailed() + QStringLiteral(" ") + error.message());
@@ -321,7 +321,7 @@ void Game::recordRide(const pm::RideSummary &summary)
     }
     try {
         m_library.saveRide(summary, m_ride.points, route, m_folder,
-                           SessionActivityFiles{});
+                           SessionActivityFiles{m_folder, SessionActivityFiles::shared().loadTrack});
     } catch (const SessionLibraryError &error) {
         const bool stored = !m_library.history.isEmpty() && m_library.history.first().id == summary.id;
         setProblem((stored ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ") + error.message());

@@ -5,7 +5,9 @@
 #include "app/Panel.h"
 #include "app/StandIns.h"
 #include "devices/BikeDevices.h"
-#include "app/LibraryStandIn.h"
+#include "library/Library.h"
+#include "library/LibraryError.h"
+#include "library/fit/ActivityFiles.h"
 #include "ride/PedalClock.h"
 #include "ride/Ride.h"
 
@@ -23,9 +25,9 @@
 namespace pm::app {
 
 // The rider library the session uses.
-using SessionLibrary = LibraryStandIn;
-using SessionLibraryError = LibraryStandInError;
-using SessionActivityFiles = ActivityFilesStandIn;
+using SessionLibrary = pm::Library;
+using SessionLibraryError = pm::LibraryError;
+using SessionActivityFiles = pm::ActivityFiles;
 
 // The services and settings a ride session is built from. Tests pass fakes; missing entries
 // get the production defaults.

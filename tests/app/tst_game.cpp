@@ -4,6 +4,7 @@
 #include "devices/DeviceTexts.h"
 #include "ride/Workout.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pm::app;
@@ -213,6 +214,51 @@ private slots:
         QVERIFY(!game.usesControl());
         QVERIFY(!rig.devices().controlling());
         QVERIFY(!trainer->controlPointWrites.isEmpty());
+        delete pedal;
+    }
+
+    void saveOnFinish_data()
+    {
+        QTest::addColumn<bool>("libraryLoads");
+        QTest::newRow("library loaded") << true;
+        QTest::newRow("library failed to load") << false;
+    }
+    void saveOnFinish()
+    {
+        QFETCH(bool, libraryLoads);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("library.json");
+        if (!libraryLoads) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{ not a library");
+        }
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        QCOMPARE(game.canWrite(), libraryLoads);
+        if (!libraryLoads)
+            QVERIFY(game.problemText().startsWith(QStringLiteral("Library unavailable. Saves disabled to protect your files. ")));
+        Pedalling *pedal = nullptr;
+        connectTrainer(rig, pedal);
+        game.startRide();
+        rig.run(14.0, std::ref(*pedal));
+        QVERIFY(!game.ride().points.isEmpty());
+        game.finishRide();
+        QVERIFY(game.result());
+        const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
+        QVERIFY2(QFile::exists(dir.filePath(id + ".csv")), qPrintable(game.problemText()));
+        QVERIFY2(QFile::exists(dir.filePath(id + ".fit")), qPrintable(game.problemText()));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray content = f.readAll();
+        if (libraryLoads) {
+            QVERIFY(content.contains(id.toUtf8()));
+            QCOMPARE(game.library().history.first().id, game.result()->id);
+            QVERIFY(!game.problem());
+        } else {
+            QCOMPARE(content, QByteArray("{ not a library")); // never overwritten
+            QCOMPARE(game.problemText(), QStringLiteral("Ride not added to history because the library could not be loaded."));
+        }
         delete pedal;
     }
 
