@@ -45,7 +45,7 @@ std::optional<std::int64_t> parseInteger(QStringView field)
 {
     if (field.isEmpty() || field.size() > 40)
         return std::nullopt;
-    char buf[41];
+    char buf[41] = {};
     qsizetype n = 0;
     for (QChar c : field) {
         if (c.unicode() > 0x7F)

@@ -30,9 +30,6 @@ RidePoint point(std::int64_t second, std::int64_t watts, std::optional<std::int6
     return p;
 }
 
-// The value a two-decimal column gives back.
-double twoDecimals(double v) { return std::round(v * 100) / 100; }
-
 void compareRoundTrip(const QList<RidePoint> &written, const QList<RidePoint> &read)
 {
     QCOMPARE(read.size(), written.size());
