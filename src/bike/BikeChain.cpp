@@ -163,7 +163,11 @@ void addChain(WorldMesh &mesh, const RiderKit &kit)
     if (!f.isSpecialCrankFrame()) {
         addCassette(mesh, kit, cog, cogR);
         mesh.joint = frameJoint;
-        // The derailleurs are not drawn yet.
+        if (path.size() >= 4)
+            addRearDerailleur(mesh, kit, cog, path[2].pulley.at, path[3].pulley.at);
+        const auto g = BikeGroupset::forDesign(QStringLiteral("crankset"), kit.design);
+        if ((g && !g->single) || (!g && !isSingleRingFrame(f)))
+            addFrontDerailleur(mesh, kit, path[0].pulley.at, path[0].pulley.radius);
     } else {
         const float step = twoPi / 36.0f;
         for (int k = 1; k <= 36; ++k) {

@@ -88,6 +88,12 @@ void addCranks(WorldMesh &mesh, const RiderKit &kit, int teeth, float ringRadius
 // One pedal round its own centre; side -1 left, +1 right.
 void addPedals(WorldMesh &mesh, const RiderKit &kit, int side);
 
+// The rear derailleur from the cog and the two jockey centres; the jockey wheels on joints 31, 33.
+void addRearDerailleur(WorldMesh &mesh, const RiderKit &kit, Float3 cog, Float3 upper, Float3 lower);
+void addFrontDerailleur(WorldMesh &mesh, const RiderKit &kit, Float3 ring, float radius);
+void addJockeyWheel(WorldMesh &mesh, std::uint32_t accent, int joint, Float3 centre);
+Float3 derailleurFacePoint(float a, float b, Float3 c);
+
 // One wheel round its own axle at the origin; the caller sets the joint (6 rear, 7 front).
 void addWheel(WorldMesh &mesh, const RiderKit &kit, bool rear);
 // Wheels, chain, cassette and axle caps; restores the mesh's joint.

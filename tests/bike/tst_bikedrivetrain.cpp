@@ -78,7 +78,9 @@ private slots:
             std::size_t linkVerts = 0;
             for (const auto &v : m.vertices)
                 linkVerts += v.joint >= 27 && v.joint <= 34;
-            QCOMPARE(linkVerts, std::size_t(links) * linkVertices);
+            // The jockey wheels turn on their sections' joints: 24 teeth and 6 windows each.
+            const std::size_t jockeys = path.size() == 4 ? 2 * (24 + 6) * 6 : 0;
+            QCOMPARE(linkVerts, std::size_t(links) * linkVertices + jockeys);
             if (path.empty())
                 QCOMPARE(m.size(), std::size_t(0));
         }
@@ -87,7 +89,8 @@ private slots:
         rg::addChain(m, kitFor(ClubBike::terraRace, {}));
         std::vector<std::uint32_t> plates;
         for (std::size_t i = 0; i + 2 < m.size(); i += 3)
-            if (m.vertices[i].joint >= 27 && m.vertices[i].joint <= 34 && m.vertices[i].rgb != 0x202838u)
+            if (m.vertices[i].joint >= 27 && m.vertices[i].joint <= 34 && m.vertices[i].rgb != 0x202838u
+                && m.vertices[i].rgb != 0x141923u && m.vertices[i].rgb != 0x525F71u) // not the jockey wheels
                 plates.push_back(m.vertices[i].rgb);
         QVERIFY(!plates.empty());
         // Each link: 4 drive-side plate triangles first, so every 10th triangle (the first of a
@@ -130,6 +133,42 @@ private slots:
         QFETCH(int, largest);
         QFETCH(int, smallest);
         QCOMPARE(rg::cassetteSpec(kit), (rg::CassetteSpec{cogs, largest, smallest}));
+    }
+
+    // The front derailleur comes with a double crankset only.
+    void frontDerailleur()
+    {
+        auto chain = [](const RiderKit &k) {
+            WorldMesh m;
+            m.joint = 4;
+            rg::addChain(m, k);
+            return m.size();
+        };
+        const std::size_t doubleRing = chain(kitFor(ClubBike::stahlmaschine, {}));
+        const std::size_t singleRing = chain(kitFor(ClubBike::stahlmaschine, {{"crankset", "Shimano GRX"}}));
+        QVERIFY(doubleRing > singleRing);
+        WorldMesh front;
+        rg::addFrontDerailleur(front, kitFor(ClubBike::stahlmaschine, {}), {0.049f, 0.28f, 0.055f}, 0.1f);
+        QCOMPARE(doubleRing - singleRing, front.size());
+        // terraRace is a single-ring frame: a groupset with two rings brings the front derailleur.
+        QCOMPARE(chain(kitFor(ClubBike::terraRace, {{"groupset", "Shimano 105"}}))
+                     - chain(kitFor(ClubBike::terraRace, {{"groupset", "Shimano 105"}, {"crankset", "Shimano GRX"}})),
+                 front.size());
+    }
+
+    // The rear derailleur's text: "AXS" on double SRAM, the word on single SRAM, none without groupset.
+    void derailleurText()
+    {
+        auto textQuads = [](const RiderKit &k, std::uint32_t body) {
+            WorldMesh m;
+            rg::addRearDerailleur(m, k, {0.049f, 0.35f, 0.48f}, {0.049f, 0.263f, 0.503f}, {0.049f, 0.171f, 0.469f});
+            return countColour(m, BikeMesh::ink(body));
+        };
+        const std::size_t axs = textQuads(kitFor(ClubBike::terraRace, {{"groupset", "SRAM RED AXS"}}), 0x303B4F);
+        const std::size_t xplr = textQuads(kitFor(ClubBike::terraRace, {{"groupset", "SRAM XPLR"}}), 0x2E333F);
+        QVERIFY(axs > 0);
+        QVERIFY(xplr > axs); // "XPLR" has more ink than "AXS"
+        QCOMPARE(textQuads(kitFor(ClubBike::terraRace, {}), 0x242C38), std::size_t(0));
     }
 
     // muellrad: one cog, links on the two-pulley joints only.
