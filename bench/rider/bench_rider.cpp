@@ -7,7 +7,7 @@ using namespace pm;
 
 namespace {
 
-// The figure parts that exist so far, in assembly order: torso, then per side leg and arm.
+// The figure parts that exist so far: torso, then per side leg, arm and hand.
 void buildFigure(const RiderKit &kit, const RiderBody &body, WorldMesh &mesh)
 {
     const RiderMesh rider(kit, body);
@@ -15,6 +15,7 @@ void buildFigure(const RiderKit &kit, const RiderBody &body, WorldMesh &mesh)
     for (int side = 0; side < 2; ++side) {
         rider.addLeg(mesh, side);
         rider.addArm(mesh, side);
+        rider.addHand(mesh, side);
     }
 }
 

@@ -106,6 +106,17 @@ struct RiderMesh
     void addLeg(WorldMesh &mesh, int side) const;
     // Upper arm (16 + 3·side, elbow 24 + side) and forearm (17 + 3·side).
     void addArm(WorldMesh &mesh, int side) const;
+
+    // True when the hand holds flat bars rather than the hoods of drop bars.
+    bool holdsFlatBars() const;
+    // Palm, glove details and five digits on joint 18 + 3·side.
+    void addHand(WorldMesh &mesh, int side) const;
+    // One digit through up to six points: eight-sided rings tapering to the tip, segments
+    // ending at rings 1 and 2 in colour a, later ones in colour b; no end caps.
+    static void addFinger(WorldMesh &mesh, std::span<const Float3> points, std::uint32_t a, std::uint32_t b,
+                          float radius, Float3 axis);
+    // An open tube of constant radius from a to b.
+    static void addTube(WorldMesh &mesh, std::uint32_t colour, Float3 a, Float3 b, float radius, int sides);
 };
 
 } // namespace pm
