@@ -7,13 +7,14 @@ using namespace pm;
 
 namespace {
 
-// The figure parts that exist so far: torso, then per side leg, arm and hand.
+// The figure parts that exist so far: torso, then per side leg, foot, arm and hand.
 void buildFigure(const RiderKit &kit, const RiderBody &body, WorldMesh &mesh)
 {
     const RiderMesh rider(kit, body);
     rider.addTorso(mesh);
     for (int side = 0; side < 2; ++side) {
         rider.addLeg(mesh, side);
+        rider.addFoot(mesh, side);
         rider.addArm(mesh, side);
         rider.addHand(mesh, side);
     }

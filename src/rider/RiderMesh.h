@@ -107,6 +107,19 @@ struct RiderMesh
     // Upper arm (16 + 3·side, elbow 24 + side) and forearm (17 + 3·side).
     void addArm(WorldMesh &mesh, int side) const;
 
+    // A cross-section of the shoe last, millimetres.
+    struct Last
+    {
+        float z, x, width, base, height;
+    };
+    static std::span<const Last> shoeLast();
+    // A point on the shoe last at z and angle φ (0 on top), `offset` mm outside it, in metres.
+    static Float3 lastPoint(float z, float phi, float offset, float E);
+    // True when the shoe gets the flat-pedal grip instead of a cleat.
+    bool hasFlatPedalGrip() const;
+    // The shoe on joint 11 + 3·side.
+    void addFoot(WorldMesh &mesh, int side) const;
+
     // True when the hand holds flat bars rather than the hoods of drop bars.
     bool holdsFlatBars() const;
     // Palm, glove details and five digits on joint 18 + 3·side.
