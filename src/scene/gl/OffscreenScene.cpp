@@ -1,0 +1,83 @@
+#include "scene/gl/OffscreenScene.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QSurfaceFormat>
+
+namespace pm {
+
+namespace {
+
+QSurfaceFormat sceneFormat()
+{
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    return format;
+}
+
+} // namespace
+
+void setSceneSurfaceFormat()
+{
+    QSurfaceFormat::setDefaultFormat(sceneFormat());
+}
+
+std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory)
+{
+    std::unique_ptr<OffscreenScene> scene(new OffscreenScene);
+    auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
+        return nullptr;
+    };
+    const QString noGl = QStringLiteral("OpenGL 3.3 graphics are required.");
+    if (factory) {
+        scene->m_context = factory();
+    } else {
+        scene->m_context = std::make_unique<QOpenGLContext>();
+        scene->m_context->setFormat(sceneFormat());
+        if (!scene->m_context->create())
+            scene->m_context.reset();
+    }
+    if (!scene->m_context || !scene->m_context->isValid())
+        return fail(noGl);
+    scene->m_surface = std::make_unique<QOffscreenSurface>();
+    scene->m_surface->setFormat(scene->m_context->format());
+    scene->m_surface->create();
+    if (!scene->m_surface->isValid() || !scene->makeCurrent())
+        return fail(noGl);
+    int maxSamples = 0;
+    scene->m_context->extraFunctions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    scene->m_renderer = RideRenderer::create(samples >= 4 && maxSamples >= 4 ? 4 : 1, error);
+    if (!scene->m_renderer)
+        return nullptr;
+    return scene;
+}
+
+OffscreenScene::~OffscreenScene()
+{
+    if (m_renderer && makeCurrent())
+        m_renderer.reset();
+    if (m_context)
+        m_context->doneCurrent();
+}
+
+bool OffscreenScene::makeCurrent()
+{
+    return m_context && m_surface && m_context->makeCurrent(m_surface.get());
+}
+
+QImage OffscreenScene::render(const RideCamera &camera, int width, int height)
+{
+    if (!m_renderer || !makeCurrent())
+        return {};
+    QImage image = m_renderer->renderImage(camera, width, height);
+    m_context->functions()->glFinish();
+    return image;
+}
+
+} // namespace pm

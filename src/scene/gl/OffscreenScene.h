@@ -1,0 +1,43 @@
+#pragma once
+
+#include "scene/gl/RideRenderer.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+
+namespace pm {
+
+// The scene rendered without a window: its own OpenGL context and offscreen surface on the
+// calling (GUI) thread, with a renderer of its own. Snapshots and preview images come from here.
+class OffscreenScene
+{
+public:
+    // Makes a context; tests replace it with one that fails.
+    using ContextFactory = std::function<std::unique_ptr<QOpenGLContext>()>;
+
+    static std::unique_ptr<OffscreenScene> create(QString *error, int samples = 4, ContextFactory factory = {});
+    ~OffscreenScene();
+
+    // A rendered picture, or a null image when the frame could not be rendered.
+    QImage render(const RideCamera &camera, int width, int height);
+    RideRenderer &renderer() { return *m_renderer; }
+    // Makes the context current (for callers that use the renderer directly).
+    bool makeCurrent();
+
+private:
+    OffscreenScene() = default;
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<RideRenderer> m_renderer;
+};
+
+// The default surface format of the scene: OpenGL 3.3 core, 24-bit depth.
+void setSceneSurfaceFormat();
+
+} // namespace pm

@@ -1,0 +1,559 @@
+#include "scene/gl/RideRenderer.h"
+
+#include "scene/WorldMesh.h"
+#include "scene/gl/PlaceholderFigure.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QColorSpace>
+
+#include <cmath>
+
+#ifndef GL_LOWER_LEFT
+#define GL_LOWER_LEFT 0x8CA1
+#endif
+#ifndef GL_NEGATIVE_ONE_TO_ONE
+#define GL_NEGATIVE_ONE_TO_ONE 0x935E
+#endif
+#ifndef GL_ZERO_TO_ONE
+#define GL_ZERO_TO_ONE 0x935F
+#endif
+#ifndef GL_BGRA
+#define GL_BGRA 0x80E1
+#endif
+
+#include "scene/gl/SceneShaders.h"
+
+namespace pm {
+
+namespace {
+
+constexpr int atlasSize = 2048;
+constexpr int bikeAtlasSize = 1280;
+constexpr int maxJoints = 64;
+
+Float3 f3(Vec3f v) { return {v.x, v.y, v.z}; }
+
+} // namespace
+
+BlockMesh plainBlock(const RideWorld &world, int index)
+{
+    WorldMesh mesh;
+    const Float3 up{0, 1, 0};
+    const float start = float(index) * 100.0f;
+    constexpr float step = 4.0f;
+    for (float d = start; d < start + 100.0f - 0.01f; d += step) {
+        const RideWorld::Pose a = world.pose(d);
+        const RideWorld::Pose b = world.pose(d + step);
+        auto at = [](const RideWorld::Pose &p, float lateral, float drop) {
+            return f3(p.position) + f3(p.right) * lateral - Float3{0, drop, 0};
+        };
+        const float edges[] = {-60.0f, -4.6f, -4.0f, 4.0f, 4.6f, 60.0f};
+        const std::uint32_t colours[] = {0x6BAA4F, 0xE9E4D4, 0x5A5F66, 0xE9E4D4, 0x6BAA4F};
+        const float drops[] = {0.02f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f};
+        for (int s = 0; s < 5; ++s)
+            mesh.addQuad(colours[s], at(a, edges[s], drops[s]), at(b, edges[s], drops[s]),
+                         at(b, edges[s + 1], drops[s + 1]), at(a, edges[s + 1], drops[s + 1]), up);
+    }
+    BlockMesh block;
+    block.casterStart = int(mesh.vertices.size());
+    for (float d = start; d < start + 100.0f - 0.01f; d += 25.0f) {
+        const RideWorld::Pose p = world.pose(d);
+        const Float3 forward = f3(p.tangent);
+        for (float side : {-5.4f, 5.4f})
+            mesh.addBox(0xF2F2EE, f3(p.position) + f3(p.right) * side + Float3{0, 0.6f, 0}, {0.14f, 1.2f, 0.14f}, forward);
+        const float tree = (int(d / 25.0f) % 2 == 0) ? 11.0f : -13.0f;
+        const Float3 base = f3(p.position) + f3(p.right) * tree;
+        mesh.addBox(0x6B4A2F, base + Float3{0, 1.0f, 0}, {0.35f, 2.0f, 0.35f}, forward);
+        mesh.addBox(0x2F7D3A, base + Float3{0, 3.4f, 0}, {2.6f, 3.0f, 2.6f}, forward);
+    }
+    block.vertices = std::move(mesh.vertices);
+    return block;
+}
+
+bool RideRenderer::compileProgram(QOpenGLShaderProgram &program, const QByteArray &vertex,
+                                  const QByteArray &fragment, QString *error)
+{
+    auto fail = [&](const QString &what) {
+        if (error)
+            *error = what + QStringLiteral(": ") + program.log().trimmed();
+        return false;
+    };
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex))
+        return fail(QStringLiteral("Vertex shader failed to compile"));
+    if (!program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment))
+        return fail(QStringLiteral("Fragment shader failed to compile"));
+    if (!program.link())
+        return fail(QStringLiteral("Shader program failed to link"));
+    return true;
+}
+
+std::unique_ptr<RideRenderer> RideRenderer::create(int samples, QString *error)
+{
+    std::unique_ptr<RideRenderer> renderer(new RideRenderer);
+    if (!renderer->init(samples, error))
+        return nullptr;
+    return renderer;
+}
+
+bool RideRenderer::init(int samples, QString *error)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!context || context->isOpenGLES() || context->format().version() < qMakePair(3, 3)) {
+        if (error)
+            *error = QStringLiteral("OpenGL 3.3 graphics are required.");
+        return false;
+    }
+    initializeOpenGLFunctions();
+    m_samples = std::max(1, samples);
+    if (context->format().version() >= qMakePair(4, 5) || context->hasExtension("GL_ARB_clip_control"))
+        m_clipControl = reinterpret_cast<GlClipControl>(context->getProcAddress("glClipControl"));
+
+    struct Spec
+    {
+        std::unique_ptr<QOpenGLShaderProgram> *program;
+        QByteArray vertex, fragment;
+    };
+    m_sky = std::make_unique<QOpenGLShaderProgram>();
+    m_shadow = std::make_unique<QOpenGLShaderProgram>();
+    m_opaque = std::make_unique<QOpenGLShaderProgram>();
+    m_ghost = std::make_unique<QOpenGLShaderProgram>();
+    const Spec specs[] = {
+        {&m_sky, SceneShaders::skyVertex(), SceneShaders::skyFragment()},
+        {&m_shadow, SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
+        {&m_opaque, SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
+        {&m_ghost, SceneShaders::sceneVertex(), SceneShaders::ghostFragment()},
+    };
+    for (const Spec &spec : specs) {
+        QOpenGLShaderProgram &program = **spec.program;
+        if (!compileProgram(program, spec.vertex, spec.fragment, error))
+            return false;
+        const GLuint id = program.programId();
+        const GLuint frameIndex = glGetUniformBlockIndex(id, "Frame");
+        if (frameIndex != GL_INVALID_INDEX)
+            glUniformBlockBinding(id, frameIndex, 0);
+        const GLuint jointIndex = glGetUniformBlockIndex(id, "Joints");
+        if (jointIndex != GL_INVALID_INDEX)
+            glUniformBlockBinding(id, jointIndex, 1);
+        program.bind();
+        const int sunMap = program.uniformLocation("sunMap");
+        if (sunMap >= 0)
+            program.setUniformValue(sunMap, 0);
+        const int riderMap = program.uniformLocation("riderMap");
+        if (riderMap >= 0)
+            program.setUniformValue(riderMap, 1);
+        program.release();
+    }
+
+    glGenBuffers(1, &m_frameUbo);
+    glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(SceneFrame), nullptr, GL_DYNAMIC_DRAW);
+    glGenBuffers(1, &m_jointUbo);
+    glBindBuffer(GL_UNIFORM_BUFFER, m_jointUbo);
+    glBufferData(GL_UNIFORM_BUFFER, maxJoints * sizeof(Float4x4), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glGenVertexArrays(1, &m_emptyVao);
+
+    auto shadowMap = [this](unsigned &texture, unsigned &fbo, int size) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_GEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, context_default());
+        return complete;
+    };
+    if (!shadowMap(m_atlas, m_atlasFbo, atlasSize) || !shadowMap(m_bikeAtlas, m_bikeAtlasFbo, bikeAtlasSize)) {
+        if (error)
+            *error = QStringLiteral("The shadow maps could not be made.");
+        return false;
+    }
+    m_blockBuilder = plainBlock;
+    prepareCyclist(false);
+    if (!m_cyclist) {
+        if (error)
+            *error = QStringLiteral("The rider mesh could not be made.");
+        return false;
+    }
+    return true;
+}
+
+unsigned RideRenderer::context_default()
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? context->defaultFramebufferObject() : 0;
+}
+
+RideRenderer::~RideRenderer()
+{
+    if (!QOpenGLContext::currentContext())
+        return;
+    for (auto &[index, batch] : m_terrain)
+        release(batch);
+    if (m_backdrop)
+        release(*m_backdrop);
+    if (m_cyclist)
+        release(*m_cyclist);
+    if (m_carMesh)
+        release(m_carMesh->second);
+    const GLuint buffers[] = {m_frameUbo, m_jointUbo};
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &m_emptyVao);
+    const GLuint textures[] = {m_atlas, m_bikeAtlas};
+    glDeleteTextures(2, textures);
+    const GLuint fbos[] = {m_atlasFbo, m_bikeAtlasFbo, m_targetFbo};
+    glDeleteFramebuffers(3, fbos);
+    const GLuint rbs[] = {m_targetColour, m_targetDepth};
+    glDeleteRenderbuffers(2, rbs);
+}
+
+void RideRenderer::setBlockBuilder(BlockBuilder builder)
+{
+    m_blockBuilder = std::move(builder);
+    for (auto &[index, batch] : m_terrain)
+        release(batch);
+    m_terrain.clear();
+    m_activeBlock.reset();
+}
+
+void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
+{
+    m_backdropBuilder = std::move(builder);
+    if (m_backdrop)
+        release(*m_backdrop);
+    m_backdrop.reset();
+    if (m_backdropBuilder)
+        m_backdrop = upload(m_backdropBuilder(m_world), 0);
+}
+
+void RideRenderer::prepareCyclist(bool bikeOnly)
+{
+    const WorldMesh mesh = PlaceholderFigure::buildMesh(bikeOnly);
+    if (auto batch = upload(mesh.vertices, 0)) {
+        if (m_cyclist)
+            release(*m_cyclist);
+        m_cyclist = batch;
+    }
+}
+
+std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldVertex> &vertices, int casterStart)
+{
+    if (vertices.empty())
+        return std::nullopt;
+    Batch batch;
+    batch.count = int(vertices.size());
+    batch.casterStart = std::clamp(casterStart, 0, batch.count);
+    glGenVertexArrays(1, &batch.vao);
+    glGenBuffers(1, &batch.vbo);
+    if (!batch.vao || !batch.vbo) {
+        release(batch);
+        return std::nullopt;
+    }
+    glBindVertexArray(batch.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(WorldVertex)), vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribIPointer(1, 1, GL_UNSIGNED_INT, sizeof(WorldVertex), reinterpret_cast<void *>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribIPointer(2, 4, GL_BYTE, sizeof(WorldVertex), reinterpret_cast<void *>(16));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        release(batch);
+        return std::nullopt;
+    }
+    return batch;
+}
+
+void RideRenderer::release(Batch &batch)
+{
+    if (batch.vbo)
+        glDeleteBuffers(1, &batch.vbo);
+    if (batch.vao)
+        glDeleteVertexArrays(1, &batch.vao);
+    batch = {};
+}
+
+void RideRenderer::drawBatch(const Batch &batch, int from)
+{
+    if (from >= batch.count)
+        return;
+    glBindVertexArray(batch.vao);
+    glDrawArrays(GL_TRIANGLES, from, batch.count - from);
+}
+
+void RideRenderer::bindFrame(const SceneFrame &frame, const JointList &joints)
+{
+    glBindBuffer(GL_UNIFORM_BUFFER, m_frameUbo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(SceneFrame), &frame);
+    glBindBuffer(GL_UNIFORM_BUFFER, m_jointUbo);
+    const std::size_t count = std::min<std::size_t>(joints.size(), maxJoints);
+    if (count)
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(count * sizeof(Float4x4)), joints.data());
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_frameUbo);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 1, m_jointUbo);
+}
+
+bool RideRenderer::ensureTarget(int width, int height)
+{
+    if (m_targetFbo && width == m_targetWidth && height == m_targetHeight)
+        return true;
+    if (!m_targetFbo) {
+        glGenFramebuffers(1, &m_targetFbo);
+        glGenRenderbuffers(1, &m_targetColour);
+        glGenRenderbuffers(1, &m_targetDepth);
+    }
+    const int samples = m_samples > 1 ? m_samples : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, m_targetColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_targetDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_targetColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_targetDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_targetWidth = complete ? width : 0;
+    m_targetHeight = complete ? height : 0;
+    return complete;
+}
+
+void RideRenderer::updateWorld(const RideCamera &camera)
+{
+    const bool same = camera.world == m_world && (!m_world.isRoute() || camera.world.track() == m_world.track());
+    if (same)
+        return;
+    m_world = camera.world;
+    m_activeBlock.reset();
+    for (auto &[index, batch] : m_terrain)
+        release(batch);
+    m_terrain.clear();
+    if (m_backdropBuilder) {
+        if (auto batch = upload(m_backdropBuilder(m_world), 0)) {
+            if (m_backdrop)
+                release(*m_backdrop);
+            m_backdrop = batch;
+        }
+    }
+}
+
+void RideRenderer::updateBlocks(int u)
+{
+    if (m_activeBlock && *m_activeBlock == u)
+        return;
+    m_activeBlock = u;
+    for (auto it = m_terrain.begin(); it != m_terrain.end();) {
+        if (it->first < u - 1 || it->first > u + 5) {
+            release(it->second);
+            it = m_terrain.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!m_blockBuilder)
+        return;
+    for (int i = u - 1; i <= u + 5; ++i) {
+        if (m_terrain.count(i))
+            continue;
+        const BlockMesh block = m_blockBuilder(m_world, i);
+        if (auto batch = upload(block.vertices, block.casterStart))
+            m_terrain.emplace(i, *batch);
+    }
+}
+
+std::vector<int> RideRenderer::cachedBlocks() const
+{
+    std::vector<int> out;
+    for (const auto &[index, batch] : m_terrain)
+        out.push_back(index);
+    return out;
+}
+
+bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !std::isfinite(camera.distance))
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const int m = camera.mode;
+    const float L = camera.lapDistance();
+    const int u = int(std::floor(L / 100.0f));
+    if (m != 3) {
+        updateWorld(camera);
+        updateBlocks(u);
+    }
+    if (!ensureTarget(width, height))
+        return false;
+
+    RideCamera::Frame built = camera.sceneFrame(float(width) / float(height));
+    SceneFrame &frame = built.frame;
+    JointList carJoints;
+    if (m != 3) {
+        frame.applySky(m_world, camera.weather);
+        if (camera.green)
+            frame.jersey[0] = 0x0111DF63;
+        if (camera.traffic) {
+            if (!m_carMesh || !(m_carMesh->first == camera.traffic->car)) {
+                if (m_carMesh)
+                    release(m_carMesh->second);
+                m_carMesh.reset();
+                if (auto batch = upload(camera.traffic->car.mesh().vertices, 0))
+                    m_carMesh = std::make_pair(camera.traffic->car, *batch);
+            }
+            carJoints = camera.carJoints();
+        }
+    }
+
+    if (m_clipControl)
+        m_clipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glClearDepthf(0.0f);
+
+    // Pass 1: sun shadow map around the rider (casters only).
+    glBindFramebuffer(GL_FRAMEBUFFER, m_atlasFbo);
+    glViewport(0, 0, atlasSize, atlasSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    m_shadow->bind();
+    bindFrame(frame, built.joints);
+    if (m != 3) {
+        for (int i = u - 1; i <= u + 1; ++i) {
+            auto it = m_terrain.find(i);
+            if (it != m_terrain.end())
+                drawBatch(it->second, it->second.casterStart);
+        }
+        if (!carJoints.empty() && m_carMesh && std::abs(camera.traffic->offset()) < 60.0) {
+            SceneFrame carFrame = frame;
+            carFrame.bikeLight = frame.light;
+            bindFrame(carFrame, carJoints);
+            drawBatch(m_carMesh->second, 0);
+        }
+    }
+
+    // Pass 2: the rider's close shadow map.
+    glBindFramebuffer(GL_FRAMEBUFFER, m_bikeAtlasFbo);
+    glViewport(0, 0, bikeAtlasSize, bikeAtlasSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    bindFrame(frame, built.joints);
+    if (m_cyclist)
+        drawBatch(*m_cyclist, 0);
+
+    // Pass 3: sky, rider, world, car, ghost.
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_atlas);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_bikeAtlas);
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    m_sky->bind();
+    glBindVertexArray(m_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+
+    m_opaque->bind();
+    if (m != 2 && m_cyclist)
+        drawBatch(*m_cyclist, 0);
+    if (m != 3) {
+        for (int i = u - 1; i <= u + 5; ++i) {
+            auto it = m_terrain.find(i);
+            if (it != m_terrain.end())
+                drawBatch(it->second, 0);
+        }
+        if (m_backdrop)
+            drawBatch(*m_backdrop, 0);
+        if (!carJoints.empty() && m_carMesh) {
+            bindFrame(frame, carJoints);
+            drawBatch(m_carMesh->second, 0);
+            bindFrame(frame, built.joints);
+        }
+    }
+    if (const auto ghost = camera.ghostJoints(); ghost && m_cyclist) {
+        bindFrame(frame, *ghost);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        drawBatch(*m_cyclist, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_EQUAL);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        m_ghost->bind();
+        drawBatch(*m_cyclist, 0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_GREATER);
+    }
+    glBindVertexArray(0);
+    m_ghost->release();
+
+    // Resolve into the caller's framebuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (m_clipControl)
+        m_clipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glDepthFunc(GL_LESS);
+    glClearDepthf(1.0f);
+    return glGetError() == GL_NO_ERROR;
+}
+
+QImage RideRenderer::renderImage(const RideCamera &camera, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return {};
+    GLuint fbo = 0, colour = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    QImage image;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && draw(camera, fbo, width, height)) {
+        QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (!pixels.isNull()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.bits());
+            if (glGetError() == GL_NO_ERROR) {
+                image = pixels.mirrored();
+                image.setColorSpace(QColorSpace::SRgb);
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, context_default());
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    return image;
+}
+
+} // namespace pm

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "scene/WorldVertex.h"
+#include "scene/gl/RideCamera.h"
+
+#include <QImage>
+#include <QOpenGLExtraFunctions>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QOpenGLShaderProgram;
+
+namespace pm {
+
+// The mesh of one 100 m world block and the index of its first shadow-casting vertex.
+struct BlockMesh
+{
+    std::vector<WorldVertex> vertices;
+    int casterStart = 0;
+};
+
+// Builds block `index` of a world.
+using BlockBuilder = std::function<BlockMesh(const RideWorld &world, int index)>;
+// The distant backdrop of a world.
+using BackdropBuilder = std::function<std::vector<WorldVertex>(const RideWorld &world)>;
+
+// Everything the scene needs on the GPU: programs, shadow maps and the cached meshes. Lives in
+// one OpenGL context (3.3 core or later), which must be current for every call, including the
+// destructor.
+class RideRenderer : protected QOpenGLExtraFunctions
+{
+public:
+    // Creates the renderer in the current context; on failure returns null and the reason
+    // (a shader compiler's log, a missing context or version) in `error`.
+    static std::unique_ptr<RideRenderer> create(int samples, QString *error);
+    ~RideRenderer();
+
+    RideRenderer(const RideRenderer &) = delete;
+    RideRenderer &operator=(const RideRenderer &) = delete;
+
+    void setBlockBuilder(BlockBuilder builder);
+    void setBackdropBuilder(BackdropBuilder builder);
+    void prepareCyclist(bool bikeOnly);
+
+    // Draws a frame into the framebuffer `target` (w x h pixels) through the renderer's own
+    // multisampled target. False when nothing could be drawn.
+    bool draw(const RideCamera &camera, unsigned target, int width, int height);
+    // Renders offscreen and reads the pixels back; a null image when the render failed.
+    QImage renderImage(const RideCamera &camera, int width, int height);
+
+    // What the caches hold (for tests).
+    std::vector<int> cachedBlocks() const;
+    int samples() const { return m_samples; }
+    bool hasClipControl() const { return m_clipControl != nullptr; }
+
+    // Program texts of a failed compile or link, also kept for tests.
+    static bool compileProgram(QOpenGLShaderProgram &program, const QByteArray &vertex,
+                               const QByteArray &fragment, QString *error);
+
+private:
+    struct Batch
+    {
+        unsigned vbo = 0;
+        unsigned vao = 0;
+        int count = 0;
+        int casterStart = 0;
+    };
+
+    RideRenderer() = default;
+    bool init(int samples, QString *error);
+    std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
+    void release(Batch &batch);
+    void drawBatch(const Batch &batch, int from);
+    void bindFrame(const SceneFrame &frame, const JointList &joints);
+    bool ensureTarget(int width, int height);
+    static unsigned context_default();
+    void updateWorld(const RideCamera &camera);
+    void updateBlocks(int u);
+
+    using GlClipControl = void (*)(unsigned, unsigned);
+    GlClipControl m_clipControl = nullptr;
+    int m_samples = 1;
+    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_ghost;
+    unsigned m_frameUbo = 0, m_jointUbo = 0;
+    unsigned m_emptyVao = 0;
+    unsigned m_atlas = 0, m_bikeAtlas = 0, m_atlasFbo = 0, m_bikeAtlasFbo = 0;
+    unsigned m_targetFbo = 0, m_targetColour = 0, m_targetDepth = 0;
+    int m_targetWidth = 0, m_targetHeight = 0;
+
+    BlockBuilder m_blockBuilder;
+    BackdropBuilder m_backdropBuilder;
+    RideWorld m_world;
+    std::optional<Batch> m_backdrop;
+    std::optional<std::pair<TrafficCar, Batch>> m_carMesh;
+    std::optional<Batch> m_cyclist;
+    std::map<int, Batch> m_terrain;
+    std::optional<int> m_activeBlock;
+};
+
+// A stand-in block: road and verges along the course with roadside posts, used until the
+// world builders are plugged in.
+BlockMesh plainBlock(const RideWorld &world, int index);
+
+} // namespace pm

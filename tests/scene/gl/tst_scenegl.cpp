@@ -1,0 +1,315 @@
+#include "scene/gl/OffscreenScene.h"
+#include "scene/gl/RideCamera.h"
+#include "scene/gl/RideRenderer.h"
+#include "scene/gl/SceneShaders.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace pm;
+
+namespace {
+
+
+// The sky colour the sky shader gives for a world-space ray (no stars, clouds or sun disc).
+Float3 skyColour(const SceneFrame &f, Float3 ray)
+{
+    const Float3 v = normalize(ray);
+    const float h = std::clamp(v.y * 1.98f, 0.0f, 1.0f);
+    const float s = std::sqrt(h);
+    Float3 sky{f.horizon.x + (f.zenith.x - f.horizon.x) * s, f.horizon.y + (f.zenith.y - f.horizon.y) * s,
+               f.horizon.z + (f.zenith.z - f.horizon.z) * s};
+    const float glare = std::clamp(dot(v, normalize(Float3{0.56f, 0.34f, -1.0f})), 0.0f, 1.0f);
+    sky = sky + Float3{0.95f, 0.63f, 0.21f} * (std::pow(glare, 35.0f) * 0.46f);
+    return sky;
+}
+
+Float3 xyz(Float4 v) { return {v.x, v.y, v.z}; }
+
+QString screensFolder() { return qEnvironmentVariable("PM_SCENE_SCREENS"); }
+
+} // namespace
+
+class TestSceneGl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lapDistance();
+    void blinkClosure_data();
+    void blinkClosure();
+    void unknownModeFramesLikeChase();
+    void ghostRange_data();
+    void ghostRange();
+    void skyColours();
+    void shaderErrorCarriesLog();
+    void noContextIsFailure();
+    void emptySizeIsFailure();
+    void skyProbe_data();
+    void skyProbe();
+    void skyCoversEveryPixel();
+    void blockCache();
+    void screens();
+
+private:
+    std::unique_ptr<OffscreenScene> m_scene;
+    QString m_error;
+};
+
+void TestSceneGl::initTestCase()
+{
+    m_scene = OffscreenScene::create(&m_error);
+    QVERIFY2(m_scene, qPrintable(m_error));
+}
+
+void TestSceneGl::lapDistance()
+{
+    RideCamera camera;
+    camera.distance = 8250;
+    QCOMPARE(camera.lapDistance(), 250.0f);
+}
+
+void TestSceneGl::blinkClosure_data()
+{
+    QTest::addColumn<float>("time");
+    QTest::addColumn<float>("closure");
+    QTest::newRow("open") << 1.0f << 0.0f;
+    QTest::newRow("half closed") << 1.358f << 0.5f;
+    QTest::newRow("next cycle") << 11.6f + 1.358f << 0.5f;
+    QTest::newRow("after the blink") << 1.6f << 0.0f;
+}
+
+void TestSceneGl::blinkClosure()
+{
+    QFETCH(float, time);
+    QFETCH(float, closure);
+    QVERIFY2(std::abs(blink(time) - closure) < 2e-3f, qPrintable(QString::number(blink(time))));
+}
+
+void TestSceneGl::unknownModeFramesLikeChase()
+{
+    RideCamera chase;
+    chase.distance = 420;
+    RideCamera other = chase;
+    other.mode = 7;
+    const auto a = chase.sceneFrame(1.6f);
+    const auto b = other.sceneFrame(1.6f);
+    QVERIFY(std::memcmp(&a.frame, &b.frame, sizeof(SceneFrame)) == 0);
+    QCOMPARE(a.joints.size(), std::size_t(9));
+    // The camera sits behind and above the rider, looking forward along the road.
+    const RideWorld::Pose pose = chase.world.pose(420);
+    const Float3 tangent{pose.tangent.x, pose.tangent.y, pose.tangent.z};
+    QVERIFY(dot(xyz(a.frame.forward), tangent) > 0.9f);
+    QVERIFY(a.frame.eye.y > pose.position.y + 1.5f);
+}
+
+void TestSceneGl::ghostRange_data()
+{
+    QTest::addColumn<double>("ahead");
+    QTest::addColumn<float>("speed");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("beside") << 0.0 << 9.0f << true;
+    QTest::newRow("100 m ahead") << 100.0 << 9.0f << true;
+    QTest::newRow("101 m ahead") << 101.0 << 9.0f << false;
+    QTest::newRow("7 m behind") << -7.0 << 9.0f << true;
+    QTest::newRow("8 m behind") << -8.0 << 9.0f << false;
+    QTest::newRow("infinite speed") << 10.0 << float(INFINITY) << false;
+}
+
+void TestSceneGl::ghostRange()
+{
+    QFETCH(double, ahead);
+    QFETCH(float, speed);
+    QFETCH(bool, drawn);
+    RideCamera camera;
+    camera.distance = 500;
+    camera.ghost = GhostPose{500 + ahead, speed, 80, 1};
+    QCOMPARE(camera.ghostJoints().has_value(), drawn);
+    camera.mode = 3;
+    QVERIFY(!camera.ghostJoints());
+}
+
+void TestSceneGl::skyColours()
+{
+    SceneFrame frame = RideCamera().sceneFrame(1).frame;
+    frame.applySky(RideWorld(RideWorld::Kind::midnight), std::nullopt);
+    QCOMPARE(frame.horizon.w, 1.0f);
+    QCOMPARE(frame.atmosphere.y, 0.0f);
+    QCOMPARE(frame.zenith.z, 0.135f);
+    SceneFrame azure = RideCamera().sceneFrame(1).frame;
+    azure.applySky(RideWorld(), std::nullopt);
+    QCOMPARE(azure.horizon.x, 0.94f);
+    QCOMPARE(azure.zenith.y, 0.60f);
+}
+
+void TestSceneGl::shaderErrorCarriesLog()
+{
+    QVERIFY(m_scene->makeCurrent());
+    // The shipped sources compile and link.
+    const std::pair<QByteArray, QByteArray> programs[] = {
+        {SceneShaders::skyVertex(), SceneShaders::skyFragment()},
+        {SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
+        {SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
+        {SceneShaders::sceneVertex(), SceneShaders::ghostFragment()},
+    };
+    for (const auto &[vertex, fragment] : programs) {
+        QOpenGLShaderProgram program;
+        QString error;
+        QVERIFY2(RideRenderer::compileProgram(program, vertex, fragment, &error), qPrintable(error));
+    }
+    QOpenGLShaderProgram broken;
+    QString error;
+    QByteArray bad = SceneShaders::sceneFragment();
+    bad.replace("fragColor = vec4(colour, 1.0);", "fragColor = vec4(colour, undefinedThing);");
+    QVERIFY(!RideRenderer::compileProgram(broken, SceneShaders::sceneVertex(), bad, &error));
+    QVERIFY2(error.startsWith("Fragment shader failed to compile: "), qPrintable(error));
+    QVERIFY2(error.contains("undefinedThing"), qPrintable(error));
+}
+
+void TestSceneGl::noContextIsFailure()
+{
+    QString error;
+    auto scene = OffscreenScene::create(&error, 4, [] { return std::unique_ptr<QOpenGLContext>(); });
+    QVERIFY(!scene);
+    QCOMPARE(error, QStringLiteral("OpenGL 3.3 graphics are required."));
+}
+
+void TestSceneGl::emptySizeIsFailure()
+{
+    QVERIFY(m_scene->render(RideCamera(), 0, 300).isNull());
+    RideCamera lost;
+    lost.distance = NAN;
+    QVERIFY(m_scene->render(lost, 64, 40).isNull());
+}
+
+void TestSceneGl::skyProbe_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("azure") << int(RideWorld::Kind::vuraz);
+    QTest::newRow("dunes") << int(RideWorld::Kind::dunes);
+    QTest::newRow("ember") << int(RideWorld::Kind::ember);
+}
+
+void TestSceneGl::skyProbe()
+{
+    QFETCH(int, kind);
+    RideCamera camera;
+    camera.world = RideWorld(RideWorld::Kind(kind));
+    camera.distance = 1000;
+    const int w = 160, h = 100;
+    const QImage image = m_scene->render(camera, w, h);
+    QVERIFY(!image.isNull());
+    SceneFrame frame = camera.sceneFrame(float(w) / h).frame;
+    frame.applySky(camera.world, std::nullopt);
+    // Top row, a few columns: the ray through each pixel centre.
+    for (int x : {5, 80, 150}) {
+        const float px = (x + 0.5f) / w * 2 - 1;
+        const float py = 1 - 1.0f / h;
+        const Float3 ray = xyz(frame.forward) + xyz(frame.across) * px + xyz(frame.above) * py;
+        const Float3 want = skyColour(frame, ray);
+        const QColor got = image.pixelColor(x, 0);
+        const auto near = [](float a, int b) { return std::abs(a * 255 - b) <= 2.5f; };
+        QVERIFY2(near(want.x, got.red()) && near(want.y, got.green()) && near(want.z, got.blue()),
+                 qPrintable(QStringLiteral("pixel %1: got %2 %3 %4, want %5 %6 %7")
+                                .arg(x).arg(got.red()).arg(got.green()).arg(got.blue())
+                                .arg(want.x * 255).arg(want.y * 255).arg(want.z * 255)));
+    }
+}
+
+void TestSceneGl::skyCoversEveryPixel()
+{
+    // The clear colour (black) never shows: the sky covers the target before anything else.
+    RideCamera camera;
+    camera.mode = 3;
+    QVERIFY(m_scene->makeCurrent());
+    m_scene->renderer().setBlockBuilder([](const RideWorld &, int) { return BlockMesh{}; });
+    for (int mode : {0, 3}) {
+        camera.mode = mode;
+        const QImage image = m_scene->render(camera, 96, 64);
+        QVERIFY(!image.isNull());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY(image.pixel(x, y) != qRgb(0, 0, 0));
+    }
+    m_scene->renderer().setBlockBuilder(plainBlock);
+}
+
+void TestSceneGl::blockCache()
+{
+    RideCamera camera;
+    camera.distance = 8250; // lap distance 250: block 2
+    QVERIFY(!m_scene->render(camera, 32, 20).isNull());
+    QCOMPARE(m_scene->renderer().cachedBlocks(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    camera.distance = 8320;
+    QVERIFY(!m_scene->render(camera, 32, 20).isNull());
+    QCOMPARE(m_scene->renderer().cachedBlocks(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    camera.world = RideWorld(RideWorld::Kind::fjord);
+    camera.distance = 50;
+    QVERIFY(!m_scene->render(camera, 32, 20).isNull());
+    QCOMPARE(m_scene->renderer().cachedBlocks(), (std::vector<int>{-1, 0, 1, 2, 3, 4, 5}));
+}
+
+void TestSceneGl::screens()
+{
+    const QString folder = screensFolder();
+    if (folder.isEmpty())
+        QSKIP("PM_SCENE_SCREENS is not set");
+    QDir().mkpath(folder);
+    const int w = 800, h = 500;
+    auto save = [&](const RideCamera &camera, const QString &name) {
+        const QImage image = m_scene->render(camera, w, h);
+        QVERIFY2(!image.isNull(), qPrintable(name));
+        QVERIFY(image.save(folder + "/" + name + ".png"));
+    };
+    const char *names[] = {"azure", "dunes", "fjord", "alpine", "blossom", "canyon", "ember", "midnight"};
+    const RideWorld::Kind kinds[] = {RideWorld::Kind::vuraz, RideWorld::Kind::dunes, RideWorld::Kind::fjord,
+                                     RideWorld::Kind::alpine, RideWorld::Kind::blossom, RideWorld::Kind::canyon,
+                                     RideWorld::Kind::ember, RideWorld::Kind::midnight};
+    for (int i = 0; i < 8; ++i) {
+        for (double d : {250.0, 2400.0}) {
+            RideCamera camera;
+            camera.world = RideWorld(kinds[i]);
+            camera.distance = d;
+            camera.speed = 9;
+            camera.cadence = 88;
+            save(camera, QStringLiteral("%1-chase-%2").arg(names[i]).arg(int(d)));
+        }
+    }
+    RideCamera camera;
+    camera.distance = 250;
+    camera.speed = 9;
+    const char *modes[] = {"chase", "far-chase", "riders-eye", "studio", "side"};
+    for (int m = 0; m < 5; ++m) {
+        camera.mode = m;
+        save(camera, QStringLiteral("azure-mode-%1").arg(modes[m]));
+    }
+    camera.mode = 0;
+    for (double age : {1.0, 2.5, 6.0}) {
+        TrafficPass pass;
+        pass.age = age;
+        camera.traffic = pass;
+        save(camera, QStringLiteral("azure-traffic-%1s").arg(age));
+    }
+    camera.traffic.reset();
+    camera.ghost = GhostPose{camera.distance + 9, 10, 85, 2};
+    save(camera, QStringLiteral("azure-ghost"));
+    camera.ghost.reset();
+    camera.green = true;
+    save(camera, QStringLiteral("azure-green-jersey"));
+}
+
+int main(int argc, char **argv)
+{
+    setSceneSurfaceFormat();
+    QGuiApplication app(argc, argv);
+    TestSceneGl test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scenegl.moc"
