@@ -258,16 +258,8 @@ JointList RideCamera::carJoints() const
 {
     if (!traffic)
         return {};
-    const float L = lapDistance();
-    const float at = static_cast<float>(L + traffic->offset());
-    const CourseFrame c = courseAt(world, at);
-    const Float3 origin = c.position + c.right * static_cast<float>(traffic->lateral());
-    const Float4x4 body = Float4x4::fromAxes(origin, c.right, c.up, -c.tangent)
-        * Float4x4::rotation(-static_cast<float>(traffic->yaw(speed)), Y);
-    JointList joints(4, Float4x4::identity());
-    for (int i = 0; i < 5; ++i)
-        joints.push_back(body);
-    return joints;
+    const auto pose = traffic->pose(world, lapDistance(), distance, speed);
+    return JointList(pose.begin(), pose.end());
 }
 
 void SceneFrame::applySky(const RideWorld &world, const std::optional<SkyWeather> &weather)

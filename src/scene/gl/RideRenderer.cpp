@@ -1,5 +1,6 @@
 #include "scene/gl/RideRenderer.h"
 
+#include "scene/Landscape.h"
 #include "scene/WorldMesh.h"
 #include "scene/gl/PlaceholderFigure.h"
 
@@ -32,43 +33,17 @@ constexpr int atlasSize = 2048;
 constexpr int bikeAtlasSize = 1280;
 constexpr int maxJoints = 64;
 
-Float3 f3(Vec3f v) { return {v.x, v.y, v.z}; }
-
 } // namespace
 
-BlockMesh plainBlock(const RideWorld &world, int index)
+BlockMesh worldBlock(const RideWorld &world, int index)
 {
-    WorldMesh mesh;
-    const Float3 up{0, 1, 0};
-    const float start = float(index) * 100.0f;
-    constexpr float step = 4.0f;
-    for (float d = start; d < start + 100.0f - 0.01f; d += step) {
-        const RideWorld::Pose a = world.pose(d);
-        const RideWorld::Pose b = world.pose(d + step);
-        auto at = [](const RideWorld::Pose &p, float lateral, float drop) {
-            return f3(p.position) + f3(p.right) * lateral - Float3{0, drop, 0};
-        };
-        const float edges[] = {-60.0f, -4.6f, -4.0f, 4.0f, 4.6f, 60.0f};
-        const std::uint32_t colours[] = {0x6BAA4F, 0xE9E4D4, 0x5A5F66, 0xE9E4D4, 0x6BAA4F};
-        const float drops[] = {0.02f, 0.0f, 0.0f, 0.0f, 0.0f, 0.02f};
-        for (int s = 0; s < 5; ++s)
-            mesh.addQuad(colours[s], at(a, edges[s], drops[s]), at(b, edges[s], drops[s]),
-                         at(b, edges[s + 1], drops[s + 1]), at(a, edges[s + 1], drops[s + 1]), up);
-    }
-    BlockMesh block;
-    block.casterStart = int(mesh.vertices.size());
-    for (float d = start; d < start + 100.0f - 0.01f; d += 25.0f) {
-        const RideWorld::Pose p = world.pose(d);
-        const Float3 forward = f3(p.tangent);
-        for (float side : {-5.4f, 5.4f})
-            mesh.addBox(0xF2F2EE, f3(p.position) + f3(p.right) * side + Float3{0, 0.6f, 0}, {0.14f, 1.2f, 0.14f}, forward);
-        const float tree = (int(d / 25.0f) % 2 == 0) ? 11.0f : -13.0f;
-        const Float3 base = f3(p.position) + f3(p.right) * tree;
-        mesh.addBox(0x6B4A2F, base + Float3{0, 1.0f, 0}, {0.35f, 2.0f, 0.35f}, forward);
-        mesh.addBox(0x2F7D3A, base + Float3{0, 3.4f, 0}, {2.6f, 3.0f, 2.6f}, forward);
-    }
-    block.vertices = std::move(mesh.vertices);
-    return block;
+    WorldBlock block = Landscape::buildBlock(index, world);
+    return {std::move(block.mesh.vertices), block.casterStart};
+}
+
+std::vector<WorldVertex> worldBackdrop(const RideWorld &world)
+{
+    return Landscape::backdrop(world).vertices;
 }
 
 bool RideRenderer::compileProgram(QOpenGLShaderProgram &program, const QByteArray &vertex,
@@ -180,7 +155,9 @@ bool RideRenderer::init(int samples, QString *error)
             *error = QStringLiteral("The shadow maps could not be made.");
         return false;
     }
-    m_blockBuilder = plainBlock;
+    m_blockBuilder = worldBlock;
+    m_backdropBuilder = worldBackdrop;
+    m_backdrop = upload(m_backdropBuilder(m_world), 0);
     prepareCyclist(false);
     if (!m_cyclist) {
         if (error)

@@ -102,8 +102,8 @@ private:
     std::optional<int> m_activeBlock;
 };
 
-// A stand-in block: road and verges along the course with roadside posts, used until the
-// world builders are plugged in.
-BlockMesh plainBlock(const RideWorld &world, int index);
+// The built-in worlds' blocks and backdrops (the renderer's defaults).
+BlockMesh worldBlock(const RideWorld &world, int index);
+std::vector<WorldVertex> worldBackdrop(const RideWorld &world);
 
 } // namespace pm

@@ -203,7 +203,14 @@ void TestSceneGl::skyProbe()
     camera.world = RideWorld(RideWorld::Kind(kind));
     camera.distance = 1000;
     const int w = 160, h = 100;
+    // Sky alone: no blocks, no backdrop.
+    QVERIFY(m_scene->makeCurrent());
+    m_scene->renderer().setBlockBuilder([](const RideWorld &, int) { return BlockMesh{}; });
+    m_scene->renderer().setBackdropBuilder([](const RideWorld &) { return std::vector<WorldVertex>{}; });
     const QImage image = m_scene->render(camera, w, h);
+    QVERIFY(m_scene->makeCurrent());
+    m_scene->renderer().setBlockBuilder(worldBlock);
+    m_scene->renderer().setBackdropBuilder(worldBackdrop);
     QVERIFY(!image.isNull());
     SceneFrame frame = camera.sceneFrame(float(w) / h).frame;
     frame.applySky(camera.world, std::nullopt);
@@ -228,7 +235,6 @@ void TestSceneGl::skyCoversEveryPixel()
     RideCamera camera;
     camera.mode = 3;
     QVERIFY(m_scene->makeCurrent());
-    m_scene->renderer().setBlockBuilder([](const RideWorld &, int) { return BlockMesh{}; });
     for (int mode : {0, 3}) {
         camera.mode = mode;
         const QImage image = m_scene->render(camera, 96, 64);
@@ -237,7 +243,6 @@ void TestSceneGl::skyCoversEveryPixel()
             for (int x = 0; x < image.width(); ++x)
                 QVERIFY(image.pixel(x, y) != qRgb(0, 0, 0));
     }
-    m_scene->renderer().setBlockBuilder(plainBlock);
 }
 
 void TestSceneGl::blockCache()
