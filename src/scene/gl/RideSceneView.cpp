@@ -1,0 +1,192 @@
+#include "scene/gl/RideSceneView.h"
+
+#include "scene/gl/OffscreenScene.h"
+#include "scene/gl/RideRenderer.h"
+
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QQuickOpenGLUtils>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pm {
+
+class RideSceneRenderer : public QQuickFramebufferObject::Renderer
+{
+public:
+    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
+    {
+        return new QOpenGLFramebufferObject(size, QOpenGLFramebufferObjectFormat());
+    }
+
+    void synchronize(QQuickFramebufferObject *item) override
+    {
+        auto *view = static_cast<RideSceneView *>(item);
+        m_camera = view->m_state;
+        if (!m_problem.isEmpty()) {
+            const QString text = m_problem;
+            QMetaObject::invokeMethod(view, [view, text] { view->reportProblem(text); }, Qt::QueuedConnection);
+            m_problem.clear();
+        }
+    }
+
+    void render() override
+    {
+        if (m_failed)
+            return;
+        if (!m_renderer) {
+            QString error;
+            int maxSamples = 0;
+            QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            m_renderer = RideRenderer::create(maxSamples >= 4 ? 4 : 1, &error);
+            if (!m_renderer) {
+                m_failed = true;
+                m_problem = error;
+                update();
+                QQuickOpenGLUtils::resetOpenGLState();
+                return;
+            }
+        }
+        QOpenGLFramebufferObject *fbo = framebufferObject();
+        m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
+        QQuickOpenGLUtils::resetOpenGLState();
+    }
+
+private:
+    RideCamera m_camera;
+    std::unique_ptr<RideRenderer> m_renderer;
+    bool m_failed = false;
+    QString m_problem;
+};
+
+RideSceneView::RideSceneView(QQuickItem *parent)
+    : QQuickFramebufferObject(parent)
+{
+    setMirrorVertically(true);
+    m_clock.start();
+}
+
+RideSceneView::~RideSceneView() = default;
+
+QQuickFramebufferObject::Renderer *RideSceneView::createRenderer() const
+{
+    return new RideSceneRenderer;
+}
+
+void RideSceneView::requestRedraw()
+{
+    ++m_requests;
+    update();
+}
+
+void RideSceneView::reportProblem(const QString &text)
+{
+    if (m_problem == text)
+        return;
+    m_problem = text;
+    emit problemChanged();
+}
+
+void RideSceneView::setWorld(const QString &rawId)
+{
+    if (const auto world = RideWorld::initRawValue(rawId))
+        setWorld(*world);
+}
+
+void RideSceneView::setWorld(const RideWorld &world)
+{
+    const bool same = world == m_state.world && (!world.isRoute() || world.track() == m_state.world.track());
+    if (same)
+        return;
+    m_state.world = world;
+    const float L = m_state.lapDistance();
+    const RideWorld::Pose pose = world.pose(L);
+    const float run = std::max(std::hypot(pose.tangent.x, pose.tangent.z), 0.001f);
+    m_state.slope = pose.tangent.y / run;
+    emit worldChanged();
+    requestRedraw();
+}
+
+void RideSceneView::setCameraMode(int mode)
+{
+    if (mode == m_state.mode)
+        return;
+    m_state.mode = mode;
+    emit cameraModeChanged();
+    requestRedraw();
+}
+
+void RideSceneView::setGreen(bool green)
+{
+    if (green == m_state.green)
+        return;
+    m_state.green = green;
+    emit greenChanged();
+    requestRedraw();
+}
+
+void RideSceneView::setTraffic(const std::optional<TrafficPass> &pass)
+{
+    if (pass == m_state.traffic)
+        return;
+    m_state.traffic = pass;
+    requestRedraw();
+}
+
+void RideSceneView::setGhost(const std::optional<GhostPose> &ghost)
+{
+    if (ghost == m_state.ghost)
+        return;
+    m_state.ghost = ghost;
+    requestRedraw();
+}
+
+void RideSceneView::setWeather(const std::optional<SkyWeather> &weather)
+{
+    if (weather == m_state.weather)
+        return;
+    m_state.weather = weather;
+    requestRedraw();
+}
+
+void RideSceneView::advanceRide(double distance, float phase, float effort, float speed, float cadence, double grade)
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    if (!std::isfinite(distance) || !std::isfinite(phase) || !std::isfinite(effort) || !std::isfinite(speed)
+        || !std::isfinite(cadence) || !std::isfinite(grade)) {
+        m_lastTime = now;
+        return;
+    }
+    if (distance != m_state.distance || speed != 0 || cadence != 0 || m_state.cadence != 0) {
+        m_state.phase = phase;
+        m_state.effort = std::clamp(effort, 0.0f, 2.0f);
+        m_state.distance = distance;
+        m_state.speed = speed;
+        m_state.cadence = cadence;
+        const double dt = m_lastTime ? double(now - *m_lastTime) / 1e9 : 0.0;
+        m_state.time += float(std::min(dt, 0.1));
+        m_state.slope = float(grade / 100.0);
+        requestRedraw();
+    }
+    m_lastTime = now;
+}
+
+QImage RideSceneView::snapshotImage()
+{
+    const int w = int(width()), h = int(height());
+    if (w < 1 || h < 1)
+        return {};
+    if (!m_offscreen) {
+        QString error;
+        m_offscreen = OffscreenScene::create(&error);
+        if (!m_offscreen)
+            return {};
+    }
+    return m_offscreen->render(m_state, w, h);
+}
+
+} // namespace pm
