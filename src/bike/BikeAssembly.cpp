@@ -14,7 +14,9 @@ WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint, const 
     WorldMesh mesh;
     mesh.vertices.reserve(120000);
     mesh.joint = BikeRunningGear::frameJoint;
-    addFrame(mesh, kit, seatPoint.value_or(standardSeatPoint(kit.clubBikeOrDefault())), decals);
+    const Float3 seat = seatPoint.value_or(standardSeatPoint(kit.clubBikeOrDefault()));
+    addFrame(mesh, kit, seat, decals);
+    addSaddle(mesh, kit, seat);
     BikeRunningGear::buildDrivetrain(mesh, kit);
     return mesh;
 }

@@ -231,6 +231,49 @@ private slots:
         QCOMPARE(printed, QStringList{QStringLiteral("Mo")});
     }
 
+    void saddle_data()
+    {
+        QTest::addColumn<RiderKit>("kit");
+        QTest::addColumn<std::uint32_t>("shell");
+        QTest::addColumn<int>("rivets");
+        QTest::addColumn<int>("lights"); // 0 none, 1 tucked, 2 on a bracket
+        RiderKit bare;
+        bare.design.reset();
+        QTest::newRow("no design") << bare << 0x12161Fu << 0 << 1;
+        QTest::newRow("brooks") << kitFor(ClubBike::retro, {{"saddle", "Brooks B17"}}) << 0x9A5031u << 8 << 1;
+        QTest::newRow("brooks custom") << kitFor(ClubBike::retro, {{"saddle", "Brooks B17"}, {"saddleColor", "#336699"}})
+                                       << 0x336699u << 8 << 1;
+        QTest::newRow("front light only") << kitFor(ClubBike::terraRace, {{"lights", "Front"}}) << 0x12161Fu << 0 << 0;
+        QTest::newRow("none") << kitFor(ClubBike::terraRace, {{"lights", "None"}}) << 0x12161Fu << 0 << 0;
+        QTest::newRow("rear") << kitFor(ClubBike::terraRace, {{"lights", "Front and rear"}, {"saddle", "Fizik Argo"}})
+                              << 0x12161Fu << 0 << 2;
+    }
+    void saddle()
+    {
+        QFETCH(RiderKit, kit);
+        QFETCH(std::uint32_t, shell);
+        QFETCH(int, rivets);
+        QFETCH(int, lights);
+        WorldMesh m;
+        m.joint = 4;
+        const Float3 P{0, 1.05f, 0.19f};
+        BikeMesh::addSaddle(m, kit, P);
+        QVERIFY(meshIsSound(m));
+        QCOMPARE(joints(m), std::set<int>{4});
+        QVERIFY(countColour(m, shell) > 0);
+        // A capped 6-sided rivet: 6 triangles per cap and 12 round the side.
+        QCOMPARE(countColour(m, 0xFFC867), std::size_t(rivets) * 24 * 3);
+        QCOMPARE(countColour(m, 0xFF3F29) > 0, lights > 0);
+        float lensZ = 0;
+        for (const auto &v : m.vertices)
+            if (v.rgb == 0xFF3F29u)
+                lensZ = std::max(lensZ, v.z - P.z);
+        if (lights == 1)
+            QVERIFY(lensZ < 0.06f);
+        if (lights == 2)
+            QVERIFY(lensZ > 0.1f);
+    }
+
     // The fork and seatpost choices change the shape; a kit without a club frame is terraRace.
     void shapes()
     {
