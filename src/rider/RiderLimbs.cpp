@@ -1,5 +1,10 @@
 #include "rider/RiderMesh.h"
 
+#include "garage/KitDecal.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace pm {
 
 namespace {
@@ -251,6 +256,48 @@ std::vector<Ring> RiderMesh::forearmTable(int side, std::uint32_t wristColour) c
     return t;
 }
 
+Float3 RiderMesh::sleevePoint(std::span<const Ring> rings, float u, float v, float E) const
+{
+    if (rings.empty())
+        return {};
+    const float h = 40 - 1000 * v;
+    std::size_t i = 0;
+    while (i < rings.size() && !(h <= rings[i].y))
+        ++i;
+    if (i == rings.size())
+        i = rings.size() - 1;
+    const std::size_t i0 = i == 0 ? 0 : i - 1;
+    Ring r = Ring::interpolate(rings[i0], rings[i], h, std::nullopt);
+    r.y *= size.arm;
+    r.tilt *= size.arm;
+    const float theta = u / 0.068f;
+    return r.point(std::cos(theta) * E, std::sin(theta) * E) + Float3{0.002f * E, 0, 0};
+}
+
+void RiderMesh::addSleevePrint(WorldMesh &mesh, int side) const
+{
+    if (!kit.design || !kit.design->contains(QStringLiteral("sleeveLogo")))
+        return;
+    const float E = side == 0 ? 1.0f : -1.0f;
+    const std::uint32_t sleeve = sleeveColor() & 0xFFFFFFu;
+    const std::uint32_t print = custom(u"printColor").value_or(isLight(sleeve) ? ink : pearl);
+    const KitDecal decal = KitDecal::fromText(designValue(u"sleeveLogo"));
+    const int width = decal.width, rows = decal.rows();
+    if (width < 1 || rows < 1)
+        return;
+    const float c = std::min(0.079f / float(width), 0.057f / float(rows));
+    const std::vector<Ring> table = upperArmTable(side);
+    const Float3 facing{E, 0, 0};
+    for (const KitDecal::Run &run : decal.runs()) {
+        const float u0 = c * (float(run.begin) - float(width) / 2), u1 = c * (float(run.end) - float(width) / 2);
+        const float vt = c * (float(rows) / 2 - float(run.row)), vb = vt - c;
+        const Float3 p0 = sleevePoint(table, u0, vt, E), p1 = sleevePoint(table, u1, vt, E),
+                     p2 = sleevePoint(table, u1, vb, E), p3 = sleevePoint(table, u0, vb, E);
+        mesh.addTriangle(print, p0, p1, p2, facing);
+        mesh.addTriangle(print, p0, p2, p3, facing);
+    }
+}
+
 void RiderMesh::addArm(WorldMesh &mesh, int side) const
 {
     const float L = size.arm;
@@ -264,7 +311,7 @@ void RiderMesh::addArm(WorldMesh &mesh, int side) const
     scale(upper, L);
     loft(mesh, sleeveColor(), upper, 16, {}, std::int8_t(24 + side));
 
-    // The sleeve print joins here once logo decals are available to the rider builder.
+    addSleevePrint(mesh, side);
 
     mesh.joint = std::int8_t(mesh.joint + 1);
     const std::uint32_t wrist = designValue(u"gloveStyle") == QLatin1StringView("Bare")

@@ -104,7 +104,12 @@ struct RiderMesh
 
     // Thigh (joint 9 + 3·side, knee 22 + side) and shin (10 + 3·side).
     void addLeg(WorldMesh &mesh, int side) const;
-    // Upper arm (16 + 3·side, elbow 24 + side) and forearm (17 + 3·side).
+    // A point on the upper arm's surface for the sleeve print, metres: u around the arm,
+    // v down from the print's centre (40 mm below the shoulder joint), 2 mm off the sleeve.
+    Float3 sleevePoint(std::span<const Ring> rings, float u, float v, float E) const;
+    // The sleeve logo's ink on the upper arm, when the design has one.
+    void addSleevePrint(WorldMesh &mesh, int side) const;
+    // Upper arm (16 + 3·side, elbow 24 + side), sleeve print and forearm (17 + 3·side).
     void addArm(WorldMesh &mesh, int side) const;
 
     // A cross-section of the shoe last, millimetres.

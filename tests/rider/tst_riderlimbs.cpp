@@ -1,6 +1,8 @@
 #include "rider/MeshChecks.h"
 #include "rider/RiderMesh.h"
 
+#include "garage/KitDecal.h"
+
 #include <QTest>
 
 using namespace pm;
@@ -64,6 +66,8 @@ private slots:
     void arms();
     void gloves_data();
     void gloves();
+    void sleevePrint_data();
+    void sleevePrint();
 };
 
 void TestRiderLimbs::legs_data()
@@ -224,6 +228,48 @@ void TestRiderLimbs::gloves()
         QCOMPARE(fore, std::set<std::uint32_t>{rider.skinColor()});
     else
         QCOMPARE(fore, (std::set<std::uint32_t>{rider.skinColor(), 0x101729u}));
+}
+
+void TestRiderLimbs::sleevePrint_data()
+{
+    QTest::addColumn<RiderKit>("kit");
+    QTest::addColumn<uint>("ink");
+    // Light sleeves take ink, dark ones pearl, unless the print colour is set.
+    QTest::newRow("light sleeve") << kitWith({{"sleeveLogo", "Cross"}, {"sleeveColor", "#F0F0F0"}}) << 0x101729u;
+    QTest::newRow("dark sleeve") << kitWith({{"sleeveLogo", "Bolt"}, {"sleeveColor", "#202020"}}) << 0xFFFCF1u;
+    QTest::newRow("print colour") << kitWith({{"sleeveLogo", "Sun"}, {"printColor", "#00FF00"}}) << 0x00FF00u;
+    QTest::newRow("unknown logo draws nothing") << kitWith({{"sleeveLogo", "Star"}}) << 0u;
+}
+
+void TestRiderLimbs::sleevePrint()
+{
+    QFETCH(RiderKit, kit);
+    QFETCH(uint, ink);
+    const RiderMesh rider(kit, RiderBody::standard());
+    RiderKit plainKit = kit;
+    plainKit.design->remove(QStringLiteral("sleeveLogo"));
+    const KitDecal decal = KitDecal::fromText(kit.design->value(QStringLiteral("sleeveLogo")));
+    for (int side = 0; side < 2; ++side) {
+        WorldMesh with, without;
+        rider.addArm(with, side);
+        RiderMesh(plainKit, RiderBody::standard()).addArm(without, side);
+        // Two triangles per run of up to five cells, on the upper-arm joint.
+        const std::size_t extra = with.size() - without.size();
+        QCOMPARE(extra, decal.runs().size() * 6);
+        QCOMPARE(meshFault(with), QString());
+        if (extra == 0)
+            continue;
+        std::size_t printStart = 0;
+        while (printStart < with.size() && with.vertices[printStart] == without.vertices[printStart])
+            ++printStart;
+        QCOMPARE(coloursOf(with, printStart, printStart + extra), std::set<std::uint32_t>{ink});
+        QCOMPARE(jointsOf(with, printStart, printStart + extra), std::set<int>{16 + 3 * side});
+        // On the outer side of the arm, facing out.
+        for (std::size_t i = printStart; i < printStart + extra; ++i) {
+            QCOMPARE_GT(with.vertices[i].x * (side == 0 ? 1 : -1), 0.0f);
+            QCOMPARE_GT(with.vertices[i].normal[0] * (side == 0 ? 1 : -1), 0);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRiderLimbs)
