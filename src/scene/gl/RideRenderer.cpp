@@ -414,7 +414,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glClear(GL_DEPTH_BUFFER_BIT);
     m_shadow->bind();
     bindFrame(frame, built.joints);
-    if (m != 3) {
+    if (m != 3 && m_shadowPasses) {
         for (int i = u - 1; i <= u + 1; ++i) {
             auto it = m_terrain.find(i);
             if (it != m_terrain.end())
@@ -433,7 +433,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glViewport(0, 0, bikeAtlasSize, bikeAtlasSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     bindFrame(frame, built.joints);
-    if (m_cyclist)
+    if (m_cyclist && m_shadowPasses)
         drawBatch(*m_cyclist, 0);
 
     // Pass 3: sky, rider, world, car, ghost.

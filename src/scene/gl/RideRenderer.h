@@ -46,6 +46,8 @@ public:
     void setBlockBuilder(BlockBuilder builder);
     void setBackdropBuilder(BackdropBuilder builder);
     void prepareCyclist(bool bikeOnly);
+    // Measurement only: with false both shadow maps stay empty (cleared, nothing drawn).
+    void setShadowPasses(bool on) { m_shadowPasses = on; }
 
     // Draws a frame into the framebuffer `target` (w x h pixels) through the renderer's own
     // multisampled target. False when nothing could be drawn.
@@ -85,6 +87,7 @@ private:
     using GlClipControl = void (*)(unsigned, unsigned);
     GlClipControl m_clipControl = nullptr;
     int m_samples = 1;
+    bool m_shadowPasses = true;
     std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_ghost;
     unsigned m_frameUbo = 0, m_jointUbo = 0;
     unsigned m_emptyVao = 0;
