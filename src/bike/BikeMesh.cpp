@@ -1,4 +1,5 @@
 #include "bike/BikeMesh.h"
+#include "garage/KitDecal.h"
 
 #include <QTextBoundaryFinder>
 
@@ -268,17 +269,12 @@ const BikeDecalSource &fallbackDecals()
             }
             return d;
         };
-        s.logo = [](const QString &) {
-            // A bolt: a slanted band across the 32 x 32 field.
+        s.logo = [](const QString &text) {
+            // The garage's logo: a preset glyph or a drawn mask, 32 x 32.
+            const KitDecal k = KitDecal::fromText(text);
             BikeDecal d;
-            d.width = 32;
-            d.cells.assign(32 * 32, false);
-            for (int r = 2; r < 30; ++r) {
-                const int mid = r < 16 ? 22 - (r - 2) * 8 / 14 : 18 - (r - 16) * 8 / 14;
-                for (int c = mid - 4; c <= mid + 4; ++c)
-                    if (c >= 0 && c < 32)
-                        d.cells[std::size_t(r * 32 + c)] = true;
-            }
+            d.width = k.width;
+            d.cells = k.pixels;
             return d;
         };
         return s;

@@ -25,8 +25,7 @@ struct BikeDecal
 };
 
 // Where the frame gets its printed texts and logos from. The garage's text renderer and logo
-// masks plug in here; without them the block font prints the text and logos fall back to a
-// built-in mark.
+// masks plug in here; without a text renderer the block font prints the text.
 struct BikeDecalSource
 {
     std::function<BikeDecal(const QString &)> printedText;
@@ -67,7 +66,7 @@ void wrapDecal(WorldMesh &mesh, const BikeDecal &decal, std::uint32_t rgb, Float
 void appendPlaneDecal(WorldMesh &mesh, std::uint32_t rgb, const BikeDecal &decal, float maxWidth, float maxHeight,
                       Float3 reference, Float3 position, Float3 normal, float offset, Float3 up);
 
-// The built-in decal source (block font texts, a bolt mark for every logo).
+// The built-in decal source: block-font texts and the garage's logo glyphs and masks.
 const BikeDecalSource &fallbackDecals();
 
 // Colour of down-tube segment i of n.

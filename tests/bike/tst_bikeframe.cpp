@@ -1,5 +1,6 @@
 #include "bike/BikeMesh.h"
 #include "BikeTestKits.h"
+#include "garage/KitDecal.h"
 
 #include <QTest>
 
@@ -272,6 +273,17 @@ private slots:
             QVERIFY(lensZ < 0.06f);
         if (lights == 2)
             QVERIFY(lensZ > 0.1f);
+    }
+
+    // A custom logo colour alone draws the Bolt logo on the down tube and the head badge.
+    void logo()
+    {
+        const WorldMesh m = frameMesh(kitFor(ClubBike::terraRace, {{"logoColor", "#13579B"}}));
+        const KitDecal bolt = KitDecal::fromText(u"Bolt");
+        const std::size_t runs = bolt.runs().size();
+        QVERIFY(runs > 0);
+        // Two sides on the down tube and one badge: two triangles per run each.
+        QCOMPARE(countColour(m, 0x13579B), 3 * runs * 2 * 3);
     }
 
     // The fork and seatpost choices change the shape; a kit without a club frame is terraRace.
