@@ -1,0 +1,215 @@
+// A Bluetooth ERG ride of the whole session on the real Qt Bluetooth LE stack, against the
+// stand-in bluetoothd of the shared tools folder. The stand-in runs in real time and logs every
+// byte the trainer receives, with its arrival time. Skipped, with the reason, when the shared
+// tools folder is absent.
+#include "app/Game.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pm::app;
+using namespace pm::devices;
+
+namespace {
+
+const QString trainerName = QStringLiteral("SIM TRAINER 4711");
+// The trainer's notifications stop for good this many seconds after it first connects: enough
+// for the spin-up and a few seconds of ERG riding before the power is lost.
+constexpr double powerLossAt = 10.0;
+
+struct ControlPointWrite
+{
+    double time = 0;
+    QString bytes;
+    QString result;
+};
+
+} // namespace
+
+class TstAppFakeBluez : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void bluetoothErgRide();
+
+private:
+    QList<ControlPointWrite> controlPointWrites() const;
+
+    QProcess m_bus;
+    QTemporaryDir m_dir;
+    QString m_log;
+};
+
+void TstAppFakeBluez::initTestCase()
+{
+    const QString tool = pm::test::sharedPath("tools/fake-bluez/run-bus");
+    const QString scenario = pm::test::sharedPath("tools/fake-bluez/trainer-hr.json");
+    if (tool.isEmpty() || scenario.isEmpty())
+        QSKIP("fake-bluez is not available: no tools/fake-bluez in PM_SHARED_DIR");
+    QVERIFY(m_dir.isValid());
+
+    // The tool's trainer and heart strap, with the trainer falling silent part-way through.
+    QFile in(scenario);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
+    QJsonArray devices = root["devices"].toArray();
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        QJsonObject device = devices[i].toObject();
+        if (device["id"] == "trainer") {
+            device["faults"] = QJsonArray{QJsonObject{{"at", powerLossAt}, {"type", "stop_notify"}}};
+            devices[i] = device;
+        }
+    }
+    root["devices"] = devices;
+    const QString ride = m_dir.filePath("ride.json");
+    QFile out(ride);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(root).toJson());
+    out.close();
+
+    m_log = m_dir.filePath("fake-bluez.jsonl");
+    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
+    m_bus.start("bash", {tool, "--log", m_log, ride});
+    QVERIFY(m_bus.waitForStarted());
+    QMap<QString, QString> vars;
+    while (!vars.contains("RUN_BUS_PID")) {
+        QVERIFY2(m_bus.waitForReadyRead(15000), m_bus.readAllStandardError().constData());
+        while (m_bus.canReadLine()) {
+            const QString line = QString::fromUtf8(m_bus.readLine()).trimmed();
+            vars.insert(line.section('=', 0, 0), line.section('=', 1));
+        }
+    }
+    // Before anything touches the system bus or Qt Bluetooth.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", vars["DBUS_SYSTEM_BUS_ADDRESS"].toUtf8());
+    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+}
+
+void TstAppFakeBluez::cleanupTestCase()
+{
+    if (m_bus.state() != QProcess::NotRunning) {
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+}
+
+QList<ControlPointWrite> TstAppFakeBluez::controlPointWrites() const
+{
+    QList<ControlPointWrite> writes;
+    QFile log(m_log);
+    if (!log.open(QIODevice::ReadOnly))
+        return writes;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const QJsonObject e = QJsonDocument::fromJson(line).object();
+        if (e["event"] == "write" && e["device"] == "trainer" && e["characteristic"] == "2ad9")
+            writes << ControlPointWrite{e["time"].toDouble(), e["bytes"].toString(), e["result"].toString()};
+    }
+    return writes;
+}
+
+// Scan, connect, ride a built-in ERG workout, lose the power, finish: the session's files are
+// written and the trainer ends released.
+void TstAppFakeBluez::bluetoothErgRide()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    GameServices services;
+    services.libraryFolder = data.path();
+    Game game(std::move(services));
+    game.startTimer();
+
+    BikeDevices &devices = game.devices();
+    devices.startScan();
+    QString trainerId;
+    auto listed = [&] {
+        for (const BikeDevice &d : devices.found())
+            if (d.name == trainerName)
+                trainerId = d.idText();
+        return !trainerId.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+    game.devicesPane()->pressRow(trainerId);
+    QCOMPARE(game.sourceRaw(), QStringLiteral("Bluetooth"));
+    QTRY_VERIFY2_WITH_TIMEOUT(devices.canControl(), qPrintable(devices.status()), 10000);
+
+    game.setModeRaw("ERG workout");
+    QVERIFY(game.canStart());
+    game.startRide();
+    QVERIFY(!game.preview());
+    QVERIFY(game.usesControl());
+    QVERIFY(game.spinningUp());
+
+    // The start gate opens once the trainer holds the spin-up load and the cadence is steady.
+    QTRY_VERIFY_WITH_TIMEOUT(devices.controlling(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!game.spinningUp(), qPrintable(game.controlLabel()), 8000);
+    QCOMPARE(game.controlLabel(), QStringLiteral("ERG control"));
+    QVERIFY2(!game.paused(), qPrintable(game.problemText()));
+    const double elapsedAtOpen = game.ride().elapsed;
+    QTRY_VERIFY_WITH_TIMEOUT(devices.controller.target
+                                 && devices.controller.target->kind == TrainerControl::Target::Kind::erg, 3000);
+
+    // Power lost: the trainer falls silent, its signal check gives control back and the ride
+    // pauses with the control status.
+    QTRY_VERIFY_WITH_TIMEOUT(game.paused(), 15000);
+    QVERIFY2(game.problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.problemText()));
+    QVERIFY2(game.ride().elapsed > elapsedAtOpen + 2, "the ride ran between the gate and the power loss");
+
+    // Finish: the result is recorded and the trainer released.
+    game.finishRide();
+    QVERIFY(game.hasResult());
+    QVERIFY(!game.usesControl());
+    QTRY_VERIFY2_WITH_TIMEOUT(!devices.controlling() && devices.controller.state != TrainerControl::State::releasing,
+                              qPrintable(devices.controlStatus()), 5000);
+    const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
+    QVERIFY2(QFile::exists(data.filePath("library.json")), qPrintable(game.problemText()));
+    QVERIFY2(QFile::exists(data.filePath(id + ".csv")), qPrintable(game.problemText()));
+    QVERIFY2(QFile::exists(data.filePath(id + ".fit")), qPrintable(game.problemText()));
+    QFile library(data.filePath("library.json"));
+    QVERIFY(library.open(QIODevice::ReadOnly));
+    QVERIFY(library.readAll().contains(id.toUtf8()));
+
+    // What the trainer received: request control, start, ERG targets, then the release.
+    QTest::qWait(300); // the last answers reach the log
+    const QList<ControlPointWrite> writes = controlPointWrites();
+    QStringList bytes;
+    for (const ControlPointWrite &w : writes) {
+        bytes << w.bytes;
+        QVERIFY2(w.result == "ok", qPrintable(w.bytes + ": " + w.result));
+    }
+    const QString sent = bytes.join(' ');
+    QVERIFY2(bytes.size() >= 6, qPrintable(sent));
+    QCOMPARE(bytes.first(), QStringLiteral("00"));
+    QVERIFY2(bytes.contains("07"), qPrintable(sent));
+    QVERIFY2(bytes.indexOf("07") < bytes.indexOf(QRegularExpression("^05.*")), qPrintable(sent));
+    QCOMPARE(bytes.mid(bytes.size() - 3), (QStringList{"11000070fe0000", "0801", "01"}));
+
+    // Targets (power or simulation) before the release began, at least 0.4 s apart as the ride
+    // loop sends them. The log stamps arrival at the trainer, so D-Bus delivery may shift a
+    // stamp by a few milliseconds either way.
+    const qsizetype releaseAt = bytes.size() - 3;
+    QList<double> targetTimes;
+    int ergTargets = 0;
+    for (qsizetype i = 0; i < releaseAt; ++i) {
+        if (bytes[i].startsWith("05") || bytes[i].startsWith("11"))
+            targetTimes << writes[i].time;
+        if (bytes[i].startsWith("05"))
+            ++ergTargets;
+    }
+    QVERIFY2(ergTargets >= 3, qPrintable(sent));
+    for (qsizetype i = 1; i < targetTimes.size(); ++i)
+        QVERIFY2(targetTimes[i] - targetTimes[i - 1] >= 0.4 - 0.03,
+                 qPrintable(QStringLiteral("targets %1 s apart: %2").arg(targetTimes[i] - targetTimes[i - 1]).arg(sent)));
+
+    devices.disconnectAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!devices.trainerName(), 5000);
+}
+
+QTEST_GUILESS_MAIN(TstAppFakeBluez)
+#include "tst_app_fakebluez.moc"
