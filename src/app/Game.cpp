@@ -1,12 +1,14 @@
 #include "app/Game.h"
 
 #include "app/Texts.h"
+#include "career/Saturating.h"
 #include "devices/DeviceTexts.h"
 #include "ride/Numeric.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -159,6 +161,8 @@ void Game::unloadTrainer()
 
 void Game::openPanel(Panel panel)
 {
+    if (panel == Panel::career)
+        refreshProgress(libraryNow());
     if (!m_panel) {
         m_services.horn->stop();
         m_services.coach->pause();
@@ -217,6 +221,8 @@ void Game::startRide()
     m_devices->stopScan();
     m_preview = false;
     m_pedalClock = pm::PedalClock{};
+    m_milestones = pm::RideMilestones{};
+    refreshProgress(libraryNow());
     m_usesControl = m_source == pm::RideInput::bluetooth;
     m_ride = pm::Ride::make(activeRider(), m_world, 0, m_source, m_mode, m_selected);
     m_sprintRecord = std::numeric_limits<double>::infinity();
@@ -257,6 +263,7 @@ void Game::startRide()
 void Game::resetToPreview()
 {
     m_preview = true;
+    m_rewards.reset();
     m_wasPaused = false;
     m_result.reset();
     m_usesControl = false;
@@ -296,6 +303,29 @@ void Game::stepDemo(double dt)
     if (m_ride.source != pm::RideInput::demo)
         return;
     m_ride.advance(pm::RideReading{}, false, !m_desktopActive && !m_preview, dt, 0);
+}
+
+// ---------------------------------------------------------------- career
+
+const pm::Progression &Game::progress() const
+{
+    if (!m_progress)
+        m_progress = pm::Progression::build(activeRider(), m_library.history, libraryNow(),
+                                            QTimeZone::systemTimeZone());
+    return *m_progress;
+}
+
+void Game::refreshProgress(double date)
+{
+    m_progress = pm::Progression::build(activeRider(), m_library.history, date, QTimeZone::systemTimeZone());
+}
+
+int Game::rewardXP() const
+{
+    if (!m_rewards)
+        return 0;
+    const std::int64_t xp = pm::saturating::add(pm::saturating::add(m_rewards->rideXP, m_rewards->badgeXP), m_rewards->missionXP);
+    return int(std::clamp<std::int64_t>(xp, 0, std::numeric_limits<int>::max()));
 }
 
 // ---------------------------------------------------------------- finish
@@ -350,8 +380,16 @@ void Game::finishRide()
     }
     m_services.online->restoreLobby();
     const pm::RideSummary summary = m_ride.summary(libraryNow());
-    if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty())
+    if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
+        refreshProgress(summary.date);
+        const pm::Progression before = progress();
         recordRide(summary);
+        if (!m_library.history.isEmpty() && m_library.history.first().id == summary.id) {
+            refreshProgress(summary.date);
+            if (progress().rides > before.rides)
+                m_rewards = pm::RideRewards::make(before, progress(), summary, m_library.history);
+        }
+    }
     m_result = summary;
     setPanel(std::nullopt);
     setPaused(true);
@@ -608,6 +646,7 @@ void Game::saveRider(const pm::Rider &rider)
         m_ride.rider.kit = rider.kit;
     }
     persist();
+    refreshProgress(libraryNow());
 }
 
 void Game::saveWorkout(const pm::Workout &workout)
@@ -985,10 +1024,7 @@ void Game::tick()
                 m_ride.speed = 0;
             }
             syncScene(true);
-            if (t - m_lastHUD >= announcePeriod) {
-                m_lastHUD = t;
-                announce();
-            }
+            changeAnnouncement(t);
             return;
         }
     }
@@ -997,10 +1033,7 @@ void Game::tick()
         m_services.coach->pause();
         togglePause();
         setProblem(texts::powerLost());
-        if (t - m_lastHUD >= announcePeriod) {
-            m_lastHUD = t;
-            announce();
-        }
+        changeAnnouncement(t);
         return;
     }
     // 11. Drafting and group pace.
@@ -1037,10 +1070,17 @@ void Game::tick()
         m_services.coach->tick(t);
     syncScene(true);
     // 17. Change announcement.
-    if (t - m_lastHUD >= announcePeriod) {
-        m_lastHUD = t;
-        announce();
-    }
+    changeAnnouncement(t);
+}
+
+void Game::changeAnnouncement(double t)
+{
+    if (t - m_lastHUD < announcePeriod)
+        return;
+    m_lastHUD = t;
+    if (m_usesControl)
+        m_milestones.update(m_ride, progress());
+    announce();
 }
 
 void Game::syncScene(bool live)

@@ -4,6 +4,9 @@
 #include "app/DevicesPane.h"
 #include "app/Panel.h"
 #include "app/StandIns.h"
+#include "career/Progression.h"
+#include "career/RideMilestones.h"
+#include "career/RideRewards.h"
 #include "devices/BikeDevices.h"
 #include "library/Library.h"
 #include "library/LibraryError.h"
@@ -101,6 +104,8 @@ class Game : public QObject
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
     Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
     Q_PROPERTY(double scenePosition READ scenePosition NOTIFY sceneChanged)
+    Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
+    Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -157,6 +162,19 @@ public:
     Q_INVOKABLE void finishRide();
     void applyEstimatedFTP();
     bool sprintBeatsRecord() const;
+
+    // --- career
+    // The active rider's career progression, built on first use and kept until refreshProgress.
+    const pm::Progression &progress() const;
+    // Rebuilds the cached progression as of `date` (seconds since 2001-01-01 UTC).
+    void refreshProgress(double date);
+    // What the last saved ride earned; absent after a demo ride and in the preview.
+    const std::optional<pm::RideRewards> &rewards() const { return m_rewards; }
+    bool hasRewards() const { return m_rewards.has_value(); }
+    // All XP the last saved ride earned (ride, badges, missions); 0 without rewards.
+    int rewardXP() const;
+    // The badge toasts of the running ride.
+    const pm::RideMilestones &milestones() const { return m_milestones; }
 
     // --- in-ride controls
     bool paused() const { return m_paused; }
@@ -292,6 +310,9 @@ private:
     double unwrappedPosition() const;
     bool draftingNow(double &bandPace) const;
     void recordRide(const pm::RideSummary &summary);
+    // The tick's change announcement: at most once per announcePeriod, with the milestones of a
+    // trainer-controlled ride brought up to date first.
+    void changeAnnouncement(double t);
 
     GameServices m_services;
     std::unique_ptr<pm::devices::BikeDevices> m_devices;
@@ -305,6 +326,9 @@ private:
     pm::RideWorld m_world;
     pm::Ride m_ride;
     std::optional<pm::RideSummary> m_result;
+    mutable std::optional<pm::Progression> m_progress;
+    std::optional<pm::RideRewards> m_rewards;
+    pm::RideMilestones m_milestones;
     pm::Workout m_selected;
     pm::RideInput m_source = pm::RideInput::demo;
     pm::Mode m_mode = pm::Mode::free;

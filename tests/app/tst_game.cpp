@@ -4,6 +4,7 @@
 #include "devices/DeviceTexts.h"
 #include "ride/Workout.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -260,6 +261,106 @@ private slots:
             QCOMPARE(game.problemText(), QStringLiteral("Ride not added to history because the library could not be loaded."));
         }
         delete pedal;
+    }
+
+    // A saved Bluetooth ride moves the career on and earns its rewards; the toasts follow the
+    // controlled ride and start afresh with the next one.
+    void careerOnRecordedRide()
+    {
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        QVERIFY(game.canWrite());
+        const pm::Progression start = game.progress();
+        QCOMPARE(start.rides, 0);
+        QVERIFY(!game.rewards());
+
+        Pedalling *pedal = nullptr;
+        connectTrainer(rig, pedal);
+        game.startRide();
+        QCOMPARE(game.milestones(), pm::RideMilestones{});
+        rig.run(40.0, std::ref(*pedal));
+        QVERIFY(game.usesControl());
+        QVERIFY(game.ride().elapsed > 20);
+        // Evaluated once per whole second of ride time while the trainer is controlled.
+        QCOMPARE(game.milestones().second, std::int64_t(std::trunc(game.ride().elapsed)));
+        game.finishRide();
+        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        const pm::RideSummary summary = *game.result();
+        QCOMPARE(game.library().history.first().id, summary.id);
+
+        const pm::Progression &after = game.progress();
+        QCOMPARE(after.rides, start.rides + 1);
+        QVERIFY(game.rewards());
+        QVERIFY(game.hasRewards());
+        const pm::RideRewards &rewards = *game.rewards();
+        QCOMPARE(rewards.rideXP, pm::Progression::xpForRide(summary.duration, summary.distance, summary.ascent));
+        QCOMPARE(rewards.oldLevel, 1);
+        QStringList badges;
+        for (const auto &b : rewards.badges)
+            badges << b.id;
+        QVERIFY2(badges.contains(QStringLiteral("rides.1")), qPrintable(badges.join(',')));
+        QCOMPARE(game.rewardXP(), int(rewards.rideXP + rewards.badgeXP + rewards.missionXP));
+        QCOMPARE(after.xp, game.rewardXP());
+
+        // A new ride clears the rewards; its start resets the toasts.
+        game.newRide();
+        QVERIFY(!game.rewards());
+        QCOMPARE(game.rewardXP(), 0);
+        game.closePanel();
+        QVERIFY(game.milestones() != pm::RideMilestones{});
+        game.startRide();
+        QCOMPARE(game.milestones(), pm::RideMilestones{});
+        QCOMPARE(game.progress().rides, 1);
+        delete pedal;
+    }
+
+    // A demo ride is neither recorded nor rewarded, and runs no toasts.
+    void careerUntouchedByDemoRide()
+    {
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        const pm::Progression before = game.progress();
+        game.startRide();
+        QCOMPARE(game.ride().source, pm::RideInput::demo);
+        rig.run(40.0);
+        game.finishRide();
+        QVERIFY(game.result());
+        QVERIFY(!game.rewards());
+        QCOMPARE(game.rewardXP(), 0);
+        QCOMPARE(game.milestones(), pm::RideMilestones{});
+        QCOMPARE(game.progress().rides, before.rides);
+        QCOMPARE(game.progress().xp, before.xp);
+        game.openPanel(Panel::career); // rebuilds as of now: still nothing counted
+        QCOMPARE(game.progress().rides, before.rides);
+    }
+
+    // The Career sheet and a rider save both rebuild the cached progression from the history.
+    void careerRefreshes()
+    {
+        GameRig rig;
+        Game &game = *rig.game;
+        QCOMPARE(game.progress().rides, 0);
+        auto &history = const_cast<pm::Library &>(game.library()).history;
+        pm::RideSummary ride;
+        ride.id = QUuid::createUuid();
+        ride.riderID = game.activeRider().id;
+        ride.date = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0 - 1;
+        ride.duration = 3600;
+        ride.distance = 30000;
+        ride.ascent = 250;
+        ride.input = QStringLiteral("Bluetooth");
+        history.prepend(ride);
+        QCOMPARE(game.progress().rides, 0); // cached
+        game.openPanel(Panel::career);
+        QCOMPARE(game.progress().rides, 1);
+        // A first ride of an hour, 30 km and 250 m: 192 ride XP, 125 badge XP, 35 mission XP.
+        QCOMPARE(game.progress().xp, 352);
+        QCOMPARE(game.progress().level, 3);
+        history.clear();
+        game.saveRider(game.activeRider());
+        QCOMPARE(game.progress().rides, 0);
     }
 
     void controlWait()
