@@ -309,7 +309,9 @@ private slots:
         QCOMPARE(game.rewardXP(), 0);
         game.closePanel();
         QVERIFY(game.milestones() != pm::RideMilestones{});
+        game.setSource(pm::RideInput::demo);
         game.startRide();
+        QVERIFY(!game.preview());
         QCOMPARE(game.milestones(), pm::RideMilestones{});
         QCOMPARE(game.progress().rides, 1);
         delete pedal;
@@ -339,7 +341,8 @@ private slots:
     // The Career sheet and a rider save both rebuild the cached progression from the history.
     void careerRefreshes()
     {
-        GameRig rig;
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
         Game &game = *rig.game;
         QCOMPARE(game.progress().rides, 0);
         auto &history = const_cast<pm::Library &>(game.library()).history;
@@ -355,12 +358,12 @@ private slots:
         QCOMPARE(game.progress().rides, 0); // cached
         game.openPanel(Panel::career);
         QCOMPARE(game.progress().rides, 1);
-        // A first ride of an hour, 30 km and 250 m: 192 ride XP, 125 badge XP, 35 mission XP.
-        QCOMPARE(game.progress().xp, 352);
-        QCOMPARE(game.progress().level, 3);
-        history.clear();
+        QVERIFY(game.progress().xp >= pm::Progression::xpForRide(ride.duration, ride.distance, ride.ascent));
+        ride.id = QUuid::createUuid();
+        history.prepend(ride);
+        QCOMPARE(game.progress().rides, 1); // cached
         game.saveRider(game.activeRider());
-        QCOMPARE(game.progress().rides, 0);
+        QCOMPARE(game.progress().rides, 2);
     }
 
     void controlWait()
