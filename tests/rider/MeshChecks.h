@@ -1,5 +1,6 @@
 #pragma once
 
+#include "garage/RiderKit.h"
 #include "scene/WorldMesh.h"
 
 #include <QString>
@@ -8,6 +9,19 @@
 #include <set>
 
 namespace pm::test {
+
+// A kit with the given design entries on the given frame.
+inline RiderKit kitWith(std::initializer_list<std::pair<const char *, const char *>> design,
+                        ClubBike frame = ClubBike::terraRace)
+{
+    RiderKit kit;
+    RiderKit::Design d;
+    for (const auto &[k, v] : design)
+        d.insert(QString::fromUtf8(k), QString::fromUtf8(v));
+    kit.design = d;
+    kit.clubBike = frame;
+    return kit;
+}
 
 // Empty when every vertex is finite, every normal non-zero and triangles are complete;
 // otherwise a description of the first fault.

@@ -6,21 +6,10 @@
 using namespace pm;
 using pm::test::coloursOf;
 using pm::test::jointsOf;
+using pm::test::kitWith;
 using pm::test::meshFault;
 
 namespace {
-
-RiderKit kitWith(std::initializer_list<std::pair<const char *, const char *>> design,
-                 ClubBike frame = ClubBike::terraRace)
-{
-    RiderKit kit;
-    RiderKit::Design d;
-    for (const auto &[k, v] : design)
-        d.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-    kit.design = d;
-    kit.clubBike = frame;
-    return kit;
-}
 
 std::size_t footSize(const RiderKit &kit)
 {

@@ -8,19 +8,10 @@
 using namespace pm;
 using pm::test::coloursOf;
 using pm::test::jointsOf;
+using pm::test::kitWith;
 using pm::test::meshFault;
 
 namespace {
-
-RiderKit kitWith(std::initializer_list<std::pair<const char *, const char *>> design)
-{
-    RiderKit kit;
-    RiderKit::Design d;
-    for (const auto &[k, v] : design)
-        d.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-    kit.design = d;
-    return kit;
-}
 
 struct Box
 {
