@@ -1083,6 +1083,11 @@ void Game::changeAnnouncement(double t)
     announce();
 }
 
+void Game::setSceneView(pm::RideSceneView *view)
+{
+    m_scene = view;
+}
+
 void Game::syncScene(bool live)
 {
     const double t = now();
@@ -1101,13 +1106,22 @@ void Game::syncScene(bool live)
         m_services.bikeAudio->update(m_services.coach->isSpeaking, m_desktopActive, m_pedalClock.rpm);
     if (m_desktopActive)
         return;
-    // The scene stand-in follows the rider's position; a value that is not finite keeps the
-    // last good one.
+    // The scene view, while the window holds one.
+    if (!m_scene)
+        return;
+    m_scene->setWorld(m_ride.world);
+    std::optional<pm::SkyWeather> sky;
+    if (m_ride.weather)
+        sky = pm::SkyWeather{m_ride.weather->clouds, m_ride.weather->precipitation, m_ride.weather->daylight};
+    m_scene->setWeather(sky);
+    m_scene->setGreen(sprintBeatsRecord());
+    m_scene->setTraffic(!m_preview && !m_result && trafficEnabled() ? m_ride.traffic.pass : std::nullopt);
+    m_scene->setCameraMode(m_camera);
     const double p = unwrappedPosition();
-    if (std::isfinite(p) && p != m_scenePosition) {
-        m_scenePosition = p;
-        emit sceneChanged();
-    }
+    const double speed = live ? m_ride.speed : 0.0;
+    const double effort = double(m_ride.watts) / double(std::max<std::int64_t>(m_ride.rider.ftp, 1));
+    m_scene->advanceRide(p, float(m_pedalClock.phase), float(std::clamp(effort, 0.0, 2.0)), float(speed),
+                         float(m_pedalClock.rpm), m_ride.world.grade(p).grade);
 }
 
 void Game::shutdown()

@@ -13,6 +13,7 @@
 #include "library/fit/ActivityFiles.h"
 #include "ride/PedalClock.h"
 #include "ride/Ride.h"
+#include "scene/gl/RideSceneView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -103,7 +104,6 @@ class Game : public QObject
     Q_PROPERTY(QString gearText READ gearText NOTIFY changed)
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
     Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
-    Q_PROPERTY(double scenePosition READ scenePosition NOTIFY sceneChanged)
     Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
     Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
 
@@ -251,8 +251,9 @@ public:
     QString gearText() const;
     QString resultTitle() const;
     QString resultDetail() const;
-    // The rider's unwrapped position as the scene last received it (always finite).
-    double scenePosition() const { return m_scenePosition; }
+    // The window's scene view; held weakly, each tick hands it the ride (null: no view).
+    void setSceneView(pm::RideSceneView *view);
+    pm::RideSceneView *sceneView() const { return m_scene.data(); }
 
     // --- the loop
     void startTimer();
@@ -276,7 +277,6 @@ public:
 
 signals:
     void changed();
-    void sceneChanged();
     void panelChanged();
     void careerTabChanged();
     void showBikesChanged();
@@ -360,7 +360,7 @@ private:
     double m_lastControl = 0;
     double m_clearFeedback = 0;
     std::optional<double> m_requestedAt;
-    double m_scenePosition = 0;
+    QPointer<pm::RideSceneView> m_scene;
 };
 
 } // namespace pm::app

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.App
+import Pedalmoor.Scene 1.0
 
 // The main window: the scene slot at the bottom, the ride overlay above it, both filling the
 // window. The menus use Ctrl where the desktop convention has it.
@@ -64,15 +65,26 @@ ApplicationWindow {
         }
     }
 
-    // The 3D scene plugs in here (z 0); until it exists a flat stand-in shows the road.
+    // The 3D scene at the bottom; the ride hands it each frame. When it cannot be drawn, the
+    // reason shows instead.
     Item {
         id: sceneSlot
         objectName: "sceneSlot"
         anchors.fill: parent
         z: 0
-        SceneStandIn {
+        RideSceneView {
+            id: sceneView
+            objectName: "sceneView"
             anchors.fill: parent
-            game: window.game
+        }
+        Text {
+            anchors.fill: parent
+            anchors.margins: 30
+            visible: sceneView.problem !== ""
+            text: sceneView.problem
+            wrapMode: Text.Wrap
+            color: "#eceff5"
+            font.pixelSize: 16
         }
     }
 

@@ -2,11 +2,13 @@
 
 #include "app/KeyCommands.h"
 #include "app/Texts.h"
+#include "scene/gl/RideSceneView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
+#include <QtQml/qqml.h>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QScreen>
@@ -42,6 +44,8 @@ bool RideApp::launch(bool background)
         available = QSizeF(screen->availableGeometry().size());
     const QSizeF size = windowContentSize(available);
 
+    static const int sceneType = qmlRegisterType<pm::RideSceneView>("Pedalmoor.Scene", 1, 0, "RideSceneView");
+    Q_UNUSED(sceneType)
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
@@ -57,6 +61,7 @@ bool RideApp::launch(bool background)
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (!m_window)
         return false;
+    m_game->setSceneView(m_window->findChild<pm::RideSceneView *>());
 
     if (QScreen *screen = m_window->screen()) {
         const QRect area = screen->availableGeometry();

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/RideApp.h"
 #include "coach/TrainerBridge.h"
+#include "scene/gl/OffscreenScene.h"
 #include "ui/Fonts.h"
 
 #include <QFont>
@@ -9,7 +10,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSocketNotifier>
-#include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
 #include <cstdio>
@@ -61,11 +61,7 @@ int main(int argc, char **argv)
         return pm::coach::runToolServer(argc, argv);
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    pm::setSceneSurfaceFormat();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
 
     QGuiApplication app(argc, argv);

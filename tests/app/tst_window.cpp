@@ -1,6 +1,8 @@
 #include "app/Game.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
+#include "scene/gl/OffscreenScene.h"
+#include "scene/gl/RideSceneView.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -82,6 +84,12 @@ private slots:
         QVERIFY(slot && overlay);
         QVERIFY(slot->z() < overlay->z());
         QCOMPARE(slot->size(), overlay->size());
+        // The scene view fills the slot, draws (no problem text) and is the one the ride feeds.
+        auto *view = slot->findChild<pm::RideSceneView *>();
+        QVERIFY(view);
+        QCOMPARE(view->size(), slot->size());
+        QVERIFY2(view->problem().isEmpty(), qPrintable(view->problem()));
+        QCOMPARE(app->game().sceneView(), view);
         QVERIFY(app->game().timer() && app->game().timer()->isActive());
         QCOMPARE(app->game().timer()->timerType(), Qt::PreciseTimer);
         shot("window-idle.png");
@@ -148,12 +156,22 @@ private slots:
         game.setSourceRaw("Demo");
         game.startRide();
         QVERIFY(!game.preview());
+        pm::RideSceneView *view = game.sceneView();
+        QVERIFY(view);
+        const int requests = view->redrawRequests();
         for (int i = 0; i < 60 * 40; ++i) { // 40 s of riding on the manual clock
             clock->advance(1.0 / 60);
             game.tick();
         }
         QVERIFY(game.ride().distance > 50);
         QVERIFY(game.ride().points.size() >= 39);
+        // Each tick hands the scene the ride: its position, world and camera.
+        const pm::RideCamera &frame = view->frameState();
+        QCOMPARE(frame.distance, game.ride().routeOffset + game.ride().distance);
+        QVERIFY(frame.speed > 0);
+        QVERIFY(view->redrawRequests() > requests);
+        QCOMPARE(view->world(), game.ride().world.rawValue());
+        QCOMPARE(view->cameraMode(), game.camera());
         QCoreApplication::processEvents();
         shot("demo-ride.png");
         key(Qt::Key_Space);
@@ -178,5 +196,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindow)
+int main(int argc, char **argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    pm::setSceneSurfaceFormat();
+    QGuiApplication app(argc, argv);
+    TestWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_window.moc"
