@@ -76,20 +76,8 @@ void TstAppFakeBluez::initTestCase()
     out.close();
 
     m_log = m_dir.filePath("fake-bluez.jsonl");
-    m_bus.setProcessChannelMode(QProcess::SeparateChannels);
-    m_bus.start("bash", {tool, "--log", m_log, ride});
-    QVERIFY(m_bus.waitForStarted());
-    QMap<QString, QString> vars;
-    while (!vars.contains("RUN_BUS_PID")) {
-        QVERIFY2(m_bus.waitForReadyRead(15000), m_bus.readAllStandardError().constData());
-        while (m_bus.canReadLine()) {
-            const QString line = QString::fromUtf8(m_bus.readLine()).trimmed();
-            vars.insert(line.section('=', 0, 0), line.section('=', 1));
-        }
-    }
-    // Before anything touches the system bus or Qt Bluetooth.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", vars["DBUS_SYSTEM_BUS_ADDRESS"].toUtf8());
-    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+    const QString failure = pm::test::startFakeBluez(m_bus, m_log, ride);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TstAppFakeBluez::cleanupTestCase()

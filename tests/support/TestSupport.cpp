@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -48,6 +49,30 @@ int runNode(const QString &script, const QStringList &arguments, QByteArray *out
     if (err)
         *err = node.readAllStandardError();
     return node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
+}
+
+QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario)
+{
+    const QString tool = sharedPath("tools/fake-bluez/run-bus");
+    if (tool.isEmpty())
+        return QStringLiteral("fake-bluez is not available");
+    bus.setProcessChannelMode(QProcess::SeparateChannels);
+    bus.start("bash", {tool, "--log", log, scenario});
+    if (!bus.waitForStarted())
+        return QStringLiteral("run-bus did not start");
+    QMap<QString, QString> vars;
+    while (!vars.contains("RUN_BUS_PID")) {
+        if (!bus.waitForReadyRead(15000))
+            return QString::fromUtf8(bus.readAllStandardError());
+        while (bus.canReadLine()) {
+            const QString line = QString::fromUtf8(bus.readLine()).trimmed();
+            vars.insert(line.section('=', 0, 0), line.section('=', 1));
+        }
+    }
+    // Before anything touches the system bus or Qt Bluetooth.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", vars["DBUS_SYSTEM_BUS_ADDRESS"].toUtf8());
+    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+    return {};
 }
 
 } // namespace pm::test

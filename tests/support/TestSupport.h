@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QProcess;
+
 // Paths and switches shared by the tests. pm_add_test sets the environment these read.
 namespace pm::test {
 
@@ -18,5 +20,10 @@ QString nodeModules();
 // (-1 when node could not start) and fills stdout/stderr when given.
 int runNode(const QString &script, const QStringList &arguments, QByteArray *out = nullptr,
             QByteArray *err = nullptr, int timeoutMs = 60000);
+
+// Starts the Bluetooth stand-in (fake-bluez's run-bus) in `bus` with a scenario, logging every
+// byte to `log`, and points this process's system bus and Qt Bluetooth at it. Returns an empty
+// string on success, otherwise what went wrong.
+QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario);
 
 } // namespace pm::test
