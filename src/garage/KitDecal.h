@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace pm {
@@ -30,6 +31,28 @@ struct KitDecal
     static KitDecal fromText(QStringView text);
     // The rule of one preset glyph for cell 0…1023; false for any other name.
     static bool glyphCell(QStringView name, int cell);
+
+    // Lettering for printed names and numbers: the text (its first 24 characters) set in the
+    // bundled condensed bold face at 24 px with 0.6 px letter spacing, or at 52 px with 1.8 px
+    // for race numbers (fewer than five characters, all numeric), cropped to its glyph
+    // outlines (at most 512 × 48 cells, row 0 at the top); a cell is ink where the white-on-
+    // black grey raster exceeds 107. An empty text, or one that cannot be rendered (no
+    // QGuiApplication), gives one cell without ink.
+    // Defined in pm_decaltext (Qt GUI).
+    static KitDecal printedText(QStringView text);
+
+    // Why a picture could not become a logo.
+    struct ImportError
+    {
+        enum class Kind { unreadable, corrupt };
+        Kind kind = Kind::corrupt;
+        QString message; // the system's reason when the file could not be read
+        friend bool operator==(const ImportError &, const ImportError &) = default;
+    };
+    // A 32 × 32 logo made from a picture file (PNG, JPEG, …): the transparent background's
+    // opaque pixels, or the minority tone of an opaque picture. Files over 16 MiB, undecodable
+    // pictures and pictures without ink are corrupt. Defined in pm_decaltext (Qt GUI).
+    static std::variant<KitDecal, ImportError> importImage(const QString &path);
 
     // A horizontal run of ink: row, first column and one past the last column.
     struct Run
