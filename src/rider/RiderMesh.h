@@ -6,6 +6,7 @@
 #include "rider/RiderBody.h"
 #include "scene/WorldMesh.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -135,6 +136,36 @@ struct RiderMesh
                           float radius, Float3 axis);
     // An open tube of constant radius from a to b.
     static void addTube(WorldMesh &mesh, std::uint32_t colour, Float3 a, Float3 b, float radius, int sides);
+
+    // Hair, eyewear and helmet
+    void addHair(WorldMesh &mesh, std::uint32_t hairColour) const;
+    void addEyewear(WorldMesh &mesh) const;
+    void addHelmet(WorldMesh &mesh) const;
+
+    // Shapes of the hair, glasses and helmet, in head space (metres, on the caller's joint).
+    // The hair band from the forehead over the temples to the nape, both sides.
+    static void addHairCap(WorldMesh &mesh, std::uint32_t colour, bool crop);
+    // A tapered tube of eight-sided elliptical rings along points (radii in metres); one side
+    // carries a lighter shine streak. The points must not run along x.
+    static void addStrand(WorldMesh &mesh, std::uint32_t colour, std::span<const Float3> points,
+                          std::span<const float> radii);
+    // The wrap or shield lens surface at column 0…14 and height v (0 lower, 1 upper edge).
+    static Float3 lensPoint(int column, bool shield, float v, float side);
+    // The eight rows of one lens column: point and unit normal.
+    static std::array<std::pair<Float3, Float3>, 8> lensColumn(int column, bool shield, float side);
+    // One point on the helmet shell: lateral angle a, fore-aft angle b, offset o along the normal.
+    static Float3 helmetPoint(bool aero, float a, float b, float o);
+    // One grid point of the helmet shell.
+    struct Rib
+    {
+        Float3 p;
+        std::uint32_t color = 0;
+        Float3 n;
+        bool wall = false; // on the steep wall of a vent
+    };
+    // Shell and trim colours of the helmet (plain RRGGBB).
+    std::uint32_t helmetShellColor() const;
+    std::uint32_t helmetTrimColor() const;
 };
 
 } // namespace pm
