@@ -238,6 +238,10 @@ void TestRiderHeadwear::glasses()
     QCOMPARE(int(mesh.size()), vertices);
     QCOMPARE(meshFault(mesh), QString());
     QCOMPARE(coloursOf(mesh).count(0x201675B5u) == 1, lensGlass);
+    // Lenses are lit from the front.
+    for (const WorldVertex &v : mesh.vertices)
+        if ((v.rgb & 0xFF000000u) == 0x20000000u)
+            QVERIFY(v.normal[2] < 0);
     // Both sides mirror each other.
     if (vertices > 0) {
         QCOMPARE(extreme(mesh, [](auto &) { return true; }, [](auto &v) { return v.x; }, true),
@@ -363,6 +367,14 @@ void TestRiderHeadwear::helmetShells()
     // The vents: ink floors and graphite walls.
     QVERIFY(colours.count(0x101729u));
     QVERIFY(colours.count(0x293449u));
+    // The painted shell and its lips face away from the head.
+    for (const WorldVertex &v : mesh.vertices) {
+        if ((v.rgb & 0xFF000000u) != 0x80000000u)
+            continue;
+        const Float3 out{v.x, v.y - 0.03f, v.z};
+        const Float3 n{float(v.normal[0]), float(v.normal[1]), float(v.normal[2])};
+        QVERIFY2(dot(out, n) > 0, qPrintable(QStringLiteral("%1 %2 %3").arg(v.x).arg(v.y).arg(v.z)));
+    }
 }
 
 void TestRiderHeadwear::helmetTrim_data()
