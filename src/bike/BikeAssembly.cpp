@@ -5,8 +5,10 @@ namespace pm::BikeMesh {
 
 Float3 standardSeatPoint(ClubBike frame)
 {
+    // The seat cluster raised by the saddle lift of the standard stature, which is none on
+    // every club frame: their seat tubes all stand more than 0.06 above the top-tube joint.
     const FrameGeometry g = frame.frameGeometry();
-    return {g.saddle.x, g.saddle.y, g.saddle.z};
+    return {g.seatTop.x, g.seatTop.y, g.seatTop.z};
 }
 
 WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint, const BikeDecalSource *decals)

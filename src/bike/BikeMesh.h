@@ -100,7 +100,7 @@ namespace pm::BikeMesh {
 // The saddle with rails, clamp and bolts, and the seat-mounted rear light, round the clamp point.
 void addSaddle(WorldMesh &mesh, const RiderKit &kit, Float3 clamp);
 
-// The seat point of a bike shown without rider: the frame's saddle top.
+// The seat point of a bike shown without rider at the standard stature: the frame's seat cluster.
 Float3 standardSeatPoint(ClubBike frame);
 // A whole bike without rider, on the frame joint: the frame, the saddle and the running gear.
 WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint = std::nullopt,

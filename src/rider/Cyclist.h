@@ -9,6 +9,9 @@
 
 namespace pm {
 
+struct RiderKit;
+struct WorldMesh;
+
 // The rider on the bike. Holds the segment proportions the pose and the rider mesh share.
 struct Cyclist {
     struct Proportions {
@@ -51,6 +54,14 @@ struct Cyclist {
     // The rider's 23 joint matrices (entry j moves joint j + 4), followed by the bike's
     // moving-part matrices when the frame has a chain path.
     static std::vector<Float4x4> pose(const PoseInput &in);
+
+    // Mesh assembly (built in the rider figure library).
+    // The seat point: the frame's seat cluster raised by the saddle lift for the stature.
+    static Float3 seatPoint(const FrameGeometry &g, float stature);
+    // The bike alone, with the saddle set for the body, on the frame joint.
+    static WorldMesh buildBikeMesh(const RiderKit &kit, const RiderBody &body);
+    // The bike followed by the rider: one mesh whose vertices carry their joint indices.
+    static WorldMesh buildMesh(const RiderKit &kit, const RiderBody &body);
 };
 
 } // namespace pm

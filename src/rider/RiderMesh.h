@@ -166,6 +166,9 @@ struct RiderMesh
     // Shell and trim colours of the helmet (plain RRGGBB).
     std::uint32_t helmetShellColor() const;
     std::uint32_t helmetTrimColor() const;
+
+    // The whole figure: torso, head, then each side's leg, foot, arm and hand (side 0 first).
+    void build(WorldMesh &mesh) const;
 };
 
 } // namespace pm
