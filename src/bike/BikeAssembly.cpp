@@ -18,7 +18,9 @@ WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint, const 
     mesh.joint = BikeRunningGear::frameJoint;
     const Float3 seat = seatPoint.value_or(standardSeatPoint(kit.clubBikeOrDefault()));
     addFrame(mesh, kit, seat, decals);
+    addCockpit(mesh, kit);
     addSaddle(mesh, kit, seat);
+    addAccessories(mesh, kit, seat);
     BikeRunningGear::buildDrivetrain(mesh, kit);
     return mesh;
 }

@@ -102,8 +102,80 @@ void addSaddle(WorldMesh &mesh, const RiderKit &kit, Float3 clamp);
 
 // The seat point of a bike shown without rider at the standard stature: the frame's seat cluster.
 Float3 standardSeatPoint(ClubBike frame);
-// A whole bike without rider, on the frame joint: the frame, the saddle and the running gear.
+// A whole bike without rider, on the frame joint: the frame, cockpit, saddle, accessories and
+// the running gear.
 WorldMesh buildBike(const RiderKit &kit, std::optional<Float3> seatPoint = std::nullopt,
                     const BikeDecalSource *decals = nullptr);
+
+} // namespace pm::BikeMesh
+
+// ---- Cockpit, bike computer and accessories ----------------------------------------------
+namespace pm::BikeMesh {
+
+// Size and colours of one bike computer model.
+struct HeadUnitLook
+{
+    float W = 0, H = 0; // body width along x and height along the face, metres
+    std::uint32_t screen = 0, panel = 0, route = 0;
+};
+// The look of a model name ("computer"); any other name or none: the plain unit.
+HeadUnitLook headUnitLook(const std::optional<QString> &model);
+// The centre of the unit's face for the bar clamp point C.
+Float3 headUnitCentre(bool ardix, const std::optional<QString> &model, Float3 C);
+// The bike computer on its out-front mount at the bar clamp point C; the joint stays as set.
+void addHeadUnit(WorldMesh &mesh, bool ardix, const std::optional<QString> &model, Float3 C);
+
+// What the cockpit draws for a kit.
+struct CockpitPlan
+{
+    enum class Bars { drop, bullhorn, flat };
+    Bars bars = Bars::drop;
+    bool aeroTop = false;       // the winged bar top of "Aero"
+    float flare = 0, drop = 0, reach = 0; // drop bars only
+    Float3 clamp;               // C, the bar clamp point
+    Float3 stemBase;            // R, the stem base on the steerer
+    bool computer = false;
+    std::optional<QString> computerModel;
+    bool frontLight = false;
+    bool barBag = false;
+    bool cables = false;        // brake cables from the hoods to the head tube
+    bool flatLevers = false;    // brake levers on flat bars
+    std::uint32_t tape = 0, accent = 0, hood = 0, stem = 0, bar = 0, frame = 0, lever = 0, flatLever = 0;
+};
+CockpitPlan cockpitPlan(const RiderKit &kit);
+
+// The steerer, stem, handlebar with tape or grips, hoods and levers, cables, bike computer,
+// front light and handlebar bag. The joint stays as set: the bars do not steer.
+void addCockpit(WorldMesh &mesh, const RiderKit &kit);
+// The steerer top cap; without an integrated stem also the faceplate lugs and clamp bolts.
+void addStemCap(WorldMesh &mesh, bool integrated, Float3 R, Float3 C);
+// A wrapped tube along the cubic Bézier p0...p3 in colour a with stripes in b by tape style.
+void addBarTape(WorldMesh &mesh, Float3 p0, Float3 p1, Float3 p2, Float3 p3, float radius, std::uint32_t a,
+                std::uint32_t b, const std::optional<QString> &tape);
+// One brake hood at the hand point G on side e, with its brake lever and shift paddle.
+void addHoods(WorldMesh &mesh, const RiderKit &kit, Float3 G, Float3 e, std::uint32_t hood, std::uint32_t lever);
+
+// What the accessories builder draws for a kit.
+struct AccessoryPlan
+{
+    enum class Rack { none, bare, panniers };
+    enum class Guards { none, full, clipOn };
+    bool frameBag = false;
+    float seatPack = 0;          // seat pack length, 0 for none
+    bool downBottle = false, seatBottle = false; // a bottle in the cage
+    bool downCage = false, seatCage = false;     // the cage itself
+    std::uint32_t downColour = 0, seatColour = 0;
+    Guards guards = Guards::none;
+    Rack rack = Rack::none;
+    bool basket = false;
+    std::uint32_t bag = 0x252C39;
+    bool redLamp = false;        // the seat pack's lamp lit red rather than a reflector plate
+};
+AccessoryPlan accessoryPlan(const RiderKit &kit);
+
+// Bags, bottles and cages, mudguards, rear rack and front basket round the clamp point P.
+void addAccessories(WorldMesh &mesh, const RiderKit &kit, Float3 P);
+// A bottle cage at M on a tube running along d and, when asked, its bottle.
+void addBottle(WorldMesh &mesh, std::uint32_t colour, bool withBottle, Float3 M, Float3 d);
 
 } // namespace pm::BikeMesh
