@@ -3,6 +3,8 @@
 #include "garage/ClubBike.h"
 #include "scene/SceneMath.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -98,5 +100,37 @@ Float3 derailleurFacePoint(float a, float b, Float3 c);
 void addWheel(WorldMesh &mesh, const RiderKit &kit, bool rear);
 // Wheels, chain, cassette and axle caps; restores the mesh's joint.
 void buildDrivetrain(WorldMesh &mesh, const RiderKit &kit);
+
+} // namespace pm::BikeRunningGear
+
+// Wheel graphics and brakes.
+namespace pm {
+struct BikeRim;
+}
+
+namespace pm::BikeRunningGear {
+
+// The rim lettering chosen in the garage on both faces: style "rimGraphics", word "rimName" or the
+// catalogue rim's word, colour "rimDecalColor" or the ink of the rim colour m.
+void addRimGraphics(WorldMesh &mesh, const RiderKit &kit, const std::optional<BikeRim> &rim, std::uint32_t m,
+                    float depth, float outerRadius, float halfWidth);
+// The built-in rim decals (the wheel logo, the grey swooshes or the frame swoosh) on both faces.
+void addStockRimDecals(WorldMesh &mesh, const RiderKit &kit, bool polished, float depth, float outerRadius,
+                       float halfWidth);
+// A text printed round the tyre's sidewall on both faces, `repeats` times from startAngle on.
+void addTyreLettering(WorldMesh &mesh, const QString &text, int repeats, std::uint32_t rgb, float slant,
+                      float centreRadius, float lateral, float maxHeight, float maxLength, float startAngle);
+
+// Rotor on the mesh's joint round the wheel's axle, caliper on the frame joint at the axle of the
+// frame; the mesh's joint is restored. rotorRadius is the rotor's outer radius.
+void addDiscBrake(WorldMesh &mesh, const FrameGeometry &geometry, bool rear, std::uint32_t caliper,
+                  float rotorRadius);
+// A side-pull caliper or a V-brake on the frame joint above the rim; halfWidth is the larger of
+// the tyre's and the rim's half-widths. The mesh's joint is restored.
+void addRimBrake(WorldMesh &mesh, ClubBike frame, bool rear, bool polished, std::optional<std::uint32_t> custom,
+                 bool vBrake, float outerRadius, float halfWidth);
+// The brake of one wheel as the kit chooses it: disc, V-brake, side-pull caliper or none.
+void addWheelBrake(WorldMesh &mesh, const RiderKit &kit, bool rear, bool discBrakes, bool polished,
+                   float outerRadius, float halfWidth);
 
 } // namespace pm::BikeRunningGear

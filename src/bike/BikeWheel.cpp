@@ -234,7 +234,23 @@ void addWheel(WorldMesh &mesh, const RiderKit &kit, bool rear)
         BikeMesh::addCappedCylinder(mesh, vc ? *vc : 0x151A25u, 5, at(0, ri - 0.022f, th), at(0, ri - 0.013f, th),
                                     0.0035f, X);
     }
-    // Rim and tyre lettering and the brakes are not drawn yet.
+
+    // 5. Rim lettering or the built-in decals.
+    if (rim || BikeMesh::designText(kit, QStringLiteral("rimName"))
+        || BikeMesh::designValue(kit, QStringLiteral("rimGraphics"))
+        || RiderKit::customColor(u"rimDecalColor", kit.design))
+        addRimGraphics(mesh, kit, rim, M, d, ro, u);
+    else
+        addStockRimDecals(mesh, kit, polished, d, ro, u);
+
+    // 6. Tyre lettering, in the tyre's own colour while its own sidewall shows.
+    if (tyre) {
+        const std::uint32_t logo = wallLow == tyre->wall ? tyre->logo : BikeMesh::ink(wallLow);
+        addTyreLettering(mesh, tyre->word, 2, logo, 0.14f, R - 1.04f * w, w + 0.0007f, 0.6f * w, 0.156f, 0.73f);
+    }
+
+    // 7. Brake.
+    addWheelBrake(mesh, kit, rear, disc, polished, ro, std::max(w, u));
 }
 
 void buildDrivetrain(WorldMesh &mesh, const RiderKit &kit)

@@ -212,12 +212,22 @@ private slots:
         const WorldMesh m = wheel(kit, rear);
         QString why;
         QVERIFY2(meshIsSound(m, &why), qPrintable(why));
-        QCOMPARE(joints(m), std::set<int>{rear ? 6 : 7});
+        // The brake's caliper or arms stay on the frame joint; everything else turns.
+        const bool braked = kit.clubBikeOrDefault() != ClubBike::ardixRide;
+        std::set<int> expected{rear ? 6 : 7};
+        if (braked)
+            expected.insert(4);
+        QCOMPARE(joints(m), expected);
         // Nipples: 4-sided lathes, 8 triangles each, in metal 8496A6; the axle (10 sides, 20
-        // triangles) and the valve stem (5 sides, 10 triangles) share the colour.
-        const std::size_t metalTris = countColour(m, 0x108496A6) / 3;
-        const std::size_t axle = 20, stem = valve ? 10 : 0;
-        QCOMPARE(metalTris - axle - stem, std::size_t(nipples) * 8);
+        // triangles), the valve stem (5 sides, 10 triangles) and the disc rotor's outer edge
+        // (48 quads) share the colour.
+        std::size_t metalTris = 0;
+        for (const auto &v : m.vertices)
+            metalTris += v.rgb == 0x108496A6u && v.joint == (rear ? 6 : 7);
+        metalTris /= 3;
+        const bool rotor = braked && BikeMesh::designValue(kit, QStringLiteral("brakes")).value_or(u"Disc"_qs).startsWith(u"Disc");
+        const std::size_t axle = 20, stem = valve ? 10 : 0, rotorEdge = rotor ? 96 : 0;
+        QCOMPARE(metalTris - axle - stem - rotorEdge, std::size_t(nipples) * 8);
         const bool hasDisc = countColour(m, 0x252F41) > 0 || countColour(m, 0xEEEAE0) > 0;
         QCOMPARE(hasDisc, solidDisc);
     }
