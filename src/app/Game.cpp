@@ -1,8 +1,10 @@
 #include "app/Game.h"
 
+#include "app/SystemDesktop.h"
 #include "app/Texts.h"
 #include "career/Saturating.h"
 #include "devices/DeviceTexts.h"
+#include "reallife/RealTrack.h"
 #include "ride/Numeric.h"
 #include "ride/Workout.h"
 
@@ -50,11 +52,18 @@ Game::Game(GameServices services, QObject *parent)
     if (!m_services.online)
         m_services.online = std::make_unique<OnlineStandIn>();
     if (!m_services.horn)
-        m_services.horn = std::make_unique<HornStandIn>();
+        m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
     if (!m_services.liveEarth)
         m_services.liveEarth = std::make_unique<LiveEarthStandIn>();
-    if (!m_services.desktop)
-        m_services.desktop = std::make_unique<DesktopServices>();
+    if (!m_services.desktop) {
+        // A preview renderer's session never reaches out to the desktop.
+        if (m_services.previewOnly)
+            m_services.desktop = std::make_unique<DesktopServices>();
+        else
+            m_services.desktop = std::make_unique<SystemDesktop>();
+    }
+    if (!m_services.dressScene)
+        m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
 
@@ -251,7 +260,7 @@ void Game::startRide()
         m_ride.gear = 1;
         setSpinningUp(true);
         m_lastControl = 0;
-        m_devices->shiftStrength = 1.0;
+        m_devices->shiftStrength = m_strength;
         m_requestedAt = now();
         m_devices->requestControl();
     }
@@ -303,6 +312,39 @@ void Game::stepDemo(double dt)
     if (m_ride.source != pm::RideInput::demo)
         return;
     m_ride.advance(pm::RideReading{}, false, !m_desktopActive && !m_preview, dt, 0);
+}
+
+std::optional<pm::LapGhost> Game::lapGhost() const
+{
+    if (m_preview)
+        return std::nullopt;
+    if (!m_world.isRoute() && m_ride.routeOffset > 0 && m_ride.lapCount() == 0)
+        return std::nullopt; // a ride that began mid-lap races its ghost from the first full lap
+    if (m_world.isRoute() || m_ride.mode != pm::Mode::free)
+        return std::nullopt;
+    if (!activeRider().showGhost.value_or(false))
+        return std::nullopt;
+    return m_library.ghost(m_world);
+}
+
+std::optional<pm::GhostPose> Game::ghostPose() const
+{
+    const std::optional<pm::LapGhost> ghost = lapGhost();
+    if (!ghost)
+        return std::nullopt;
+    const std::optional<pm::LapGhostPose> pose = ghost->pose(m_ride.lapCount(), m_ride.elapsed - m_ride.lapStart);
+    if (!pose || !std::isfinite(pose->distance) || !std::isfinite(pose->speed) || !std::isfinite(pose->cadence)
+        || !std::isfinite(pose->phase))
+        return std::nullopt;
+    return pm::GhostPose{pose->distance, float(pose->speed), float(pose->cadence), float(pose->phase)};
+}
+
+void Game::setStrength(double strength)
+{
+    if (!std::isfinite(strength) || strength == m_strength)
+        return;
+    m_strength = strength;
+    emit strengthChanged();
 }
 
 // ---------------------------------------------------------------- career
@@ -409,6 +451,23 @@ void Game::applyEstimatedFTP()
         setFeedback(texts::ftpUpdated(int(*m_result->ftp)));
         return;
     }
+}
+
+void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind)
+{
+    // A preview renderer's session writes no activity files.
+    if (m_previewOnly)
+        return;
+    const pm::RideExportKind chosen = kind.value_or(pm::rideexportkind::of(summary));
+    QString file;
+    try {
+        file = SessionActivityFiles{m_folder, SessionActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
+    } catch (const SessionLibraryError &error) {
+        setProblem(error.message());
+        return;
+    }
+    m_services.desktop->revealFile(file);
+    m_services.desktop->openUrl(m_services.garminImportUrl);
 }
 
 bool Game::sprintBeatsRecord() const
@@ -645,8 +704,9 @@ void Game::saveRider(const pm::Rider &rider)
     } else {
         m_ride.rider.kit = rider.kit;
     }
-    persist();
+    equipScene(rider);
     refreshProgress(libraryNow());
+    persist();
 }
 
 void Game::saveWorkout(const pm::Workout &workout)
@@ -665,20 +725,21 @@ void Game::saveWorkout(const pm::Workout &workout)
     setPanel(Panel::setup);
 }
 
-bool Game::saveSpeedSettings(const pm::SpeedSettings &settings)
+bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)
 {
     if (!m_canWrite && !m_previewOnly) {
         setProblem(texts::storageUnavailable());
         return false;
     }
     SessionLibrary copy = m_library;
-    const int index = activeIndex();
-    if (index >= copy.riders.size() || copy.riders[index].id != copy.active) {
+    auto rider = std::find_if(copy.riders.begin(), copy.riders.end(),
+                              [&](const pm::Rider &r) { return r.id == copy.active; });
+    if (rider == copy.riders.end()) {
         setProblem(texts::storageUnavailable());
         return false;
     }
-    copy.riders[index].speedSettings =
-        settings == pm::SpeedSettings{} ? std::nullopt : std::optional<pm::SpeedSettings>(settings);
+    if (edit)
+        edit(*rider);
     if (!m_previewOnly) {
         try {
             copy.save(m_folder);
@@ -687,16 +748,77 @@ bool Game::saveSpeedSettings(const pm::SpeedSettings &settings)
             return false;
         }
     }
-    m_library = copy;
+    m_library = std::move(copy);
     announce();
+    const pm::Rider &active = activeRider();
     if (m_preview) {
-        m_ride.rider = activeRider();
+        m_ride.rider = active;
         m_ride.physics = pm::SpeedModel::make(m_ride.rider, m_ride.source);
     } else {
-        m_ride.rider.kit = activeRider().kit;
-        m_ride.rider.shareDesign = activeRider().shareDesign;
+        m_ride.rider.kit = active.kit;
+        m_ride.rider.shareDesign = active.shareDesign;
     }
+    equipScene(active);
     return true;
+}
+
+bool Game::saveSpeedSettings(const pm::SpeedSettings &settings)
+{
+    return saveKit([&](pm::Rider &rider) {
+        rider.speedSettings = settings == pm::SpeedSettings{} ? std::nullopt : std::optional<pm::SpeedSettings>(settings);
+    });
+}
+
+bool Game::setShareDesign(bool share)
+{
+    return saveKit([share](pm::Rider &rider) { rider.shareDesign = share; });
+}
+
+bool Game::deleteLook(const QString &name)
+{
+    return saveKit([&name](pm::Rider &rider) {
+        if (rider.looks)
+            rider.looks->remove(name);
+    });
+}
+
+bool Game::equipKit(const pm::RiderKit &kit, const std::optional<pm::Rider> &bodySource)
+{
+    if (progress().level < kit.requiredLevel())
+        return false;
+    if (bodySource) {
+        if (bodySource->id != m_library.active || !bodySource->isValid())
+            return false;
+        if (bodySource->bodyProfile && !bodySource->bodyProfile->isValid(bodySource->weight))
+            return false;
+    }
+    return saveKit([&](pm::Rider &rider) {
+        if (bodySource) {
+            rider.bodyProfile = bodySource->bodyProfile;
+            rider.weight = bodySource->weight;
+        }
+        rider.kit = kit;
+    });
+}
+
+void Game::routeRemoved(const pm::RealTrack &route) { routeRemoved(route.id()); }
+
+void Game::routeRemoved(const QString &routeID)
+{
+    if (!m_preview)
+        return;
+    const auto isRemoved = [&](const pm::RideWorld &world) {
+        return world.isRoute() && world.track() && world.track()->id() == routeID;
+    };
+    for (pm::Rider &rider : m_library.riders)
+        if (rider.preferredWorld && isRemoved(*rider.preferredWorld))
+            rider.preferredWorld = pm::RideWorld(pm::RideWorld::Kind::vuraz);
+    if (isRemoved(m_world)) {
+        leaveLiveEarth();
+        m_services.online->shareLocation = false;
+        resetToPreview();
+    }
+    persist();
 }
 
 // ---------------------------------------------------------------- choices and readouts
@@ -840,6 +962,7 @@ void Game::updateLiveEarth()
     const double length = m_ride.world.lapLength();
     const double position = length - m_ride.routeOffset <= m_ride.distance ? length : m_ride.routeOffset + m_ride.distance;
     m_services.liveEarth->update(position, !m_desktopActive);
+    m_ride.weather = m_services.liveEarth->current();
 }
 
 // ---------------------------------------------------------------- loop
@@ -1086,6 +1209,25 @@ void Game::changeAnnouncement(double t)
 void Game::setSceneView(pm::RideSceneView *view)
 {
     m_scene = view;
+    equipScene();
+}
+
+SceneOutfit Game::outfit(const pm::Rider &rider)
+{
+    const pm::BodyProfile profile = rider.bodyProfile.value_or(pm::BodyProfile::standard());
+    SceneOutfit out;
+    out.kit = rider.kit.value_or(pm::RiderKit{});
+    out.body = pm::RiderBody::make(profile.height, rider.weight, profile.bodyFatPercent(rider.weight));
+    out.bikeOnly = false;
+    return out;
+}
+
+void Game::equipScene() { equipScene(activeRider()); }
+
+void Game::equipScene(const pm::Rider &rider)
+{
+    if (m_scene)
+        m_services.dressScene(*m_scene, outfit(rider));
 }
 
 void Game::syncScene(bool live)
@@ -1117,6 +1259,7 @@ void Game::syncScene(bool live)
     m_scene->setGreen(sprintBeatsRecord());
     m_scene->setTraffic(!m_preview && !m_result && trafficEnabled() ? m_ride.traffic.pass : std::nullopt);
     m_scene->setCameraMode(m_camera);
+    m_scene->setGhost(ghostPose());
     const double p = unwrappedPosition();
     const double speed = live ? m_ride.speed : 0.0;
     const double effort = double(m_ride.watts) / double(std::max<std::int64_t>(m_ride.rider.ftp, 1));

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DevicesPane.h"
+#include "app/HornPlayer.h"
 #include "app/Panel.h"
 #include "app/StandIns.h"
 #include "career/Progression.h"
@@ -12,7 +13,9 @@
 #include "library/LibraryError.h"
 #include "library/fit/ActivityFiles.h"
 #include "ride/PedalClock.h"
+#include "garage/RiderKit.h"
 #include "ride/Ride.h"
+#include "rider/RiderBody.h"
 #include "scene/gl/RideSceneView.h"
 
 #include <QObject>
@@ -33,6 +36,21 @@ using SessionLibrary = pm::Library;
 using SessionLibraryError = pm::LibraryError;
 using SessionActivityFiles = pm::ActivityFiles;
 
+// What the scene view's rider figure is dressed in.
+struct SceneOutfit
+{
+    pm::RiderKit kit;
+    pm::RiderBody body;
+    bool bikeOnly = false;
+    friend bool operator==(const SceneOutfit &, const SceneOutfit &) = default;
+};
+
+// Dresses the scene view's rider (RideSceneView::equip).
+void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
+
+// The Garmin Connect page where the rider uploads an exported FIT file.
+inline const QString garminImportPage = QStringLiteral("https://connect.garmin.com/modern/import-data");
+
 // The services and settings a ride session is built from. Tests pass fakes; missing entries
 // get the production defaults.
 struct GameServices
@@ -50,6 +68,9 @@ struct GameServices
     std::unique_ptr<HornStandIn> horn;
     std::unique_ptr<LiveEarthStandIn> liveEarth;
     std::unique_ptr<DesktopServices> desktop;
+    // How the scene view is dressed; empty: dressSceneView.
+    std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
+    QString garminImportUrl = garminImportPage;
 };
 
 // The start gate that holds a trainer-controlled ride until the cadence is steady.
@@ -106,6 +127,7 @@ class Game : public QObject
     Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
     Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
     Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
+    Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -159,9 +181,21 @@ public:
     Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
     void selectWorld(const pm::RideWorld &world);
     void stepDemo(double dt);
+    // The lap ghost to race on the current course: none in the preview, on a route, outside a
+    // free ride, before the first full lap of a ride that began mid-lap, or with the ghost off.
+    std::optional<pm::LapGhost> lapGhost() const;
+    // Where that ghost is at the ride's current lap and time; none without a ghost or pose.
+    std::optional<pm::GhostPose> ghostPose() const;
+    // The shift strength of the virtual gears (Light 0.65, Standard 1.0, Strong 1.25), copied
+    // into the devices at ride start.
+    double strength() const { return m_strength; }
+    void setStrength(double strength);
     Q_INVOKABLE void finishRide();
     void applyEstimatedFTP();
     bool sprintBeatsRecord() const;
+    // Finds or writes the ride's FIT file, shows it in the file manager and opens the Garmin
+    // Connect import page; a failure goes to `problem`. Kind none: the ride's own kind.
+    void exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind = std::nullopt);
 
     // --- career
     // The active rider's career progression, built on first use and kept until refreshProgress.
@@ -208,6 +242,20 @@ public:
     void saveRider(const pm::Rider &rider);
     void saveWorkout(const pm::Workout &workout);
     bool saveSpeedSettings(const pm::SpeedSettings &settings);
+    // Design saves: the edit is applied to a copy of the active rider, written, then adopted.
+    bool saveKit(const std::function<void(pm::Rider &)> &edit);
+    Q_INVOKABLE bool setShareDesign(bool share);
+    Q_INVOKABLE bool deleteLook(const QString &name);
+    // Wears the kit (and, from a given active rider, its body) when the career level allows it.
+    bool equipKit(const pm::RiderKit &kit, const std::optional<pm::Rider> &bodySource = std::nullopt);
+    // After a stored route was deleted: riders preferring it return to Vuraz Coast, and a
+    // preview on it returns to the preview. Only while idle.
+    void routeRemoved(const pm::RealTrack &route);
+    Q_INVOKABLE void routeRemoved(const QString &routeID);
+    // Dresses the scene's rider figure from the active rider.
+    void equipScene();
+    // The outfit of a rider: its kit (the default kit without one) and its body.
+    static SceneOutfit outfit(const pm::Rider &rider);
 
     // --- switches
     bool desktopActive() const { return m_desktopActive; }
@@ -293,6 +341,7 @@ signals:
     void spinningUpChanged();
     void sourceChanged();
     void modeChanged();
+    void strengthChanged();
 
 private:
     void announce();
@@ -310,6 +359,7 @@ private:
     double unwrappedPosition() const;
     bool draftingNow(double &bandPace) const;
     void recordRide(const pm::RideSummary &summary);
+    void equipScene(const pm::Rider &rider);
     // The tick's change announcement: at most once per announcePeriod, with the milestones of a
     // trainer-controlled ride brought up to date first.
     void changeAnnouncement(double t);
@@ -336,6 +386,7 @@ private:
     pm::PedalClock m_pedalClock;
     double m_sprintRecord = std::numeric_limits<double>::infinity();
     bool m_drafting = false;
+    double m_strength = 1.0;
 
     std::optional<Panel> m_panel;
     CareerTab m_careerTab = CareerTab::overview;

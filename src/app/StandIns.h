@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reallife/RideWeather.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -107,8 +109,11 @@ class LiveEarthStandIn
 {
 public:
     virtual ~LiveEarthStandIn() = default;
-    virtual void reset() { ++resets; }
+    virtual void reset() { ++resets; weather.reset(); }
     virtual void update(double position, bool scenery) { Q_UNUSED(position) Q_UNUSED(scenery) ++updates; }
+    // The latest weather reading of the route position; none until one has arrived.
+    virtual std::optional<pm::RideWeather> current() const { return weather; }
+    std::optional<pm::RideWeather> weather;
     int resets = 0;
     int updates = 0;
 };

@@ -1,7 +1,10 @@
 #include "GameRig.h"
+#include "app/HornPlayer.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
 #include "devices/DeviceTexts.h"
+#include "reallife/TrackFixtures.h"
+#include "scene/TrafficHorn.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
@@ -43,6 +46,73 @@ FakePeer *connectTrainer(GameRig &rig, Pedalling *&pedal)
     pedal = new Pedalling{rig, trainer};
     rig.run(0.5, std::ref(*pedal));
     return trainer;
+}
+
+// A horn sound that plays nothing: it counts plays and stays "playing" until told it finished.
+struct FakeHornSound final : HornSound
+{
+    FakeHornSound(int *plays, int *stops, bool *sounding) : plays(plays), stops(stops), sounding(sounding) {}
+    int *plays;
+    int *stops;
+    bool *sounding;
+    void play(const QByteArray &pcm, int rate) override
+    {
+        QCOMPARE(rate, 24000);
+        QCOMPARE(pcm.size(), 12000);
+        ++*plays;
+        *sounding = true;
+    }
+    bool isPlaying() const override { return *sounding; }
+    void stop() override
+    {
+        ++*stops;
+        *sounding = false;
+    }
+};
+
+struct HornProbe
+{
+    int plays = 0;
+    int stops = 0;
+    bool sounding = false;
+    HornPlayer::MakeSound factory()
+    {
+        return [this] { return std::make_unique<FakeHornSound>(&plays, &stops, &sounding); };
+    }
+};
+
+// A lap ghost of Vuraz Coast ridden at a steady 10 m/s and 90 rpm.
+pm::LapGhost steadyGhost()
+{
+    std::vector<pm::LapGhost::Mark> marks;
+    for (int i = 0; i <= 200; ++i)
+        marks.push_back({i * 4.0, i * 40.0, 90, 0});
+    return *pm::LapGhost::validated(std::move(marks));
+}
+
+// A library with one rider and that rider's Vuraz Coast ghost.
+SessionLibrary libraryWithGhost(int showGhost) // -1: never chosen
+{
+    SessionLibrary library = SessionLibrary::makeDefault();
+    if (showGhost >= 0)
+        library.riders.first().showGhost = showGhost == 1;
+    library.ghosts = QMap<QString, pm::LapGhost>{
+        {SessionLibrary::ghostKey(library.riders.first().id, pm::RideWorld()), steadyGhost()}};
+    return library;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An option the career unlocks only above level 1.
+pm::RiderKit lockedKit()
+{
+    pm::RiderKit kit;
+    kit.jersey = pm::RiderKit::Finish::gold;
+    return kit;
 }
 
 } // namespace
@@ -608,6 +678,486 @@ private slots:
         game.setTraffic(false);
         QVERIFY(!game.ride().traffic.pass);
         QVERIFY(!game.ride().traffic.next);
+    }
+
+    // ---- lap ghost, scene dressing, design saves, export, route removal, horn, shift strength
+
+    void lapGhost_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("showGhost"); // -1 never chosen, 0 off, 1 on
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("danglingActive");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("free ride, ghost on") << true << 1 << "Free ride" << true << false << true;
+        QTest::newRow("active id names no rider") << true << 1 << "Free ride" << true << true << true;
+        QTest::newRow("ghost switched off") << true << 0 << "Free ride" << true << false << false;
+        QTest::newRow("ghost never chosen") << true << -1 << "Free ride" << true << false << false;
+        QTest::newRow("ramp test") << true << 1 << "Ramp test" << true << false << false;
+        QTest::newRow("idle preview") << true << 1 << "Free ride" << false << false << false;
+        QTest::newRow("no lap recorded") << false << 1 << "Free ride" << true << false << false;
+    }
+    void lapGhost()
+    {
+        QFETCH(bool, stored);
+        QFETCH(int, showGhost);
+        QFETCH(QString, mode);
+        QFETCH(bool, start);
+        QFETCH(bool, danglingActive);
+        QFETCH(bool, shown);
+        SessionLibrary library = libraryWithGhost(showGhost);
+        if (!stored)
+            library.ghosts.reset();
+        if (danglingActive)
+            library.active = QUuid::createUuid();
+        GameRig rig([&](GameServices &s) { s.previewOnly = true; s.library = library; });
+        Game &game = *rig.game;
+        pm::RideSceneView view;
+        game.setSceneView(&view);
+        game.setModeRaw(mode);
+        if (start)
+            game.startRide();
+        rig.run(6.0);
+        QCOMPARE(game.lapGhost().has_value(), shown);
+        QCOMPARE(view.frameState().ghost.has_value(), shown);
+        if (!shown)
+            return;
+        // The ghost rides its lap at 10 m/s from the ride's start: its distance follows ride time.
+        const pm::GhostPose ghost = *view.frameState().ghost;
+        QCOMPARE(ghost, *game.ghostPose());
+        QVERIFY(game.ride().elapsed > 5);
+        QVERIFY(qAbs(ghost.distance - 10.0 * game.ride().elapsed) < 1e-6);
+        QCOMPARE(ghost.speed, 10.0f);
+        QCOMPARE(ghost.cadence, 90.0f);
+
+        // Switching the ghost off during the ride takes it out of the scene on the next tick.
+        if (danglingActive)
+            return; // during a ride only the rider named by the active id can be saved
+        pm::Rider rider = game.activeRider();
+        rider.showGhost = false;
+        game.saveRider(rider);
+        rig.run(0.1);
+        QVERIFY(!view.frameState().ghost);
+    }
+
+    void sceneDressing()
+    {
+        QList<SceneOutfit> dressed;
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.dressScene = [&](pm::RideSceneView &, const SceneOutfit &o) { dressed.append(o); };
+        });
+        Game &game = *rig.game;
+        game.equipScene();
+        QVERIFY(dressed.isEmpty()); // no view, nothing to dress
+        pm::RideSceneView view;
+        game.setSceneView(&view);
+        QCOMPARE(dressed.size(), 1);
+        QCOMPARE(dressed.last().kit, pm::RiderKit{});
+        QCOMPARE(dressed.last().body, pm::RiderBody::make(178, 75, std::nullopt));
+        QVERIFY(!dressed.last().bikeOnly);
+
+        // A saved rider is dressed with its own body: height and body fat from the profile.
+        pm::Rider rider = game.activeRider();
+        pm::BodyProfile profile;
+        profile.height = 190;
+        profile.source = pm::BodyProfile::Source::entered;
+        profile.percent = 22;
+        rider.bodyProfile = profile;
+        rider.weight = 92;
+        game.saveRider(rider);
+        QCOMPARE(dressed.size(), 2);
+        QCOMPARE(dressed.last().body, pm::RiderBody::make(190, 92, 22.0));
+        QVERIFY(dressed.last().body != pm::RiderBody::standard());
+    }
+
+    void designSaves_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("share design") << "share" << true;
+        QTest::newRow("delete a stored look") << "delete" << true;
+        QTest::newRow("delete a missing look") << "delete missing" << true;
+        QTest::newRow("default speed settings") << "speed defaults" << true;
+        QTest::newRow("speed override") << "speed override" << true;
+        QTest::newRow("free kit") << "kit" << true;
+        QTest::newRow("kit with the active rider's body") << "kit body" << true;
+        QTest::newRow("kit above the rider's level") << "locked kit" << false;
+        QTest::newRow("kit with another rider's body") << "kit other body" << false;
+        QTest::newRow("kit with an unsound body") << "kit bad body" << false;
+    }
+    void designSaves()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        SessionLibrary library = SessionLibrary::makeDefault();
+        library.riders.first().looks = QMap<QString, pm::RiderKit>{{"Race", pm::RiderKit{}}, {"Winter", pm::RiderKit{}}};
+        library.save(dir.path());
+        int dressings = 0;
+        GameRig rig([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.dressScene = [&](pm::RideSceneView &, const SceneOutfit &) { ++dressings; };
+        });
+        Game &game = *rig.game;
+        pm::RideSceneView view;
+        game.setSceneView(&view);
+        const pm::Rider before = game.activeRider();
+        const QByteArray fileBefore = readFile(SessionLibrary::fileURL(dir.path()));
+        game.startRide();
+
+        pm::RiderKit kit;
+        kit.jersey = pm::RiderKit::Finish::cobalt;
+        kit.pattern = pm::RiderKit::Pattern::solid;
+        QCOMPARE(kit.requiredLevel(), 1);
+        pm::Rider body = before;
+        body.weight = 68;
+        bool result = false;
+        if (edit == "share")
+            result = game.setShareDesign(true);
+        else if (edit == "delete")
+            result = game.deleteLook("Race");
+        else if (edit == "delete missing")
+            result = game.deleteLook("race");
+        else if (edit == "speed defaults")
+            result = game.saveSpeedSettings(pm::SpeedSettings{});
+        else if (edit == "speed override") {
+            pm::SpeedSettings s;
+            s.bikeKg = 9.5;
+            result = game.saveSpeedSettings(s);
+        } else if (edit == "kit")
+            result = game.equipKit(kit);
+        else if (edit == "kit body")
+            result = game.equipKit(kit, body);
+        else if (edit == "locked kit")
+            result = game.equipKit(lockedKit());
+        else if (edit == "kit other body") {
+            body.id = QUuid::createUuid();
+            result = game.equipKit(kit, body);
+        } else if (edit == "kit bad body") {
+            pm::BodyProfile profile;
+            profile.height = 240;
+            body.bodyProfile = profile;
+            result = game.equipKit(kit, body);
+        }
+        QCOMPARE(result, saved);
+        QVERIFY(!game.problem()); // refusals of equipKit say nothing
+        const SessionLibrary onDisk = SessionLibrary::load(dir.path());
+        const pm::Rider &now = game.activeRider();
+        if (!saved) {
+            QCOMPARE(now, before);
+            QCOMPARE(readFile(SessionLibrary::fileURL(dir.path())), fileBefore);
+            QCOMPARE(dressings, 1);
+            return;
+        }
+        QCOMPARE(onDisk.riders.first(), now); // written, then adopted
+        QCOMPARE(dressings, 2);               // and the scene re-dressed
+        QCOMPARE(game.ride().rider.kit, now.kit); // the live ride wears the kit ...
+        QCOMPARE(game.ride().rider.shareDesign, now.shareDesign);
+        QCOMPARE(game.ride().rider.weight, before.weight); // ... and keeps its physics
+        if (edit == "share")
+            QCOMPARE(now.shareDesign, std::optional<bool>(true));
+        else if (edit == "delete")
+            QCOMPARE(now.looks->keys(), QStringList{"Winter"});
+        else if (edit == "delete missing")
+            QCOMPARE(now.looks->keys(), (QStringList{"Race", "Winter"}));
+        else if (edit == "speed defaults")
+            QVERIFY(!now.speedSettings);
+        else if (edit == "speed override")
+            QCOMPARE(now.speedSettings->bikeKg, std::optional<double>(9.5));
+        else if (edit.startsWith("kit")) {
+            QCOMPARE(now.kit, std::optional<pm::RiderKit>(kit));
+            QCOMPARE(now.weight, edit == "kit body" ? 68.0 : 75.0);
+        }
+    }
+
+    void designSaveFailures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("library failed to load") << "load";
+        QTest::newRow("library file cannot be written") << "write";
+        QTest::newRow("active id names no rider") << "dangling";
+    }
+    void designSaveFailures()
+    {
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        const QString file = SessionLibrary::fileURL(dir.path());
+        if (failure == "load") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{ not a library");
+        } else if (failure == "dangling") {
+            SessionLibrary library = SessionLibrary::makeDefault();
+            library.active = QUuid::createUuid();
+            library.save(dir.path());
+        }
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        if (failure == "write")
+            QVERIFY(QDir(dir.path()).mkpath("library.json")); // a folder where the file goes
+        const pm::Rider before = game.activeRider();
+        QVERIFY(!game.setShareDesign(true));
+        QCOMPARE(game.activeRider(), before);
+        QCOMPARE(game.ride().rider.shareDesign, before.shareDesign);
+        if (failure == "write")
+            QVERIFY2(game.problemText().startsWith(QStringLiteral("Couldn’t save design. "))
+                         && game.problemText().size() > QStringLiteral("Couldn’t save design. ").size(),
+                     qPrintable(game.problemText()));
+        else
+            QCOMPARE(game.problemText(), QStringLiteral("Local storage unavailable. Your design is still in the Garage."));
+        if (failure == "load")
+            QCOMPARE(readFile(file), QByteArray("{ not a library"));
+    }
+
+    void previewOnlyDesignSave()
+    {
+        // A preview renderer's session adopts designs without writing anything.
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.previewOnly = true; s.libraryFolder = dir.path(); });
+        QVERIFY(rig.game->setShareDesign(true));
+        QCOMPARE(rig.game->activeRider().shareDesign, std::optional<bool>(true));
+        QCOMPARE(rig.game->ride().rider.shareDesign, std::optional<bool>(true));
+        QVERIFY(!QFile::exists(SessionLibrary::fileURL(dir.path())));
+    }
+
+    void exportToGarmin_data()
+    {
+        QTest::addColumn<bool>("samples");
+        QTest::addColumn<QString>("routeID");
+        QTest::addColumn<int>("kind"); // -1 the ride's own, 0 virtual, 1 Real Life
+        QTest::addColumn<QString>("suffix"); // empty: the export fails
+        QTest::newRow("virtual, rebuilt from the samples") << true << QString() << -1 << ".fit";
+        QTest::newRow("route id without distance is virtual") << true << QString(32, 'a') << -1 << ".fit";
+        QTest::newRow("Real Life without its route") << true << QString(32, 'a') << 1 << "";
+        QTest::newRow("no samples") << false << QString() << 0 << "";
+    }
+    void exportToGarmin()
+    {
+        QFETCH(bool, samples);
+        QFETCH(QString, routeID);
+        QFETCH(int, kind);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        DesktopServices *desktop = new DesktopServices();
+        GameRig rig([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.desktop.reset(desktop);
+            s.garminImportUrl = "https://import.example/fit";
+        });
+        Game &game = *rig.game;
+        game.startRide();
+        rig.run(5.0);
+        pm::RideSummary summary = game.ride().summary();
+        if (!routeID.isEmpty()) {
+            summary.routeID = routeID;
+            summary.distance = 0;
+        }
+        if (samples)
+            SessionLibrary::writeSamples(summary.id, game.ride().points, dir.path());
+        std::optional<pm::RideExportKind> chosen;
+        if (kind >= 0)
+            chosen = kind == 0 ? pm::RideExportKind::virtualRide : pm::RideExportKind::realLife;
+        game.exportToGarmin(summary, chosen);
+        if (suffix.isEmpty()) {
+            QVERIFY(!game.problemText().isEmpty());
+            QVERIFY(desktop->revealed.isEmpty());
+            QVERIFY(desktop->opened.isEmpty());
+            return;
+        }
+        const QString path = dir.filePath(summary.id.toString(QUuid::WithoutBraces).toUpper() + suffix);
+        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        QCOMPARE(desktop->revealed, QStringList{path});
+        QCOMPARE(desktop->opened, QStringList{"https://import.example/fit"});
+        QVERIFY(readFile(path).mid(8, 4) == QByteArray(".FIT"));
+
+        // A second export finds the same file.
+        game.exportToGarmin(summary, chosen);
+        QCOMPARE(desktop->revealed, (QStringList{path, path}));
+    }
+
+    void routeRemoved_data()
+    {
+        QTest::addColumn<bool>("onRoute"); // the preview stands on the removed route
+        QTest::addColumn<bool>("riding");
+        QTest::newRow("idle on the route") << true << false;
+        QTest::newRow("idle elsewhere") << false << false;
+        QTest::newRow("during a ride") << true << true;
+    }
+    void routeRemoved()
+    {
+        QFETCH(bool, onRoute);
+        QFETCH(bool, riding);
+        QTemporaryDir dir;
+        const auto track = trackfixture::flat(150, 4);
+        const auto other = trackfixture::flat(150, 4, "Other", QString(32, 'b'), QString(32, 'c'));
+        const pm::RideWorld route = pm::RideWorld::route(track);
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        // Three riders: two prefer the route, one another route; the last one saved is active.
+        pm::Rider a = game.activeRider();
+        pm::Rider b = pm::Rider::makeDefault();
+        pm::Rider c = pm::Rider::makeDefault();
+        b.name = "B";
+        c.name = "C";
+        b.preferredWorld = route;
+        c.preferredWorld = pm::RideWorld::route(other);
+        a.preferredWorld = onRoute ? route : pm::RideWorld(pm::RideWorld::Kind::alpine);
+        game.saveRider(b);
+        game.saveRider(c);
+        game.saveRider(a);
+        QCOMPARE(game.world().rawValue(), onRoute ? route.rawValue() : QStringLiteral("alpine"));
+        game.setLiveEarth(true);
+        game.online().shareLocation = true;
+        game.liveEarthServices().weather = pm::RideWeather{};
+        rig.run(0.1);
+        QCOMPARE(game.ride().weather.has_value(), onRoute); // live weather follows a route only
+        const int resets = game.liveEarthServices().resets;
+        if (riding)
+            game.startRide();
+
+        game.routeRemoved(*track);
+        const auto preferred = [&](const pm::Rider &r) {
+            for (const pm::Rider &x : game.library().riders)
+                if (x.id == r.id)
+                    return x.preferredWorld->rawValue();
+            return QString();
+        };
+        if (riding) {
+            QCOMPARE(preferred(b), route.rawValue());
+            QCOMPARE(game.ride().world.rawValue(), route.rawValue());
+            QVERIFY(game.online().shareLocation);
+            return;
+        }
+        QCOMPARE(preferred(b), QStringLiteral("vuraz"));
+        QCOMPARE(preferred(c), QStringLiteral("gpx-") + QString(32, 'b'));
+        QCOMPARE(preferred(a), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
+        QCOMPARE(game.world().rawValue(), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
+        QCOMPARE(game.ride().world.rawValue(), game.world().rawValue());
+        QCOMPARE(game.liveEarthServices().resets > resets, onRoute);
+        QCOMPARE(game.online().shareLocation, !onRoute);
+        QVERIFY(game.preview());
+        // Written: the file names no rider on the removed route.
+        QVERIFY(!readFile(SessionLibrary::fileURL(dir.path())).contains(("gpx-" + track->id()).toUtf8()));
+    }
+
+    void hornPlayer()
+    {
+        HornProbe probe;
+        HornPlayer horn(true, probe.factory());
+        QVERIFY(!horn.loaded());
+        horn.stop(); // nothing loaded: nothing to stop
+        QCOMPARE(probe.stops, 0);
+        horn.honk();
+        QVERIFY(horn.loaded());
+        QCOMPARE(probe.plays, 1);
+        horn.honk(); // still sounding: not restarted
+        QCOMPARE(probe.plays, 1);
+        probe.sounding = false; // the horn has played out
+        horn.honk();
+        QCOMPARE(probe.plays, 2);
+        horn.stop();
+        QVERIFY(!horn.playing());
+
+        // Without audio output the horn is counted and never loaded.
+        HornProbe silent;
+        HornPlayer off(false, silent.factory());
+        off.honk();
+        QCOMPARE(off.honks, 1);
+        QVERIFY(!off.loaded());
+        QCOMPARE(silent.plays, 0);
+        QCOMPARE(HornPlayer::pcm(), pm::TrafficHorn::wavData().mid(44));
+    }
+
+    void audioSwitchedOff_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<bool>("previewOnly");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("plain run") << QByteArray() << false << true;
+        QTest::newRow("preview renderer") << QByteArray() << true << false;
+        QTest::newRow("CI") << QByteArray("CI") << false << false;
+        QTest::newRow("test harness") << QByteArray("PEDALMOOR_TEST") << false << false;
+    }
+    void audioSwitchedOff()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(bool, previewOnly);
+        QFETCH(bool, allowed);
+        const QByteArray ci = qgetenv("CI"), harness = qgetenv("PEDALMOOR_TEST");
+        const bool hadCI = qEnvironmentVariableIsSet("CI"), hadHarness = qEnvironmentVariableIsSet("PEDALMOOR_TEST");
+        qunsetenv("CI");
+        qunsetenv("PEDALMOOR_TEST");
+        if (!variable.isEmpty())
+            qputenv(variable.constData(), "1");
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.previewOnly = previewOnly; s.libraryFolder = dir.path(); });
+        qunsetenv("CI");
+        qunsetenv("PEDALMOOR_TEST");
+        if (hadCI)
+            qputenv("CI", ci);
+        if (hadHarness)
+            qputenv("PEDALMOOR_TEST", harness);
+        auto *horn = dynamic_cast<HornPlayer *>(&rig.game->horn());
+        QVERIFY(horn);
+        QCOMPARE(horn->outputAllowed(), allowed);
+    }
+
+    void honkDuringRide_data()
+    {
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("horns on") << false;
+        QTest::newRow("horns muted") << true;
+    }
+    void honkDuringRide()
+    {
+        QFETCH(bool, muted);
+        QTemporaryDir dir;
+        HornProbe probe;
+        GameRig rig([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.horn = std::make_unique<HornPlayer>(true, probe.factory());
+        });
+        Game &game = *rig.game;
+        game.setTraffic(true);
+        if (muted)
+            game.toggleHornMuted();
+        QCOMPARE(game.hornMuted(), muted);
+        game.startRide();
+        // The first car of a demo ride comes after 8 s and sounds its horn 1.85 s into the pass.
+        rig.run(12.0);
+        QCOMPARE(game.ride().traffic.honks, 1);
+        QCOMPARE(probe.plays, muted ? 0 : 1);
+        if (muted)
+            return;
+        // Muting stops the horn that sounds; unmuting stops nothing.
+        QVERIFY(probe.sounding);
+        game.toggleHornMuted();
+        QVERIFY(!probe.sounding);
+        const int stops = probe.stops;
+        game.toggleHornMuted();
+        QCOMPARE(probe.stops, stops);
+    }
+
+    void shiftStrength()
+    {
+        GameRig rig;
+        Game &game = *rig.game;
+        QCOMPARE(game.strength(), 1.0);
+        QSignalSpy spy(&game, &Game::strengthChanged);
+        game.setStrength(1.25);
+        game.setStrength(1.25);
+        game.setStrength(qQNaN());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(game.property("strength").toDouble(), 1.25);
+        Pedalling *pedal = nullptr;
+        connectTrainer(rig, pedal);
+        QCOMPARE(rig.devices().shiftStrength, 1.0); // copied only when a ride starts
+        game.startRide();
+        QCOMPARE(rig.devices().shiftStrength, 1.25);
+        delete pedal;
     }
 
     void quitWaitsForRelease()

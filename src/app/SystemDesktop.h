@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/StandIns.h"
+
+namespace pm::app {
+
+// The desktop's file manager and web browser: a file is shown selected in the file manager
+// (org.freedesktop.FileManager1.ShowItems on the session bus, else its folder is opened), a web
+// page opens in the default browser.
+class SystemDesktop final : public DesktopServices
+{
+public:
+    void revealFile(const QString &path) override;
+    void openUrl(const QString &url) override;
+};
+
+} // namespace pm::app
