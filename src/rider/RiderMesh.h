@@ -1,6 +1,7 @@
 #pragma once
 
 #include "garage/RiderKit.h"
+#include "rider/FaceProfile.h"
 #include "rider/Cyclist.h"
 #include "rider/RiderAnatomy.h"
 #include "rider/RiderBody.h"
@@ -84,6 +85,45 @@ struct RiderMesh
     std::vector<Ring> neckTable() const;
     // Pelvis, shorts top, jersey with hem and collar, and neck, on joints 26 and 5.
     void addTorso(WorldMesh &mesh) const;
+
+    // Face and head, on the head joint 15, in head space (see FaceProfile).
+    using FaceRows = std::span<const FaceProfile::Row>;
+    // True when the design holds the key (any value).
+    bool hasDesignKey(QStringView key) const;
+    // The whole head: shell, mouth, hair, beard, per side ear, chin strap, nostril, freckles and
+    // eye, then eyewear and helmet. Sets the joint to 15 and leaves it there.
+    void addHead(WorldMesh &mesh) const;
+    // The skin surface: one smooth ring per profile row, flat caps at the chin and crown.
+    void addHeadShell(WorldMesh &mesh, std::uint32_t skin, std::uint32_t blush, FaceRows rows, float span,
+                      float brow) const;
+    // A point of the ear: ring i (0…14) of table entry j; metres.
+    struct EarRing
+    {
+        float k = 0;           // ring size, 0 centre … 1 rim
+        float d = 0;           // lateral distance from the head axis, mm
+        std::uint32_t colour = 0;
+    };
+    static Float3 earPoint(int i, int j, std::span<const EarRing> table, float s);
+    void addEar(WorldMesh &mesh, float s) const;
+    // One side of the helmet's chin strap with its buckle.
+    void addChinStrap(WorldMesh &mesh, FaceRows rows, float s, float span, float brow) const;
+    // The dark crescent of one nostril.
+    void addNostril(WorldMesh &mesh, FaceRows rows, float s, std::uint32_t colour, float span, float brow) const;
+    // Lips with the chosen expression.
+    void addMouth(WorldMesh &mesh, FaceRows rows, std::uint32_t lip, float span, float brow) const;
+    // Moustache and, unless the style is "Moustache", the chin beard.
+    void addBeard(WorldMesh &mesh, FaceRows rows, const QString &style, std::uint32_t beardColour, float span,
+                  float brow) const;
+    // Column i (−13…13) of the chin beard: 5 points for stubble, else 9; metres.
+    static std::vector<Float3> beardColumn(int i, bool goatee, bool stubble, FaceRows rows, bool isLong,
+                                           float span, float brow);
+    // One side's freckles (s = −1 or +1), always the same for the same rider.
+    void addFreckles(WorldMesh &mesh, FaceRows rows, float s, std::uint32_t lip, float span, float brow) const;
+    // One eye with its lids, iris and brow.
+    void addEye(WorldMesh &mesh, FaceRows rows, std::uint32_t hairColour, float span, float brow, float s) const;
+    // An upper-lid vertex: point j of the eye column, with the lid's closing motion in its normal.
+    static WorldVertex blinkVertex(std::span<const Float3> column, int j, std::uint32_t colour);
+    static constexpr std::uint32_t blinkMarker = 0x0C000000;
 
     // Contrast trim of a kit colour: the custom colour under `key` (mesh ink or pearl), else
     // the palette pair of the finish.
