@@ -29,6 +29,7 @@ WorldMesh Cyclist::buildMesh(const RiderKit &kit, const RiderBody &body)
 void RiderMesh::build(WorldMesh &mesh) const
 {
     addTorso(mesh);
+    addHead(mesh);
     for (int side = 0; side < 2; ++side) {
         addLeg(mesh, side);
         addFoot(mesh, side);
