@@ -38,6 +38,27 @@ void BM_BuildRiderFigure(benchmark::State &state)
 }
 BENCHMARK(BM_BuildRiderFigure)->Unit(benchmark::kMicrosecond);
 
+// The head alone: shell, face, hair, eyewear and helmet, with a busy face.
+void BM_BuildRiderHead(benchmark::State &state)
+{
+    RiderKit kit;
+    kit.design = RiderKit::Design{{QStringLiteral("expression"), QStringLiteral("Grin")},
+                                  {QStringLiteral("beard"), QStringLiteral("Full")},
+                                  {QStringLiteral("freckles"), QStringLiteral("Dense")},
+                                  {QStringLiteral("glasses"), QStringLiteral("Round")},
+                                  {QStringLiteral("hair"), QStringLiteral("Curls")}};
+    const RiderMesh rider(kit, RiderBody::make(183, 78, 16));
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        WorldMesh mesh;
+        rider.addHead(mesh);
+        vertices = mesh.size();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_BuildRiderHead)->Unit(benchmark::kMicrosecond);
+
 // One frame's pose for 30 riders on a chain-driven frame.
 void BM_Pose30Riders(benchmark::State &state)
 {
