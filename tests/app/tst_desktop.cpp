@@ -1,0 +1,117 @@
+#include "app/SystemDesktop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pm::app;
+
+// Stands in for the desktop's file manager on a private session bus.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QList<QStringList> shown;
+    QStringList startups;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString &startupId)
+    {
+        shown.append(uris);
+        startups.append(startupId);
+    }
+};
+
+// Catches what would go to the default browser or file manager.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_bus;
+    QTemporaryDir m_dir;
+    UrlCatcher m_catcher;
+    FakeFileManager m_manager;
+
+private slots:
+    void initTestCase()
+    {
+        // A session bus of our own, before anything in this process touches one.
+        m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1", "--address=unix:dir=" + m_dir.path()});
+        QVERIFY2(m_bus.waitForStarted(), "dbus-daemon did not start");
+        QByteArray address;
+        while (!address.contains('\n')) {
+            QVERIFY2(m_bus.waitForReadyRead(5000), "dbus-daemon printed no address");
+            address += m_bus.readAllStandardOutput();
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QDesktopServices::setUrlHandler("file", &m_catcher, "open");
+        QDesktopServices::setUrlHandler("https", &m_catcher, "open");
+    }
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler("file");
+        QDesktopServices::unsetUrlHandler("https");
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+
+    void revealWithFileManager()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerObject("/org/freedesktop/FileManager1", &m_manager, QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService("org.freedesktop.FileManager1"));
+        const auto leave = qScopeGuard([&] {
+            bus.unregisterService("org.freedesktop.FileManager1");
+            bus.unregisterObject("/org/freedesktop/FileManager1");
+        });
+        m_catcher.opened.clear();
+        SystemDesktop desktop;
+        const QString file = m_dir.filePath("rides/ABC 1.fit");
+        desktop.revealFile(file);
+        QTRY_COMPARE(m_manager.shown.size(), 1);
+        QCOMPARE(m_manager.shown.first(), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+        QVERIFY(m_manager.shown.first().first().startsWith("file:///"));
+        QVERIFY(m_manager.shown.first().first().contains("ABC%201.fit"));
+        QTest::qWait(50);
+        QVERIFY(m_catcher.opened.isEmpty()); // the folder is not opened as well
+        QCOMPARE(desktop.revealed, QStringList{file});
+    }
+
+    void revealWithoutFileManager()
+    {
+        m_catcher.opened.clear();
+        SystemDesktop desktop;
+        const QString file = m_dir.filePath("rides/ride.fit");
+        desktop.revealFile(file);
+        QTRY_COMPARE(m_catcher.opened.size(), 1);
+        QCOMPARE(m_catcher.opened.first(), QUrl::fromLocalFile(m_dir.filePath("rides")));
+    }
+
+    void openPage()
+    {
+        m_catcher.opened.clear();
+        SystemDesktop desktop;
+        desktop.openUrl("https://import.example/data");
+        QCOMPARE(m_catcher.opened, QList<QUrl>{QUrl("https://import.example/data")});
+        QCOMPARE(desktop.opened, QStringList{"https://import.example/data"});
+    }
+};
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
