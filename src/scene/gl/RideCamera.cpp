@@ -1,6 +1,5 @@
 #include "scene/gl/RideCamera.h"
 
-#include "scene/gl/PlaceholderFigure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,38 +12,12 @@ const Float3 X{1, 0, 0};
 const Float3 Y{0, 1, 0};
 const Float3 Z{0, 0, 1};
 
-Float3 f3(Vec3f v) { return {v.x, v.y, v.z}; }
 Float4 f4(Float3 v, float w) { return {v.x, v.y, v.z, w}; }
 
-struct CourseFrame
-{
-    Float3 position, tangent, right, up;
-    float curvature = 0;
-};
+using SceneRiders::CourseFrame;
+using SceneRiders::leanedBike;
 
-CourseFrame courseAt(const RideWorld &world, float at)
-{
-    const RideWorld::Pose p = world.pose(at);
-    const RideWorld::Pose ahead = world.pose(at + 5.0f);
-    CourseFrame c;
-    c.position = f3(p.position);
-    c.tangent = f3(p.tangent);
-    c.right = f3(p.right);
-    c.up = normalize(cross(c.right, c.tangent));
-    c.curvature = dot(c.right, f3(ahead.tangent)) / 5.0f;
-    return c;
-}
-
-// Model matrix of a bike at `origin` on the course frame, rolled by the lean of `speed`.
-Float4x4 leanedBike(const CourseFrame &c, Float3 origin, float speed, float *yawRate)
-{
-    const float omega = speed * c.curvature;
-    const float g = speed * omega / 9.81f;
-    if (yawRate)
-        *yawRate = omega;
-    const float roll = std::clamp(-g, -0.23f, 0.23f);
-    return Float4x4::fromAxes(origin, c.right, c.up, -c.tangent) * Float4x4::rotation(roll, Z);
-}
+CourseFrame courseAt(const RideWorld &world, float at) { return SceneRiders::courseFrame(world, at); }
 
 Float4x4 orthographic(float sxy, float sz)
 {
@@ -64,10 +37,17 @@ LightAxes lightAxes(Float3 sigma)
     return {lx, cross(sigma, lx), sigma};
 }
 
-void appendFigure(JointList &joints, const Float4x4 &bike, float crank, float wheel)
+void appendFigure(JointList &joints, ClubBike model, const Float4x4 &bike, const SceneRiders::Motion &motion,
+                  const RiderBody &body)
 {
-    const JointList pose = PlaceholderFigure::pose(bike, crank, wheel);
+    const JointList pose = SceneRiders::pose(model, bike, motion, body);
     joints.insert(joints.end(), pose.begin(), pose.end());
+}
+
+float wheelRadius(ClubBike model)
+{
+    const float r = model.frameGeometry().wheelRadius;
+    return r > 0 ? r : 0.34f;
 }
 
 } // namespace
@@ -196,7 +176,14 @@ RideCamera::Frame RideCamera::sceneFrame(float aspect) const
     const Float4x4 follow = Float4x4::fromAxes({E.x, 0, E.z}, X, Y, Z);
     for (int i = 0; i < 3; ++i)
         out.joints.push_back(follow);
-    appendFigure(out.joints, W, phase, static_cast<float>(distance / PlaceholderFigure::wheelRadius));
+    SceneRiders::Motion motion;
+    motion.crank = phase;
+    motion.wheel = static_cast<float>(distance / wheelRadius(model));
+    motion.spin = std::min(cadence / 90.0f, 1.6f);
+    motion.effort = effort;
+    motion.time = time;
+    motion.steer = std::clamp(-0.7f * omega, -0.19f, 0.19f);
+    appendFigure(out.joints, model, W, motion, body);
     return out;
 }
 
@@ -204,7 +191,9 @@ RideCamera::Frame RideCamera::studioFrame(float aspect) const
 {
     // The bike on its stand, turned by the azimuth; framed as a whole.
     const Float4x4 W = Float4x4::rotation(-azimuth, Y) * Float4x4::fromAxes({0, 0, 0.045f}, X, Y, Z);
-    const float wheel = (studioPhase - 1.84f) * 2.0f + 0.42f + coastAngle;
+    const bool fastHub = model == ClubBike::kubikes || model == ClubBike::ardixRide || model == ClubBike::muellrad;
+    const float wheel = (studioPhase - 1.84f) * (fastHub ? 3.0f : 2.0f) + 0.42f + coastAngle;
+    const FrameGeometry geometry = model.frameGeometry();
     const Float3 C{0, 0.85f, 0};
     const float hw = 1.25f, hh = 0.9f, e = 0.2f;
     const Float3 E = C + Float3{0, 4.3f * std::sin(e), 4.3f * std::cos(e)};
@@ -227,10 +216,16 @@ RideCamera::Frame RideCamera::studioFrame(float aspect) const
     fr.forward = f4(D, 0);
     fr.horizon = {0.94f, 0.98f, 0.95f, 0};
     fr.zenith = {0.03f, 0.60f, 0.97f, 0};
-    fr.atmosphere = {0, 0, PlaceholderFigure::rearAxleZ, PlaceholderFigure::frontAxleZ};
+    fr.atmosphere = {0, 0, geometry.rearAxle.z, geometry.frontAxle.z};
     for (int i = 0; i < 4; ++i)
         out.joints.push_back(Float4x4::identity());
-    appendFigure(out.joints, W, studioPhase, wheel);
+    SceneRiders::Motion motion;
+    motion.crank = studioPhase;
+    motion.wheel = wheel;
+    motion.spin = bikeOnly ? 0.0f : 0.67f;
+    motion.effort = 0.5f;
+    motion.time = time;
+    appendFigure(out.joints, model, W, motion, body);
     return out;
 }
 
@@ -249,8 +244,12 @@ std::optional<JointList> RideCamera::ghostJoints() const
     JointList joints(4, Float4x4::identity());
     const float twoPi = 6.2831853f;
     const float crank = std::fmod(ghost->phase, twoPi);
-    const float wheel = static_cast<float>(std::fmod(ghost->distance / PlaceholderFigure::wheelRadius, 6.283185307179586));
-    appendFigure(joints, W, crank, wheel);
+    SceneRiders::Motion motion;
+    motion.crank = crank;
+    motion.wheel = static_cast<float>(std::fmod(ghost->distance / wheelRadius(model), 6.283185307179586));
+    motion.spin = std::clamp(ghost->cadence / 90.0f, 0.0f, 1.6f);
+    motion.effort = 0.5f;
+    appendFigure(joints, model, W, motion, body);
     return joints;
 }
 
@@ -260,6 +259,20 @@ JointList RideCamera::carJoints() const
         return {};
     const auto pose = traffic->pose(world, lapDistance(), distance, speed);
     return JointList(pose.begin(), pose.end());
+}
+
+JointList RideCamera::packJoints(const PackPose &rider) const
+{
+    // Online riders carry no motion of their own here: they pedal with the rider's cadence,
+    // each at its own crank angle.
+    SceneRiders::Motion motion;
+    const float offset = std::fmod(rider.gap * 0.83f + rider.lane * 1.7f, 6.283185f);
+    motion.crank = std::fmod(phase + offset + 6.283185f, 6.283185f);
+    motion.wheel = static_cast<float>(std::fmod((distance + rider.gap) / wheelRadius(rider.model), 6.283185307179586));
+    motion.spin = std::clamp(cadence / 90.0f, 0.0f, 1.6f);
+    motion.effort = effort;
+    motion.time = time;
+    return SceneRiders::packJoints(world, lapDistance(), rider, speed, motion);
 }
 
 void SceneFrame::applySky(const RideWorld &world, const std::optional<SkyWeather> &weather)

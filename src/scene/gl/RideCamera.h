@@ -1,8 +1,11 @@
 #pragma once
 
+#include "garage/ClubBike.h"
 #include "ride/RideWorld.h"
+#include "rider/RiderBody.h"
 #include "scene/SceneMath.h"
 #include "scene/TrafficPass.h"
+#include "scene/gl/SceneRiders.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,8 +63,11 @@ struct RideCamera
 {
     std::optional<SkyWeather> weather;
     RideWorld world;
+    std::vector<PackPose> pack;
     std::optional<TrafficPass> traffic;
     bool green = false;
+    ClubBike model = ClubBike::terraRace;
+    RiderBody body = RiderBody::standard();
     float studioPhase = 1.84f;
     float coastAngle = 0;
     bool bikeOnly = false;
@@ -89,6 +95,8 @@ struct RideCamera
     std::optional<JointList> ghostJoints() const;
     // Joints of the passing car (index 4 the body, 5-8 the wheels); empty without a pass.
     JointList carJoints() const;
+    // Joints of one online rider of the pack.
+    JointList packJoints(const PackPose &rider) const;
 };
 
 // Eyelid closure 0...1 from the animation clock.

@@ -2,12 +2,13 @@
 
 #include "scene/Landscape.h"
 #include "scene/WorldMesh.h"
-#include "scene/gl/PlaceholderFigure.h"
+#include "scene/gl/SceneRiders.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QColorSpace>
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef GL_LOWER_LEFT
@@ -158,7 +159,7 @@ bool RideRenderer::init(int samples, QString *error)
     m_blockBuilder = worldBlock;
     m_backdropBuilder = worldBackdrop;
     m_backdrop = upload(m_backdropBuilder(m_world), 0);
-    prepareCyclist(false);
+    prepareCyclist(SceneRiders::defaultKit(), RiderBody::standard(), false);
     if (!m_cyclist) {
         if (error)
             *error = QStringLiteral("The rider mesh could not be made.");
@@ -185,6 +186,10 @@ RideRenderer::~RideRenderer()
         release(*m_cyclist);
     if (m_carMesh)
         release(m_carMesh->second);
+    for (auto &[model, batch] : m_clubMeshes)
+        release(batch);
+    for (auto &[id, design] : m_designs)
+        release(design.second);
     const GLuint buffers[] = {m_frameUbo, m_jointUbo};
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &m_emptyVao);
@@ -215,9 +220,9 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
         m_backdrop = upload(m_backdropBuilder(m_world), 0);
 }
 
-void RideRenderer::prepareCyclist(bool bikeOnly)
+void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
 {
-    const WorldMesh mesh = PlaceholderFigure::buildMesh(bikeOnly);
+    const WorldMesh mesh = bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body);
     if (auto batch = upload(mesh.vertices, 0)) {
         if (m_cyclist)
             release(*m_cyclist);
@@ -361,6 +366,66 @@ std::vector<int> RideRenderer::cachedBlocks() const
     return out;
 }
 
+std::vector<ClubBike> RideRenderer::cachedClubMeshes() const
+{
+    std::vector<ClubBike> out;
+    for (const auto &[model, batch] : m_clubMeshes)
+        out.push_back(ClubBike::allCases()[std::size_t(model)]);
+    return out;
+}
+
+std::vector<QString> RideRenderer::cachedDesigns() const
+{
+    std::vector<QString> out;
+    for (const auto &[id, design] : m_designs)
+        out.push_back(id);
+    return out;
+}
+
+void RideRenderer::drawPack(const RideCamera &camera, const SceneFrame &frame)
+{
+    // Designs of riders who left the pack or changed their kit go first.
+    for (auto it = m_designs.begin(); it != m_designs.end();) {
+        const bool kept = std::any_of(camera.pack.begin(), camera.pack.end(), [&](const PackPose &p) {
+            return p.id == it->first && p.kit && *p.kit == it->second.first;
+        });
+        if (kept) {
+            ++it;
+        } else {
+            release(it->second.second);
+            it = m_designs.erase(it);
+        }
+    }
+    bool designBuilt = false;
+    for (const PackPose &rider : camera.pack) {
+        if (rider.kit && !m_designs.count(rider.id) && !designBuilt) {
+            designBuilt = true;
+            if (auto batch = upload(SceneRiders::riderMesh(*rider.kit, RiderBody::standard()).vertices, 0))
+                m_designs.emplace(rider.id, std::make_pair(*rider.kit, *batch));
+        }
+        const Batch *mesh = nullptr;
+        bool stock = false;
+        if (auto it = m_designs.find(rider.id); it != m_designs.end()) {
+            mesh = &it->second.second;
+        } else {
+            stock = true;
+            auto club = m_clubMeshes.find(rider.model.index());
+            if (club == m_clubMeshes.end()) {
+                if (auto batch = upload(SceneRiders::riderMesh(SceneRiders::stockKit(rider.model), RiderBody::standard()).vertices, 0))
+                    club = m_clubMeshes.emplace(rider.model.index(), *batch).first;
+            }
+            if (club != m_clubMeshes.end())
+                mesh = &club->second;
+        }
+        if (!mesh)
+            continue;
+        SceneFrame riderFrame = frame;
+        riderFrame.jersey[0] = (stock || rider.green) ? (0x01000000u | (rider.color & 0xFFFFFFu)) : 0u;
+        bindFrame(riderFrame, camera.packJoints(rider));
+        drawBatch(*mesh, 0);
+    }
+}
+
 bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, int height)
 {
     if (width <= 0 || height <= 0 || !std::isfinite(camera.distance))
@@ -395,6 +460,9 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
             carJoints = camera.carJoints();
         }
     }
+
+    if (m_frameHook)
+        m_frameHook(frame);
 
     if (m_clipControl)
         m_clipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -471,6 +539,8 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
             drawBatch(m_carMesh->second, 0);
             bindFrame(frame, built.joints);
         }
+        drawPack(camera, frame);
+        bindFrame(frame, built.joints);
     }
     if (const auto ghost = camera.ghostJoints(); ghost && m_cyclist) {
         bindFrame(frame, *ghost);

@@ -45,7 +45,10 @@ public:
 
     void setBlockBuilder(BlockBuilder builder);
     void setBackdropBuilder(BackdropBuilder builder);
-    void prepareCyclist(bool bikeOnly);
+    // Rebuilds the rider's mesh: the rider on the kit's bike, or the bike alone.
+    void prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly);
+    // Preview tools only: a last change to every frame's uniform record (after the sky).
+    void setFrameHook(std::function<void(SceneFrame &)> hook) { m_frameHook = std::move(hook); }
     // Measurement only: with false both shadow maps stay empty (cleared, nothing drawn).
     void setShadowPasses(bool on) { m_shadowPasses = on; }
 
@@ -57,6 +60,9 @@ public:
 
     // What the caches hold (for tests).
     std::vector<int> cachedBlocks() const;
+    // Online riders' meshes: club frames with a stock mesh, riders with a design mesh.
+    std::vector<ClubBike> cachedClubMeshes() const;
+    std::vector<QString> cachedDesigns() const;
     int samples() const { return m_samples; }
     bool hasClipControl() const { return m_clipControl != nullptr; }
 
@@ -83,6 +89,7 @@ private:
     static unsigned context_default();
     void updateWorld(const RideCamera &camera);
     void updateBlocks(int u);
+    void drawPack(const RideCamera &camera, const SceneFrame &frame);
 
     using GlClipControl = void (*)(unsigned, unsigned);
     GlClipControl m_clipControl = nullptr;
@@ -101,6 +108,9 @@ private:
     std::optional<Batch> m_backdrop;
     std::optional<std::pair<TrafficCar, Batch>> m_carMesh;
     std::optional<Batch> m_cyclist;
+    std::map<int, Batch> m_clubMeshes; // by club frame index
+    std::map<QString, std::pair<RiderKit, Batch>> m_designs; // by online rider id
+    std::function<void(SceneFrame &)> m_frameHook;
     std::map<int, Batch> m_terrain;
     std::optional<int> m_activeBlock;
 };

@@ -27,6 +27,8 @@ public:
     {
         auto *view = static_cast<RideSceneView *>(item);
         m_camera = view->m_state;
+        m_kit = view->m_equipped;
+        m_equipSerial = view->m_equipSerial;
         if (!m_problem.isEmpty()) {
             const QString text = m_problem;
             QMetaObject::invokeMethod(view, [view, text] { view->reportProblem(text); }, Qt::QueuedConnection);
@@ -51,6 +53,10 @@ public:
                 return;
             }
         }
+        if (m_preparedSerial != m_equipSerial) {
+            m_renderer->prepareCyclist(m_kit, m_camera.body, m_camera.bikeOnly);
+            m_preparedSerial = m_equipSerial;
+        }
         QOpenGLFramebufferObject *fbo = framebufferObject();
         m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
         QQuickOpenGLUtils::resetOpenGLState();
@@ -58,6 +64,9 @@ public:
 
 private:
     RideCamera m_camera;
+    RiderKit m_kit;
+    int m_equipSerial = 0;
+    int m_preparedSerial = 0; // the renderer starts with the default look
     std::unique_ptr<RideRenderer> m_renderer;
     bool m_failed = false;
     QString m_problem;
@@ -65,6 +74,7 @@ private:
 
 RideSceneView::RideSceneView(QQuickItem *parent)
     : QQuickFramebufferObject(parent)
+    , m_equipped(SceneRiders::defaultKit())
 {
     setMirrorVertically(true);
     m_clock.start();
@@ -153,6 +163,76 @@ void RideSceneView::setWeather(const std::optional<SkyWeather> &weather)
     requestRedraw();
 }
 
+void RideSceneView::setPack(const std::vector<PackPose> &pack)
+{
+    if (pack == m_state.pack)
+        return;
+    m_state.pack = pack;
+    requestRedraw();
+}
+
+void RideSceneView::equip(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
+{
+    if (kit == m_equipped && body == m_state.body && bikeOnly == m_state.bikeOnly)
+        return;
+    m_equipped = kit;
+    m_state.model = kit.clubBikeOrDefault();
+    m_state.body = body;
+    m_state.bikeOnly = bikeOnly;
+    ++m_equipSerial;
+    requestRedraw();
+}
+
+std::vector<RideSceneView::Tag> RideSceneView::riderTags(bool workoutCard, double width, double height) const
+{
+    std::vector<Tag> tags;
+    if (m_state.pack.empty() || m_state.mode == 4 || width < 620 || height < 400)
+        return tags;
+    const Float4x4 projection = m_state.sceneFrame(float(width / height)).frame.projection;
+    std::vector<const PackPose *> riders;
+    for (const PackPose &p : m_state.pack)
+        riders.push_back(&p);
+    std::stable_sort(riders.begin(), riders.end(), [](const PackPose *a, const PackPose *b) { return a->gap < b->gap; });
+    const double top = workoutCard ? 246 : 126;
+    const float lap = m_state.lapDistance();
+    for (const PackPose *rider : riders) {
+        if (!(rider->gap >= 0.5f && rider->gap <= 38.0f))
+            continue;
+        const RideWorld::Pose pose = m_state.world.pose(lap + rider->gap);
+        const Float3 head{pose.position.x + rider->lane * pose.right.x, pose.position.y + rider->lane * pose.right.y + 1.81f,
+                          pose.position.z + rider->lane * pose.right.z};
+        const Float4 clip = projection * Float4{head.x, head.y, head.z, 1};
+        if (!(clip.w > 0.1f))
+            continue;
+        const double x = (clip.x / clip.w + 1) * width * 0.5;
+        const double y = (1 - clip.y / clip.w) * height * 0.5 - 12;
+        if (!(x >= 310 && x <= width - 310 && y >= top && y <= 0.68 * height))
+            continue;
+        const bool crowded = std::any_of(tags.begin(), tags.end(), [&](const Tag &t) {
+            return std::abs(t.point.x() - x) < 130 && std::abs(t.point.y() - y) < 27;
+        });
+        if (crowded)
+            continue;
+        tags.push_back({rider->id, rider->name, rider->color & 0xFFFFFFu, QPointF(x, y)});
+        if (tags.size() == 4)
+            break;
+    }
+    return tags;
+}
+
+QVariantList RideSceneView::riderTagList(bool workoutCard, double width, double height) const
+{
+    QVariantList out;
+    for (const Tag &tag : riderTags(workoutCard, width, height)) {
+        out.append(QVariantMap{{QStringLiteral("id"), tag.id},
+                               {QStringLiteral("name"), tag.name},
+                               {QStringLiteral("color"), QStringLiteral("#%1").arg(tag.color, 6, 16, QLatin1Char('0'))},
+                               {QStringLiteral("x"), tag.point.x()},
+                               {QStringLiteral("y"), tag.point.y()}});
+    }
+    return out;
+}
+
 void RideSceneView::advanceRide(double distance, float phase, float effort, float speed, float cadence, double grade)
 {
     const qint64 now = m_clock.nsecsElapsed();
@@ -185,6 +265,11 @@ QImage RideSceneView::snapshotImage()
         m_offscreen = OffscreenScene::create(&error);
         if (!m_offscreen)
             return {};
+        m_offscreenSerial = 0;
+    }
+    if (m_offscreenSerial != m_equipSerial && m_offscreen->makeCurrent()) {
+        m_offscreen->renderer().prepareCyclist(m_equipped, m_state.body, m_state.bikeOnly);
+        m_offscreenSerial = m_equipSerial;
     }
     return m_offscreen->render(m_state, w, h);
 }

@@ -2,9 +2,14 @@
 
 #include "scene/gl/RideCamera.h"
 
+#include "garage/RiderKit.h"
+#include "rider/RiderBody.h"
+
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointF>
 #include <QQuickFramebufferObject>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -40,6 +45,31 @@ public:
     void setTraffic(const std::optional<TrafficPass> &pass);
     void setGhost(const std::optional<GhostPose> &ghost);
     void setWeather(const std::optional<SkyWeather> &weather);
+    // Nearby online riders as they are to be drawn.
+    void setPack(const std::vector<PackPose> &pack);
+    const std::vector<PackPose> &pack() const { return m_state.pack; }
+
+    // The rider's look: kit, body and whether the bike stands alone (studio). The rider's
+    // mesh is rebuilt only when one of them changes.
+    void equip(const RiderKit &kit, const RiderBody &body, bool bikeOnly);
+    const RiderKit &equipped() const { return m_equipped; }
+
+    // Where the name tag of a nearby online rider belongs (view coordinates, origin top left,
+    // just above the rider's head).
+    struct Tag
+    {
+        QString id;
+        QString name;
+        std::uint32_t color = 0; // 0xRRGGBB
+        QPointF point;
+
+        friend bool operator==(const Tag &, const Tag &) = default;
+    };
+    // At most four tags for a view of width x height; `workoutCard` when the workout card
+    // covers the top of the view.
+    std::vector<Tag> riderTags(bool workoutCard, double width, double height) const;
+    // The same for QML: maps with id, name, color ("#rrggbb"), x and y.
+    Q_INVOKABLE QVariantList riderTagList(bool workoutCard, double width, double height) const;
     // The text shown instead of the scene when it cannot be drawn; empty while it draws.
     QString problem() const { return m_problem; }
 
@@ -68,6 +98,9 @@ private:
     QElapsedTimer m_clock;
     QString m_problem;
     int m_requests = 0;
+    RiderKit m_equipped;
+    int m_equipSerial = 0;
+    int m_offscreenSerial = 0;
     std::unique_ptr<OffscreenScene> m_offscreen;
 };
 

@@ -323,7 +323,10 @@ void main()
         colour = mix(colour, lake * (1.0 - atmosphere.y * 0.64), 0.66);
     }
     float f = smoothstep(12.0, 485.0, d);
-    vec3 haze = mix(horizon.rgb, zenith.rgb, 0.16 + f * 0.32);
+    // Haze never turns a surface lighter than the sky straight behind it: a tall hillside far
+    // above the eye fades into the deep sky overhead, not into a pale band.
+    float behind = sqrt(clamp(-view.y / max(d, 0.001) * 1.98, 0.0, 1.0));
+    vec3 haze = mix(horizon.rgb, zenith.rgb, max(0.16 + f * 0.32, behind));
     colour = mix(colour, haze, pow(f, 0.84));
     fragColor = vec4(colour, 1.0);
 }

@@ -2,6 +2,7 @@
 #include "scene/gl/RideCamera.h"
 #include "scene/gl/RideRenderer.h"
 #include "scene/gl/SceneShaders.h"
+#include "scene/gl/SceneRiders.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -9,6 +10,9 @@
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
+#include "rider/RiderMesh.h"
+
+#include <algorithm>
 #include <cmath>
 
 using namespace pm;
@@ -54,7 +58,12 @@ private slots:
     void skyProbe_data();
     void skyProbe();
     void skyCoversEveryPixel();
+    void farWallIsNoLighterThanSky();
     void blockCache();
+    void studioFrameUsesFrameGeometry_data();
+    void studioFrameUsesFrameGeometry();
+    void riderMeshFollowsKit();
+    void packMeshes();
     void screens();
 
 private:
@@ -101,7 +110,10 @@ void TestSceneGl::unknownModeFramesLikeChase()
     const auto a = chase.sceneFrame(1.6f);
     const auto b = other.sceneFrame(1.6f);
     QVERIFY(std::memcmp(&a.frame, &b.frame, sizeof(SceneFrame)) == 0);
-    QCOMPARE(a.joints.size(), std::size_t(9));
+    // Four leading joints, then the rider and the bike's moving parts.
+    const std::size_t figure = SceneRiders::pose(chase.model, Float4x4::identity(), {}, chase.body).size();
+    QCOMPARE(a.joints.size(), 4 + figure);
+    QVERIFY(a.joints.size() <= 64);
     // The camera sits behind and above the rider, looking forward along the road.
     const RideWorld::Pose pose = chase.world.pose(420);
     const Float3 tangent{pose.tangent.x, pose.tangent.y, pose.tangent.z};
@@ -245,6 +257,49 @@ void TestSceneGl::skyCoversEveryPixel()
     }
 }
 
+void TestSceneGl::farWallIsNoLighterThanSky()
+{
+    // A tall wall 400 m ahead fills the upper frame. Nearly all haze at that distance, it must
+    // not show lighter than the sky straight behind it (the pale wedge over the azure hills).
+    RideCamera camera;
+    const RideWorld::Pose start = camera.world.pose(0);
+    const Float3 o{start.position.x, start.position.y, start.position.z};
+    const Float3 t{start.tangent.x, 0, start.tangent.z}, r{start.right.x, 0, start.right.z};
+    QVERIFY(m_scene->makeCurrent());
+    m_scene->renderer().setBlockBuilder([=](const RideWorld &, int index) {
+        BlockMesh block;
+        if (index != 0)
+            return block;
+        WorldMesh mesh;
+        const Float3 c = o + normalize(t) * 400.0f, side = normalize(r) * 900.0f, up{0, 1, 0};
+        mesh.addQuad(0x808080, c - side - up * 50.0f, c + side - up * 50.0f, c + side + up * 700.0f,
+                     c - side + up * 700.0f, normalize(t) * -1.0f);
+        block.vertices = mesh.vertices;
+        return block;
+    });
+    m_scene->renderer().setBackdropBuilder([](const RideWorld &) { return std::vector<WorldVertex>{}; });
+    const int w = 160, h = 100;
+    const QImage image = m_scene->render(camera, w, h);
+    QVERIFY(m_scene->makeCurrent());
+    m_scene->renderer().setBlockBuilder(worldBlock);
+    m_scene->renderer().setBackdropBuilder(worldBackdrop);
+    QVERIFY(!image.isNull());
+    SceneFrame frame = camera.sceneFrame(float(w) / h).frame;
+    frame.applySky(camera.world, std::nullopt);
+    for (int x : {5, 80, 150}) {
+        for (int y : {0, 12}) {
+            const float px = (x + 0.5f) / w * 2 - 1;
+            const float py = 1 - (y + 0.5f) / h * 2;
+            const Float3 sky = skyColour(frame, xyz(frame.forward) + xyz(frame.across) * px + xyz(frame.above) * py);
+            const QColor got = image.pixelColor(x, y);
+            QVERIFY2(got.red() <= sky.x * 255 + 20 && got.green() <= sky.y * 255 + 20,
+                     qPrintable(QStringLiteral("pixel %1,%2: got %3 %4 %5, sky %6 %7 %8").arg(x).arg(y)
+                                    .arg(got.red()).arg(got.green()).arg(got.blue())
+                                    .arg(sky.x * 255).arg(sky.y * 255).arg(sky.z * 255)));
+        }
+    }
+}
+
 void TestSceneGl::blockCache()
 {
     RideCamera camera;
@@ -258,6 +313,104 @@ void TestSceneGl::blockCache()
     camera.distance = 50;
     QVERIFY(!m_scene->render(camera, 32, 20).isNull());
     QCOMPARE(m_scene->renderer().cachedBlocks(), (std::vector<int>{-1, 0, 1, 2, 3, 4, 5}));
+}
+
+void TestSceneGl::studioFrameUsesFrameGeometry_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<float>("wheelTurnsPerCrank");
+    QTest::newRow("terraRace") << int(ClubBike::terraRace) << 2.0f;
+    QTest::newRow("kubikes") << int(ClubBike::kubikes) << 3.0f;
+    QTest::newRow("retro") << int(ClubBike::retro) << 2.0f;
+}
+
+void TestSceneGl::studioFrameUsesFrameGeometry()
+{
+    QFETCH(int, model);
+    QFETCH(float, wheelTurnsPerCrank);
+    RideCamera camera;
+    camera.mode = 3;
+    camera.model = ClubBike(ClubBike::Case(model));
+    const FrameGeometry g = camera.model.frameGeometry();
+    const auto built = camera.sceneFrame(1.5f);
+    // The floor's contact shadows sit under the frame's own axles.
+    QCOMPARE(built.frame.atmosphere.z, g.rearAxle.z);
+    QCOMPARE(built.frame.atmosphere.w, g.frontAxle.z);
+    QCOMPARE(built.frame.eye.w, 0.0f);
+    // Half a crank turn later the wheels have turned by the frame's ratio (joint 6: rear wheel).
+    RideCamera later = camera;
+    later.studioPhase = camera.studioPhase + 0.5f;
+    const Float4x4 a = built.joints[6], b = later.sceneFrame(1.5f).joints[6];
+    const Float3 ya{a.columns[1].x, a.columns[1].y, a.columns[1].z}, yb{b.columns[1].x, b.columns[1].y, b.columns[1].z};
+    const float turned = std::acos(std::clamp(dot(normalize(ya), normalize(yb)), -1.0f, 1.0f));
+    QVERIFY2(std::abs(turned - 0.5f * wheelTurnsPerCrank) < 1e-3f, qPrintable(QString::number(turned)));
+}
+
+void TestSceneGl::riderMeshFollowsKit()
+{
+    // The rider in a cobalt jersey shows cobalt where the default ember rider shows ember, and
+    // the bike alone has no skin at all.
+    const RiderKit ember = SceneRiders::defaultKit();
+    RiderKit cobalt = ember;
+    cobalt.jersey = RiderKit::Finish::cobalt;
+    auto count = [](const WorldMesh &mesh, std::uint32_t mask, std::uint32_t value) {
+        return std::count_if(mesh.vertices.begin(), mesh.vertices.end(),
+                             [&](const WorldVertex &v) { return (v.rgb & mask) == value; });
+    };
+    const WorldMesh a = SceneRiders::riderMesh(ember, RiderBody::standard());
+    const WorldMesh b = SceneRiders::riderMesh(cobalt, RiderBody::standard());
+    const std::uint32_t emberRGB = ember.jerseyColorRGB(), cobaltRGB = cobalt.jerseyColorRGB();
+    QVERIFY(count(a, 0x01FFFFFF, 0x01000000 | emberRGB) > 100);
+    QCOMPARE(count(b, 0x01FFFFFF, 0x01000000 | emberRGB), 0);
+    QVERIFY(count(b, 0x01FFFFFF, 0x01000000 | cobaltRGB) > 100);
+    const WorldMesh bike = SceneRiders::bikeMesh(ember, RiderBody::standard());
+    QVERIFY(bike.vertices.size() > 1000);
+    QVERIFY(bike.vertices.size() < a.vertices.size());
+    QCOMPARE(count(bike, RiderMesh::skinMaterial, RiderMesh::skinMaterial), 0);
+    QVERIFY(count(a, RiderMesh::skinMaterial, RiderMesh::skinMaterial) > 100);
+    for (const WorldMesh *mesh : {&a, &bike})
+        for (const WorldVertex &v : mesh->vertices)
+            QVERIFY(v.joint >= 4 && v.joint < 64);
+}
+
+void TestSceneGl::packMeshes()
+{
+    RideCamera camera;
+    camera.distance = 250;
+    PackPose stock;
+    stock.id = QStringLiteral("a");
+    stock.model = ClubBike::retro;
+    stock.color = 0x3366FF;
+    stock.gap = 5;
+    stock.lane = 0.5f;
+    PackPose second = stock;
+    second.id = QStringLiteral("b");
+    second.gap = 9;
+    camera.pack = {stock, second};
+    QVERIFY(m_scene->makeCurrent());
+    QVERIFY(!m_scene->render(camera, 64, 40).isNull());
+    // Riders without a design share one stock mesh per club frame.
+    QCOMPARE(m_scene->renderer().cachedClubMeshes(), (std::vector<ClubBike>{ClubBike::retro}));
+    QVERIFY(m_scene->renderer().cachedDesigns().empty());
+    // Two new designs in one frame: one is built now, the other on the next frame.
+    RiderKit kitA = SceneRiders::defaultKit(), kitB = SceneRiders::defaultKit();
+    kitA.jersey = RiderKit::Finish::lime;
+    kitB.jersey = RiderKit::Finish::violet;
+    camera.pack[0].kit = kitA;
+    camera.pack[1].kit = kitB;
+    QVERIFY(!m_scene->render(camera, 64, 40).isNull());
+    QCOMPARE(m_scene->renderer().cachedDesigns(), (std::vector<QString>{QStringLiteral("a")}));
+    QVERIFY(!m_scene->render(camera, 64, 40).isNull());
+    QCOMPARE(m_scene->renderer().cachedDesigns(), (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    // A changed kit and a rider who left: both designs go, the new kit is built.
+    kitA.jersey = RiderKit::Finish::gold;
+    camera.pack = {camera.pack[0]};
+    camera.pack[0].kit = kitA;
+    QVERIFY(!m_scene->render(camera, 64, 40).isNull());
+    QCOMPARE(m_scene->renderer().cachedDesigns(), (std::vector<QString>{QStringLiteral("a")}));
+    camera.pack.clear();
+    QVERIFY(!m_scene->render(camera, 64, 40).isNull());
+    QVERIFY(m_scene->renderer().cachedDesigns().empty());
 }
 
 void TestSceneGl::screens()

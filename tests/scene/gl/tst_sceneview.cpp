@@ -1,5 +1,6 @@
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "scene/gl/SceneRiders.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -16,6 +17,9 @@ private slots:
     void redrawOnlyOnChange();
     void rideUpdate();
     void drawsInWindowUpright();
+    void equipOnlyOnChange();
+    void riderTags_data();
+    void riderTags();
 };
 
 void TestSceneView::redrawOnlyOnChange()
@@ -73,6 +77,90 @@ void TestSceneView::drawsInWindowUpright()
     const QColor bottom = image.pixelColor(160, image.height() - 3);
     QVERIFY2(top.blue() > top.red() + 60, qPrintable(top.name()));
     QVERIFY2(bottom.blue() < 150, qPrintable(bottom.name()));
+}
+
+void TestSceneView::equipOnlyOnChange()
+{
+    RideSceneView view;
+    // The view starts with the default look: equipping it again changes nothing.
+    view.equip(SceneRiders::defaultKit(), RiderBody::standard(), false);
+    QCOMPARE(view.redrawRequests(), 0);
+    RiderKit kit = SceneRiders::defaultKit();
+    kit.clubBike = ClubBike::vanyon;
+    view.equip(kit, RiderBody::standard(), false);
+    QCOMPARE(view.redrawRequests(), 1);
+    QCOMPARE(view.frameState().model, ClubBike(ClubBike::vanyon));
+    view.equip(kit, RiderBody::standard(), false);
+    QCOMPARE(view.redrawRequests(), 1);
+    const RiderBody tall = RiderBody::make(196, 80, std::nullopt);
+    view.equip(kit, tall, false);
+    QCOMPARE(view.redrawRequests(), 2);
+    QCOMPARE(view.frameState().body, tall);
+    view.equip(kit, tall, true);
+    QCOMPARE(view.redrawRequests(), 3);
+    QVERIFY(view.frameState().bikeOnly);
+    // A kit without a club frame rides the first one.
+    kit.clubBike.reset();
+    view.equip(kit, tall, true);
+    QCOMPARE(view.frameState().model, ClubBike(ClubBike::terraRace));
+    QCOMPARE(view.equipped(), kit);
+}
+
+void TestSceneView::riderTags_data()
+{
+    QTest::addColumn<QList<float>>("gaps");
+    QTest::addColumn<QList<float>>("lanes");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("tags");
+    QTest::newRow("empty pack") << QList<float>{} << QList<float>{} << 0 << 1440.0 << 0;
+    QTest::newRow("one rider ahead") << QList<float>{8} << QList<float>{1.5f} << 0 << 1440.0 << 1;
+    QTest::newRow("too narrow") << QList<float>{8} << QList<float>{1.5f} << 0 << 619.0 << 0;
+    QTest::newRow("side view") << QList<float>{8} << QList<float>{1.5f} << 4 << 1440.0 << 0;
+    QTest::newRow("too close and too far") << QList<float>{0.4f, 38.5f} << QList<float>{1.5f, 1.5f} << 0 << 1440.0 << 0;
+    QTest::newRow("crowded") << QList<float>{8, 8.2f} << QList<float>{1.5f, 1.6f} << 0 << 1440.0 << 1;
+    QTest::newRow("five spread") << QList<float>{2, 4, 6, 8, 10} << QList<float>{-3.5f, 4.5f, -1, 3, 0.5f} << 0 << 1440.0 << 4;
+}
+
+void TestSceneView::riderTags()
+{
+    QFETCH(QList<float>, gaps);
+    QFETCH(QList<float>, lanes);
+    QFETCH(int, mode);
+    QFETCH(double, width);
+    QFETCH(int, tags);
+    RideSceneView view;
+    view.advanceRide(250, 0.9f, 1, 0, 0, 0);
+    view.setCameraMode(mode);
+    std::vector<PackPose> pack;
+    for (int i = 0; i < gaps.size(); ++i) {
+        PackPose p;
+        p.id = QString::number(i);
+        p.name = QStringLiteral("Rider %1").arg(i);
+        p.color = 0x112233;
+        p.gap = gaps[i];
+        p.lane = lanes[i];
+        pack.push_back(p);
+    }
+    view.setPack(pack);
+    const double height = 850;
+    const auto got = view.riderTags(false, width, height);
+    QCOMPARE(int(got.size()), tags);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const QPointF p = got[i].point;
+        QVERIFY(p.x() >= 310 && p.x() <= width - 310);
+        QVERIFY(p.y() >= 126 && p.y() <= 0.68 * height);
+        for (std::size_t j = 0; j < i; ++j)
+            QVERIFY(std::abs(got[j].point.x() - p.x()) >= 130 || std::abs(got[j].point.y() - p.y()) >= 27);
+    }
+    // The workout card pushes the band down: nothing above 246.
+    for (const auto &tag : view.riderTags(true, width, height))
+        QVERIFY(tag.point.y() >= 246);
+    if (tags > 0) {
+        const QVariantList list = view.riderTagList(false, width, height);
+        QCOMPARE(list.size(), tags);
+        QCOMPARE(list[0].toMap().value("color").toString(), QStringLiteral("#112233"));
+    }
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,116 @@
+#include "scene/gl/SceneRiders.h"
+
+#include "bike/BikeMesh.h"
+#include "rider/Cyclist.h"
+#include "rider/RiderMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pm::SceneRiders {
+
+namespace {
+
+Float3 f3(Vec3f v) { return {v.x, v.y, v.z}; }
+Float3 f3(FrameGeometry::Point p) { return {p.x, p.y, p.z}; }
+
+Float3 seatPoint(ClubBike model, const RiderBody &body)
+{
+    const FrameGeometry g = model.frameGeometry();
+    return f3(g.saddle) + Cyclist::saddleLift(g, body.stature);
+}
+
+} // namespace
+
+RiderKit defaultKit()
+{
+    RiderKit kit;
+    kit.wheels = RiderKit::Wheels::deep;
+    kit.clubBike.reset();
+    kit.factoryPaint.reset();
+    kit.factoryWheels.reset();
+    return kit;
+}
+
+RiderKit stockKit(ClubBike model)
+{
+    RiderKit kit;
+    kit.wheels = RiderKit::Wheels::light;
+    kit.clubBike = model;
+    kit.factoryPaint = true;
+    kit.factoryWheels = true;
+    return kit;
+}
+
+WorldMesh riderMesh(const RiderKit &kit, const RiderBody &body)
+{
+    WorldMesh mesh = BikeMesh::buildBike(kit, seatPoint(kit.clubBikeOrDefault(), body));
+    const RiderMesh rider(kit, body);
+    rider.addTorso(mesh);
+    for (int side = 0; side < 2; ++side) {
+        rider.addLeg(mesh, side);
+        rider.addFoot(mesh, side);
+        rider.addArm(mesh, side);
+        rider.addHand(mesh, side);
+    }
+    return mesh;
+}
+
+WorldMesh bikeMesh(const RiderKit &kit, const RiderBody &body)
+{
+    return BikeMesh::buildBike(kit, seatPoint(kit.clubBikeOrDefault(), body));
+}
+
+std::vector<Float4x4> pose(ClubBike model, const Float4x4 &placement, const Motion &motion, const RiderBody &body)
+{
+    Cyclist::PoseInput in;
+    in.model = model;
+    in.placement = placement;
+    in.phase = motion.crank;
+    in.wheelAngle = motion.wheel;
+    in.spin = motion.spin;
+    in.effort = motion.effort;
+    in.body = body;
+    in.time = motion.time;
+    in.steer = motion.steer;
+    return Cyclist::pose(in);
+}
+
+CourseFrame courseFrame(const RideWorld &world, float at)
+{
+    const RideWorld::Pose p = world.pose(at);
+    const RideWorld::Pose ahead = world.pose(at + 5.0f);
+    CourseFrame c;
+    c.position = f3(p.position);
+    c.tangent = f3(p.tangent);
+    c.right = f3(p.right);
+    c.up = normalize(cross(c.right, c.tangent));
+    c.curvature = dot(c.right, f3(ahead.tangent)) / 5.0f;
+    return c;
+}
+
+Float4x4 leanedBike(const CourseFrame &c, Float3 origin, float speed, float *yawRate)
+{
+    const float omega = speed * c.curvature;
+    const float g = speed * omega / 9.81f;
+    if (yawRate)
+        *yawRate = omega;
+    const float roll = std::clamp(-g, -0.23f, 0.23f);
+    return Float4x4::fromAxes(origin, c.right, c.up, -c.tangent) * Float4x4::rotation(roll, Float3{0, 0, 1});
+}
+
+std::vector<Float4x4> packJoints(const RideWorld &world, float lap, const PackPose &rider, float speed,
+                                 const Motion &motion)
+{
+    const CourseFrame c = courseFrame(world, lap + rider.gap);
+    float omega = 0;
+    const Float4x4 W = leanedBike(c, c.position + c.right * rider.lane, speed, &omega);
+    std::vector<Float4x4> joints(4, Float4x4::identity());
+    Motion m = motion;
+    m.steer = std::clamp(-0.7f * omega, -0.19f, 0.19f);
+    const std::vector<Float4x4> figure = pose(rider.model, W, m, RiderBody::standard());
+    joints.insert(joints.end(), figure.begin(), figure.end());
+    return joints;
+}
+
+} // namespace pm::SceneRiders
