@@ -163,6 +163,81 @@ void RideSceneView::setWeather(const std::optional<SkyWeather> &weather)
     requestRedraw();
 }
 
+void RideSceneView::setGarageAzimuth(double azimuth)
+{
+    if (!std::isfinite(azimuth) || azimuth == m_garageAzimuth)
+        return;
+    m_garageAzimuth = azimuth;
+    m_state.azimuth = float(azimuth);
+    emit garageAzimuthChanged();
+    requestRedraw();
+}
+
+void RideSceneView::setStudioRPM(int rpm)
+{
+    if (rpm == m_studioRPM)
+        return;
+    m_studioRPM = rpm;
+    emit studioRPMChanged();
+}
+
+void RideSceneView::setStudioCoastRPS(double rps)
+{
+    if (!std::isfinite(rps) || rps == m_studioCoastRPS)
+        return;
+    m_studioCoastRPS = rps;
+    emit studioCoastRPSChanged();
+}
+
+void RideSceneView::setStudioPlaying(bool playing)
+{
+    if (playing == m_studioPlaying)
+        return;
+    m_studioPlaying = playing;
+    m_lastStudioFrame.reset();
+    connectStudioLoop(window());
+    emit studioPlayingChanged();
+    requestRedraw();
+}
+
+void RideSceneView::connectStudioLoop(QQuickWindow *window)
+{
+    QObject::disconnect(m_frameSwapped);
+    // While playing the view draws continuously: every finished frame asks for the next one.
+    if (m_studioPlaying && window)
+        m_frameSwapped = connect(window, &QQuickWindow::frameSwapped, this, &RideSceneView::studioFrameSwapped,
+                                 Qt::QueuedConnection);
+}
+
+void RideSceneView::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickFramebufferObject::itemChange(change, data);
+    if (change == ItemSceneChange)
+        connectStudioLoop(data.window);
+}
+
+void RideSceneView::studioFrameSwapped()
+{
+    if (!m_studioPlaying || m_state.mode != 3)
+        return;
+    const qint64 now = m_clock.nsecsElapsed();
+    const double dt = m_lastStudioFrame ? double(now - *m_lastStudioFrame) / 1e9 : 0.0;
+    m_lastStudioFrame = now;
+    advanceStudio(dt);
+    requestRedraw();
+}
+
+void RideSceneView::advanceStudio(double seconds)
+{
+    const float twoPi = 6.283185f;
+    const float dt = float(std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, 0.1));
+    m_state.time += dt;
+    if (m_studioCoastRPS > 0)
+        m_state.coastAngle = std::fmod(m_state.coastAngle + dt * float(m_studioCoastRPS) * twoPi, twoPi);
+    else
+        m_state.studioPhase = std::fmod(m_state.studioPhase + dt * float(m_studioRPM) / 60.0f * twoPi, twoPi);
+}
+
 void RideSceneView::setPack(const std::vector<PackPose> &pack)
 {
     if (pack == m_state.pack)

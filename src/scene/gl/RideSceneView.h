@@ -28,6 +28,11 @@ class RideSceneView : public QQuickFramebufferObject
     Q_PROPERTY(int cameraMode READ cameraMode WRITE setCameraMode NOTIFY cameraModeChanged)
     Q_PROPERTY(bool green READ green WRITE setGreen NOTIFY greenChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
+    // Studio (camera mode 3): the bike's turn on its stand and the pedalling animation.
+    Q_PROPERTY(double garageAzimuth READ garageAzimuth WRITE setGarageAzimuth NOTIFY garageAzimuthChanged)
+    Q_PROPERTY(bool studioPlaying READ studioPlaying WRITE setStudioPlaying NOTIFY studioPlayingChanged)
+    Q_PROPERTY(int studioRPM READ studioRPM WRITE setStudioRPM NOTIFY studioRPMChanged)
+    Q_PROPERTY(double studioCoastRPS READ studioCoastRPS WRITE setStudioCoastRPS NOTIFY studioCoastRPSChanged)
 
 public:
     explicit RideSceneView(QQuickItem *parent = nullptr);
@@ -73,6 +78,18 @@ public:
     // The text shown instead of the scene when it cannot be drawn; empty while it draws.
     QString problem() const { return m_problem; }
 
+    double garageAzimuth() const { return m_garageAzimuth; }
+    void setGarageAzimuth(double azimuth);
+    bool studioPlaying() const { return m_studioPlaying; }
+    void setStudioPlaying(bool playing);
+    int studioRPM() const { return m_studioRPM; }
+    void setStudioRPM(int rpm);
+    double studioCoastRPS() const { return m_studioCoastRPS; }
+    void setStudioCoastRPS(double rps);
+    // One step of the studio animation, `seconds` after the previous one (at most 0.1 s
+    // counts); the view calls it after every frame while the studio plays.
+    void advanceStudio(double seconds);
+
     // The per-tick ride update; non-finite values are ignored and ask for no redraw.
     Q_INVOKABLE void advanceRide(double distance, float phase, float effort, float speed, float cadence, double grade);
     // The current scene rendered offscreen at the item's size; null when it cannot be rendered.
@@ -87,13 +104,29 @@ signals:
     void cameraModeChanged();
     void greenChanged();
     void problemChanged();
+    void garageAzimuthChanged();
+    void studioPlayingChanged();
+    void studioRPMChanged();
+    void studioCoastRPSChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
     friend class RideSceneRenderer;
     void requestRedraw();
     void reportProblem(const QString &text);
 
+    void studioFrameSwapped();
+    void connectStudioLoop(QQuickWindow *window);
+
     RideCamera m_state;
+    double m_garageAzimuth = 1.16;
+    bool m_studioPlaying = false;
+    int m_studioRPM = 90;
+    double m_studioCoastRPS = 0;
+    std::optional<qint64> m_lastStudioFrame;
+    QMetaObject::Connection m_frameSwapped;
     std::optional<qint64> m_lastTime;
     QElapsedTimer m_clock;
     QString m_problem;

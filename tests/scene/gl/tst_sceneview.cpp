@@ -19,6 +19,7 @@ private slots:
     void drawsInWindowUpright();
     void equipOnlyOnChange();
     void riderTags_data();
+    void studioAnimation();
     void riderTags();
 };
 
@@ -161,6 +162,32 @@ void TestSceneView::riderTags()
         QCOMPARE(list.size(), tags);
         QCOMPARE(list[0].toMap().value("color").toString(), QStringLiteral("#112233"));
     }
+}
+
+void TestSceneView::studioAnimation()
+{
+    RideSceneView view;
+    view.setCameraMode(3);
+    const int before = view.redrawRequests();
+    view.setGarageAzimuth(0.5);
+    QCOMPARE(view.frameState().azimuth, 0.5f);
+    QCOMPARE(view.redrawRequests(), before + 1);
+    // 90 rpm: one second turns the cranks by 3 pi (modulo 2 pi).
+    const float start = view.frameState().studioPhase;
+    for (int i = 0; i < 10; ++i)
+        view.advanceStudio(0.1);
+    const float expected = std::fmod(start + 3.0f * 3.1415927f, 6.283185f);
+    QVERIFY2(std::abs(view.frameState().studioPhase - expected) < 1e-3f, qPrintable(QString::number(view.frameState().studioPhase)));
+    // A long pause counts as 0.1 s.
+    const float t = view.frameState().time;
+    view.advanceStudio(5);
+    QVERIFY(std::abs(view.frameState().time - t - 0.1f) < 1e-5f);
+    // Coasting: the wheels turn once per second per turn and the cranks stand.
+    view.setStudioCoastRPS(1);
+    const float crank = view.frameState().studioPhase;
+    view.advanceStudio(0.05);
+    QCOMPARE(view.frameState().studioPhase, crank);
+    QVERIFY(std::abs(view.frameState().coastAngle - 0.05f * 6.283185f) < 1e-4f);
 }
 
 int main(int argc, char **argv)
