@@ -1,8 +1,6 @@
 #include "scene/gl/SceneRiders.h"
 
-#include "bike/BikeMesh.h"
 #include "rider/Cyclist.h"
-#include "rider/RiderMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +10,6 @@ namespace pm::SceneRiders {
 namespace {
 
 Float3 f3(Vec3f v) { return {v.x, v.y, v.z}; }
-Float3 f3(FrameGeometry::Point p) { return {p.x, p.y, p.z}; }
-
-Float3 seatPoint(ClubBike model, const RiderBody &body)
-{
-    const FrameGeometry g = model.frameGeometry();
-    return f3(g.saddle) + Cyclist::saddleLift(g, body.stature);
-}
 
 } // namespace
 
@@ -44,21 +35,12 @@ RiderKit stockKit(ClubBike model)
 
 WorldMesh riderMesh(const RiderKit &kit, const RiderBody &body)
 {
-    WorldMesh mesh = BikeMesh::buildBike(kit, seatPoint(kit.clubBikeOrDefault(), body));
-    const RiderMesh rider(kit, body);
-    rider.addTorso(mesh);
-    for (int side = 0; side < 2; ++side) {
-        rider.addLeg(mesh, side);
-        rider.addFoot(mesh, side);
-        rider.addArm(mesh, side);
-        rider.addHand(mesh, side);
-    }
-    return mesh;
+    return Cyclist::buildMesh(kit, body);
 }
 
 WorldMesh bikeMesh(const RiderKit &kit, const RiderBody &body)
 {
-    return BikeMesh::buildBike(kit, seatPoint(kit.clubBikeOrDefault(), body));
+    return Cyclist::buildBikeMesh(kit, body);
 }
 
 std::vector<Float4x4> pose(ClubBike model, const Float4x4 &placement, const Motion &motion, const RiderBody &body)
