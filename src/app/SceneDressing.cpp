@@ -4,9 +4,7 @@ namespace pm::app {
 
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit)
 {
-    // The view draws its own stand-in figure until it can wear a kit.
-    Q_UNUSED(view)
-    Q_UNUSED(outfit)
+    view.equip(outfit.kit, outfit.body, outfit.bikeOnly);
 }
 
 } // namespace pm::app

@@ -773,6 +773,28 @@ private slots:
         QVERIFY(dressed.last().body != pm::RiderBody::standard());
     }
 
+    void sceneWearsTheKit()
+    {
+        // Without a stand-in the scene view itself is dressed: the window's view at once, and
+        // again after every adopted design.
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        pm::RideSceneView view;
+        game.setSceneView(&view);
+        QCOMPARE(view.equipped(), pm::RiderKit{});
+        QCOMPARE(view.frameState().body, pm::RiderBody::standard());
+        QVERIFY(!view.frameState().bikeOnly);
+        pm::RiderKit kit;
+        kit.chooseClubBike(pm::ClubBike::retro);
+        kit.jersey = pm::RiderKit::Finish::cobalt;
+        QVERIFY(game.equipKit(kit));
+        QCOMPARE(view.equipped(), kit);
+        QCOMPARE(view.frameState().model, pm::ClubBike::retro);
+        QVERIFY(!game.equipKit(lockedKit()));
+        QCOMPARE(view.equipped(), kit);
+    }
+
     void designSaves_data()
     {
         QTest::addColumn<QString>("edit");
