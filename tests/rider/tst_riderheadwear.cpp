@@ -20,17 +20,17 @@ constexpr std::uint32_t defaultHair = 0x352331;
 constexpr std::int8_t headJoint = 15;
 constexpr float pi = std::numbers::pi_v<float>;
 
-enum class Piece { hair, eyewear, helmet };
+enum class Gear { hair, eyewear, helmet };
 
-WorldMesh build(const RiderKit &kit, Piece piece, std::uint32_t hair = defaultHair)
+WorldMesh build(const RiderKit &kit, Gear gear, std::uint32_t hair = defaultHair)
 {
     WorldMesh mesh;
     mesh.joint = headJoint;
     const RiderMesh rider(kit, RiderBody::standard());
-    switch (piece) {
-    case Piece::hair: rider.addHair(mesh, hair); break;
-    case Piece::eyewear: rider.addEyewear(mesh); break;
-    case Piece::helmet: rider.addHelmet(mesh); break;
+    switch (gear) {
+    case Gear::hair: rider.addHair(mesh, hair); break;
+    case Gear::eyewear: rider.addEyewear(mesh); break;
+    case Gear::helmet: rider.addHelmet(mesh); break;
     }
     return mesh;
 }
@@ -61,7 +61,7 @@ float extreme(const WorldMesh &mesh, const std::function<bool(const WorldVertex 
 
 } // namespace
 
-Q_DECLARE_METATYPE(Piece)
+
 
 class TestRiderHeadwear : public QObject
 {
@@ -123,7 +123,7 @@ void TestRiderHeadwear::hairStyles()
 {
     QFETCH(RiderKit, kit);
     QFETCH(int, vertices);
-    const WorldMesh mesh = build(kit, Piece::hair);
+    const WorldMesh mesh = build(kit, Gear::hair);
     QCOMPARE(int(mesh.size()), vertices);
     QCOMPARE(meshFault(mesh), QString());
 }
@@ -159,7 +159,7 @@ void TestRiderHeadwear::hairColours()
     QFETCH(quint32, hair);
     QFETCH(QList<quint32>, present);
     QFETCH(QList<quint32>, absent);
-    const auto colours = coloursOf(build(kit, Piece::hair, hair));
+    const auto colours = coloursOf(build(kit, Gear::hair, hair));
     for (quint32 c : present)
         QVERIFY2(colours.count(c), qPrintable(QString::number(c, 16)));
     for (quint32 c : absent)
@@ -169,8 +169,8 @@ void TestRiderHeadwear::hairColours()
 void TestRiderHeadwear::cropRaisesTheEdge()
 {
     // Crop trims the sideburns in front of the ears (rows 3 and 4) and raises the edge behind them.
-    const WorldMesh plain = build(kitWith({}), Piece::hair);
-    const WorldMesh crop = build(kitWith({{"hair", "Crop"}}), Piece::hair);
+    const WorldMesh plain = build(kitWith({}), Gear::hair);
+    const WorldMesh crop = build(kitWith({{"hair", "Crop"}}), Gear::hair);
     QCOMPARE(crop.size(), plain.size());
     auto front = [](const WorldVertex &v) { return v.z < -0.02f; };
     auto behind = [](const WorldVertex &v) { return v.z > 0.06f; };
@@ -234,7 +234,7 @@ void TestRiderHeadwear::glasses()
     QFETCH(RiderKit, kit);
     QFETCH(int, vertices);
     QFETCH(bool, lensGlass);
-    const WorldMesh mesh = build(kit, Piece::eyewear);
+    const WorldMesh mesh = build(kit, Gear::eyewear);
     QCOMPARE(int(mesh.size()), vertices);
     QCOMPARE(meshFault(mesh), QString());
     QCOMPARE(coloursOf(mesh).count(0x201675B5u) == 1, lensGlass);
@@ -284,7 +284,7 @@ void TestRiderHeadwear::eyewearColours()
     QFETCH(RiderKit, kit);
     QFETCH(QList<quint32>, present);
     QFETCH(QList<quint32>, absent);
-    const auto colours = coloursOf(build(kit, Piece::eyewear));
+    const auto colours = coloursOf(build(kit, Gear::eyewear));
     for (quint32 c : present)
         QVERIFY2(colours.count(c), qPrintable(QString::number(c, 16)));
     for (quint32 c : absent)
@@ -353,7 +353,7 @@ void TestRiderHeadwear::helmetShells()
     QFETCH(RiderKit::Shell, shell);
     QFETCH(bool, band);
     QFETCH(float, back);
-    const WorldMesh mesh = build(helmetKit(shell), Piece::helmet);
+    const WorldMesh mesh = build(helmetKit(shell), Gear::helmet);
     QCOMPARE(int(mesh.size()), 4824);
     QCOMPARE(meshFault(mesh), QString());
     const float z = extreme(mesh, [](auto &) { return true; }, [](auto &v) { return v.z; }, true);
@@ -407,7 +407,7 @@ void TestRiderHeadwear::helmetTrim()
     const RiderMesh rider(kit, RiderBody::standard());
     QCOMPARE(rider.helmetShellColor(), shell);
     QCOMPARE(rider.helmetTrimColor(), trim);
-    const auto colours = coloursOf(build(kit, Piece::helmet));
+    const auto colours = coloursOf(build(kit, Gear::helmet));
     QVERIFY(colours.count(0x80000000u | shell)); // shell
     QVERIFY(colours.count(0x80000000u | trim));  // band
     QVERIFY(colours.count(trim));                // dial cap
@@ -424,15 +424,15 @@ void TestRiderHeadwear::helmetHalves()
         return n;
     };
     // Split: the second half (x > 0), lips included, is in the painted trim; the first keeps the shell.
-    const WorldMesh split = build(helmetKit(RiderKit::Shell::split), Piece::helmet);
+    const WorldMesh split = build(helmetKit(RiderKit::Shell::split), Gear::helmet);
     QCOMPARE(paintedAt(split, shell, true), 0);
     QVERIFY(paintedAt(split, shell, false) > 1000);
     QVERIFY(paintedAt(split, trim, true) > 1000);
-    const WorldMesh mono = build(helmetKit(RiderKit::Shell::mono), Piece::helmet);
+    const WorldMesh mono = build(helmetKit(RiderKit::Shell::mono), Gear::helmet);
     QCOMPARE(paintedAt(mono, shell, true), paintedAt(mono, shell, false));
 
     // Stripe: the strip between the centre line and the lateral angle 0.145 takes the trim.
-    const WorldMesh stripe = build(helmetKit(RiderKit::Shell::stripe), Piece::helmet);
+    const WorldMesh stripe = build(helmetKit(RiderKit::Shell::stripe), Gear::helmet);
     auto topColours = [](const WorldMesh &mesh) {
         std::set<std::uint32_t> out;
         for (const WorldVertex &v : mesh.vertices)
@@ -470,14 +470,14 @@ void TestRiderHeadwear::helmetLogo()
     QFETCH(RiderKit, kit);
     QFETCH(int, added);
     QFETCH(bool, patch);
-    const WorldMesh mesh = build(kit, Piece::helmet);
+    const WorldMesh mesh = build(kit, Gear::helmet);
     QCOMPARE(int(mesh.size()) - 4824, added);
     QCOMPARE(meshFault(mesh), QString());
     // The patch is in the trim's contrast, the decal in the plain trim, over the forehead and
     // within 0.038 m across.
     RiderKit bare = kit;
     bare.design->remove(QStringLiteral("helmetLogo"));
-    const WorldMesh base = build(bare, Piece::helmet);
+    const WorldMesh base = build(bare, Gear::helmet);
     const RiderMesh rider(kit, RiderBody::standard());
     const std::uint32_t trim = rider.helmetTrimColor();
     auto count = [](const WorldMesh &m, std::uint32_t colour) {
