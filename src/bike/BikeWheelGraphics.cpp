@@ -53,26 +53,27 @@ bool wellFormed(const BikeDecal &bitmap)
     return bitmap.width >= 1 && !bitmap.cells.empty() && bitmap.cells.size() % std::size_t(bitmap.width) == 0;
 }
 
-// The wheel logo: the word VURAZ as 21 strokes on a grid 4.36 long and 1 high.
+// The wheel logo: the brand word VURAZ as 19 strokes on a grid 4.36 long and 1 high, in the
+// letter slots and stroke shapes of the wheel font.
 struct Stroke
 {
     float x0, y0, x1, y1;
 };
 constexpr Stroke logoStrokes[] = {
-    // A
-    {0, 0, 0.33f, 1}, {0.33f, 1, 0.66f, 0}, {0.14f, 0.37f, 0.51f, 0.37f},
-    // Z
-    {0.84f, 0.91f, 1.56f, 0.91f}, {1.51f, 0.91f, 0.87f, 0.09f}, {0.83f, 0.09f, 1.56f, 0.09f},
+    // V
+    {0, 1, 0.33f, 0}, {0.33f, 0, 0.66f, 1},
     // U
-    {1.83f, 1, 1.83f, 0.24f}, {1.83f, 0.24f, 1.98f, 0.09f}, {1.98f, 0.09f, 2.31f, 0.09f},
-    {2.31f, 0.09f, 2.46f, 0.24f}, {2.46f, 0.24f, 2.46f, 1},
+    {0.84f, 1, 0.84f, 0.24f}, {0.84f, 0.24f, 0.99f, 0.09f}, {0.99f, 0.09f, 1.32f, 0.09f},
+    {1.32f, 0.09f, 1.47f, 0.24f}, {1.47f, 0.24f, 1.47f, 1},
     // R
-    {2.79f, 0, 2.79f, 1}, {2.79f, 0.91f, 3.3f, 0.91f}, {3.3f, 1, 3.43f, 0.78f}, {3.43f, 0.78f, 3.34f, 0.52f},
-    {3.34f, 0.52f, 2.79f, 0.52f}, {3.09f, 0.52f, 3.43f, 0.04f},
-    // E
-    {3.72f, 0, 3.72f, 1}, {3.72f, 0.91f, 4.36f, 0.91f}, {3.72f, 0.51f, 4.25f, 0.51f}, {3.72f, 0.09f, 4.36f, 0.09f},
+    {1.83f, 0, 1.83f, 1}, {1.83f, 0.91f, 2.34f, 0.91f}, {2.34f, 1, 2.47f, 0.78f}, {2.47f, 0.78f, 2.38f, 0.52f},
+    {2.38f, 0.52f, 1.83f, 0.52f}, {2.13f, 0.52f, 2.47f, 0.04f},
+    // A
+    {2.79f, 0, 3.12f, 1}, {3.12f, 1, 3.45f, 0}, {2.93f, 0.37f, 3.3f, 0.37f},
+    // Z
+    {3.64f, 0.91f, 4.36f, 0.91f}, {4.31f, 0.91f, 3.67f, 0.09f}, {3.63f, 0.09f, 4.36f, 0.09f},
 };
-static_assert(std::size(logoStrokes) == 21);
+static_assert(std::size(logoStrokes) == 19);
 
 } // namespace
 

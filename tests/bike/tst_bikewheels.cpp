@@ -259,8 +259,8 @@ private slots:
         QTest::newRow("plain: frame swoosh") << kitFor(ClubBike::terraRace, {}, false) << 0u << 0 << 6;
         RiderKit deep = kitFor(ClubBike::terraRace, {}, false);
         deep.wheels = RiderKit::Wheels::deep;
-        QTest::newRow("deep: wheel logo") << deep << 0u << 0 << 21 * 3 * 2;
-        QTest::newRow("factory brff: wheel logo") << kitFor(ClubBike::brff, {}) << 0u << 0 << 21 * 3 * 2;
+        QTest::newRow("deep: wheel logo") << deep << 0u << 0 << 19 * 3 * 2;
+        QTest::newRow("factory brff: wheel logo") << kitFor(ClubBike::brff, {}) << 0u << 0 << 19 * 3 * 2;
         QTest::newRow("factory ajcpt3: grey swooshes") << kitFor(ClubBike::ajcpt3, {}) << 0x637185u << 6 << 0;
         QTest::newRow("factory falkner: grey swooshes") << kitFor(ClubBike::falkner, {}) << 0x515E71u << 6 << 0;
         QTest::newRow("decal colour alone: lettering")
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(off, 0);
     }
 
-    // The wheel logo: 21 strokes, C = min(0.54 d, 0.042) high; the swoosh 0.73 C high.
+    // The wheel logo: 19 strokes, C = min(0.54 d, 0.042) high; the swoosh 0.73 C high.
     void decalSizes_data()
     {
         QTest::addColumn<RiderKit>("kit");
