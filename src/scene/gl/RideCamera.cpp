@@ -194,8 +194,9 @@ RideCamera::Frame RideCamera::studioFrame(float aspect) const
     const bool fastHub = model == ClubBike::kubikes || model == ClubBike::ardixRide || model == ClubBike::muellrad;
     const float wheel = (studioPhase - 1.84f) * (fastHub ? 3.0f : 2.0f) + 0.42f + coastAngle;
     const FrameGeometry geometry = model.frameGeometry();
-    const Float3 C{0, 0.85f, 0};
-    const float hw = 1.25f, hh = 0.9f, e = 0.2f;
+    // The whole bike and rider on the stand (the framing of the full view).
+    const Float3 C{0, 0.8f, 0};
+    const float hw = 1.3f, hh = 1.0f, e = 0.2f;
     const Float3 E = C + Float3{0, 4.3f * std::sin(e), 4.3f * std::cos(e)};
     const Float3 D = normalize(C - E);
     const Float3 V = cross(X, D);
