@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     const QList<QCommandLineOption> options = {
         {{"o", "out"}, "PNG file to write (required).", "file"},
         {"world", "azure (vuraz), dunes, fjord, alpine, blossom, canyon, ember or midnight. Default azure.", "name"},
-        {"distance", "Metres ridden (the lap distance is taken from it). Default 250.", "m"},
+        {"distance", "Metres ridden (the lap distance is taken from it). Default 300 (250 puts the sprint gantry beside the rider).", "m"},
         {"camera", "chase, far (far chase, the app's \"Wide\"), eye (rider's eye), side or studio. Default chase.", "mode"},
         {"size", "Image size in pixels. Default 800x500.", "WxH"},
         {"kit", "Kit: a preset name, a RiderKit JSON object, or @file.json (an object with a \"kit\" "
@@ -204,7 +204,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("--size needs WxH, e.g. 800x500"));
     }
 
-    double distance = 250, speed = 9, cadence = 88, phase = 0.92, effort = 0.5, time = 0, azimuth = 1.16;
+    double distance = 300, speed = 9, cadence = 88, phase = 0.92, effort = 0.5, time = 0, azimuth = 1.16;
     double heightCm = 178, weightKg = 75, fat = NAN, trafficAge = NAN, ghostAhead = NAN, packCount = 0;
     for (auto [name, value] : {std::pair{"distance", &distance}, {"speed", &speed}, {"cadence", &cadence},
                                {"phase", &phase}, {"effort", &effort}, {"time", &time}, {"azimuth", &azimuth},
