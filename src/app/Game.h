@@ -303,6 +303,13 @@ public:
     void setSceneView(pm::RideSceneView *view);
     pm::RideSceneView *sceneView() const { return m_scene.data(); }
 
+    // --- preview images (GamePreview.cpp)
+    // In a preview-only session: makes the given ride the live ride (pedal clock and milestones
+    // reset, no preview, result, sheet, rewards or pause). Does nothing otherwise.
+    void loadPreviewRide(const pm::Ride &ride);
+    // Sets the camera mode directly (no feedback text).
+    void setCamera(int mode);
+
     // --- the loop
     void startTimer();
     void tick();

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/PreviewRun.h"
 #include "app/RideApp.h"
 #include "coach/TrainerBridge.h"
 #include "scene/gl/OffscreenScene.h"
@@ -74,14 +75,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "pedalmoor: %s\n%s", qPrintable(launch.error), qPrintable(pm::app::usage()));
         return 64;
     }
-    if (launch.kind == pm::app::Launch::Preview) {
-        std::fprintf(stderr, "pedalmoor: %s: previews are not available yet.\n", qPrintable(launch.preview));
-        return 1;
-    }
 
     pm::ui::Fonts::load();
     QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));
     QGuiApplication::setPalette(darkPalette());
+
+    // Preview runs render their images and end; they never show a window.
+    if (launch.kind == pm::app::Launch::Preview)
+        return pm::app::runPreview(launch.preview, launch.folder);
 
     pm::app::RideApp rideApp({});
     if (!rideApp.launch(launch.background)) {

@@ -1,0 +1,29 @@
+#include "app/Game.h"
+
+// The session operations only the preview renderers use.
+namespace pm::app {
+
+void Game::loadPreviewRide(const pm::Ride &ride)
+{
+    if (!m_previewOnly)
+        return;
+    m_ride = ride;
+    m_pedalClock = pm::PedalClock{};
+    m_milestones = pm::RideMilestones{};
+    m_preview = false;
+    m_result.reset();
+    setPanel(std::nullopt);
+    m_rewards.reset();
+    setPaused(false);
+    announce();
+}
+
+void Game::setCamera(int mode)
+{
+    if (mode == m_camera)
+        return;
+    m_camera = mode;
+    emit cameraChanged();
+}
+
+} // namespace pm::app

@@ -1,0 +1,32 @@
+#include "app/PreviewRun.h"
+
+#include "app/PreviewImages.h"
+#include "app/PreviewSnapshots.h"
+#include "app/PreviewWorlds.h"
+
+#include <cstdio>
+
+namespace pm::app {
+
+int runPreview(const QString &previewSwitch, const QString &folder)
+{
+    try {
+        if (previewSwitch == QLatin1String("--world-previews")) {
+            renderWorldPreviews(folder);
+            return 0;
+        }
+        if (const auto series = snapshotSeries(previewSwitch)) {
+            const SnapshotRun run = renderSnapshots(*series, folder);
+            if (!run.line.isEmpty())
+                std::fputs(qPrintable(run.line + QLatin1Char('\n')), stdout);
+            return 0;
+        }
+    } catch (const PreviewError &error) {
+        std::fprintf(stderr, "pedalmoor: %s: %s\n", qPrintable(previewSwitch), error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "pedalmoor: %s: previews are not available yet.\n", qPrintable(previewSwitch));
+    return 1;
+}
+
+} // namespace pm::app

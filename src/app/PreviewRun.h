@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace pm::app {
+
+// Runs the preview switch into the folder and returns the process's exit status: 0 when every
+// image was written, 1 after printing the error on standard error. The switches whose images
+// are not built here answer that they are not available.
+int runPreview(const QString &previewSwitch, const QString &folder);
+
+} // namespace pm::app

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/PreviewImages.h"
+#include "reallife/RideWeather.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pm {
+class RealTrack;
+}
+
+// "--snapshots", "--traffic-previews" and "--real-previews": still images of the application in
+// staged states. A preview-only ride session is driven through a fixed script; after each step
+// the scene and the ride overlay are rendered offscreen, composed and written as a PNG file.
+namespace pm::app {
+
+enum class SnapshotSeries { main, traffic, realLife };
+
+// The series of a command-line switch; none for any other text.
+std::optional<SnapshotSeries> snapshotSeries(const QString &previewSwitch);
+
+// Every image of a series, in order, with its ".png" suffix.
+QStringList snapshotFiles(SnapshotSeries series);
+
+inline constexpr QSize snapshotSize{1440, 850};
+inline constexpr QSize compactSize{940, 632};
+
+// Live scenery and weather around the sample route, as the Real Life series waits for them.
+// The default has neither: nothing is fetched, so the series goes on when its deadline passes.
+class RealLifeSources
+{
+public:
+    virtual ~RealLifeSources() = default;
+    // Asks for scenery and weather around `position` metres along the route.
+    virtual void update(const std::shared_ptr<const pm::RealTrack> &route, double position)
+    {
+        Q_UNUSED(route) Q_UNUSED(position)
+    }
+    virtual bool hasScenery() const { return false; }
+    virtual int buildingCount() const { return 0; }
+    virtual int roadCount() const { return 0; }
+    virtual QString sceneryStatus() const { return QStringLiteral("GPX only"); }
+    virtual std::optional<pm::RideWeather> weather() const { return std::nullopt; }
+    virtual QString weatherStatus() const { return QStringLiteral("Weather off"); }
+};
+
+struct SnapshotOptions
+{
+    SceneRender renderScene = renderSceneView;
+    PreviewWaits waits = PreviewWaits::real();
+    // Reads the sample route; throws on failure. Empty: the application's "Hamburg.gpx".
+    std::function<std::shared_ptr<const pm::RealTrack>()> loadRoute;
+    // Empty: the default sources (nothing arrives).
+    std::shared_ptr<RealLifeSources> realLife;
+    // How long the sample route and the live sources may take, in seconds.
+    double deadline = 35;
+};
+
+// What a run did.
+struct SnapshotRun
+{
+    QStringList written; // files, in order
+    QStringList skipped; // images of screens this application does not have
+    QString line;        // the line for standard output (Real Life series), else empty
+};
+
+// Renders the series into the folder (created when missing). Throws PreviewError on the first
+// failure; the images written before it stay. Images of screens that do not exist here are
+// skipped (their state changes still apply).
+SnapshotRun renderSnapshots(SnapshotSeries series, const QString &folder, const SnapshotOptions &options = {});
+
+// A number in its shortest form that reads back to the same value.
+QString shortestNumber(double value);
+
+} // namespace pm::app

@@ -1,0 +1,111 @@
+#include "app/PreviewWorlds.h"
+
+#include "ride/RideWorld.h"
+#include "scene/gl/RideSceneView.h"
+#include "ui/Palette.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace pm::app {
+
+namespace {
+
+constexpr int imageWidth = 1280;
+constexpr int imageHeight = 720;
+constexpr int cardWidth = 480;
+constexpr int cardHeight = 216;
+constexpr int cardQuality = 91;
+constexpr double packDistance = 216;
+
+struct WorldStop
+{
+    const char *id;
+    double distance;
+};
+constexpr WorldStop stops[] = {
+    {"vuraz", 24}, {"dunes", 540}, {"fjord", 300}, {"alpine", 840},
+    {"blossom", 130}, {"canyon", 640}, {"ember", 120}, {"midnight", 530},
+};
+
+// Sets the frame for an image at `distance` moving at `speed`. The scene advances its
+// animation clock by the time since the previous image (at most 0.1 s).
+void placeRider(pm::RideSceneView &view, double distance, float speed)
+{
+    const double grade = view.frameState().world.grade(distance).grade;
+    view.advanceRide(distance, 0.92f, 0.5f, speed, 88.0f, grade);
+}
+
+void writeWorldImage(pm::RideSceneView &view, const WorldPreviewOptions &options, const QString &name,
+                     bool card, const QDir &folder)
+{
+    const QImage scene = options.renderScene(view, imageWidth, imageHeight);
+    if (scene.isNull() || scene.size() != QSize(imageWidth, imageHeight) || isBlankImage(scene))
+        throw PreviewError(QStringLiteral("The scene of “%1” could not be rendered.").arg(name));
+    if (card)
+        writePreviewImage(worldCard(scene), folder.filePath(name + QStringLiteral(".jpg")), "JPG", cardQuality);
+    else
+        writePreviewImage(scene, folder.filePath(name + QStringLiteral(".png")), "PNG");
+}
+
+} // namespace
+
+QStringList worldPreviewFiles()
+{
+    QStringList out;
+    for (const WorldStop &stop : stops) {
+        out.append(QString::fromLatin1(stop.id) + QStringLiteral(".png"));
+        out.append(QString::fromLatin1(stop.id) + QStringLiteral(".jpg"));
+    }
+    out << QStringLiteral("Pack.png") << QStringLiteral("Green.png");
+    return out;
+}
+
+double worldPreviewDistance(const QString &worldId)
+{
+    for (const WorldStop &stop : stops)
+        if (worldId == QLatin1String(stop.id))
+            return stop.distance;
+    return 0;
+}
+
+QImage worldCard(const QImage &scene)
+{
+    QImage card(cardWidth, cardHeight, QImage::Format_RGB32);
+    card.fill(pm::ui::Palette::background());
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect band(0, 42, scene.width(), scene.height() * 576 / imageHeight);
+    painter.drawImage(QRect(0, 0, cardWidth, cardHeight), scene, band);
+    painter.end();
+    return card;
+}
+
+void renderWorldPreviews(const QString &folder, const WorldPreviewOptions &options)
+{
+    makePreviewFolder(folder);
+    const QDir dir(folder);
+    pm::RideSceneView view;
+    view.setSize(QSizeF(imageWidth, imageHeight));
+
+    for (const WorldStop &stop : stops) {
+        const QString id = QString::fromLatin1(stop.id);
+        view.setWorld(id);
+        view.setCameraMode(0);
+        placeRider(view, stop.distance, 9.0f);
+        writeWorldImage(view, options, id, false, dir);
+        writeWorldImage(view, options, id, true, dir);
+    }
+
+    // The pack: the first world a little further on, at the pace of the group.
+    view.setWorld(QStringLiteral("vuraz"));
+    placeRider(view, packDistance, 8.0f);
+    writeWorldImage(view, options, QStringLiteral("Pack"), false, dir);
+
+    // The green jersey of a sprint record, from the side.
+    view.setGreen(true);
+    view.setCameraMode(4);
+    writeWorldImage(view, options, QStringLiteral("Green"), false, dir);
+}
+
+} // namespace pm::app
