@@ -8,10 +8,16 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickGraphicsDevice>
 #include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QSurfaceFormat>
@@ -91,28 +97,53 @@ OverlayRenderer::OverlayRenderer() = default;
 
 OverlayRenderer::~OverlayRenderer()
 {
+    if (m_context && m_surface)
+        m_context->makeCurrent(m_surface.get());
     delete m_overlay;
     m_overlay = nullptr;
     m_window.reset();
+    m_control.reset();
+    m_target.reset();
     m_engine.reset();
+    if (m_context)
+        m_context->doneCurrent();
 }
 
-void OverlayRenderer::load()
+bool OverlayRenderer::load(QString *error)
 {
     if (m_window)
-        return;
+        return true;
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setAlphaBufferSize(8);
+    m_context = std::make_unique<QOpenGLContext>();
+    m_context->setFormat(format);
+    m_surface = std::make_unique<QOffscreenSurface>();
+    if (!m_context->create() || (m_surface->setFormat(m_context->format()), m_surface->create(), !m_surface->isValid())
+        || !m_context->makeCurrent(m_surface.get())) {
+        if (error)
+            *error = QStringLiteral("No OpenGL context for the overlay.");
+        m_context.reset();
+        m_surface.reset();
+        return false;
+    }
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &list) {
         for (const QQmlError &e : list)
             m_warnings.append(e.toString());
     });
-    m_window = std::make_unique<QQuickWindow>();
-    QSurfaceFormat format = m_window->format();
-    format.setAlphaBufferSize(8);
-    m_window->setFormat(format);
+    m_control = std::make_unique<QQuickRenderControl>();
+    m_window = std::make_unique<QQuickWindow>(m_control.get());
+    m_window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(m_context.get()));
     m_window->setColor(Qt::transparent);
-    m_window->setFlag(Qt::FramelessWindowHint);
+    if (!m_control->initialize()) {
+        if (error)
+            *error = QStringLiteral("The overlay renderer could not start.");
+        m_window.reset();
+        m_control.reset();
+        return false;
+    }
+    return true;
 }
 
 QImage OverlayRenderer::render(Game &game, QSize size, double settle, const PreviewWaits &waits, QString *error)
@@ -122,7 +153,8 @@ QImage OverlayRenderer::render(Game &game, QSize size, double settle, const Prev
             *error = text;
         return QImage();
     };
-    load();
+    if (!load(error))
+        return {};
     if (!m_overlay) {
         QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Pedalmoor/App/RideOverlay.qml")));
         QObject *object = component.isReady()
@@ -137,11 +169,26 @@ QImage OverlayRenderer::render(Game &game, QSize size, double settle, const Prev
     } else if (m_overlay->property("game").value<Game *>() != &game) {
         m_overlay->setProperty("game", QVariant::fromValue(&game));
     }
+    if (!m_context->makeCurrent(m_surface.get()))
+        return fail(QStringLiteral("The overlay's OpenGL context was lost."));
+    if (!m_target || m_target->size() != size) {
+        m_target = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        if (!m_target->isValid())
+            return fail(QStringLiteral("No framebuffer for the overlay."));
+        m_window->setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(m_target->texture(), size));
+    }
     m_window->resize(size);
     m_window->contentItem()->setSize(QSizeF(size));
     m_overlay->setSize(QSizeF(size));
     waits.runFor(settle);
-    QImage image = m_window->grabWindow();
+    if (!m_context->makeCurrent(m_surface.get()))
+        return fail(QStringLiteral("The overlay's OpenGL context was lost."));
+    m_control->polishItems();
+    m_control->beginFrame();
+    m_control->sync();
+    m_control->render();
+    m_control->endFrame();
+    QImage image = m_target->toImage();
     if (image.isNull())
         return fail(QStringLiteral("The overlay could not be rendered."));
     return image;

@@ -9,8 +9,12 @@
 #include <memory>
 #include <stdexcept>
 
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class QQmlEngine;
 class QQuickItem;
+class QQuickRenderControl;
 class QQuickWindow;
 
 namespace pm {
@@ -59,8 +63,9 @@ void writePreviewImage(const QImage &image, const QString &path, const char *for
 // single-coloured image). Preview runs never write one.
 bool isBlankImage(const QImage &image);
 
-// The heads-up overlay (RideOverlay.qml) rendered without a window on screen: a window that is
-// never shown holds it, and each image is grabbed offscreen with a transparent background.
+// The heads-up overlay (RideOverlay.qml) rendered without a window on screen: a window driven by
+// a render control draws it into a framebuffer of its own OpenGL context, on a transparent
+// background.
 class OverlayRenderer
 {
 public:
@@ -75,8 +80,12 @@ public:
     const QStringList &warnings() const { return m_warnings; }
 
 private:
-    void load();
+    bool load(QString *error);
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLFramebufferObject> m_target;
     std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickRenderControl> m_control;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_overlay = nullptr;
     QStringList m_warnings;

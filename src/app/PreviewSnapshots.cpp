@@ -344,18 +344,22 @@ std::shared_ptr<const pm::RealTrack> loadSampleRoute(const SnapshotOptions &opti
         QString error;
     };
     auto holder = std::make_shared<Holder>();
-    auto load = options.loadRoute;
-    QTimer::singleShot(0, [holder, load] {
-        try {
-            holder->route = load ? load()
-                                 : pm::loadGPXTrack(pm::resourceURL(pm::RealTrackSample::fileName), false);
-            if (!holder->route)
-                holder->error = QStringLiteral("The sample route could not be read.");
-        } catch (const std::exception &e) {
-            holder->error = QString::fromUtf8(e.what());
-        }
+    SnapshotOptions::RouteDone done = [holder](std::shared_ptr<const pm::RealTrack> route, const QString &error) {
+        holder->route = std::move(route);
+        holder->error = holder->route ? QString() : error;
         holder->done = true;
-    });
+    };
+    if (options.loadRoute) {
+        options.loadRoute(done);
+    } else {
+        QTimer::singleShot(0, [done] {
+            try {
+                done(pm::loadGPXTrack(pm::resourceURL(pm::RealTrackSample::fileName), false), {});
+            } catch (const std::exception &e) {
+                done(nullptr, QString::fromUtf8(e.what()));
+            }
+        });
+    }
     while (!holder->done) {
         if (options.waits.now() >= deadline)
             throw PreviewError(QStringLiteral("The request timed out."));
@@ -461,6 +465,7 @@ SnapshotRun renderSnapshots(SnapshotSeries series, const QString &folder, const 
     case SnapshotSeries::traffic: trafficSeries(rig); break;
     case SnapshotSeries::realLife: rig.run.line = realLifeSeries(rig); break;
     }
+    rig.run.warnings = rig.overlay.warnings();
     return rig.run;
 }
 

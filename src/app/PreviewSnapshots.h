@@ -54,8 +54,10 @@ struct SnapshotOptions
 {
     SceneRender renderScene = renderSceneView;
     PreviewWaits waits = PreviewWaits::real();
-    // Reads the sample route; throws on failure. Empty: the application's "Hamburg.gpx".
-    std::function<std::shared_ptr<const pm::RealTrack>()> loadRoute;
+    // Starts loading the sample route and reports the route, or a null route and the error,
+    // later from the event loop. Empty: the application's "Hamburg.gpx".
+    using RouteDone = std::function<void(std::shared_ptr<const pm::RealTrack> route, const QString &error)>;
+    std::function<void(RouteDone done)> loadRoute;
     // Empty: the default sources (nothing arrives).
     std::shared_ptr<RealLifeSources> realLife;
     // How long the sample route and the live sources may take, in seconds.
@@ -68,6 +70,7 @@ struct SnapshotRun
     QStringList written; // files, in order
     QStringList skipped; // images of screens this application does not have
     QString line;        // the line for standard output (Real Life series), else empty
+    QStringList warnings; // QML warnings of the overlay
 };
 
 // Renders the series into the folder (created when missing). Throws PreviewError on the first

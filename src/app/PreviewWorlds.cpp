@@ -36,12 +36,18 @@ void placeRider(pm::RideSceneView &view, double distance, float speed)
     view.advanceRide(distance, 0.92f, 0.5f, speed, 88.0f, grade);
 }
 
-void writeWorldImage(pm::RideSceneView &view, const WorldPreviewOptions &options, const QString &name,
-                     bool card, const QDir &folder)
+// Renders the view's current frame; a failed or empty render ends the run.
+QImage renderWorldImage(pm::RideSceneView &view, const WorldPreviewOptions &options, const QString &name)
 {
     const QImage scene = options.renderScene(view, imageWidth, imageHeight);
     if (scene.isNull() || scene.size() != QSize(imageWidth, imageHeight) || isBlankImage(scene))
         throw PreviewError(QStringLiteral("The scene of “%1” could not be rendered.").arg(name));
+    return scene;
+}
+
+// Writes the image as a full PNG, or as its JPEG card.
+void writeWorldImage(const QImage &scene, const QString &name, bool card, const QDir &folder)
+{
     if (card)
         writePreviewImage(worldCard(scene), folder.filePath(name + QStringLiteral(".jpg")), "JPG", cardQuality);
     else
@@ -75,7 +81,7 @@ QImage worldCard(const QImage &scene)
     card.fill(pm::ui::Palette::background());
     QPainter painter(&card);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect band(0, 42, scene.width(), scene.height() * 576 / imageHeight);
+    const QRect band(0, 42, 1280, 576); // leaves out 42 px at the top and 102 at the bottom
     painter.drawImage(QRect(0, 0, cardWidth, cardHeight), scene, band);
     painter.end();
     return card;
@@ -93,19 +99,21 @@ void renderWorldPreviews(const QString &folder, const WorldPreviewOptions &optio
         view.setWorld(id);
         view.setCameraMode(0);
         placeRider(view, stop.distance, 9.0f);
-        writeWorldImage(view, options, id, false, dir);
-        writeWorldImage(view, options, id, true, dir);
+        // The card is cut from the same frame.
+        const QImage scene = renderWorldImage(view, options, id);
+        writeWorldImage(scene, id, false, dir);
+        writeWorldImage(scene, id, true, dir);
     }
 
     // The pack: the first world a little further on, at the pace of the group.
     view.setWorld(QStringLiteral("vuraz"));
     placeRider(view, packDistance, 8.0f);
-    writeWorldImage(view, options, QStringLiteral("Pack"), false, dir);
+    writeWorldImage(renderWorldImage(view, options, QStringLiteral("Pack")), QStringLiteral("Pack"), false, dir);
 
     // The green jersey of a sprint record, from the side.
     view.setGreen(true);
     view.setCameraMode(4);
-    writeWorldImage(view, options, QStringLiteral("Green"), false, dir);
+    writeWorldImage(renderWorldImage(view, options, QStringLiteral("Green")), QStringLiteral("Green"), false, dir);
 }
 
 } // namespace pm::app

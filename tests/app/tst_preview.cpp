@@ -1,0 +1,455 @@
+#include "app/PreviewImages.h"
+#include "app/PreviewRun.h"
+#include "app/PreviewSnapshots.h"
+#include "app/PreviewWorlds.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrack.h"
+#include "scene/gl/OffscreenScene.h"
+#include "scene/gl/RideSceneView.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace pm::app;
+
+namespace {
+
+// Waits that pass at once: each slice moves a manual clock on and processes events.
+struct FakeTime
+{
+    double t = 1000;
+    int slices = 0;
+    PreviewWaits waits()
+    {
+        PreviewWaits w;
+        w.now = [this] { return t; };
+        w.runFor = [this](double s) {
+            ++slices;
+            t += std::max(s, 0.0);
+            QCoreApplication::processEvents();
+        };
+        return w;
+    }
+};
+
+// A quick stand-in for the 3D render: a picture that depends on what the view shows, so
+// consecutive frames differ and nothing is blank.
+QImage drawnScene(pm::RideSceneView &view, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    const auto &state = view.frameState();
+    const int hue = int(std::fmod(state.distance * 7.0, 360.0) + 360) % 360;
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor::fromHsv(hue, 120, 240));
+    sky.setColorAt(1, QColor::fromHsv((hue + 90) % 360, 200, 90 + 40 * state.mode));
+    QPainter p(&image);
+    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(width / 3, height / 2, width / 3, height / 2), QColor(60, 60, 64));
+    return image;
+}
+
+// The real render for the first `real` frames, the drawn stand-in after that; with `failAt`
+// the frame of that number (0-based) comes back null.
+struct SceneCounter
+{
+    int calls = 0;
+    int real = 0;
+    int failAt = -1;
+    SceneRender render()
+    {
+        return [this](pm::RideSceneView &view, int w, int h) {
+            const int n = calls++;
+            if (n == failAt)
+                return QImage();
+            return n < real ? renderSceneView(view, w, h) : drawnScene(view, w, h);
+        };
+    }
+};
+
+// Standard deviation of the grey values: a blank or flat picture has (almost) none.
+double spread(const QImage &image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0, squares = 0;
+    const double n = double(grey.width()) * grey.height();
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            sum += line[x];
+            squares += double(line[x]) * line[x];
+        }
+    }
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, squares / n - mean * mean));
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList out = QDir(folder).entryList(QDir::Files, QDir::Name);
+    return out;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+std::shared_ptr<const pm::RealTrack> sampleRoute()
+{
+    return pm::loadGPXTrack(pm::resourceURL(pm::RealTrackSample::fileName), false);
+}
+
+// Live sources that deliver scenery and weather after a few slices of the event loop.
+class ArrivingSources : public RealLifeSources
+{
+public:
+    explicit ArrivingSources(FakeTime &time, double after) : m_time(time), m_after(after) {}
+    void update(const std::shared_ptr<const pm::RealTrack> &, double position) override
+    {
+        asked = position;
+        m_from = m_time.t;
+    }
+    bool ready() const { return asked > 0 && m_time.t >= m_from + m_after; }
+    bool hasScenery() const override { return ready(); }
+    int buildingCount() const override { return 312; }
+    int roadCount() const override { return 47; }
+    QString sceneryStatus() const override { return ready() ? QStringLiteral("Live scenery") : QStringLiteral("Loading"); }
+    std::optional<pm::RideWeather> weather() const override
+    {
+        if (!ready())
+            return std::nullopt;
+        pm::RideWeather w;
+        w.temperature = 11.5;
+        w.wind = 4.25;
+        w.from = 250;
+        return w;
+    }
+    QString weatherStatus() const override { return ready() ? QStringLiteral("Live weather") : QStringLiteral("Loading"); }
+    double asked = 0;
+
+private:
+    FakeTime &m_time;
+    double m_after;
+    double m_from = 0;
+};
+
+} // namespace
+
+// The preview modes under Xvfb: the files each writes, their sizes and content, and failures.
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+    void checkPng(const QString &path, QSize size)
+    {
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        QCOMPARE(image.size(), size);
+        QVERIFY2(spread(image) > 8, qPrintable(path + QStringLiteral(" looks blank")));
+    }
+
+private slots:
+    void initTestCase() { pm::ui::Fonts::load(); }
+
+    void worldFiles()
+    {
+        QCOMPARE(worldPreviewFiles().size(), 18);
+        QCOMPARE(worldPreviewFiles().mid(0, 4), (QStringList{"vuraz.png", "vuraz.jpg", "dunes.png", "dunes.jpg"}));
+        QCOMPARE(worldPreviewFiles().mid(14), (QStringList{"midnight.png", "midnight.jpg", "Pack.png", "Green.png"}));
+        QCOMPARE(snapshotFiles(SnapshotSeries::main).size(), 30);
+        QCOMPARE(snapshotFiles(SnapshotSeries::main).first(), QStringLiteral("free.png"));
+        QCOMPARE(snapshotFiles(SnapshotSeries::main).last(), QStringLiteral("small-setup.png"));
+        QCOMPARE(snapshotFiles(SnapshotSeries::traffic),
+                 (QStringList{"Setup.png", "Traffic.png", "Cockpit.png", "Cutin.png", "Reported.png", "Traffic-Rewards.png"}));
+        QCOMPARE(snapshotFiles(SnapshotSeries::realLife),
+                 (QStringList{"Real-Routes.png", "Real-Setup.png", "Real-Ride.png", "Real-Map.png", "Real-Cockpit.png"}));
+        QCOMPARE(snapshotSeries("--snapshots"), std::optional(SnapshotSeries::main));
+        QCOMPARE(snapshotSeries("--real-previews"), std::optional(SnapshotSeries::realLife));
+        QVERIFY(!snapshotSeries("--world-previews"));
+        QVERIFY(!snapshotSeries("--Snapshots"));
+    }
+
+    // Eighteen files into a folder whose parents do not exist yet; the first world through the
+    // real renderer, the rest drawn. Cards are opaque and show the band of their world image.
+    void worldPreviews()
+    {
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("nested/worlds");
+        SceneCounter scene;
+        scene.real = 1;
+        WorldPreviewOptions options;
+        options.renderScene = scene.render();
+        renderWorldPreviews(folder, options);
+        QCOMPARE(filesIn(folder), sorted(worldPreviewFiles()));
+        QCOMPARE(scene.calls, 10); // one frame per world, then Pack and Green
+
+        for (const QString &name : worldPreviewFiles()) {
+            const QString path = QDir(folder).filePath(name);
+            if (name.endsWith(".png")) {
+                checkPng(path, QSize(1280, 720));
+                continue;
+            }
+            QImageReader reader(path);
+            QCOMPARE(reader.format(), QByteArray("jpeg"));
+            const QImage card = reader.read();
+            QCOMPARE(card.size(), QSize(480, 216));
+            QVERIFY(!card.hasAlphaChannel());
+            QVERIFY2(spread(card) > 8, qPrintable(name));
+        }
+
+        // The card is the band y 42 ... 618 of its image, scaled to 480 x 216.
+        const QImage full(QDir(folder).filePath("vuraz.png"));
+        const QImage card(QDir(folder).filePath("vuraz.jpg"));
+        const QImage band = full.copy(0, 42, 1280, 576).scaled(480, 216, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double diff = 0;
+        for (int y = 0; y < 216; y += 4)
+            for (int x = 0; x < 480; x += 4) {
+                const QColor a = band.pixelColor(x, y), b = card.pixelColor(x, y);
+                diff += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        QVERIFY2(diff / (120 * 54 * 3) < 12, qPrintable(QString::number(diff / (120 * 54 * 3))));
+        // Against the whole image squeezed, the band is clearly different.
+        const QImage squeezed = full.scaled(480, 216, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double other = 0;
+        for (int y = 0; y < 216; y += 4)
+            for (int x = 0; x < 480; x += 4) {
+                const QColor a = squeezed.pixelColor(x, y), b = card.pixelColor(x, y);
+                other += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        QVERIFY(other > diff * 2);
+
+        // A second run replaces every file.
+        const QDateTime before = QFileInfo(QDir(folder).filePath("Green.png")).lastModified();
+        QTest::qWait(20);
+        scene.real = 0;
+        renderWorldPreviews(folder, options);
+        QCOMPARE(filesIn(folder), sorted(worldPreviewFiles()));
+        QVERIFY(QFileInfo(QDir(folder).filePath("Green.png")).lastModified() > before);
+    }
+
+    // The card alone: the interface background behind a transparent band stays opaque.
+    void cardIsOpaque()
+    {
+        QImage clear(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(Qt::transparent);
+        const QImage card = worldCard(clear);
+        QCOMPARE(card.size(), QSize(480, 216));
+        QCOMPARE(card.pixelColor(240, 100).alpha(), 255);
+        QCOMPARE(card.pixel(240, 100), QColor::fromRgbF(0.045f, 0.085f, 0.15f).rgb());
+    }
+
+    // A render that fails ends the run: the files before it stay, no file is written for it or
+    // after it.
+    void failedRender_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first") << 0 << QStringList{};
+        QTest::newRow("third world") << 2 << QStringList{"vuraz.png", "vuraz.jpg", "dunes.png", "dunes.jpg"};
+        QTest::newRow("green") << 9 << worldPreviewFiles().mid(0, 17);
+    }
+    void failedRender()
+    {
+        QFETCH(int, failAt);
+        QFETCH(QStringList, expected);
+        QTemporaryDir tmp;
+        SceneCounter scene;
+        scene.failAt = failAt;
+        WorldPreviewOptions options;
+        options.renderScene = scene.render();
+        QVERIFY_THROWS_EXCEPTION(PreviewError, renderWorldPreviews(tmp.path(), options));
+        QCOMPARE(filesIn(tmp.path()), sorted(expected));
+    }
+
+    void blankRenderFails()
+    {
+        QTemporaryDir tmp;
+        WorldPreviewOptions options;
+        options.renderScene = [](pm::RideSceneView &, int w, int h) {
+            QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        try {
+            renderWorldPreviews(tmp.path(), options);
+            QFAIL("no error");
+        } catch (const PreviewError &e) {
+            QVERIFY2(e.text().contains("vuraz"), e.what());
+        }
+        QVERIFY(filesIn(tmp.path()).isEmpty());
+    }
+
+    void folderCannotBeMade()
+    {
+        QTemporaryDir tmp;
+        QFile file(tmp.filePath("plain"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        WorldPreviewOptions options;
+        options.renderScene = SceneCounter().render();
+        QVERIFY_THROWS_EXCEPTION(PreviewError, renderWorldPreviews(tmp.filePath("plain/sub"), options));
+        SnapshotOptions snap;
+        snap.renderScene = drawnScene;
+        QVERIFY_THROWS_EXCEPTION(PreviewError, renderSnapshots(SnapshotSeries::traffic, tmp.filePath("plain/sub"), snap));
+        QCOMPARE(filesIn(tmp.path()), QStringList{"plain"});
+    }
+
+    // Each series writes its images in order; the screens this application does not have are
+    // skipped, everything else is written at its size.
+    void series_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::newRow("main") << int(SnapshotSeries::main)
+                              << QStringList{"speed-model", "worlds", "online", "friends-login", "builder", "coach",
+                                             "riders", "new-career", "new-stats", "overview", "badges", "missions",
+                                             "stats", "garage", "bikes", "small-garage"};
+        QTest::newRow("traffic") << int(SnapshotSeries::traffic) << QStringList{};
+        QTest::newRow("real life") << int(SnapshotSeries::realLife) << QStringList{"Real-Routes", "Real-Map"};
+    }
+    void series()
+    {
+        QFETCH(int, series);
+        QFETCH(QStringList, skipped);
+        for (QString &s : skipped)
+            s += ".png";
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("a/b");
+        FakeTime time;
+        SceneCounter scene;
+        scene.real = 1;
+        SnapshotOptions options;
+        options.renderScene = scene.render();
+        options.waits = time.waits();
+        const SnapshotRun run = renderSnapshots(SnapshotSeries(series), folder, options);
+        QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
+        QCOMPARE(run.skipped, skipped);
+        QStringList expected = snapshotFiles(SnapshotSeries(series));
+        for (const QString &s : skipped)
+            expected.removeOne(s);
+        QCOMPARE(run.written, expected);
+        QCOMPARE(filesIn(folder), sorted(expected));
+        for (const QString &name : expected) {
+            const bool compact = name.startsWith("small-");
+            const QString path = QDir(folder).filePath(name);
+            checkPng(path, compact ? compactSize : snapshotSize);
+            // The overlay's dark top bar lies over the bright scene.
+            const QImage image(path);
+            QVERIFY2(qGray(image.pixel(image.width() - 340, 25)) < 90, qPrintable(name));
+            QVERIFY2(qGray(image.pixel(image.width() / 2, image.height() - 4)) > 30, qPrintable(name));
+        }
+        if (SnapshotSeries(series) == SnapshotSeries::realLife) {
+            // Offline: the series waited out its deadline and reports no scenery or weather.
+            QVERIFY(time.t >= 1000 + 35);
+            QCOMPARE(run.line, QStringLiteral("Hamburg %1 m GPX only buildings 0 roads 0 Weather off 0 m/s")
+                                   .arg(shortestNumber(sampleRoute()->length())));
+        } else {
+            QVERIFY(run.line.isEmpty());
+        }
+    }
+
+    // With sources that deliver, the Real Life series stops waiting when both have arrived and
+    // reports what they hold.
+    void realLifeLine()
+    {
+        QTemporaryDir tmp;
+        FakeTime time;
+        SnapshotOptions options;
+        options.renderScene = drawnScene;
+        options.waits = time.waits();
+        auto sources = std::make_shared<ArrivingSources>(time, 2.0);
+        options.realLife = sources;
+        const SnapshotRun live = renderSnapshots(SnapshotSeries::realLife, tmp.path(), options);
+        QCOMPARE(sources->asked, 1790.0);
+        QVERIFY(time.t >= 1000 + 2);
+        QVERIFY(time.t < 1000 + 10);
+        QCOMPARE(live.line, QStringLiteral("Hamburg %1 m Live scenery buildings 312 roads 47 Live weather 4.25 m/s")
+                                .arg(shortestNumber(sampleRoute()->length())));
+    }
+
+    // A sample route that fails or never arrives: the error, and no image at all.
+    void realLifeRouteFails_data()
+    {
+        QTest::addColumn<bool>("never");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invalid") << false << "The sample route could not be loaded";
+        QTest::newRow("timed out") << true << "The request timed out.";
+    }
+    void realLifeRouteFails()
+    {
+        QFETCH(bool, never);
+        QFETCH(QString, message);
+        QTemporaryDir tmp;
+        FakeTime time;
+        SnapshotOptions options;
+        options.renderScene = drawnScene;
+        options.waits = time.waits();
+        options.loadRoute = [never](SnapshotOptions::RouteDone done) {
+            if (never)
+                return; // the load never comes back
+            QTimer::singleShot(0, [done] {
+                try {
+                    done(pm::loadGPXTrack(QUrl::fromLocalFile("/nonexistent/x.gpx"), false), {});
+                } catch (const std::exception &e) {
+                    done(nullptr, QString::fromUtf8(e.what()));
+                }
+            });
+        };
+        try {
+            renderSnapshots(SnapshotSeries::realLife, tmp.path(), options);
+            QFAIL("no error");
+        } catch (const PreviewError &e) {
+            QVERIFY2(e.text().startsWith(message), e.what());
+        }
+        QVERIFY(filesIn(tmp.path()).isEmpty());
+    }
+
+    void shortestNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 5000.0 << "5000";
+        QTest::newRow("fraction") << 7421.356 << "7421.356";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("exponent") << 100000.0 << "1e+05";
+    }
+    void shortestNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(shortestNumber(value), text);
+    }
+
+    // The switches that are not built here keep their answer.
+    void otherSwitches()
+    {
+        QTemporaryDir tmp;
+        QCOMPARE(runPreview("--desktop-previews", tmp.path()), 1);
+        QCOMPARE(runPreview("--design-previews", tmp.path()), 1);
+        QVERIFY(filesIn(tmp.path()).isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    pm::setSceneSurfaceFormat();
+    QGuiApplication app(argc, argv);
+    TestPreview test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_preview.moc"
