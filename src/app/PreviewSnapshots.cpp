@@ -255,6 +255,23 @@ void mainSeries(Rig &rig)
 
     // The second controller, on the sample library.
     attach(rig, makeGame(sampleLibrary()));
+    pm::RiderKit kit;
+    kit.jersey = pm::RiderKit::Finish::raspberry;
+    kit.pattern = pm::RiderKit::Pattern::sash;
+    kit.helmet = pm::RiderKit::Finish::pearl;
+    kit.shell = pm::RiderKit::Shell::stripe;
+    kit.frame = pm::RiderKit::Finish::mint;
+    kit.bike = pm::RiderKit::Frame::road;
+    kit.wheels = pm::RiderKit::Wheels::light;
+    kit.skin = pm::RiderKit::Skin::tan;
+    kit.build = pm::RiderKit::Build::regular;
+    kit.shorts = pm::RiderKit::Finish::ink;
+    kit.socks = pm::RiderKit::Finish::pearl;
+    kit.design.reset();
+    kit.clubBike = pm::ClubBike::brff;
+    kit.factoryPaint = true;
+    kit.factoryWheels = true;
+    g().equipKit(kit); // worn when the rider's level allows it
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::overview);
     g().openPanel(Panel::career);

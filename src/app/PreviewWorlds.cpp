@@ -1,5 +1,6 @@
 #include "app/PreviewWorlds.h"
 
+#include "app/Game.h"
 #include "ride/RideWorld.h"
 #include "scene/gl/RideSceneView.h"
 #include "ui/Palette.h"
@@ -56,6 +57,28 @@ void writeWorldImage(const QImage &scene, const QString &name, bool card, const 
 
 } // namespace
 
+SceneOutfit worldPreviewOutfit()
+{
+    SceneOutfit outfit = Game::outfit(pm::Rider::makeDefault());
+    pm::RiderKit &kit = outfit.kit;
+    kit.jersey = pm::RiderKit::Finish::ember;
+    kit.pattern = pm::RiderKit::Pattern::ascent;
+    kit.helmet = pm::RiderKit::Finish::ember;
+    kit.shell = pm::RiderKit::Shell::vented;
+    kit.frame = pm::RiderKit::Finish::mint;
+    kit.bike = pm::RiderKit::Frame::road;
+    kit.wheels = pm::RiderKit::Wheels::light;
+    kit.skin = pm::RiderKit::Skin::tan;
+    kit.build = pm::RiderKit::Build::regular;
+    kit.shorts = pm::RiderKit::Finish::ink;
+    kit.socks = pm::RiderKit::Finish::pearl;
+    kit.design.reset();
+    kit.clubBike = pm::ClubBike::terraRace;
+    kit.factoryPaint = true;
+    kit.factoryWheels = true;
+    return outfit;
+}
+
 QStringList worldPreviewFiles()
 {
     QStringList out;
@@ -93,6 +116,10 @@ void renderWorldPreviews(const QString &folder, const WorldPreviewOptions &optio
     const QDir dir(folder);
     pm::RideSceneView view;
     view.setSize(QSizeF(imageWidth, imageHeight));
+    if (options.dress)
+        options.dress(view, worldPreviewOutfit());
+    else
+        dressSceneView(view, worldPreviewOutfit());
 
     for (const WorldStop &stop : stops) {
         const QString id = QString::fromLatin1(stop.id);

@@ -6,14 +6,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // "--world-previews": the eight built-in worlds as full scene images and world-picker cards,
 // then the first world with a pack and with the green jersey. Only the 3D scene is drawn.
 namespace pm::app {
 
+struct SceneOutfit;
+
 struct WorldPreviewOptions
 {
     SceneRender renderScene = renderSceneView;
+    // Dresses the view's rider; empty: dressSceneView.
+    std::function<void(pm::RideSceneView &view, const SceneOutfit &outfit)> dress;
 };
+
+// The kit the world images are taken in (the body of a default rider).
+SceneOutfit worldPreviewOutfit();
 
 // The files of a run, in the order they are written.
 QStringList worldPreviewFiles();

@@ -1,3 +1,4 @@
+#include "app/Game.h"
 #include "app/PreviewImages.h"
 #include "app/PreviewRun.h"
 #include "app/PreviewSnapshots.h"
@@ -191,8 +192,14 @@ private slots:
         scene.real = 1;
         WorldPreviewOptions options;
         options.renderScene = scene.render();
+        QList<SceneOutfit> dressed;
+        options.dress = [&dressed](pm::RideSceneView &, const SceneOutfit &outfit) { dressed.append(outfit); };
         renderWorldPreviews(folder, options);
         QCOMPARE(filesIn(folder), sorted(worldPreviewFiles()));
+        QCOMPARE(dressed.size(), 1);
+        QCOMPARE(dressed[0].kit.wheels, pm::RiderKit::Wheels::light);
+        QCOMPARE(dressed[0].kit.clubBikeOrDefault(), pm::ClubBike::terraRace);
+        QVERIFY(!dressed[0].bikeOnly);
         QCOMPARE(scene.calls, 10); // one frame per world, then Pack and Green
 
         for (const QString &name : worldPreviewFiles()) {
