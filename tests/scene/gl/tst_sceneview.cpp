@@ -20,6 +20,7 @@ private slots:
     void equipOnlyOnChange();
     void riderTags_data();
     void studioAnimation();
+    void snapshotWearsTheKit();
     void riderTags();
 };
 
@@ -188,6 +189,38 @@ void TestSceneView::studioAnimation()
     view.advanceStudio(0.05);
     QCOMPARE(view.frameState().studioPhase, crank);
     QVERIFY(std::abs(view.frameState().coastAngle - 0.05f * 6.283185f) < 1e-4f);
+}
+
+void TestSceneView::snapshotWearsTheKit()
+{
+    RideSceneView view;
+    view.setSize(QSizeF(240, 150));
+    view.setCameraMode(4);
+    view.advanceRide(300, 0.9f, 1, 8, 85, 0);
+    // Pixels of the default ember orange, and of a strong blue.
+    auto count = [](const QImage &image, auto test) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += test(image.pixelColor(x, y));
+        return n;
+    };
+    auto orange = [&](const QImage &image) {
+        return count(image, [](QColor c) { return c.red() > 170 && c.green() > 50 && c.green() < 150 && c.blue() < 90; });
+    };
+    auto blue = [&](const QImage &image) {
+        return count(image, [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 130; });
+    };
+    const QImage ember = view.snapshotImage();
+    QVERIFY(!ember.isNull());
+    RiderKit kit = SceneRiders::defaultKit();
+    kit.jersey = RiderKit::Finish::cobalt;
+    kit.helmet = RiderKit::Finish::pearl;
+    view.equip(kit, RiderBody::standard(), false);
+    const QImage cobalt = view.snapshotImage();
+    QVERIFY(!cobalt.isNull());
+    QVERIFY2(orange(ember) > orange(cobalt) + 30, qPrintable(QStringLiteral("%1 vs %2").arg(orange(ember)).arg(orange(cobalt))));
+    QVERIFY2(blue(cobalt) > blue(ember) + 30, qPrintable(QStringLiteral("%1 vs %2").arg(blue(cobalt)).arg(blue(ember))));
 }
 
 int main(int argc, char **argv)
