@@ -3,10 +3,14 @@
 #include "app/Game.h"
 #include "ride/RideWorld.h"
 #include "scene/gl/RideSceneView.h"
+#include "scene/gl/SceneRiders.h"
 #include "ui/Palette.h"
 
 #include <QDir>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pm::app {
 
@@ -28,6 +32,65 @@ constexpr WorldStop stops[] = {
     {"vuraz", 24}, {"dunes", 540}, {"fjord", 300}, {"alpine", 840},
     {"blossom", 130}, {"canyon", 640}, {"ember", 120}, {"midnight", 530},
 };
+
+// The seven riders of the pack image, 1.3 to 15 m ahead of the viewer at 216 m.
+struct PackRider
+{
+    const char *bike;
+    std::uint32_t color;
+    double distance;
+};
+constexpr PackRider packRiders[] = {
+    {"brff", 0x1D7EFF, 219.1}, {"intec", 0xE83982, 217.3}, {"backroadAL", 0xFEBB26, 221.3},
+    {"falkner", 0x8855EC, 223.0}, {"ajcpt3", 0xF4F8FF, 226.0}, {"retro", 0xEFBD23, 225.0},
+    {"muellrad", 0x6EEDDD, 231.0},
+};
+constexpr float packLanes[] = {0.42f, -0.65f, 2.52f, -1.70f, -2.68f};
+constexpr std::uint32_t greenJersey = 0x11DF63;
+
+} // namespace
+
+std::vector<pm::PackPose> worldPreviewPack(const pm::RideWorld &world, double viewer)
+{
+    // The first placement of riders the pack has not seen before: each stands at its reported
+    // distance in the next lane of the lane table, moved to the first free lane when a rider
+    // less than 1.94 m away already rides in it.
+    std::vector<pm::PackPose> poses;
+    for (int i = 0; i < int(std::size(packRiders)); ++i) {
+        const PackRider &rider = packRiders[i];
+        double gap = rider.distance - viewer;
+        if (!world.isRoute())
+            gap = std::remainder(gap, world.lapLength());
+        if (gap < -8 || gap > 120)
+            continue;
+        const float g = float(gap);
+        std::vector<float> taken;
+        for (const pm::PackPose &pose : poses)
+            if (std::abs(pose.gap - g) < 1.94f)
+                taken.push_back(pose.lane);
+        float lane = packLanes[poses.size() % std::size(packLanes)];
+        if (std::find(taken.begin(), taken.end(), lane) != taken.end()) {
+            const auto free = std::find_if(std::begin(packLanes), std::end(packLanes), [&](float l) {
+                return std::find(taken.begin(), taken.end(), l) == taken.end();
+            });
+            if (free == std::end(packLanes))
+                continue;
+            lane = *free;
+        }
+        pm::PackPose pose;
+        pose.id = QString::number(i);
+        pose.name = QStringLiteral("Rider ") + QString::number(i);
+        pose.model = pm::ClubBike::fromKey(QString::fromLatin1(rider.bike)).value_or(pm::ClubBike::terraRace);
+        pose.green = i == 0;
+        pose.color = pose.green ? greenJersey : rider.color;
+        pose.gap = g;
+        pose.lane = lane;
+        poses.push_back(pose);
+    }
+    return poses;
+}
+
+namespace {
 
 // Sets the frame for an image at `distance` moving at `speed`. The scene advances its
 // animation clock by the time since the previous image (at most 0.1 s).
@@ -134,10 +197,12 @@ void renderWorldPreviews(const QString &folder, const WorldPreviewOptions &optio
 
     // The pack: the first world a little further on, at the pace of the group.
     view.setWorld(QStringLiteral("vuraz"));
+    view.setPack(worldPreviewPack(view.frameState().world, packDistance));
     placeRider(view, packDistance, 8.0f);
     writeWorldImage(renderWorldImage(view, options, QStringLiteral("Pack")), QStringLiteral("Pack"), false, dir);
 
     // The green jersey of a sprint record, from the side.
+    view.setPack({});
     view.setGreen(true);
     view.setCameraMode(4);
     writeWorldImage(renderWorldImage(view, options, QStringLiteral("Green")), QStringLiteral("Green"), false, dir);

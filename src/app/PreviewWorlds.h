@@ -7,6 +7,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
+
+namespace pm {
+class RideWorld;
+struct PackPose;
+}
 
 // "--world-previews": the eight built-in worlds as full scene images and world-picker cards,
 // then the first world with a pack and with the green jersey. Only the 3D scene is drawn.
@@ -34,6 +40,9 @@ void renderWorldPreviews(const QString &folder, const WorldPreviewOptions &optio
 // The 480 x 216 card of a 1280 x 720 world image: its band at y 42 ... 618 scaled down onto
 // the interface's background colour (opaque; cards are JPEG).
 QImage worldCard(const QImage &scene);
+
+// The pack of the "Pack" image: seven demo riders placed around a viewer at `viewer` metres.
+std::vector<pm::PackPose> worldPreviewPack(const pm::RideWorld &world, double viewer);
 
 // Metres along the course at which each world's image is taken, by world id.
 double worldPreviewDistance(const QString &worldId);

@@ -7,6 +7,8 @@
 #include "reallife/RealTrack.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "scene/gl/SceneRiders.h"
+#include "ride/RideWorld.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -244,6 +246,28 @@ private slots:
         renderWorldPreviews(folder, options);
         QCOMPARE(filesIn(folder), sorted(worldPreviewFiles()));
         QVERIFY(QFileInfo(QDir(folder).filePath("Green.png")).lastModified() > before);
+    }
+
+    // The pack of the "Pack" image: seven riders ahead, lanes from the lane table with the
+    // clashes resolved, the first in green.
+    void pack()
+    {
+        const auto poses = worldPreviewPack(pm::RideWorld(pm::RideWorld::Kind::vuraz), 216);
+        QCOMPARE(int(poses.size()), 7);
+        const float gaps[] = {3.1f, 1.3f, 5.3f, 7.0f, 10.0f, 9.0f, 15.0f};
+        const float lanes[] = {0.42f, -0.65f, 2.52f, -1.70f, -2.68f, 0.42f, -0.65f};
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(poses[i].id, QString::number(i));
+            QCOMPARE(poses[i].name, QStringLiteral("Rider %1").arg(i));
+            QVERIFY(std::abs(poses[i].gap - gaps[i]) < 1e-3f);
+            QCOMPARE(poses[i].lane, lanes[i]);
+            QCOMPARE(poses[i].green, i == 0);
+        }
+        QCOMPARE(poses[0].color, 0x11DF63u);
+        QCOMPARE(poses[1].color, 0xE83982u);
+        QCOMPARE(poses[2].model, pm::ClubBike(pm::ClubBike::backroadAL));
+        // Far from the viewer nobody is drawn.
+        QVERIFY(worldPreviewPack(pm::RideWorld(pm::RideWorld::Kind::vuraz), 2000).empty());
     }
 
     // The card alone: the interface background behind a transparent band stays opaque.
