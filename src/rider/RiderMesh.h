@@ -16,6 +16,8 @@
 
 namespace pm {
 
+struct KitDecal;
+
 // Builds the rider figure for one kit and one body, as triangles appended to a mesh. Parts are
 // written in the local frame of their joint (see Cyclist::pose); ring tables are in millimetres.
 struct RiderMesh
@@ -124,6 +126,42 @@ struct RiderMesh
     // An upper-lid vertex: point j of the eye column, with the lid's closing motion in its normal.
     static WorldVertex blinkVertex(std::span<const Float3> column, int j, std::uint32_t colour);
     static constexpr std::uint32_t blinkMarker = 0x0C000000;
+
+    // ---- Jersey graphics (RiderJersey.cpp) ----
+    // Surface coordinates of the jersey: θ from the centre of the back (0) towards +x (π/2) to
+    // the chest (π); h in mm on the unscaled torso table; offset in mm, horizontally outward.
+    Float3 pointOnRings(std::span<const Ring> rings, float theta, float h, float offset) const;
+    static std::vector<float> ringHeights(std::span<const Ring> rings);
+    // Bands over θ0…θ1 and h0…h1 in cells of at most 28 mm × 0.106 rad, each shifted in height
+    // by a function of the angle.
+    void paintBand(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1,
+                   float h0, float h1, float offset) const;
+    void paintPrismBand(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1,
+                        float h0, float h1, float offset, float centre) const;
+    void paintPrismCap(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1,
+                       float h0, float h1, float offset, float centre) const;
+    void paintWave(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1, float h0,
+                   float h1, float offset, int index, float centre) const;
+    void paintChevron(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1,
+                      float h0, float h1, float offset) const;
+    void paintSash(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1, float h0,
+                   float h1, float offset) const;
+    void paintPeak(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1, float h0,
+                   float h1, float offset, float centre) const;
+    void paintVNeck(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1,
+                    float h0, float h1, float offset) const;
+    // A decal's ink on the torso, 11 mm off the surface: runs of up to five cells per quad,
+    // `shift` metres sideways from the centre angle.
+    void stampDecal(const KitDecal &decal, WorldMesh &mesh, std::uint32_t colour, std::span<const Ring> rings,
+                    float shift, float centreHeight, float maxWidth, float maxHeight, Float3 facing,
+                    float centreAngle) const;
+    // The same at 8.5 mm off the surface, without shift (the logo outline; the kit studio's painter).
+    void appendRiderQuads(const KitDecal &decal, WorldMesh &mesh, std::uint32_t colour, std::span<const Ring> rings,
+                          float maxWidth, float maxHeight, Float3 facing, float centreAngle,
+                          float centreHeight) const;
+    // Pattern, side seams, pockets, V-neck trim, zip and prints over the unscaled torso table,
+    // on the mesh's current joint.
+    void paintJersey(WorldMesh &mesh, std::span<const Ring> table) const;
 
     // Contrast trim of a kit colour: the custom colour under `key` (mesh ink or pearl), else
     // the palette pair of the finish.

@@ -117,7 +117,7 @@ void RiderMesh::addTorso(WorldMesh &mesh) const
     const std::vector<Ring> neck = neckTable();
     loft(mesh, skinColor(), neck, 18);
     mesh.joint = 5;
-    // The jersey painter follows on the unscaled table once it exists.
+    paintJersey(mesh, table);
 }
 
 } // namespace pm

@@ -221,24 +221,27 @@ void TestRiderMesh::torso()
     const RiderMesh rider(kit, RiderBody::standard());
     WorldMesh mesh;
     rider.addTorso(mesh);
-    QCOMPARE(int(mesh.size()), vertices);
+    // The lofted body comes first; the jersey's graphics follow on the torso joint.
+    const std::size_t body = std::size_t(vertices);
+    QCOMPARE_GT(mesh.size(), body);
     QCOMPARE(meshFault(mesh), QString());
-    QCOMPARE(jointsOf(mesh), (std::set<int>{5, 26}));
+    QCOMPARE(jointsOf(mesh, 0, body), (std::set<int>{5, 26}));
+    QCOMPARE(jointsOf(mesh, body), std::set<int>{5});
     QCOMPARE(mesh.joint, std::int8_t(5));
 
     const std::uint32_t shorts = rider.shortsColor(), jersey = rider.jerseyColor(),
                         collar = rider.graphicColor(), skin = rider.skinColor();
-    QCOMPARE(coloursOf(mesh), (std::set<std::uint32_t>{shorts, 0x101729u, jersey, collar, skin}));
+    QCOMPARE(coloursOf(mesh, 0, body), (std::set<std::uint32_t>{shorts, 0x101729u, jersey, collar, skin}));
     // The skin is the neck; the pelvis is in the shorts.
-    for (const WorldVertex &v : mesh.vertices) {
-        if (v.joint == 26)
-            QCOMPARE(v.rgb, shorts);
+    for (std::size_t i = 0; i < body; ++i) {
+        if (mesh.vertices[i].joint == 26)
+            QCOMPARE(mesh.vertices[i].rgb, shorts);
     }
     // Where the collar band starts: the crew collar begins at ring 17 (y 583), otherwise ring 20.
     float lowestCollar = 1;
-    for (const WorldVertex &v : mesh.vertices)
-        if (v.rgb == collar && v.joint == 5)
-            lowestCollar = std::min(lowestCollar, v.y);
+    for (std::size_t i = 0; i < body; ++i)
+        if (mesh.vertices[i].rgb == collar && mesh.vertices[i].joint == 5)
+            lowestCollar = std::min(lowestCollar, mesh.vertices[i].y);
     QVERIFY2(crewBand ? lowestCollar < 0.59f : lowestCollar > 0.61f, qPrintable(QString::number(lowestCollar)));
 
     // The same kit and body build the same vertices.
