@@ -252,6 +252,15 @@ const BikeDecalSource &fallbackDecals()
     static const BikeDecalSource source = [] {
         BikeDecalSource s;
         s.printedText = [](const QString &text) {
+            // The garage's lettering renderer; it needs the GUI application's fonts. Without
+            // one (command-line tools, model tests) the block font prints the text.
+            if (KitDecal::canPrintText()) {
+                const KitDecal k = KitDecal::printedText(text);
+                BikeDecal d;
+                d.width = k.width;
+                d.cells = k.pixels;
+                return d;
+            }
             BikeDecal d;
             const QString upper = text.toUpper();
             if (upper.isEmpty())

@@ -24,8 +24,8 @@ struct BikeDecal
     int rows() const { return width > 0 ? int(cells.size()) / width : 0; }
 };
 
-// Where the frame gets its printed texts and logos from. The garage's text renderer and logo
-// masks plug in here; without a text renderer the block font prints the text.
+// Where the frame gets its printed texts and logos from: by default the garage's lettering
+// renderer and logo glyphs and masks (fallbackDecals()).
 struct BikeDecalSource
 {
     std::function<BikeDecal(const QString &)> printedText;
@@ -66,7 +66,8 @@ void wrapDecal(WorldMesh &mesh, const BikeDecal &decal, std::uint32_t rgb, Float
 void appendPlaneDecal(WorldMesh &mesh, std::uint32_t rgb, const BikeDecal &decal, float maxWidth, float maxHeight,
                       Float3 reference, Float3 position, Float3 normal, float offset, Float3 up);
 
-// The built-in decal source: block-font texts and the garage's logo glyphs and masks.
+// The standard decal source: the garage's printed lettering (the block font where no GUI
+// application can render fonts) and the garage's logo glyphs and masks.
 const BikeDecalSource &fallbackDecals();
 
 // Colour of down-tube segment i of n.

@@ -40,6 +40,8 @@ struct KitDecal
     // QGuiApplication), gives one cell without ink.
     // Defined in pm_decaltext (Qt GUI).
     static KitDecal printedText(QStringView text);
+    // True when printedText can render: a QGuiApplication exists and the face is loaded.
+    static bool canPrintText();
 
     // Why a picture could not become a logo.
     struct ImportError

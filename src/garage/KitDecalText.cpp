@@ -66,17 +66,20 @@ KitDecal emptyDecal()
 
 } // namespace
 
+bool KitDecal::canPrintText()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !letteringFamily().isEmpty();
+}
+
 KitDecal KitDecal::printedText(QStringView text)
 {
     const QStringList chars = graphemes(text);
     // Race numbers: short all-numeric texts (the empty text counts as numeric).
     const bool number = chars.size() < 5 && std::all_of(chars.cbegin(), chars.cend(), isNumeric);
     const QString kept = chars.mid(0, 24).join(QString());
-    if (kept.isEmpty() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (kept.isEmpty() || !canPrintText())
         return emptyDecal();
     const QString &family = letteringFamily();
-    if (family.isEmpty())
-        return emptyDecal();
 
     QFont font(family);
     font.setPixelSize(number ? 52 : 24);
