@@ -117,7 +117,9 @@ void RideApp::requestQuit()
             return;
         }
         emit quitReady();
-        QCoreApplication::quit();
+        // quit() would first ask every window to close, and the main window refuses a close
+        // (it routes it here); leave the event loop directly.
+        QCoreApplication::exit(0);
     };
     (*poll)();
 }

@@ -190,9 +190,13 @@ private slots:
 
     void quitPath()
     {
+        // The running event loop ends, although the window itself refuses to close.
         QSignalSpy ready(app.get(), &RideApp::quitReady);
-        app->requestQuit();
-        QVERIFY(ready.count() == 1 || ready.wait(4000));
+        QEventLoop loop;
+        QTimer::singleShot(0, app.get(), [this] { app->requestQuit(); });
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
+        QCOMPARE(loop.exec(), 0);
+        QCOMPARE(ready.count(), 1);
     }
 };
 
