@@ -55,6 +55,15 @@ inline std::vector<NamedKit> kitTable(pm::ClubBike f)
     return kits;
 }
 
+// A "kit" column with every kit of the table on each of the 14 club frames.
+inline void addKitRows()
+{
+    QTest::addColumn<pm::RiderKit>("kit");
+    for (pm::ClubBike f : pm::ClubBike::allCases())
+        for (const NamedKit &k : kitTable(f))
+            QTest::newRow(qPrintable(f.key() + QLatin1String(": ") + k.name)) << k.kit;
+}
+
 // Every vertex finite, every normal non-zero.
 inline bool meshIsSound(const pm::WorldMesh &mesh, QString *why = nullptr)
 {

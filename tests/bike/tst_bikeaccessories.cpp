@@ -47,10 +47,7 @@ private slots:
 
 void TestBikeAccessories::soundOnEveryFrame_data()
 {
-    QTest::addColumn<RiderKit>("kit");
-    for (ClubBike f : ClubBike::allCases())
-        for (const NamedKit &k : kitTable(f))
-            QTest::newRow(qPrintable(f.key() + QLatin1String(": ") + k.name)) << k.kit;
+    addKitRows();
 }
 
 void TestBikeAccessories::soundOnEveryFrame()

@@ -49,10 +49,7 @@ private slots:
 
 void TestBikeCockpit::soundOnEveryFrame_data()
 {
-    QTest::addColumn<RiderKit>("kit");
-    for (ClubBike f : ClubBike::allCases())
-        for (const NamedKit &k : kitTable(f))
-            QTest::newRow(qPrintable(f.key() + QLatin1String(": ") + k.name)) << k.kit;
+    addKitRows();
 }
 
 // The cockpit is static: everything on the caller's joint, which it leaves as it found it.

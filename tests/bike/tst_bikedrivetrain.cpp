@@ -37,10 +37,7 @@ class TestBikeDrivetrain : public QObject
 private slots:
     void drivetrain_data()
     {
-        QTest::addColumn<RiderKit>("kit");
-        for (ClubBike f : ClubBike::allCases())
-            for (const NamedKit &k : kitTable(f))
-                QTest::newRow(qPrintable(f.key() + QLatin1String(": ") + k.name)) << k.kit;
+        addKitRows();
     }
     void drivetrain()
     {
