@@ -59,17 +59,7 @@ std::uint32_t RiderMesh::helmetTrimColor() const
         return *trim;
     if (const auto shell = custom(u"helmetColor"))
         return contrastInk(*shell);
-    switch (kit.helmet) {
-    case RiderKit::Finish::mint:
-    case RiderKit::Finish::pearl:
-    case RiderKit::Finish::lime:
-    case RiderKit::Finish::glacier:
-    case RiderKit::Finish::lemon:
-    case RiderKit::Finish::gold:
-        return 0x152039;
-    default:
-        return 0xFFF8EA;
-    }
+    return finishContrast(kit.helmet);
 }
 
 void RiderMesh::addHelmet(WorldMesh &mesh) const

@@ -24,21 +24,6 @@ Ring limbRing(float y, float w, float d, float z, float tilt = 0, float x = 0, f
     return r;
 }
 
-bool isLightFinish(RiderKit::Finish f)
-{
-    switch (f) {
-    case RiderKit::Finish::mint:
-    case RiderKit::Finish::pearl:
-    case RiderKit::Finish::lime:
-    case RiderKit::Finish::glacier:
-    case RiderKit::Finish::lemon:
-    case RiderKit::Finish::gold:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isLight(std::uint32_t c)
 {
     const int R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
@@ -66,7 +51,22 @@ std::uint32_t RiderMesh::kitContrast(QStringView key, RiderKit::Finish finish) c
 {
     if (const auto c = custom(key))
         return isLight(*c) ? ink : pearl;
-    return isLightFinish(finish) ? 0x152039u : 0xFFF8EAu;
+    return finishContrast(finish);
+}
+
+std::uint32_t RiderMesh::finishContrast(RiderKit::Finish finish)
+{
+    switch (finish) {
+    case RiderKit::Finish::mint:
+    case RiderKit::Finish::pearl:
+    case RiderKit::Finish::lime:
+    case RiderKit::Finish::glacier:
+    case RiderKit::Finish::lemon:
+    case RiderKit::Finish::gold:
+        return 0x152039;
+    default:
+        return 0xFFF8EA;
+    }
 }
 
 std::uint32_t RiderMesh::socksColor() const

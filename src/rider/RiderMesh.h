@@ -69,6 +69,8 @@ struct RiderMesh
     static std::uint32_t mixColor(std::uint32_t a, std::uint32_t b, float t);
     // Light trim on a dark colour, dark trim on a light one.
     static std::uint32_t contrastInk(std::uint32_t c);
+    // Dark trim on the light kit finishes, light trim on the others.
+    static std::uint32_t finishContrast(RiderKit::Finish finish);
     static std::uint32_t skinTone(RiderKit::Skin skin);
 
     // Colour of graphics and trim on the jersey.
