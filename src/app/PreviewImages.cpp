@@ -51,6 +51,33 @@ QImage renderSceneView(pm::RideSceneView &view, int width, int height)
     return view.snapshotImage();
 }
 
+pm::RiderKit previewKit(pm::RiderKit::Finish jersey, pm::RiderKit::Pattern pattern, pm::RiderKit::Finish helmet,
+                        pm::RiderKit::Shell shell, pm::RiderKit::Wheels wheels, std::optional<pm::ClubBike> club)
+{
+    pm::RiderKit kit;
+    kit.jersey = jersey;
+    kit.pattern = pattern;
+    kit.helmet = helmet;
+    kit.shell = shell;
+    kit.frame = pm::RiderKit::Finish::mint;
+    kit.bike = pm::RiderKit::Frame::road;
+    kit.wheels = wheels;
+    kit.skin = pm::RiderKit::Skin::tan;
+    kit.build = pm::RiderKit::Build::regular;
+    kit.shorts = pm::RiderKit::Finish::ink;
+    kit.socks = pm::RiderKit::Finish::pearl;
+    kit.design.reset();
+    kit.clubBike = club;
+    if (club) {
+        kit.factoryPaint = true;
+        kit.factoryWheels = true;
+    } else {
+        kit.factoryPaint.reset();
+        kit.factoryWheels.reset();
+    }
+    return kit;
+}
+
 void makePreviewFolder(const QString &folder)
 {
     const QFileInfo info(folder);

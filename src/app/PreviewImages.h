@@ -1,5 +1,7 @@
 #pragma once
 
+#include "garage/RiderKit.h"
+
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QOffscreenSurface;
@@ -54,6 +57,11 @@ using SceneRender = std::function<QImage(pm::RideSceneView &view, int width, int
 QImage renderSceneView(pm::RideSceneView &view, int width, int height);
 
 // Creates the folder with its missing parents; an existing folder is fine.
+// The kits the previews stage: mint road frame, tan skin, regular build, ink shorts, pearl socks and
+// no design; with a club frame, in its factory paint and wheels.
+pm::RiderKit previewKit(pm::RiderKit::Finish jersey, pm::RiderKit::Pattern pattern, pm::RiderKit::Finish helmet,
+                        pm::RiderKit::Shell shell, pm::RiderKit::Wheels wheels, std::optional<pm::ClubBike> club);
+
 void makePreviewFolder(const QString &folder);
 
 // Writes an image file atomically; the format is "PNG" or "JPG" (quality 0-100, -1 default).

@@ -141,23 +141,8 @@ pm::Library sampleLibrary()
     first.featuredBadgeID = QStringLiteral("km.100");
 
     pm::Rider second = sampleRider(sampleRiderNames[1]);
-    pm::RiderKit kit;
-    kit.jersey = pm::RiderKit::Finish::mint;
-    kit.pattern = pm::RiderKit::Pattern::ascent;
-    kit.helmet = pm::RiderKit::Finish::ember;
-    kit.shell = pm::RiderKit::Shell::vented;
-    kit.frame = pm::RiderKit::Finish::mint;
-    kit.bike = pm::RiderKit::Frame::road;
-    kit.wheels = pm::RiderKit::Wheels::deep;
-    kit.skin = pm::RiderKit::Skin::tan;
-    kit.build = pm::RiderKit::Build::regular;
-    kit.shorts = pm::RiderKit::Finish::ink;
-    kit.socks = pm::RiderKit::Finish::pearl;
-    kit.design.reset();
-    kit.clubBike.reset();
-    kit.factoryPaint.reset();
-    kit.factoryWheels.reset();
-    second.kit = kit;
+    second.kit = previewKit(pm::RiderKit::Finish::mint, pm::RiderKit::Pattern::ascent, pm::RiderKit::Finish::ember,
+                            pm::RiderKit::Shell::vented, pm::RiderKit::Wheels::deep, std::nullopt);
     library.riders.append(second);
     library.riders.append(sampleRider(sampleRiderNames[2]));
 
@@ -255,22 +240,9 @@ void mainSeries(Rig &rig)
 
     // The second controller, on the sample library.
     attach(rig, makeGame(sampleLibrary()));
-    pm::RiderKit kit;
-    kit.jersey = pm::RiderKit::Finish::raspberry;
-    kit.pattern = pm::RiderKit::Pattern::sash;
-    kit.helmet = pm::RiderKit::Finish::pearl;
-    kit.shell = pm::RiderKit::Shell::stripe;
-    kit.frame = pm::RiderKit::Finish::mint;
-    kit.bike = pm::RiderKit::Frame::road;
-    kit.wheels = pm::RiderKit::Wheels::light;
-    kit.skin = pm::RiderKit::Skin::tan;
-    kit.build = pm::RiderKit::Build::regular;
-    kit.shorts = pm::RiderKit::Finish::ink;
-    kit.socks = pm::RiderKit::Finish::pearl;
-    kit.design.reset();
-    kit.clubBike = pm::ClubBike::brff;
-    kit.factoryPaint = true;
-    kit.factoryWheels = true;
+    const pm::RiderKit kit = previewKit(pm::RiderKit::Finish::raspberry, pm::RiderKit::Pattern::sash,
+                                        pm::RiderKit::Finish::pearl, pm::RiderKit::Shell::stripe,
+                                        pm::RiderKit::Wheels::light, pm::ClubBike::brff);
     g().equipKit(kit); // worn when the rider's level allows it
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::overview);

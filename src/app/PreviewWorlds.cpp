@@ -123,22 +123,8 @@ void writeWorldImage(const QImage &scene, const QString &name, bool card, const 
 SceneOutfit worldPreviewOutfit()
 {
     SceneOutfit outfit = Game::outfit(pm::Rider::makeDefault());
-    pm::RiderKit &kit = outfit.kit;
-    kit.jersey = pm::RiderKit::Finish::ember;
-    kit.pattern = pm::RiderKit::Pattern::ascent;
-    kit.helmet = pm::RiderKit::Finish::ember;
-    kit.shell = pm::RiderKit::Shell::vented;
-    kit.frame = pm::RiderKit::Finish::mint;
-    kit.bike = pm::RiderKit::Frame::road;
-    kit.wheels = pm::RiderKit::Wheels::light;
-    kit.skin = pm::RiderKit::Skin::tan;
-    kit.build = pm::RiderKit::Build::regular;
-    kit.shorts = pm::RiderKit::Finish::ink;
-    kit.socks = pm::RiderKit::Finish::pearl;
-    kit.design.reset();
-    kit.clubBike = pm::ClubBike::terraRace;
-    kit.factoryPaint = true;
-    kit.factoryWheels = true;
+    outfit.kit = previewKit(pm::RiderKit::Finish::ember, pm::RiderKit::Pattern::ascent, pm::RiderKit::Finish::ember,
+                            pm::RiderKit::Shell::vented, pm::RiderKit::Wheels::light, pm::ClubBike::terraRace);
     return outfit;
 }
 
