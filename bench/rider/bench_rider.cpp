@@ -7,17 +7,12 @@ using namespace pm;
 
 namespace {
 
-// The figure parts that exist so far: torso, then per side leg, foot, arm and hand.
+// The whole figure: torso, head, then per side leg, foot, arm and hand, appended (as on a bike)
+// to a mesh whose storage is already reserved.
 void buildFigure(const RiderKit &kit, const RiderBody &body, WorldMesh &mesh)
 {
-    const RiderMesh rider(kit, body);
-    rider.addTorso(mesh);
-    for (int side = 0; side < 2; ++side) {
-        rider.addLeg(mesh, side);
-        rider.addFoot(mesh, side);
-        rider.addArm(mesh, side);
-        rider.addHand(mesh, side);
-    }
+    mesh.vertices.reserve(120000);
+    RiderMesh(kit, body).build(mesh);
 }
 
 void BM_BuildRiderFigure(benchmark::State &state)
