@@ -93,6 +93,22 @@ QByteArray ibd(int watts, int cadence = 90, int speedCentiKph = 3600)
     return b;
 }
 
+// Scans, connects the trainer and lets it report a pedalling rider for one tick.
+void connectPedalling(Rig &rig, FakePeer *trainer)
+{
+    rig.scan();
+    rig.connect(trainer);
+    trainer->notify(BleUuid::indoorBikeData, ibd(150));
+    rig.settle();
+    rig.run(kTick);
+}
+
+void takeControl(Rig &rig)
+{
+    rig.devices.requestControl();
+    rig.settle();
+}
+
 QByteArray cps(int watts, int revs, int ticks)
 {
     QByteArray b = hex("20 00");
@@ -594,13 +610,8 @@ void TstBikeDevices::refusedControl()
     Rig rig;
     FakePeer *trainer = makeTrainer(rig.central, "T");
     trainer->responses[0x00] = 0x05;
-    rig.scan();
-    rig.connect(trainer);
-    trainer->notify(BleUuid::indoorBikeData, ibd(150));
-    rig.settle();
-    rig.run(kTick);
-    rig.devices.requestControl();
-    rig.settle();
+    connectPedalling(rig, trainer);
+    takeControl(rig);
     QCOMPARE(rig.devices.controlStatus(), text::controlDenied);
     QVERIFY(!rig.devices.controlling());
     QVERIFY(!rig.devices.requestingControl());
@@ -613,14 +624,9 @@ void TstBikeDevices::trainerStopsAnswering()
     Rig rig;
     FakePeer *trainer = makeTrainer(rig.central, "T");
     trainer->responses[0x07] = FakePeer::kSilent;
-    rig.scan();
-    rig.connect(trainer);
+    connectPedalling(rig, trainer);
     auto pedal = [&] { trainer->notify(BleUuid::indoorBikeData, ibd(150)); };
-    pedal();
-    rig.settle();
-    rig.run(kTick);
-    rig.devices.requestControl();
-    rig.settle();
+    takeControl(rig);
     rig.devices.controller.setTarget(-400, true, false, rig.clock.t);
     rig.devices.pushControl();
     rig.run(4.0, [&] {
@@ -640,13 +646,8 @@ void TstBikeDevices::controlPointWriteFails()
     Rig rig;
     FakePeer *trainer = makeTrainer(rig.central, "T");
     trainer->controlPointWriteError = "ATT error 0xFD";
-    rig.scan();
-    rig.connect(trainer);
-    trainer->notify(BleUuid::indoorBikeData, ibd(150));
-    rig.settle();
-    rig.run(kTick);
-    rig.devices.requestControl();
-    rig.settle();
+    connectPedalling(rig, trainer);
+    takeControl(rig);
     QVERIFY(rig.statuses.contains("ATT error 0xFD"));
     QCOMPARE(rig.devices.status(), text::writeFailed);
     QCOMPARE(rig.devices.controlStatus(), text::writeFailed);
@@ -658,11 +659,7 @@ void TstBikeDevices::indicationsStop()
     // While idle: only canControl drops.
     Rig idle;
     FakePeer *t1 = makeTrainer(idle.central, "T");
-    idle.scan();
-    idle.connect(t1);
-    t1->notify(BleUuid::indoorBikeData, ibd(150));
-    idle.settle();
-    idle.run(kTick);
+    connectPedalling(idle, t1);
     QVERIFY(idle.devices.canControl());
     t1->stopIndications(BleUuid::controlPoint);
     idle.settle();
@@ -671,13 +668,8 @@ void TstBikeDevices::indicationsStop()
     // Under control: the trainer is disconnected.
     Rig busy;
     FakePeer *t2 = makeTrainer(busy.central, "T");
-    busy.scan();
-    busy.connect(t2);
-    t2->notify(BleUuid::indoorBikeData, ibd(150));
-    busy.settle();
-    busy.run(kTick);
-    busy.devices.requestControl();
-    busy.settle();
+    connectPedalling(busy, t2);
+    takeControl(busy);
     QVERIFY(busy.devices.controlling());
     t2->stopIndications(BleUuid::controlPoint);
     busy.settle();
@@ -690,14 +682,9 @@ void TstBikeDevices::handOffAfterRelease()
     Rig rig;
     FakePeer *first = makeTrainer(rig.central, "First");
     FakePeer *second = makeTrainer(rig.central, "Second");
-    rig.scan();
-    rig.connect(first);
+    connectPedalling(rig, first);
     auto pedal = [&] { first->notify(BleUuid::indoorBikeData, ibd(150)); };
-    pedal();
-    rig.settle();
-    rig.run(kTick);
-    rig.devices.requestControl();
-    rig.settle();
+    takeControl(rig);
     rig.devices.controller.setTarget(-400, true, false, rig.clock.t);
     rig.devices.pushControl();
     rig.settle();
@@ -719,14 +706,9 @@ void TstBikeDevices::handOffWhenReleaseTimesOut()
     FakePeer *first = makeTrainer(rig.central, "First");
     FakePeer *second = makeTrainer(rig.central, "Second");
     first->responses[0x08] = FakePeer::kSilent;
-    rig.scan();
-    rig.connect(first);
+    connectPedalling(rig, first);
     auto pedal = [&] { first->notify(BleUuid::indoorBikeData, ibd(150)); };
-    pedal();
-    rig.settle();
-    rig.run(kTick);
-    rig.devices.requestControl();
-    rig.settle();
+    takeControl(rig);
     rig.devices.controller.setTarget(-400, true, false, rig.clock.t);
     rig.devices.pushControl();
     rig.settle();
@@ -763,8 +745,7 @@ void TstBikeDevices::gearAcknowledgement()
     pedal();
     rig.settle();
     rig.run(kTick);
-    rig.devices.requestControl();
-    rig.settle();
+    takeControl(rig);
     rig.run(1.0, [&] {
         pedal();
         rig.devices.controller.setTarget(-400, true, false, rig.clock.t);
