@@ -49,16 +49,4 @@ std::optional<Panel> panelFromRaw(const QString &raw)
     return std::nullopt;
 }
 
-QString rawValue(CareerTab tab)
-{
-    switch (tab) {
-    case CareerTab::overview: return QStringLiteral("Overview");
-    case CareerTab::badges: return QStringLiteral("Badges");
-    case CareerTab::missions: return QStringLiteral("Missions");
-    case CareerTab::stats: return QStringLiteral("Stats");
-    case CareerTab::garage: return QStringLiteral("Garage");
-    }
-    return {};
-}
-
 } // namespace pm::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "career/CareerTab.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,7 +18,8 @@ QString symbol(Panel panel);
 // The case whose label equals `raw` exactly; none for any other text.
 std::optional<Panel> panelFromRaw(const QString &raw);
 
-enum class CareerTab { overview, badges, missions, stats, garage };
-QString rawValue(CareerTab tab);
+// The tabs of the career sheet.
+using pm::CareerTab;
+using pm::rawValue;
 
 } // namespace pm::app
