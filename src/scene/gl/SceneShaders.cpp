@@ -192,13 +192,17 @@ void main()
 }
 )";
 
-const char *sceneFragmentBody = R"(
+// What the scene vertex shader hands to the scene and ghost fragment shaders.
+const char *surfaceInputs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColour;
 flat in int vJoint;
 flat in uint vMaterial;
 out vec4 fragColor;
+)";
+
+const char *sceneFragmentBody = R"(
 
 vec3 ocean(vec3 world, float distance)
 {
@@ -333,12 +337,6 @@ void main()
 )";
 
 const char *ghostFragmentBody = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColour;
-flat in int vJoint;
-flat in uint vMaterial;
-out vec4 fragColor;
 void main()
 {
     vec3 view = eye.xyz - vWorld;
@@ -369,7 +367,7 @@ QByteArray skyFragment() { return join({header, fragmentCommon, skyFragmentBody}
 QByteArray shadowVertex() { return join({header, vertexCommon, shadowVertexBody}); }
 QByteArray shadowFragment() { return join({header, shadowFragmentBody}); }
 QByteArray sceneVertex() { return join({header, vertexCommon, sceneVertexBody}); }
-QByteArray sceneFragment() { return join({header, fragmentCommon, sceneFragmentBody}); }
-QByteArray ghostFragment() { return join({header, fragmentCommon, ghostFragmentBody}); }
+QByteArray sceneFragment() { return join({header, fragmentCommon, surfaceInputs, sceneFragmentBody}); }
+QByteArray ghostFragment() { return join({header, fragmentCommon, surfaceInputs, ghostFragmentBody}); }
 
 } // namespace pm::SceneShaders
