@@ -316,20 +316,28 @@ void Game::stepDemo(double dt)
 
 std::optional<pm::LapGhost> Game::lapGhost() const
 {
+    if (const pm::LapGhost *ghost = shownGhost())
+        return *ghost;
+    return std::nullopt;
+}
+
+const pm::LapGhost *Game::shownGhost() const
+{
     if (m_preview)
-        return std::nullopt;
+        return nullptr;
     if (!m_world.isRoute() && m_ride.routeOffset > 0 && m_ride.lapCount() == 0)
-        return std::nullopt; // a ride that began mid-lap races its ghost from the first full lap
+        return nullptr; // a ride that began mid-lap races its ghost from the first full lap
     if (m_world.isRoute() || m_ride.mode != pm::Mode::free)
-        return std::nullopt;
+        return nullptr;
     if (!activeRider().showGhost.value_or(false))
-        return std::nullopt;
-    return m_library.ghost(m_world);
+        return nullptr;
+    return m_library.findGhost(m_world);
 }
 
 std::optional<pm::GhostPose> Game::ghostPose() const
 {
-    const std::optional<pm::LapGhost> ghost = lapGhost();
+    // Runs every tick: the ghost is read in place, not copied.
+    const pm::LapGhost *ghost = shownGhost();
     if (!ghost)
         return std::nullopt;
     const std::optional<pm::LapGhostPose> pose = ghost->pose(m_ride.lapCount(), m_ride.elapsed - m_ride.lapStart);

@@ -351,6 +351,8 @@ signals:
     void strengthChanged();
 
 private:
+    // The lap ghost, in place in the library (see lapGhost).
+    const pm::LapGhost *shownGhost() const;
     void announce();
     void setPaused(bool on);
     void setSpinningUp(bool on);

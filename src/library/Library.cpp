@@ -241,8 +241,15 @@ QString Library::ghostKey(const QUuid &riderID, const RideWorld &world)
 
 std::optional<LapGhost> Library::ghost(const RideWorld &world) const
 {
+    if (const LapGhost *found = findGhost(world))
+        return *found;
+    return std::nullopt;
+}
+
+const LapGhost *Library::findGhost(const RideWorld &world) const
+{
     if (!ghosts || riders.isEmpty())
-        return std::nullopt;
+        return nullptr;
     // The active rider as the session resolves it: the rider with that id, else the first.
     QUuid rider = riders.front().id;
     for (const Rider &r : riders)
@@ -252,10 +259,10 @@ std::optional<LapGhost> Library::ghost(const RideWorld &world) const
         }
     const auto it = ghosts->constFind(ghostKey(rider, world));
     if (it == ghosts->cend())
-        return std::nullopt;
+        return nullptr;
     if (it->marks().empty() || it->lapLength() != world.lapLength())
-        return std::nullopt;
-    return *it;
+        return nullptr;
+    return &*it;
 }
 
 void Library::recordRide(const RideSummary &summary, const QList<RidePoint> &samples, double now)

@@ -56,6 +56,8 @@ struct Library
     bool isActive(const QUuid &riderID) const;
     // The active rider's ghost for the world, when its lap length fits the world.
     std::optional<LapGhost> ghost(const RideWorld &world) const;
+    // The same ghost in place, without a copy; null when there is none.
+    const LapGhost *findGhost(const RideWorld &world) const;
     // The rider's UUID text for vuraz; UUID text + "/" + world key otherwise.
     static QString ghostKey(const QUuid &riderID, const RideWorld &world);
 
