@@ -1,10 +1,8 @@
 #include "reallife/RealTrackStore.h"
 
+#include "reallife/BinaryPropertyList.h"
 #include "reallife/RealTrackError.h"
 
-#include <QCborMap>
-#include <QCborStreamReader>
-#include <QCborValue>
 #include <QCollator>
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,6 +69,18 @@ double getLE(const char *in)
     for (int b = 0; b < 8; ++b)
         bits |= std::uint64_t(std::uint8_t(in[b])) << (8 * b);
     return std::bit_cast<double>(bits);
+}
+
+// One field of the archive: the value must be of the field's property-list type.
+template <typename Field>
+bool takeField(const bplist::Value &value, Field &slot, int &found)
+{
+    const auto *typed = std::get_if<Field>(&value);
+    if (!typed)
+        return false;
+    slot = *typed;
+    ++found;
+    return true;
 }
 
 } // namespace
@@ -167,7 +177,7 @@ std::vector<std::shared_ptr<const RealTrack>> RealTrackStore::list() const
     return tracks;
 }
 
-QByteArray RealTrackStore::encode(const RealTrack &track)
+RealTrackStore::Archive RealTrackStore::archive(const RealTrack &track)
 {
     QByteArray road(qsizetype(track.samples().size() * 24), Qt::Uninitialized);
     char *out = road.data();
@@ -177,19 +187,75 @@ QByteArray RealTrackStore::encode(const RealTrack &track)
         putLE(out + 16, p.z);
         out += 24;
     }
-    QCborMap map;
-    map.insert(QStringLiteral("version"), 1);
-    map.insert(QStringLiteral("id"), track.id());
-    map.insert(QStringLiteral("reverseID"), track.reverseID());
-    map.insert(QStringLiteral("name"), track.name());
-    map.insert(QStringLiteral("note"), track.elevationNote());
-    map.insert(QStringLiteral("latitude"), qint64(track.map().latE7()));
-    map.insert(QStringLiteral("longitude"), qint64(track.map().lonE7()));
-    map.insert(QStringLiteral("length"), track.length());
-    map.insert(QStringLiteral("road"), road);
-    QByteArray body = QCborValue(map).toCbor();
-    body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
-    return body;
+    return {1, track.id(), track.reverseID(), track.name(), track.elevationNote(),
+            track.map().latE7(), track.map().lonE7(), track.length(), road};
+}
+
+QByteArray RealTrackStore::encodeArchive(const Archive &archive)
+{
+    return bplist::write({
+        {QStringLiteral("version"), archive.version},
+        {QStringLiteral("id"), archive.id},
+        {QStringLiteral("reverseID"), archive.reverseID},
+        {QStringLiteral("name"), archive.name},
+        {QStringLiteral("note"), archive.note},
+        {QStringLiteral("latitude"), std::int64_t(archive.latitude)},
+        {QStringLiteral("longitude"), std::int64_t(archive.longitude)},
+        {QStringLiteral("length"), archive.length},
+        {QStringLiteral("road"), archive.road},
+    });
+}
+
+std::optional<RealTrackStore::Archive> RealTrackStore::decodeArchive(QByteArrayView body)
+{
+    // The nine fields and room for a few more that a later writer might add.
+    constexpr std::size_t maxEntries = 64;
+    const auto entries = bplist::read(body, maxEntries);
+    if (!entries)
+        return std::nullopt;
+    Archive archive;
+    std::int64_t latitude = 0;
+    std::int64_t longitude = 0;
+    int found = 0;
+    for (const auto &[key, value] : *entries) {
+        bool typed = true;
+        if (key == u"version")
+            typed = takeField(value, archive.version, found);
+        else if (key == u"id")
+            typed = takeField(value, archive.id, found);
+        else if (key == u"reverseID")
+            typed = takeField(value, archive.reverseID, found);
+        else if (key == u"name")
+            typed = takeField(value, archive.name, found);
+        else if (key == u"note")
+            typed = takeField(value, archive.note, found);
+        else if (key == u"latitude")
+            typed = takeField(value, latitude, found);
+        else if (key == u"longitude")
+            typed = takeField(value, longitude, found);
+        else if (key == u"length")
+            typed = takeField(value, archive.length, found);
+        else if (key == u"road")
+            typed = takeField(value, archive.road, found);
+        if (!typed)
+            return std::nullopt;
+    }
+    // Keys are unique, so nine found means every field is there.
+    if (found != 9)
+        return std::nullopt;
+    // Latitude and longitude are 32-bit fields.
+    if (latitude < INT32_MIN || latitude > INT32_MAX || longitude < INT32_MIN || longitude > INT32_MAX)
+        return std::nullopt;
+    archive.latitude = std::int32_t(latitude);
+    archive.longitude = std::int32_t(longitude);
+    return archive;
+}
+
+QByteArray RealTrackStore::encode(const RealTrack &track)
+{
+    QByteArray bytes = encodeArchive(archive(track));
+    bytes += QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return bytes;
 }
 
 std::shared_ptr<const RealTrack> RealTrackStore::decode(const QByteArray &file, const QString &expectedID)
@@ -197,81 +263,37 @@ std::shared_ptr<const RealTrack> RealTrackStore::decode(const QByteArray &file, 
     const auto fail = [] { return RealTrackException(RealTrackError::storage); };
     if (file.size() < minFileSize || file.size() > maxFileSize)
         throw fail();
-    const QByteArray body = file.left(file.size() - 32);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != file.right(32))
+    const QByteArrayView body = QByteArrayView(file).first(file.size() - 32);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != QByteArrayView(file).last(32))
         throw fail();
-
-    QCborStreamReader reader(body);
-    const QCborValue top = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError || reader.currentOffset() != body.size() || !top.isMap())
+    const auto archive = decodeArchive(body);
+    if (!archive || archive->id != expectedID || !isStoredID(archive->reverseID))
         throw fail();
-
-    std::optional<std::int64_t> version, latitude, longitude;
-    std::optional<QString> id, reverseID, name, note;
-    std::optional<double> length;
-    std::optional<QByteArray> road;
-    const QCborMap map = top.toMap();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (!it.key().isString())
-            continue;
-        const QString key = it.key().toString();
-        const QCborValue value = it.value();
-        const auto once = [&](auto &slot, bool typed, auto read) {
-            if (slot.has_value() || !typed)
-                throw fail();
-            slot = read();
-        };
-        if (key == u"version")
-            once(version, value.isInteger(), [&] { return value.toInteger(); });
-        else if (key == u"id")
-            once(id, value.isString(), [&] { return value.toString(); });
-        else if (key == u"reverseID")
-            once(reverseID, value.isString(), [&] { return value.toString(); });
-        else if (key == u"name")
-            once(name, value.isString(), [&] { return value.toString(); });
-        else if (key == u"note")
-            once(note, value.isString(), [&] { return value.toString(); });
-        else if (key == u"latitude")
-            once(latitude, value.isInteger(), [&] { return value.toInteger(); });
-        else if (key == u"longitude")
-            once(longitude, value.isInteger(), [&] { return value.toInteger(); });
-        else if (key == u"length")
-            once(length, value.isDouble(), [&] { return value.toDouble(); });
-        else if (key == u"road")
-            once(road, value.isByteArray(), [&] { return value.toByteArray(); });
-    }
-    if (!version || !id || !reverseID || !name || !note || !latitude || !longitude || !length || !road)
-        throw fail();
-    // Latitude and longitude are 32-bit fields.
-    if (*latitude < INT32_MIN || *latitude > INT32_MAX || *longitude < INT32_MIN || *longitude > INT32_MAX)
-        throw fail();
-    if (*id != expectedID || !isStoredID(*reverseID))
-        throw fail();
-    return realTrackFromArchive(*version, *id, *reverseID, *name, *note, *latitude, *longitude, *length, *road);
+    return realTrackFromArchive(*archive);
 }
 
-std::shared_ptr<const RealTrack> realTrackFromArchive(std::int64_t version, const QString &id,
-                                                      const QString &reverseID, const QString &name,
-                                                      const QString &note, std::int64_t latitude,
-                                                      std::int64_t longitude, double length, const QByteArray &road)
+std::shared_ptr<const RealTrack> realTrackFromArchive(const RealTrackStore::Archive &archive)
 {
     const auto fail = [] { return RealTrackException(RealTrackError::storage); };
-    if (version != 1)
+    if (archive.version != 1)
         throw fail();
-    if (name.toUtf8().size() > 1024 || note.toUtf8().size() > 256)
+    if (archive.name.toUtf8().size() > 1024 || archive.note.toUtf8().size() > 256)
         throw fail();
-    if (latitude < -900000000 || latitude > 900000000 || longitude < -1800000000 || longitude > 1800000000)
+    if (archive.latitude < -900000000 || archive.latitude > 900000000 || archive.longitude < -1800000000
+        || archive.longitude > 1800000000)
         throw fail();
+    const QByteArray &road = archive.road;
     if (road.size() % 24 != 0 || road.size() < 144 || road.size() > 3000047)
         throw fail();
-    const TrackMap map = TrackMap::fromE7(std::int32_t(latitude), std::int32_t(longitude));
+    const TrackMap map = TrackMap::fromE7(archive.latitude, archive.longitude);
     std::vector<Double3> samples(size_t(road.size() / 24));
     const char *in = road.constData();
     for (Double3 &p : samples) {
         p = {getLE(in), getLE(in + 8), getLE(in + 16)};
         in += 24;
     }
-    return RealTrack::make(id, reverseID, name, note, length, map, std::move(samples));
+    return RealTrack::make(archive.id, archive.reverseID, archive.name, archive.note, archive.length, map,
+                           std::move(samples));
 }
 
 void RealTrackStore::save(const RealTrack &track) const

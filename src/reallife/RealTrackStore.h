@@ -3,6 +3,7 @@
 #include "reallife/RealTrack.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -10,15 +11,15 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace pm {
 
 // The saved Real Life routes: one "<id>.rvtrack" file per route in Rolvanter/Tracks.
 //
-// File layout: a CBOR map with the keys version, id, reverseID, name, note, latitude, longitude,
-// length and road (the samples as little-endian binary64 x, y, z triples), followed by the 32-byte
-// SHA-256 digest of that CBOR body. Every field is checked again on load; a file that fails any
+// File layout: the route's Archive as a binary property list ("bplist00"), followed by the 32-byte
+// SHA-256 digest of that property list. Every field is checked again on load; a file that fails any
 // check is treated as absent.
 class RealTrackStore {
 public:
@@ -46,7 +47,25 @@ public:
     // Exactly 32 bytes of 0-9 / a-f.
     static bool isStoredID(const QString &id);
 
-    // The saved form of a route, and its rebuild with every check (throws RealTrackException).
+    // The saved record of a route: the top dictionary of the property list, one key per field.
+    struct Archive {
+        std::int64_t version = 1;
+        QString id;
+        QString reverseID;
+        QString name;
+        QString note; // the route's elevation note
+        std::int32_t latitude = 0;  // map origin, 10^-7 degree
+        std::int32_t longitude = 0; // map origin, 10^-7 degree
+        double length = 0;
+        QByteArray road; // the samples as little-endian binary64 x, y, z triples
+    };
+    static Archive archive(const RealTrack &track);
+    // The archive as a binary property list, without the digest.
+    static QByteArray encodeArchive(const Archive &archive);
+    // A property list whose top dictionary holds every field with its type, or nothing.
+    static std::optional<Archive> decodeArchive(QByteArrayView body);
+
+    // The saved file of a route, and its rebuild with every check (throws RealTrackException).
     static QByteArray encode(const RealTrack &track);
     static std::shared_ptr<const RealTrack> decode(const QByteArray &file, const QString &expectedID);
 
@@ -75,10 +94,7 @@ private:
     mutable Cache m_cache;
 };
 
-// Builds a route from the fields of a saved file, with the rechecks of a load.
-std::shared_ptr<const RealTrack> realTrackFromArchive(std::int64_t version, const QString &id,
-                                                      const QString &reverseID, const QString &name,
-                                                      const QString &note, std::int64_t latitude,
-                                                      std::int64_t longitude, double length, const QByteArray &road);
+// Builds a route from a saved archive, with the rechecks of a load.
+std::shared_ptr<const RealTrack> realTrackFromArchive(const RealTrackStore::Archive &archive);
 
 } // namespace pm
