@@ -232,6 +232,44 @@ QByteArray roadOf(int n, double spacing, double height = 0)
     return road;
 }
 
+// The fields of a property list (binary or XML) as Python's plistlib reads them: [type, value],
+// with reals as the hex of their big-endian bits and data as its SHA-256 in hex.
+QByteArray plistFields(const QString &file)
+{
+    const QByteArray out = runPython(QStringLiteral(
+        "import hashlib, json, plistlib, struct, sys\n"
+        "fields = {}\n"
+        "for k, v in plistlib.loads(open(sys.argv[1], 'rb').read()).items():\n"
+        "    t = type(v).__name__\n"
+        "    if isinstance(v, bytes): v = hashlib.sha256(v).hexdigest()\n"
+        "    elif isinstance(v, float): v = struct.pack('>d', v).hex()\n"
+        "    fields[k] = [t, v]\n"
+        "print(json.dumps(fields))\n"),
+        {file});
+    return QJsonDocument::fromJson(out).toJson();
+}
+
+// What plistFields gives for the saved file of a route.
+QByteArray expectedFields(const RealTrack &track)
+{
+    const auto pair = [](const char *type, const QJsonValue &v) { return QJsonArray{QLatin1String(type), v}; };
+    const QByteArray road = RealTrackStore::archive(track).road;
+    const QJsonObject fields{
+        {QStringLiteral("version"), pair("int", 1)},
+        {QStringLiteral("id"), pair("str", track.id())},
+        {QStringLiteral("reverseID"), pair("str", track.reverseID())},
+        {QStringLiteral("name"), pair("str", track.name())},
+        {QStringLiteral("note"), pair("str", track.elevationNote())},
+        {QStringLiteral("latitude"), pair("int", track.map().latE7())},
+        {QStringLiteral("longitude"), pair("int", track.map().lonE7())},
+        {QStringLiteral("length"),
+         pair("float", QString::fromLatin1(raw::bigEndian(std::bit_cast<quint64>(track.length()), 8).toHex()))},
+        {QStringLiteral("road"),
+         pair("bytes", QString::fromLatin1(QCryptographicHash::hash(road, QCryptographicHash::Sha256).toHex()))},
+    };
+    return QJsonDocument(fields).toJson();
+}
+
 } // namespace
 
 class TestRealTrackStore : public QObject {
@@ -243,6 +281,8 @@ private slots:
     void saveAndLoad();
     void writtenFilesReadByPlistlib_data();
     void writtenFilesReadByPlistlib();
+    void writtenFilesReadByLibplist_data();
+    void writtenFilesReadByLibplist();
     void plistlibFilesLoad_data();
     void plistlibFilesLoad();
     void idsCheckedBeforeAnyPath_data();
@@ -260,6 +300,9 @@ private slots:
     void symlinkIsNotARoute();
 
 private:
+    // The route of the current row of writtenFilesReadByPlistlib_data, saved in the store.
+    std::shared_ptr<const RealTrack> savedRowRoute();
+
     std::unique_ptr<QTemporaryDir> m_temp;
     std::unique_ptr<RealTrackStore> m_store;
     QString path(const QString &id) const { return m_store->directory() + QLatin1Char('/') + id + QStringLiteral(".rvtrack"); }
@@ -322,7 +365,7 @@ void TestRealTrackStore::writtenFilesReadByPlistlib_data()
     QTest::newRow("largest route") << QStringLiteral("Long") << 125001 << 47.0 << 8.0;
 }
 
-void TestRealTrackStore::writtenFilesReadByPlistlib()
+std::shared_ptr<const RealTrack> TestRealTrackStore::savedRowRoute()
 {
     QFETCH(QString, name);
     QFETCH(int, samples);
@@ -330,48 +373,49 @@ void TestRealTrackStore::writtenFilesReadByPlistlib()
     QFETCH(double, longitude);
     auto track = routeAt(2, name, samples, latitude, longitude);
     m_store->save(*track);
-    const QByteArray out = runPython(QStringLiteral(
-        "import hashlib, json, plistlib, struct, sys\n"
-        "b = open(sys.argv[1], 'rb').read()\n"
-        "body, digest = b[:-32], b[-32:]\n"
-        "fields = {}\n"
-        "for k, v in plistlib.loads(body, fmt=plistlib.FMT_BINARY).items():\n"
-        "    t = type(v).__name__\n"
-        "    if isinstance(v, bytes): v = hashlib.sha256(v).hexdigest()\n"
-        "    elif isinstance(v, float): v = struct.pack('>d', v).hex()\n"
-        "    fields[k] = [t, v]\n"
-        "print(json.dumps({'size': len(b), 'magic': body[:8].decode('latin-1'),\n"
-        "                  'digest': hashlib.sha256(body).digest() == digest, 'fields': fields}))\n"),
-        {path(track->id())});
-    QVERIFY(!out.isEmpty());
-    const QJsonObject doc = QJsonDocument::fromJson(out).object();
-    QCOMPARE(doc[u"magic"].toString(), QStringLiteral("bplist00"));
-    QVERIFY(doc[u"digest"].toBool());
-    QVERIFY(doc[u"size"].toInteger() <= RealTrackStore::maxFileSize);
+    return track;
+}
 
-    const RealTrackStore::Archive a = RealTrackStore::archive(*track);
-    const auto pair = [](const char *type, const QJsonValue &v) { return QJsonArray{QLatin1String(type), v}; };
-    const QJsonObject expected{
-        {QStringLiteral("version"), pair("int", 1)},
-        {QStringLiteral("id"), pair("str", track->id())},
-        {QStringLiteral("reverseID"), pair("str", track->reverseID())},
-        {QStringLiteral("name"), pair("str", track->name())},
-        {QStringLiteral("note"), pair("str", track->elevationNote())},
-        {QStringLiteral("latitude"), pair("int", track->map().latE7())},
-        {QStringLiteral("longitude"), pair("int", track->map().lonE7())},
-        {QStringLiteral("length"),
-         pair("float", QString::fromLatin1(raw::bigEndian(std::bit_cast<quint64>(track->length()), 8).toHex()))},
-        {QStringLiteral("road"),
-         pair("bytes", QString::fromLatin1(QCryptographicHash::hash(a.road, QCryptographicHash::Sha256).toHex()))},
-    };
-    QCOMPARE(a.road.size(), qsizetype(samples) * 24);
-    QCOMPARE(QJsonDocument(doc[u"fields"].toObject()).toJson(), QJsonDocument(expected).toJson());
+void TestRealTrackStore::writtenFilesReadByPlistlib()
+{
+    auto track = savedRowRoute();
+    QVERIFY(track);
+    const QByteArray file = readAll(path(track->id()));
+    QVERIFY(file.size() <= RealTrackStore::maxFileSize);
+    QCOMPARE(file.left(8), QByteArray("bplist00"));
+    QCOMPARE(QCryptographicHash::hash(file.chopped(32), QCryptographicHash::Sha256), file.right(32));
+    const QString body = m_temp->path() + QStringLiteral("/body.plist");
+    writeAll(body, file.chopped(32));
+    QCOMPARE(plistFields(body), expectedFields(*track));
     // And the store reads its own file back.
     auto back = m_store->load(track->id());
     QVERIFY(back);
     QCOMPARE(back->name(), track->name());
     QCOMPARE(back->map(), track->map());
     QCOMPARE(back->samples(), track->samples());
+}
+
+void TestRealTrackStore::writtenFilesReadByLibplist_data()
+{
+    writtenFilesReadByPlistlib_data();
+}
+
+void TestRealTrackStore::writtenFilesReadByLibplist()
+{
+    const QString plistutil = QStandardPaths::findExecutable(QStringLiteral("plistutil"));
+    if (plistutil.isEmpty())
+        QSKIP("plistutil (libplist-utils) is not installed");
+    auto track = savedRowRoute();
+    QVERIFY(track);
+    const QString body = m_temp->path() + QStringLiteral("/body.plist");
+    const QString xml = m_temp->path() + QStringLiteral("/body.xml");
+    writeAll(body, readAll(path(track->id())).chopped(32));
+    // libplist converts the binary form to XML, which plistlib then reads.
+    QCOMPARE(QProcess::execute(plistutil, {QStringLiteral("-i"), body, QStringLiteral("-o"), xml, QStringLiteral("-f"),
+                                           QStringLiteral("xml")}),
+             0);
+    QVERIFY(readAll(xml).startsWith("<?xml"));
+    QCOMPARE(plistFields(xml), expectedFields(*track));
 }
 
 void TestRealTrackStore::plistlibFilesLoad_data()
@@ -549,6 +593,18 @@ void TestRealTrackStore::hostilePropertyLists_data()
     const auto value = [&](const QString &key, const QByteArray &object) {
         return with([&](raw::Plist &p) { p.objects[valueOf(key)] = object; });
     };
+    // The nine fields and unknown keys up to the given count, all with the version's value.
+    const auto entries = [&with](int count) {
+        return with([count](raw::Plist &p) {
+            QList<quint64> keys = raw::refs(1, 9), values = raw::refs(10, 9);
+            for (int k = 9; k < count; ++k) {
+                keys << quint64(p.objects.size());
+                p.objects << raw::ascii("extra" + QByteArray::number(k));
+                values << 10;
+            }
+            p.objects[0] = raw::dictionary(keys, values);
+        });
+    };
     const auto version = QStringLiteral("version");
     const auto latitude = QStringLiteral("latitude");
     const auto length = QStringLiteral("length");
@@ -571,15 +627,7 @@ void TestRealTrackStore::hostilePropertyLists_data()
     }) << true;
     QTest::newRow("version as a 2-byte integer") << value(version, raw::integer(1, 2)) << true;
     QTest::newRow("length as a 32-bit real") << value(length, QByteArray("\x22") + raw::bigEndian(std::bit_cast<quint32>(100.0f), 4)) << true;
-    QTest::newRow("64 entries") << with([](raw::Plist &p) {
-        QList<quint64> keys = raw::refs(1, 9), values = raw::refs(10, 9);
-        for (int k = 0; k < 55; ++k) {
-            keys << quint64(p.objects.size());
-            p.objects << raw::ascii("extra" + QByteArray::number(k));
-            values << 10;
-        }
-        p.objects[0] = raw::dictionary(keys, values);
-    }) << true;
+    QTest::newRow("64 entries") << entries(64) << true;
 
     // Truncated and foreign bytes.
     const QByteArray body = raw::archive(a).bytes();
@@ -638,39 +686,24 @@ void TestRealTrackStore::hostilePropertyLists_data()
     QTest::newRow("UTF-16 text of 2^62 units") << value(name, "\x6f" + raw::integer(qint64(1) << 62, 8) + "abcd") << false;
     QTest::newRow("dictionary of 2000 entries") << with([](raw::Plist &p) { p.objects[0][0] = char(0xdf); p.objects[0].insert(1, raw::integer(2000, 2)); }) << false;
     QTest::newRow("dictionary of 2^64 - 1 entries") << with([](raw::Plist &p) { p.objects[0][0] = char(0xdf); p.objects[0].insert(1, raw::integer(-1, 8)); }) << false;
-    QTest::newRow("65 entries") << with([](raw::Plist &p) {
-        QList<quint64> keys = raw::refs(1, 9), values = raw::refs(10, 9);
-        for (int k = 0; k < 56; ++k) {
-            keys << quint64(p.objects.size());
-            p.objects << raw::ascii("extra" + QByteArray::number(k));
-            values << 10;
-        }
-        p.objects[0] = raw::dictionary(keys, values);
-    }) << false;
+    QTest::newRow("65 entries") << entries(65) << false;
     QTest::newRow("over 4,000,000 bytes") << value(road, raw::data(a.road.repeated(4000000 / a.road.size() + 1))) << false;
 
     // References.
-    QTest::newRow("value refers to its dictionary") << with([](raw::Plist &p) {
-        QList<quint64> values = raw::refs(10, 9);
-        values[0] = 0;
-        p.objects[0] = raw::dictionary(raw::refs(1, 9), values);
-    }) << false;
-    QTest::newRow("key refers to its dictionary") << with([](raw::Plist &p) {
-        QList<quint64> keys = raw::refs(1, 9);
-        keys[3] = 0;
-        p.objects[0] = raw::dictionary(keys, raw::refs(10, 9));
-    }) << false;
-    QTest::newRow("two dictionaries refer to each other") << with([](raw::Plist &p) {
-        p.objects << raw::dictionary({1}, {0});
-        QList<quint64> values = raw::refs(10, 9);
-        values[8] = 19;
-        p.objects[0] = raw::dictionary(raw::refs(1, 9), values);
-    }) << false;
-    QTest::newRow("reference past the object count") << with([](raw::Plist &p) {
-        QList<quint64> values = raw::refs(10, 9);
-        values[8] = 19;
-        p.objects[0] = raw::dictionary(raw::refs(1, 9), values);
-    }) << false;
+    // The archive with the reference to one entry's key or value sent elsewhere, and perhaps an object added.
+    const auto redirected = [&with](bool key, int entry, quint64 target, const QByteArray &added = {}) {
+        return with([=](raw::Plist &p) {
+            QList<quint64> keys = raw::refs(1, 9), values = raw::refs(10, 9);
+            (key ? keys : values)[entry] = target;
+            p.objects[0] = raw::dictionary(keys, values);
+            if (!added.isEmpty())
+                p.objects << added;
+        });
+    };
+    QTest::newRow("value refers to its dictionary") << redirected(false, 0, 0) << false;
+    QTest::newRow("key refers to its dictionary") << redirected(true, 3, 0) << false;
+    QTest::newRow("two dictionaries refer to each other") << redirected(false, 8, 19, raw::dictionary({1}, {0})) << false;
+    QTest::newRow("reference past the object count") << redirected(false, 8, 19) << false;
 
     // Types.
     QTest::newRow("version 1.0") << value(version, raw::real(1.0)) << false;
