@@ -89,12 +89,12 @@ SpeedModel::Air SpeedModel::air(const RideWeather *weather, double elevation, do
     if (std::isnan(density))
         density = 0.55;
     air.density = std::clamp(density, 0.55, 1.55);
-    // A reading without a usable wind counts as still air.
-    const double wind = std::isfinite(weather->wind) ? weather->wind : 0.0;
-    const double from = std::isfinite(weather->from) ? weather->from : 0.0;
-    const double a = from * std::numbers::pi / 180 - (std::isfinite(heading) ? heading : 0.0);
-    air.headwind = windFactor * wind * std::cos(a);
-    air.crosswind = windFactor * wind * std::sin(a);
+    // A reading without a usable wind speed or direction counts as still air.
+    if (std::isfinite(weather->wind) && std::isfinite(weather->from)) {
+        const double a = weather->from * std::numbers::pi / 180 - (std::isfinite(heading) ? heading : 0.0);
+        air.headwind = windFactor * weather->wind * std::cos(a);
+        air.crosswind = windFactor * weather->wind * std::sin(a);
+    }
     if (weather->precipitation > 0) {
         const int code = weather->code;
         const bool snow = (code >= 71 && code <= 77) || (code >= 85 && code <= 86);

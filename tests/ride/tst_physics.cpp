@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace pm;
@@ -160,6 +161,34 @@ private slots:
         QCOMPARE(SpeedModel::air(&snow, 0, 0).wetRolling, 0.003);
         const RideWeather dryCode = weather(1013.25, -2, 0, 0, 0, 73);
         QCOMPARE(SpeedModel::air(&dryCode, 0, 0).wetRolling, 0.0);
+    }
+
+    void unusableWind_data()
+    {
+        QTest::addColumn<double>("wind");
+        QTest::addColumn<double>("from");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("direction NaN") << 4.0 << std::nan("");
+        QTest::newRow("direction +inf") << 4.0 << inf;
+        QTest::newRow("direction -inf") << 4.0 << -inf;
+        QTest::newRow("speed NaN") << std::nan("") << 30.0;
+        QTest::newRow("speed +inf") << inf << 30.0;
+        QTest::newRow("both NaN") << std::nan("") << std::nan("");
+    }
+    void unusableWind()
+    {
+        // A wind reading that is not a number is still air: no headwind or crosswind from
+        // any direction, while the rest of the reading still sets the air.
+        QFETCH(double, wind);
+        QFETCH(double, from);
+        const RideWeather w = weather(1013.25, 15, wind, from, 0.4, 61);
+        for (const double heading : {0.0, 0.7, -2.0}) {
+            const SpeedModel::Air a = SpeedModel::air(&w, 0, heading);
+            QCOMPARE(a.headwind, 0.0);
+            QCOMPARE(a.crosswind, 0.0);
+            QVERIFY(std::abs(a.density - 1.22501) < 1e-5);
+            QCOMPARE(a.wetRolling, 0.0007);
+        }
     }
 
     void forces()
