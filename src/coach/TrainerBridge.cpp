@@ -138,13 +138,239 @@ bool isValidHintText(const QString &trimmed)
 
 namespace {
 
-QByteArray reply(const QJsonValue &id, const char *member, const QJsonValue &value)
+// Reading a request's id as its own JSON text. The JSON parser keeps integers only to 64 bits
+// (an id above 2^63 would come back rounded), so the reply copies the id's bytes from the line.
+
+bool isJsonSpace(char c)
 {
-    const QJsonObject object{{"jsonrpc", "2.0"}, {"id", id}, {QLatin1String(member), value}};
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-QByteArray errorReply(const QJsonValue &id, int code, const QString &message)
+const char *skipSpace(const char *p, const char *end)
+{
+    while (p < end && isJsonSpace(*p))
+        ++p;
+    return p;
+}
+
+// Past the string that starts at p (at its opening quote); end when it is not closed.
+const char *skipString(const char *p, const char *end)
+{
+    for (++p; p < end; ++p) {
+        if (*p == '\\')
+            ++p;
+        else if (*p == '"')
+            return p + 1;
+    }
+    return end;
+}
+
+// Past the value that starts at p, by its structure only: the line has already parsed.
+const char *skipValue(const char *p, const char *end)
+{
+    int depth = 0;
+    while (p < end) {
+        const char c = *p;
+        if (depth == 0 && (c == ',' || c == '}' || c == ']' || isJsonSpace(c)))
+            return p;
+        if (c == '"') {
+            p = skipString(p, end);
+            continue;
+        }
+        if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+        ++p;
+    }
+    return p;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHex(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Checks strictly that [p, end) holds one JSON value and nothing else. The parser also takes
+// forms JSON does not have (".5", "1.", "\x", a raw tab in a string); those are not copied.
+class StrictValue
+{
+public:
+    static bool check(const char *p, const char *end)
+    {
+        StrictValue v{p, end};
+        return v.value(0) && v.p == end;
+    }
+
+private:
+    const char *p;
+    const char *end;
+
+    StrictValue(const char *p, const char *end) : p(p), end(end) {}
+
+    bool take(char c)
+    {
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+    bool word(QLatin1String w)
+    {
+        if (end - p < w.size() || QLatin1String(p, w.size()) != w)
+            return false;
+        p += w.size();
+        return true;
+    }
+    bool digits()
+    {
+        const char *start = p;
+        while (p < end && isDigit(*p))
+            ++p;
+        return p > start;
+    }
+    bool number()
+    {
+        take('-');
+        if (!take('0') && !(p < end && *p >= '1' && *p <= '9' && digits()))
+            return false;
+        if (take('.') && !digits())
+            return false;
+        if (take('e') || take('E')) {
+            if (!take('+'))
+                take('-');
+            return digits();
+        }
+        return true;
+    }
+    bool string()
+    {
+        if (!take('"'))
+            return false;
+        while (p < end) {
+            const unsigned char c = static_cast<unsigned char>(*p++);
+            if (c == '"')
+                return true;
+            if (c < 0x20)
+                return false;
+            if (c != '\\')
+                continue;
+            if (p >= end)
+                return false;
+            const char e = *p++;
+            if (e == 'u') {
+                for (int i = 0; i < 4; ++i)
+                    if (p >= end || !isHex(*p++))
+                        return false;
+            } else if (!QByteArrayView("\"\\/bfnrt").contains(e)) {
+                return false;
+            }
+        }
+        return false;
+    }
+    bool members(char close, bool keyed, int depth)
+    {
+        p = skipSpace(p, end);
+        if (take(close))
+            return true;
+        for (;;) {
+            p = skipSpace(p, end);
+            if (keyed) {
+                if (!string())
+                    return false;
+                p = skipSpace(p, end);
+                if (!take(':'))
+                    return false;
+                p = skipSpace(p, end);
+            }
+            if (!value(depth + 1))
+                return false;
+            p = skipSpace(p, end);
+            if (take(close))
+                return true;
+            if (!take(','))
+                return false;
+        }
+    }
+    bool value(int depth)
+    {
+        if (p >= end || depth > 64)
+            return false;
+        switch (*p) {
+        case '"': return string();
+        case '{': ++p; return members('}', true, depth);
+        case '[': ++p; return members(']', false, depth);
+        case 't': return word(QLatin1String("true"));
+        case 'f': return word(QLatin1String("false"));
+        case 'n': return word(QLatin1String("null"));
+        default: return number();
+        }
+    }
+};
+
+// The JSON text of the id of the request `line` (a JSON object that has already parsed, with
+// `parsed` its id as the parser read it): the bytes of the line's top-level "id" member (the
+// last one when the name repeats, as the parser keeps it), or, when those bytes are not
+// strict JSON, the parsed value written out.
+QByteArray idText(const QByteArray &line, const QJsonValue &parsed)
+{
+    const char *p = line.constData();
+    const char *end = p + line.size();
+    if (line.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+    p = skipSpace(p, end);
+    QByteArrayView found;
+    if (p < end && *p == '{') {
+        ++p;
+        for (;;) {
+            p = skipSpace(p, end);
+            if (p >= end || *p != '"')
+                break;
+            const char *key = p;
+            p = skipString(p, end);
+            const QByteArrayView keyText(key, p - key);
+            p = skipSpace(p, end);
+            if (p >= end || *p != ':')
+                break;
+            p = skipSpace(p + 1, end);
+            const char *value = p;
+            p = skipValue(p, end);
+            const bool isID = keyText == "\"id\""
+                || (keyText.contains('\\')
+                    && QJsonDocument::fromJson("[" + keyText.toByteArray() + "]").array().at(0).toString() == QLatin1String("id"));
+            if (isID)
+                found = QByteArrayView(value, p - value);
+            p = skipSpace(p, end);
+            if (p >= end || *p != ',')
+                break;
+            ++p;
+        }
+    }
+    if (!found.isEmpty() && StrictValue::check(found.begin(), found.end()))
+        return found.toByteArray();
+    // Written alone, a value is wrapped in an array: keep what lies between the brackets.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{parsed}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+const QByteArray nullID = QByteArrayLiteral("null");
+
+// A reply object; QJsonObject would write its members in this same (sorted) order.
+QByteArray reply(const QByteArray &id, const char *member, const QJsonObject &value)
+{
+    const QByteArray body = QJsonDocument(value).toJson(QJsonDocument::Compact);
+    if (qstrcmp(member, "error") == 0)
+        return "{\"error\":" + body + ",\"id\":" + id + ",\"jsonrpc\":\"2.0\"}";
+    return "{\"id\":" + id + ",\"jsonrpc\":\"2.0\",\"" + member + "\":" + body + "}";
+}
+
+QByteArray errorReply(const QByteArray &id, int code, const QString &message)
 {
     return reply(id, "error", QJsonObject{{"code", code}, {"message", message}});
 }
@@ -198,10 +424,10 @@ std::optional<QByteArray> TrainerBridge::handle(const QByteArray &line) const
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject() || document.object().isEmpty())
-        return errorReply(QJsonValue::Null, -32700, trainerText::invalidRequest);
+        return errorReply(nullID, -32700, trainerText::invalidRequest);
     const QJsonObject request = document.object();
     const bool hasID = request.contains(QLatin1String("id"));
-    const QJsonValue id = hasID ? request.value(QLatin1String("id")) : QJsonValue(QJsonValue::Null);
+    const QByteArray id = hasID ? idText(line, request.value(QLatin1String("id"))) : nullID;
     const QJsonValue methodValue = request.value(QLatin1String("method"));
     if (!methodValue.isString())
         return errorReply(id, -32700, trainerText::invalidRequest);
@@ -311,7 +537,7 @@ void TrainerBridge::serve(int inFd, int outFd) const
         return !replyBytes || writeAll(outFd, *replyBytes + '\n');
     };
     const auto answerOverlong = [&] {
-        return writeAll(outFd, errorReply(QJsonValue::Null, -32700, trainerText::invalidRequest) + '\n');
+        return writeAll(outFd, errorReply(nullID, -32700, trainerText::invalidRequest) + '\n');
     };
 
     for (;;) {

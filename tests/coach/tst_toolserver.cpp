@@ -185,6 +185,47 @@ private slots:
             QCOMPARE(got.value_or("<no reply>"), reply);
     }
 
+    void idsEchoedAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("id");   // the id text the reply carries
+        const auto ping = [](const QByteArray &id) { return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})"; };
+        for (const char *id : {"12345678901234567890", "123456789012345678901234567890", "-12345678901234567890",
+                               "9223372036854775808", "-9223372036854775809", "-0", "0.10", "1E+2", "5e-1",
+                               "-1.50e300", R"("\u0041\/b")", "\"\xC3\xA9\"", R"("")", R"({"n":12345678901234567890})",
+                               "[1.0,\"x\"]"})
+            QTest::newRow(id) << ping(id) << QByteArray(id);
+        QTest::newRow("space around") << QByteArray(R"( { "id" :  12345678901234567890 , "method":"ping" } )")
+                                      << QByteArray("12345678901234567890");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{\"id\":12345678901234567890,\"method\":\"ping\"}")
+                                         << QByteArray("12345678901234567890");
+        QTest::newRow("escaped name") << QByteArray(R"({"\u0069d":12345678901234567890,"method":"ping"})")
+                                      << QByteArray("12345678901234567890");
+        QTest::newRow("repeated: the last") << QByteArray(R"({"id":1,"method":"ping","id":12345678901234567890})")
+                                            << QByteArray("12345678901234567890");
+        QTest::newRow("nested ids skipped")
+            << QByteArray("{\"params\":{\"id\":7,\"a\":[{\"id\":8}],\"s\":\"\\\"id\\\":9\"},\"method\":\"ping\",\"id\":99999999999999999999}")
+            << QByteArray("99999999999999999999");
+        // Forms the parser takes that JSON does not have are written as the parser read them.
+        QTest::newRow("leading point") << ping(".5") << QByteArray("0.5");
+        QTest::newRow("trailing point") << ping("1.") << QByteArray("1");
+        QTest::newRow("unknown escape") << ping(R"("a\x")") << QByteArray(R"("ax")");
+        QTest::newRow("raw tab") << ping("\"a\tb\"") << QByteArray(R"("a\tb")");
+    }
+    void idsEchoedAsWritten()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, id);
+        QCOMPARE(bridge.handle(line).value_or("<no reply>"), R"({"id":)" + id + R"(,"jsonrpc":"2.0","result":{}})");
+        // Error replies and tool results carry it the same way.
+        const QByteArray noMethod = QByteArray(line).replace(R"("method":"ping")", R"("method":5)");
+        QCOMPARE(bridge.handle(noMethod).value_or("<no reply>"),
+                 R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":)" + id + R"(,"jsonrpc":"2.0"})");
+        const QByteArray call = QByteArray(line).replace(R"("method":"ping")", R"("method":"tools/call","params":{"name":"ride_stats"})");
+        const auto reply = bridge.handle(call).value_or("<no reply>");
+        QVERIFY2(reply.startsWith(R"({"id":)" + id + R"(,"jsonrpc":"2.0","result":{"content":)"), reply.constData());
+    }
+
     void toolList()
     {
         const auto reply = bridge.handle(R"({"id":1,"method":"tools/list"})");
