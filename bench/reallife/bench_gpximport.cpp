@@ -3,8 +3,8 @@
 // and on a file of the largest size the import takes (32 MiB, a device export with extensions).
 //
 // gpsbabel runs as a process and reads its input only (no output format): its time per file is
-// the process time less that of reading a two-point file, measured in the same run, so process
-// start and exit are left out. The import's peak memory is measured in a child process of this
+// the processor time of the process less that of reading a two-point file, measured in the same
+// run, so process start and exit are left out; compare it with the import's CPU column. The import's peak memory is measured in a child process of this
 // program (the rise of its peak resident set over the import), next to the file's size.
 #include "reallife/GPXReader.h"
 #include "reallife/GPXTrackLoading.h"
@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,18 +148,40 @@ void BM_ImportGPX(benchmark::State &state)
     state.counters["samples"] = double(track->samples().size());
 }
 
-// Seconds of one gpsbabel run that reads `file` and writes nothing.
-double gpsbabelSeconds(const QString &gpsbabel, const QString &file)
+double seconds(const timeval &t)
+{
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+}
+
+// Processor seconds (user and system) of the child processes that have ended so far.
+double childrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Run {
+    double wall = -1; // seconds
+    double cpu = -1;  // processor seconds
+};
+
+// One gpsbabel run that reads `file` and writes nothing.
+Run gpsbabelRun(const QString &gpsbabel, const QString &file)
 {
     QProcess p;
+    const double before = childrenSeconds();
     QElapsedTimer clock;
     clock.start();
     p.start(gpsbabel, {QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"), file});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e9;
+        return {};
+    return {double(clock.nsecsElapsed()) / 1e9, childrenSeconds() - before};
 }
 
+// The benchmark's time is gpsbabel's processor time for reading the file, less that of a run
+// on a two-point file; its wall time (less the same) is a counter. The import's processor time
+// is the CPU column of BM_ImportGPX.
 void BM_GpsbabelRead(benchmark::State &state)
 {
     const QString gpsbabel = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
@@ -167,19 +191,24 @@ void BM_GpsbabelRead(benchmark::State &state)
     }
     const QString file = fileOf(int(state.range(0)));
     // Process start, reading a two-point file and exit: the least of several runs.
-    double start = 1e9;
-    for (int i = 0; i < 7; ++i)
-        start = std::min(start, gpsbabelSeconds(gpsbabel, twoPoints()));
+    Run start{1e9, 1e9};
+    for (int i = 0; i < 7; ++i) {
+        const Run run = gpsbabelRun(gpsbabel, twoPoints());
+        start = {std::min(start.wall, run.wall), std::min(start.cpu, run.cpu)};
+    }
+    double wall = 0;
     for (auto _ : state) {
-        const double seconds = gpsbabelSeconds(gpsbabel, file);
-        if (seconds < 0 || start < 0) {
+        const Run run = gpsbabelRun(gpsbabel, file);
+        if (run.wall < 0 || start.wall < 0) {
             state.SkipWithError("gpsbabel failed");
             return;
         }
-        state.SetIterationTime(std::max(seconds - start, 0.0));
+        state.SetIterationTime(std::max(run.cpu - start.cpu, 0.0));
+        wall += run.wall - start.wall;
     }
     label(state);
-    state.counters["start ms"] = start * 1000;
+    state.counters["start ms"] = start.wall * 1000;
+    state.counters["wall ms"] = wall * 1000 / double(state.iterations());
 }
 
 // Peak resident memory of this process image in bytes: VmHWM starts afresh at exec, where

@@ -2,7 +2,6 @@
 
 #include "reallife/RealTrackError.h"
 
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <locale.h>
 #include <numbers>
 #include <stdlib.h>
+#include <utility>
 
 namespace pm {
 
@@ -23,45 +23,73 @@ locale_t cLocale()
 
 enum class PathKind { other, trackPoint, routePoint, elevation, trackSegment, track, route };
 
-PathKind classify(const std::vector<QString> &stack)
+// An element's key on the stack: the names the element paths are made of, and `other` for
+// every other name and for an element outside the root's namespace.
+enum class Key : unsigned char { other, gpx, trk, rte, trkseg, trkpt, rtept, ele };
+
+Key keyOf(QStringView name)
 {
-    const auto is = [&](std::initializer_list<const char16_t *> keys) {
-        if (stack.size() != keys.size())
-            return false;
-        size_t i = 0;
-        for (const char16_t *key : keys) {
-            if (stack[i++] != QStringView(key))
-                return false;
-        }
-        return true;
+    static constexpr std::pair<const char16_t *, Key> names[] = {
+        {u"gpx", Key::gpx},       {u"trk", Key::trk},     {u"rte", Key::rte}, {u"trkseg", Key::trkseg},
+        {u"trkpt", Key::trkpt},   {u"rtept", Key::rtept}, {u"ele", Key::ele},
     };
+    for (const auto &[text, key] : names) {
+        if (name == QStringView(text))
+            return key;
+    }
+    return Key::other;
+}
+
+PathKind classify(const std::vector<Key> &stack)
+{
+    const auto is = [&](std::initializer_list<Key> keys) { return std::equal(stack.begin(), stack.end(), keys.begin(), keys.end()); };
     switch (stack.size()) {
     case 2:
-        if (is({u"gpx", u"trk"}))
+        if (is({Key::gpx, Key::trk}))
             return PathKind::track;
-        if (is({u"gpx", u"rte"}))
+        if (is({Key::gpx, Key::rte}))
             return PathKind::route;
         break;
     case 3:
-        if (is({u"gpx", u"trk", u"trkseg"}))
+        if (is({Key::gpx, Key::trk, Key::trkseg}))
             return PathKind::trackSegment;
-        if (is({u"gpx", u"rte", u"rtept"}))
+        if (is({Key::gpx, Key::rte, Key::rtept}))
             return PathKind::routePoint;
         break;
     case 4:
-        if (is({u"gpx", u"trk", u"trkseg", u"trkpt"}))
+        if (is({Key::gpx, Key::trk, Key::trkseg, Key::trkpt}))
             return PathKind::trackPoint;
-        if (is({u"gpx", u"rte", u"rtept", u"ele"}))
+        if (is({Key::gpx, Key::rte, Key::rtept, Key::ele}))
             return PathKind::elevation;
         break;
     case 5:
-        if (is({u"gpx", u"trk", u"trkseg", u"trkpt", u"ele"}))
+        if (is({Key::gpx, Key::trk, Key::trkseg, Key::trkpt, Key::ele}))
             return PathKind::elevation;
         break;
     default:
         break;
     }
     return PathKind::other;
+}
+
+// The length of `text` in UTF-8 (a lone surrogate as the replacement character).
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
 }
 
 struct Fault {
@@ -77,7 +105,7 @@ public:
     void characters(QStringView text);
     void end(QStringView localName);
 
-    std::vector<QString> stack;
+    std::vector<Key> stack;
     GPXReader::Segment current;
     GPXReader::Segment track;
     GPXReader::Segment route;
@@ -86,6 +114,7 @@ public:
     int total = 0;
     std::optional<TrackFix> point;
     std::optional<QString> elevation;
+    qsizetype elevationBytes = 0; // the UTF-8 length of `elevation`
     bool validRoot = false;
     QString rootNamespace;
     bool newSegment = false;
@@ -108,7 +137,7 @@ void Reader::start(QXmlStreamReader &xml)
         rootNamespace = ns.toString();
         validRoot = true;
     }
-    stack.push_back(ns == rootNamespace ? name.toString() : QString());
+    stack.push_back(ns == rootNamespace ? keyOf(name) : Key::other);
     const PathKind kind = classify(stack);
     if (kind == PathKind::trackPoint || kind == PathKind::routePoint) {
         if (++total > GPXReader::maxPoints)
@@ -121,6 +150,7 @@ void Reader::start(QXmlStreamReader &xml)
         point = TrackFix{*latitude, *longitude, std::nullopt};
     } else if (kind == PathKind::elevation) {
         elevation = QString();
+        elevationBytes = 0;
     }
 }
 
@@ -128,7 +158,8 @@ void Reader::characters(QStringView text)
 {
     if (!elevation)
         return;
-    if (elevation->toUtf8().size() + text.toUtf8().size() > 80)
+    elevationBytes += utf8Length(text);
+    if (elevationBytes > 80)
         throw Fault{RealTrackError::format};
     elevation->append(text);
 }
@@ -142,16 +173,22 @@ void Reader::end(QStringView localName)
             point->height = *value;
         elevation.reset();
     } else if (point && (kind == PathKind::trackPoint || kind == PathKind::routePoint)) {
-        if (!current.points.empty() && stack[1] == u"trk") {
+        bool continues = false;
+        double gap = 0;
+        if (!current.points.empty() && stack[1] == Key::trk) {
             const TrackFix &last = current.points.back();
-            const double gap = haversineDistance(last.latitude, last.longitude, point->latitude, point->longitude);
+            gap = haversineDistance(last.latitude, last.longitude, point->latitude, point->longitude);
             const auto count = current.points.size();
             const bool jump = count >= 3 && gap > 5000 && gap > 40 * current.length / double(count - 1);
-            if (jump || (newSegment && gap > 15))
+            continues = !(jump || (newSegment && gap > 15));
+            if (!continues)
                 finishSegment(true);
         }
         newSegment = false;
-        current.append(*point);
+        if (continues)
+            current.append(*point, gap);
+        else
+            current.append(*point);
         point.reset();
     } else if (kind == PathKind::trackSegment) {
         newSegment = true;
@@ -171,6 +208,62 @@ void Reader::finishSegment(bool isTrack)
         ++(isTrack ? trackCount : routeCount);
     }
     current = {};
+}
+
+// Whether "<!" and `word` stand together anywhere in `bytes`. '<' is in every tag while '!' is
+// rare, so the search goes by '!'.
+bool containsDeclaration(const QByteArray &bytes, QByteArrayView word)
+{
+    for (qsizetype at = bytes.indexOf('!', 1); at > 0; at = bytes.indexOf('!', at + 1)) {
+        if (bytes[at - 1] == '<' && QByteArrayView(bytes).sliced(at + 1).startsWith(word))
+            return true;
+    }
+    return false;
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Where the chunk that starts at `from` ends: about GPXReader::chunkBytes on, moved back so that
+// it neither splits a UTF-8 sequence nor ends in ']' (the XML reader misses a "]]>" in text
+// that is split between two pieces of data); moved on instead when the whole chunk is one run
+// of such bytes.
+qsizetype chunkEnd(const QByteArray &bytes, qsizetype from)
+{
+    const qsizetype nominal = from + GPXReader::chunkBytes;
+    if (nominal >= bytes.size())
+        return bytes.size();
+    const auto splits = [&](qsizetype at) { return isContinuationByte(bytes[at]) || bytes[at - 1] == ']'; };
+    qsizetype end = nominal;
+    while (end > from && splits(end))
+        --end;
+    if (end > from)
+        return end;
+    end = nominal;
+    while (end < bytes.size() && splits(end))
+        ++end;
+    return end;
+}
+
+// Gives `xml` the bytes from `fed` on, a chunk at a time while it asks for more, and calls
+// `token` with every token it reads. Returns when the reader has ended or failed, or when the
+// bytes are used up; `fed` is then where the bytes not yet given start.
+template <typename Token>
+void readInChunks(QXmlStreamReader &xml, const QByteArray &bytes, qsizetype &fed, Token token)
+{
+    for (;;) {
+        if (fed < bytes.size()) {
+            const qsizetype end = chunkEnd(bytes, fed);
+            xml.addData(QByteArray::fromRawData(bytes.constData() + fed, end - fed));
+            fed = end;
+        }
+        while (!xml.atEnd())
+            token(xml.readNext());
+        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed == bytes.size())
+            return;
+    }
 }
 
 } // namespace
@@ -203,9 +296,18 @@ std::optional<double> parseCNumber(const QByteArray &text)
 
 void GPXReader::Segment::append(const TrackFix &fix)
 {
+    if (points.empty()) {
+        points.push_back(fix);
+        return;
+    }
+    const TrackFix &last = points.back();
+    append(fix, haversineDistance(last.latitude, last.longitude, fix.latitude, fix.longitude));
+}
+
+void GPXReader::Segment::append(const TrackFix &fix, double d)
+{
     if (!points.empty()) {
         TrackFix &last = points.back();
-        const double d = haversineDistance(last.latitude, last.longitude, fix.latitude, fix.longitude);
         if (d < 0.25) {
             if (!last.height)
                 last.height = fix.height;
@@ -222,22 +324,21 @@ GPXReader::Result GPXReader::read(const QByteArray &bytes, const ImportCancel &c
         throw RealTrackException(RealTrackError::limits);
     if (bytes.isEmpty() || bytes.contains('\0'))
         throw RealTrackException(RealTrackError::format);
-    {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(bytes);
-        if (decoder.hasError())
-            throw RealTrackException(RealTrackError::format);
-    }
-    if (bytes.contains("<!DOCTYPE") || bytes.contains("<!ENTITY"))
+    // Checked in place: no decoded copy of the text.
+    if (!bytes.isValidUtf8())
+        throw RealTrackException(RealTrackError::format);
+    if (containsDeclaration(bytes, "DOCTYPE") || containsDeclaration(bytes, "ENTITY"))
         throw RealTrackException(RealTrackError::format);
 
     Reader reader(cancel);
-    QXmlStreamReader xml(bytes);
+    QXmlStreamReader xml;
     xml.setNamespaceProcessing(true);
+    qsizetype fed = 0;
+    bool wellFormed = false;
     std::optional<RealTrackError> fault;
     try {
-        while (!xml.atEnd()) {
-            switch (xml.readNext()) {
+        readInChunks(xml, bytes, fed, [&](QXmlStreamReader::TokenType token) {
+            switch (token) {
             case QXmlStreamReader::StartElement:
                 reader.start(xml);
                 break;
@@ -250,6 +351,16 @@ GPXReader::Result GPXReader::read(const QByteArray &bytes, const ImportCancel &c
             default:
                 break;
             }
+        });
+        wellFormed = !xml.hasError();
+        // The reader ends the document when its data runs out just after the root element,
+        // though more bytes may follow. Only comments, processing instructions and white space
+        // may: a reader of their own checks them behind an element.
+        while (wellFormed && fed < bytes.size()) {
+            QXmlStreamReader rest;
+            rest.addData(QByteArrayLiteral("<rest/>"));
+            readInChunks(rest, bytes, fed, [](QXmlStreamReader::TokenType) {});
+            wellFormed = !rest.hasError();
         }
     } catch (const Fault &f) {
         fault = f.error;
@@ -258,7 +369,7 @@ GPXReader::Result GPXReader::read(const QByteArray &bytes, const ImportCancel &c
         throw TrackCancelledException();
     if (fault)
         throw RealTrackException(*fault);
-    if (xml.hasError() || !reader.validRoot || !reader.stack.empty())
+    if (!wellFormed || !reader.validRoot || !reader.stack.empty())
         throw RealTrackException(RealTrackError::format);
 
     if (reader.track.length >= 20)

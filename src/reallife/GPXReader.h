@@ -31,11 +31,16 @@ public:
     static constexpr int maxDepth = 48;
     static constexpr int maxAttributes = 128;
     static constexpr int maxPoints = 250000;
+    // The XML reader is given the bytes this many at a time, so that it holds only a chunk's
+    // text besides the points kept.
+    static constexpr qsizetype chunkBytes = 65536;
 
     struct Segment {
         std::vector<TrackFix> points;
         double length = 0;
         void append(const TrackFix &fix);
+        // The same, with the fix's distance `d` from the last point already known.
+        void append(const TrackFix &fix, double d);
     };
 
     struct Result {

@@ -48,6 +48,34 @@ QByteArray withAttributes(int count)
                + northwards(47.001, 8, 4, 10) + "</trkseg></trk>");
 }
 
+// A track of 41 points 10 m apart northwards from 47° N 8° E, in which `piece` stands among the
+// points so that the XML reader's chunk number `chunk` ends `into` bytes into it (white space
+// before the piece fills the chunk); the piece's trkpt, when it has one, is the 21st point.
+QByteArray straddling(const QByteArray &piece, qsizetype into, int chunk = 1)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                            "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
+        + northwards(47, 8, 20, 10);
+    const qsizetype start = chunk * GPXReader::chunkBytes - into;
+    return head + QByteArray(start - head.size(), '\n') + piece + northwards(47 + metresNorth(210), 8, 20, 10)
+        + "</trkseg></trk></gpx>\n";
+}
+
+// The 21st point of straddling(), with its height written as `ele`.
+QByteArray middlePoint(const QByteArray &ele)
+{
+    return "<trkpt lat=\"" + QByteArray::number(47 + metresNorth(200), 'f', 10) + "\" lon=\"8\"><ele>" + ele
+        + "</ele></trkpt>";
+}
+
+// A document whose root element ends exactly where a chunk ends, followed by `after`.
+QByteArray rootEndingAtChunk(const QByteArray &after)
+{
+    QByteArray bytes = validTrack.left(validTrack.lastIndexOf("</gpx>"));
+    bytes += QByteArray(GPXReader::chunkBytes - bytes.size() - 6, ' ') + "</gpx>";
+    return bytes + after;
+}
+
 } // namespace
 
 class TestGPXReader : public QObject {
@@ -68,6 +96,8 @@ private slots:
     void numbersInCLocale();
     void gpsbabelFiles();
     void cancelled();
+    void chunkBoundaries_data();
+    void chunkBoundaries();
 };
 
 void TestGPXReader::refused_data()
@@ -321,6 +351,75 @@ void TestGPXReader::cancelled()
     ImportCancel cancel;
     cancel.cancel();
     QVERIFY_THROWS_EXCEPTION(TrackCancelledException, GPXReader::read(validTrack, cancel));
+}
+
+// The reader is given the file a chunk at a time: whatever is split between two chunks reads
+// as it does in one piece, and the checks of the whole file's bytes still come first.
+void TestGPXReader::chunkBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("height"); // of the 21st point; NaN: none
+    const int format = int(RealTrackError::format);
+    const double none = std::nan("");
+    const auto everySplit = [&](const QByteArray &name, const QByteArray &piece, int error, int points, double height,
+                                int stride = 1) {
+        for (qsizetype into = 1; into < piece.size(); into += stride)
+            QTest::addRow("%s, %lld bytes in", name.constData(), qlonglong(into)) << straddling(piece, into) << error << points << height;
+    };
+    for (const char *character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        const QByteArray bytes = QByteArray::number(qstrlen(character)) + "-byte character";
+        everySplit(bytes + " in a comment", "<!-- " + QByteArray(character) + " -->", -1, 40, none);
+        everySplit(bytes + " in an attribute", "<extensions note=\"" + QByteArray(character) + "\"/>", -1, 40, none);
+    }
+    everySplit("track point", middlePoint("123.4"), -1, 41, 123.4);
+    everySplit("height in CDATA", middlePoint("<![CDATA[ 42 ]]>"), -1, 41, 42);
+    everySplit("height around a comment", middlePoint("4<!-- x -->2"), -1, 41, 42);
+    everySplit("height of 80 bytes", middlePoint(QByteArray(77, ' ') + "123"), -1, 41, 123, 7);
+    everySplit("height over 80 bytes", middlePoint(QByteArray(78, ' ') + "123"), format, 0, none, 7);
+    everySplit("\"]]>\" in text", "<extensions>a]]>b</extensions>", format, 0, none);
+    everySplit("entity declaration", "<!-- <!ENTITY x \"y\"> -->", format, 0, none);
+    everySplit("document type", "<!DOCTYPE gpx>", format, 0, none);
+
+    // The whole file's bytes are checked before any point is read.
+    const QByteArray badPoint = "<trkpt lat=\"north\" lon=\"8\"/>";
+    const auto badPointThen = [&](const QByteArray &bytes) {
+        return straddling(badPoint, 0).replace("</gpx>", bytes + "</gpx>");
+    };
+    QTest::newRow("invalid UTF-8 in the third chunk") << straddling("<!-- \xC3\x28 -->", 0, 2) << format << 0 << none;
+    QTest::newRow("invalid UTF-8 after a bad point") << badPointThen("<!-- \xC3\x28 -->") << format << 0 << none;
+    QTest::newRow("zero byte after a bad point") << badPointThen(QByteArray("\0", 1)) << format << 0 << none;
+    QTest::newRow("entity after a bad point") << badPointThen("<!-- <!ENTITY -->") << format << 0 << none;
+    QTest::newRow("bad point in the second chunk") << straddling(badPoint, 0) << int(RealTrackError::coordinates) << 0 << none;
+    QTest::newRow("lead byte ends a chunk") << straddling("<!-- \xE2\x82( -->", 6) << format << 0 << none;
+    QTest::newRow("cut sequence at the end") << QByteArray(straddling({}, 0) + "\xF0\x9F\x98") << format << 0 << none;
+
+    // A root element that ends with a chunk: what follows is still read.
+    QTest::newRow("root ends a chunk") << rootEndingAtChunk("\n") << -1 << 5 << none;
+    QTest::newRow("root ends a chunk, comment after") << rootEndingAtChunk("\n<!-- end --> <?pi x?>\n") << -1 << 5 << none;
+    QTest::newRow("root ends a chunk, second root") << rootEndingAtChunk("\n<gpx/>\n") << format << 0 << none;
+    QTest::newRow("root ends a chunk, text after") << rootEndingAtChunk("x") << format << 0 << none;
+    QTest::newRow("root ends a chunk, open comment after") << rootEndingAtChunk("<!-- end") << format << 0 << none;
+    QTest::newRow("root ends a chunk, text chunks later")
+        << rootEndingAtChunk(QByteArray(3 * GPXReader::chunkBytes, ' ') + "x") << format << 0 << none;
+}
+
+void TestGPXReader::chunkBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QFETCH(int, points);
+    QFETCH(double, height);
+    QCOMPARE(errorOf(bytes), error);
+    if (error != -1)
+        return;
+    const auto read = GPXReader::read(bytes).points;
+    QCOMPARE(int(read.size()), points);
+    if (points == 41) {
+        QCOMPARE(read[20].latitude, 47 + metresNorth(200));
+        QCOMPARE(read[20].height, std::optional<double>(height));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGPXReader)
