@@ -44,6 +44,16 @@ class TestWindow : public QObject
         QCoreApplication::processEvents();
     }
     static bool isOpen(QObject *popup) { return popup && popup->property("visible").toBool(); }
+    // Space pauses and resumes the ride and opens no menu.
+    void spacePausesTheRide()
+    {
+        key(Qt::Key_Space);
+        QVERIFY(app->game().paused());
+        for (const char *name : {"appMenu", "editMenu", "viewMenu"})
+            QVERIFY2(!isOpen(menu(name)), name);
+        key(Qt::Key_Space);
+        QVERIFY(!app->game().paused());
+    }
     // Resizes the window so that the area under the menu bar is `content`.
     void resizeContent(QSize content)
     {
@@ -250,12 +260,9 @@ private slots:
         // then must not keep the keys.
         clickMenuBar("View");
         QVERIFY(!isOpen(view));
-        key(Qt::Key_Space);
-        QVERIFY(game.paused());
-        for (const char *name : {"appMenu", "editMenu", "viewMenu"})
-            QVERIFY2(!isOpen(menu(name)), name);
-        key(Qt::Key_Space);
-        QVERIFY(!game.paused());
+        spacePausesTheRide();
+        if (QTest::currentTestFailed())
+            return;
 
         clickMenuBar("View");
         QTRY_VERIFY(isOpen(view));
@@ -271,13 +278,10 @@ private slots:
         QCOMPARE(app->desktop().enters, enters + 1);
         QVERIFY(!game.panel());
 
-        // The menu bar was clicked: Space still pauses the ride and opens no menu.
-        key(Qt::Key_Space);
-        QVERIFY(game.paused());
-        for (const char *name : {"appMenu", "editMenu", "viewMenu"})
-            QVERIFY2(!isOpen(menu(name)), name);
-        key(Qt::Key_Space);
-        QVERIFY(!game.paused());
+        // The menu bar was clicked: the ride keys work again.
+        spacePausesTheRide();
+        if (QTest::currentTestFailed())
+            return;
         key(Qt::Key_Up);
         QCOMPARE(game.ride().gear, gear + 1);
         key(Qt::Key_Down);
