@@ -9,7 +9,7 @@ namespace pm::app {
 
 bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context, const KeyActions &actions)
 {
-    if (game.desktopActive() || context.exportSheetOpen || context.windowSheetOpen)
+    if (game.desktopActive() || context.exportSheetOpen || context.windowSheetOpen || !context.rideViewFocused)
         return false;
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;

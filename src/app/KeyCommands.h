@@ -10,7 +10,8 @@ class Game;
 struct KeyContext
 {
     bool exportSheetOpen = false;  // the Garmin export sheet is open
-    bool windowSheetOpen = false;  // a sheet is attached to the main window
+    bool windowSheetOpen = false;  // a sheet is attached to the main window: a menu or popup is open
+    bool rideViewFocused = true;   // the keyboard focus lies in the ride view (the overlay and its sheets)
     bool fromMainWindow = true;    // the key arrived in the main window
     bool rideIsRoute = false;      // the ride's world is a stored route
     bool trafficPassing = false;   // the ride's traffic has a current pass

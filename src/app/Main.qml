@@ -10,13 +10,13 @@ ApplicationWindow {
     id: window
     required property Game game
     required property RideApp app
-    // True while a dialog of the window itself (the about box) is up: keys then go to it.
-    property bool sheetAttached: about.visible
 
     title: "pedalmoor"
     color: Ui.Palette.background
+    // The window's sizes are those of its content, the ride view under the in-window menu bar.
+    readonly property real menuBarHeight: menuBar && menuBar.visible ? menuBar.height : 0
     minimumWidth: 940
-    minimumHeight: 632
+    minimumHeight: 632 + menuBarHeight
     font.family: Ui.Fonts.system
     font.pixelSize: 14
     palette.window: "#161e2c"
@@ -35,6 +35,18 @@ ApplicationWindow {
 
     onClosing: (close) => { close.accepted = false; app.requestQuit(); }
 
+    // The menu bar is worked with the mouse and keeps no keyboard focus of its own: once its menus
+    // are closed, the keys belong to the ride view again.
+    onActiveFocusItemChanged: Qt.callLater(window.keepFocusOffMenuBar)
+    function keepFocusOffMenuBar() {
+        for (let item = window.activeFocusItem; item; item = item.parent) {
+            if (item === window.menuBar) {
+                rideOverlay.forceActiveFocus();
+                return;
+            }
+        }
+    }
+
     function editAction(name) {
         const item = window.activeFocusItem;
         if (item && typeof item[name] === "function")
@@ -43,6 +55,7 @@ ApplicationWindow {
 
     menuBar: MenuBar {
         Menu {
+            objectName: "appMenu"
             title: "pedalmoor"
             Action { text: "About pedalmoor"; onTriggered: about.open() }
             MenuSeparator {}
@@ -50,6 +63,7 @@ ApplicationWindow {
             Action { text: "Quit pedalmoor"; shortcut: "Ctrl+Q"; onTriggered: app.requestQuit() }
         }
         Menu {
+            objectName: "editMenu"
             title: "Edit"
             Action { text: "Undo"; shortcut: "Ctrl+Z"; onTriggered: window.editAction("undo") }
             Action { text: "Cut"; shortcut: "Ctrl+X"; onTriggered: window.editAction("cut") }
@@ -58,6 +72,7 @@ ApplicationWindow {
             Action { text: "Select All"; shortcut: "Ctrl+A"; onTriggered: window.editAction("selectAll") }
         }
         Menu {
+            objectName: "viewMenu"
             title: "View"
             Action { text: "Toggle Desktop HUD"; shortcut: "Ctrl+Shift+O"; onTriggered: app.toggleDesktop() }
             Action { text: "Enter Full Screen"; shortcut: "F11"; onTriggered: app.toggleFullScreen() }
@@ -89,16 +104,20 @@ ApplicationWindow {
     }
 
     RideOverlay {
+        id: rideOverlay
         objectName: "overlay"
         anchors.fill: parent
         z: 1
+        focus: true
         game: window.game
     }
 
     Popup {
         id: about
+        objectName: "aboutBox"
         anchors.centerIn: parent
         modal: true
+        focus: true
         padding: 24
         background: Ui.PanelCard { radius: 18 }
         contentItem: Column {

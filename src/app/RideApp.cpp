@@ -61,7 +61,10 @@ bool RideApp::launch(bool background)
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (!m_window)
         return false;
+    // The size is that of the content: the in-window menu bar comes on top of it.
+    m_window->resize(qRound(size.width()), qRound(size.height() + m_window->property("menuBarHeight").toReal()));
     m_game->setSceneView(m_window->findChild<pm::RideSceneView *>());
+    m_rideView = m_window->findChild<QQuickItem *>(QStringLiteral("overlay"));
 
     if (QScreen *screen = m_window->screen()) {
         const QRect area = screen->availableGeometry();
@@ -78,6 +81,36 @@ bool RideApp::launch(bool background)
     return true;
 }
 
+namespace {
+
+// Whether a menu or popup of `window` is open. Tool tips take no keys and do not count.
+bool popupOpen(QQuickWindow *window)
+{
+    // Popups show as items of the window's popup layer, a child of its root item; the popup
+    // object itself is the item's QObject parent.
+    for (QQuickItem *layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *item : layer->childItems()) {
+            const QObject *popup = item->parent();
+            if (item->isVisible() && popup && popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip"))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the keyboard focus of `window` lies in `view` or an item inside it.
+bool focusWithin(QQuickWindow *window, QQuickItem *view)
+{
+    for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem())
+        if (item == view)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool RideApp::eventFilter(QObject *watched, QEvent *event)
 {
     // Keys reach the window first and then each item; act once, at the window.
@@ -86,7 +119,10 @@ bool RideApp::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     KeyContext context;
     context.fromMainWindow = watched == m_window.data();
-    context.windowSheetOpen = m_window && m_window->property("sheetAttached").toBool();
+    if (context.fromMainWindow) {
+        context.windowSheetOpen = popupOpen(m_window);
+        context.rideViewFocused = focusWithin(m_window, m_rideView);
+    }
     const pm::Ride &ride = m_game->ride();
     context.rideIsRoute = ride.world.isRoute();
     context.trafficPassing = ride.traffic.pass.has_value();

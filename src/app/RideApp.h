@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSizeF>
 #include <memory>
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<DesktopControllerStandIn> m_desktop;
     QPointer<QQuickWindow> m_window;
+    // The overlay over the scene: the single-key shortcuts act while the focus lies in it.
+    QPointer<QQuickItem> m_rideView;
     bool m_quitting = false;
     bool m_terminated = false;
 };

@@ -5,74 +5,116 @@ import Pedalmoor.App
 
 // Stand-in for the in-ride overlay until it lands: a top bar with the ride's numbers, the
 // sheet chosen by `panel`, the finished ride's result, the lasting problem, the short feedback
-// and the spin-up state.
-Item {
+// and the spin-up state. It is the focus scope of the ride view: the single-key shortcuts act
+// while the keyboard focus lies in it, and it keeps the focus when a focused control inside goes.
+FocusScope {
     id: overlay
     required property Game game
 
-    // Top bar.
-    Ui.PanelCard {
-        id: topBar
+    // The overlay is laid out on a 1170 × 715 canvas and scaled to the window, as the HUD is: at
+    // most 1.3, and below 1 in a window smaller than the canvas.
+    readonly property real hudScale: Math.min(width / 1170, height / 715, 1.3)
+
+    // Top bar: the ride's title, its numbers and the ride buttons. Its parts have fixed widths
+    // on the canvas, so nothing moves or overlaps as the numbers change.
+    Item {
+        id: topBarSlot
         visible: !overlay.game.minimal
-        radius: 22
-        anchors { top: parent.top; left: parent.left; right: parent.right; margins: 16 }
-        height: 74
-        Row {
-            anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
-            spacing: 26
-            Ui.Brand { anchors.verticalCenter: parent.verticalCenter }
+        anchors { top: parent.top; left: parent.left; right: parent.right; margins: 16 * overlay.hudScale }
+        height: topBar.height * overlay.hudScale
+
+        Ui.PanelCard {
+            id: topBar
+            objectName: "topBar"
+            radius: 22
+            width: topBarSlot.width / overlay.hudScale
+            height: 74
+            scale: overlay.hudScale
+            transformOrigin: Item.TopLeft
+
             Column {
-                anchors.verticalCenter: parent.verticalCenter
-                Ui.PlainText { text: overlay.game.rideTitle; font.bold: true; font.pixelSize: 16 }
-                Ui.PlainText { text: overlay.game.worldName + " · " + overlay.game.source; color: Ui.Palette.muted; font.pixelSize: 12 }
+                id: titleBox
+                objectName: "topBar.title"
+                anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
+                width: 200
+                spacing: 2
+                Ui.PlainText { width: parent.width; elide: Text.ElideRight; text: overlay.game.rideTitle; font.bold: true; font.pixelSize: 16 }
+                Ui.PlainText { width: parent.width; elide: Text.ElideRight; text: overlay.game.worldName + " · " + overlay.game.source; color: Ui.Palette.muted; font.pixelSize: 12 }
             }
-            Repeater {
-                model: [
-                    { label: "TIME", value: overlay.game.elapsedText, unit: "" },
-                    { label: "DISTANCE", value: overlay.game.distanceText, unit: "km" },
-                    { label: "SPEED", value: overlay.game.speedText, unit: "km/h" },
-                    { label: "POWER", value: overlay.game.wattsText, unit: "W" },
-                    { label: "CADENCE", value: overlay.game.cadenceText, unit: "rpm" },
-                    { label: "HEART", value: overlay.game.heartText, unit: "bpm" },
-                    { label: "GEAR", value: overlay.game.gearText, unit: "" }
-                ]
-                delegate: Column {
-                    required property var modelData
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    spacing: 2
-                    Ui.PlainText { text: modelData.label; color: Ui.Palette.muted; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1 }
-                    Row {
-                        spacing: 4
-                        Ui.PlainText { text: modelData.value; font.pixelSize: 22; font.bold: true }
-                        Ui.PlainText { text: modelData.unit; color: Ui.Palette.muted; font.pixelSize: 12; anchors.baseline: parent.children[0].baseline }
+            // The numbers, centred in the room between the title and the buttons.
+            Item {
+                id: statsRoom
+                anchors { left: titleBox.right; leftMargin: 16; right: buttons.left; rightMargin: 16; top: parent.top; bottom: parent.bottom }
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 18
+                    Repeater {
+                        model: [
+                            { label: "TIME", value: overlay.game.elapsedText, unit: "", widest: "8:88:88" },
+                            { label: "DISTANCE", value: overlay.game.distanceText, unit: "km", widest: "188.88" },
+                            { label: "SPEED", value: overlay.game.speedText, unit: "km/h", widest: "88.8" },
+                            { label: "POWER", value: overlay.game.wattsText, unit: "W", widest: "1888" },
+                            { label: "CADENCE", value: overlay.game.cadenceText, unit: "rpm", widest: "188" },
+                            { label: "HEART", value: overlay.game.heartText, unit: "bpm", widest: "188" },
+                            { label: "GEAR", value: overlay.game.gearText, unit: "", widest: "1888 W" }
+                        ]
+                        delegate: Column {
+                            id: stat
+                            required property var modelData
+                            objectName: "topBar.stat." + modelData.label
+                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                            width: Math.max(labelText.implicitWidth, widest.advanceWidth + (unitText.text !== "" ? 4 + unitText.implicitWidth : 0))
+                            spacing: 2
+                            TextMetrics { id: widest; font: valueText.font; text: stat.modelData.widest }
+                            Ui.PlainText { id: labelText; text: stat.modelData.label; color: Ui.Palette.muted; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1 }
+                            Row {
+                                spacing: 4
+                                // A number wider than the widest expected one shrinks to fit.
+                                Ui.PlainText {
+                                    id: valueText
+                                    width: Math.min(implicitWidth, stat.width - (unitText.text !== "" ? 4 + unitText.implicitWidth : 0))
+                                    text: stat.modelData.value
+                                    font.pixelSize: 20
+                                    font.bold: true
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 10
+                                }
+                                Ui.PlainText { id: unitText; text: stat.modelData.unit; color: Ui.Palette.muted; font.pixelSize: 12; anchors.baseline: valueText.baseline }
+                            }
+                        }
                     }
                 }
             }
-        }
-        Row {
-            anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-            spacing: 8
-            Ui.IconButton {
-                icon: overlay.game.paused ? "play.fill" : "pause.fill"
-                label: overlay.game.paused ? "Resume" : "Pause"
-                visible: !overlay.game.preview && !overlay.game.hasResultShown
-                onClicked: overlay.game.togglePause()
-            }
-            Ui.IconButton {
-                icon: "flag.checkered"
-                label: "Finish ride"
-                visible: !overlay.game.preview && !overlay.game.hasResultShown
-                onClicked: overlay.game.finishRide()
-            }
-            Ui.IconButton {
-                icon: "slider.horizontal.3"
-                label: "Ride setup"
-                onClicked: overlay.game.openPanel("Ride setup")
-            }
-            Ui.IconButton {
-                icon: "antenna.radiowaves.left.and.right"
-                label: "Devices"
-                onClicked: overlay.game.openPanel("Devices")
+            Row {
+                id: buttons
+                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                spacing: 8
+                Ui.IconButton {
+                    icon: overlay.game.paused ? "play.fill" : "pause.fill"
+                    label: overlay.game.paused ? "Resume" : "Pause"
+                    objectName: "topBar.button." + label
+                    visible: !overlay.game.preview && !overlay.game.hasResultShown
+                    onClicked: overlay.game.togglePause()
+                }
+                Ui.IconButton {
+                    icon: "flag.checkered"
+                    label: "Finish ride"
+                    objectName: "topBar.button." + label
+                    visible: !overlay.game.preview && !overlay.game.hasResultShown
+                    onClicked: overlay.game.finishRide()
+                }
+                Ui.IconButton {
+                    icon: "slider.horizontal.3"
+                    label: "Ride setup"
+                    objectName: "topBar.button." + label
+                    onClicked: overlay.game.openPanel("Ride setup")
+                }
+                Ui.IconButton {
+                    icon: "antenna.radiowaves.left.and.right"
+                    label: "Devices"
+                    objectName: "topBar.button." + label
+                    onClicked: overlay.game.openPanel("Devices")
+                }
             }
         }
     }
@@ -81,7 +123,7 @@ Item {
     Ui.PanelCard {
         radius: 14
         visible: overlay.game.spinningUp && !overlay.game.preview && !overlay.game.hasResultShown
-        anchors { horizontalCenter: parent.horizontalCenter; top: topBar.bottom; topMargin: 14 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: topBarSlot.bottom; topMargin: 14 }
         width: spinText.implicitWidth + 36
         height: 44
         Ui.PlainText { id: spinText; anchors.centerIn: parent; text: "Spin up gently · hold a steady cadence"; color: Ui.Palette.mint; font.bold: true }

@@ -13,7 +13,7 @@ const QStringList &files()
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
         "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
-        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf",
+        Fonts::iconFile(),
     };
     return list;
 }
@@ -37,5 +37,9 @@ QStringList Fonts::load()
 QString Fonts::system() { return QStringLiteral("DejaVu Sans"); }
 QString Fonts::rounded() { return QStringLiteral("Comfortaa"); }
 QString Fonts::icons() { return QStringLiteral("Material Icons"); }
+QString Fonts::iconFile()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+}
 
 } // namespace pm::ui

@@ -30,6 +30,8 @@ public:
     static QString system();
     static QString rounded();
     static QString icons();
+    // The file of the icon face.
+    static QString iconFile();
 };
 
 } // namespace pm::ui

@@ -19,7 +19,7 @@ const QHash<QString, QString> &table()
         {"person.2.fill", "group"},
         {"person.2", "people_outline"},
         {"person.3.fill", "groups"},
-        {"person.2.wave.2.fill", "diversity_3"},
+        {"person.2.wave.2.fill", "connect_without_contact"},
         {"person.fill", "person"},
         {"person.crop.circle", "account_circle"},
         {"person.crop.circle.fill", "account_circle"},
@@ -147,5 +147,12 @@ QString Icons::fallback() { return QStringLiteral("help_outline"); }
 QString Icons::glyph(const QString &symbol) { return table().value(symbol, fallback()); }
 
 bool Icons::known(const QString &symbol) { return table().contains(symbol); }
+
+QStringList Icons::symbols()
+{
+    QStringList out = table().keys();
+    out.sort();
+    return out;
+}
 
 } // namespace pm::ui

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::ui {
@@ -23,6 +24,8 @@ public:
     Q_INVOKABLE static QString glyph(const QString &symbol);
     // Whether `symbol` has an entry of its own.
     Q_INVOKABLE static bool known(const QString &symbol);
+    // Every symbol with an entry, sorted.
+    static QStringList symbols();
     static QString fallback();
 };
 

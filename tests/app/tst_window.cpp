@@ -28,6 +28,39 @@ class TestWindow : public QObject
     pm::devices::test::FakePeer *trainer = nullptr;
 
     QQuickWindow *window() const { return app->window(); }
+    QQuickItem *overlay() const { return window()->findChild<QQuickItem *>("overlay"); }
+    QQuickItem *menuBar() const { return window()->property("menuBar").value<QQuickItem *>(); }
+    QObject *menu(const char *name) const { return window()->findChild<QObject *>(name); }
+    // Clicks the menu bar's entry titled `title`, as the rider would.
+    void clickMenuBar(const QString &title)
+    {
+        QQuickItem *entry = nullptr;
+        for (QQuickItem *item : menuBar()->findChildren<QQuickItem *>())
+            if (item->property("text").toString() == title && item->isVisible())
+                entry = item;
+        QVERIFY2(entry, qPrintable(title));
+        const QPointF centre = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+    static bool isOpen(QObject *popup) { return popup && popup->property("visible").toBool(); }
+    // Space pauses and resumes the ride and opens no menu.
+    void spacePausesTheRide()
+    {
+        key(Qt::Key_Space);
+        QVERIFY(app->game().paused());
+        for (const char *name : {"appMenu", "editMenu", "viewMenu"})
+            QVERIFY2(!isOpen(menu(name)), name);
+        key(Qt::Key_Space);
+        QVERIFY(!app->game().paused());
+    }
+    // Resizes the window so that the area under the menu bar is `content`.
+    void resizeContent(QSize content)
+    {
+        const int bar = qRound(menuBar()->height());
+        window()->resize(content.width(), content.height() + bar);
+        QTRY_COMPARE(overlay()->size(), QSizeF(content));
+    }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(window(), Qt::Key(k), mods);
@@ -41,6 +74,22 @@ class TestWindow : public QObject
         QTest::qWait(200);
         QDir().mkpath(dir);
         QVERIFY(window()->grabWindow().save(QDir(dir).filePath(name)));
+    }
+
+    // The scene rectangle of `item` and everything visible inside it, as drawn: a text counts with
+    // its full content when it is wider than its box.
+    static QRectF drawnRect(QQuickItem *item)
+    {
+        QRectF local(0, 0, item->width(), item->height());
+        const QVariant cw = item->property("contentWidth");
+        const QVariant ch = item->property("contentHeight");
+        if (item->inherits("QQuickText") && cw.isValid() && ch.isValid())
+            local = local.united(QRectF(0, 0, cw.toReal(), ch.toReal()));
+        QRectF rect = item->mapRectToScene(local);
+        for (QQuickItem *child : item->childItems())
+            if (child->isVisible() && child->opacity() > 0)
+                rect = rect.united(drawnRect(child));
+        return rect;
     }
 
 private slots:
@@ -73,10 +122,13 @@ private slots:
 
     void windowRules()
     {
+        // Sizes are those of the content under the in-window menu bar.
         const QSizeF expected = windowContentSize(QSizeF(QGuiApplication::primaryScreen()->availableGeometry().size()));
-        QCOMPARE(window()->width(), qRound(expected.width()));
-        QCOMPARE(window()->height(), qRound(expected.height()));
-        QCOMPARE(window()->minimumSize(), QSize(940, 632));
+        const int bar = qRound(menuBar()->height());
+        QVERIFY(bar > 0);
+        QCOMPARE(overlay()->width(), qRound(expected.width()));
+        QCOMPARE(overlay()->height(), qRound(expected.height()));
+        QCOMPARE(window()->minimumSize(), QSize(940, 632 + bar));
         QCOMPARE(window()->title(), QStringLiteral("pedalmoor"));
         QCOMPARE(window()->color(), pm::ui::Palette::background());
         auto *slot = window()->findChild<QQuickItem *>("sceneSlot");
@@ -186,6 +238,165 @@ private slots:
         QVERIFY(game.preview());
         QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
+    }
+
+    // While a menu or a popup is open the keys belong to it; once it is closed they belong to
+    // the ride view again, and the menu bar keeps none of them.
+    void menuKeys()
+    {
+        Game &game = app->game();
+        QVERIFY(game.preview() && !game.panel() && !game.paused());
+        const int gear = game.ride().gear;
+        QObject *view = menu("viewMenu");
+        QVERIFY(view);
+
+        clickMenuBar("View");
+        QTRY_VERIFY(isOpen(view));
+        key(Qt::Key_Escape); // closes the menu, opens no sheet
+        QTRY_VERIFY(!isOpen(view));
+        QVERIFY(!game.panel());
+
+        // The bar stays active after Escape, so this click closes rather than opens; the bar
+        // then must not keep the keys.
+        clickMenuBar("View");
+        QVERIFY(!isOpen(view));
+        spacePausesTheRide();
+        if (QTest::currentTestFailed())
+            return;
+
+        clickMenuBar("View");
+        QTRY_VERIFY(isOpen(view));
+        const int enters = app->desktop().enters;
+        key(Qt::Key_Down); // moves in the menu, shifts no gear
+        QCOMPARE(game.ride().gear, gear);
+        QVERIFY(isOpen(view));
+        // With the pointer still on its title the bar would stay active after the menu closes;
+        // move it away as the rider's hand does.
+        QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+        key(Qt::Key_Return); // triggers the first item, "Toggle Desktop HUD"
+        QTRY_VERIFY(!isOpen(view));
+        QCOMPARE(app->desktop().enters, enters + 1);
+        QVERIFY(!game.panel());
+
+        // The menu bar was clicked: the ride keys work again.
+        spacePausesTheRide();
+        if (QTest::currentTestFailed())
+            return;
+        key(Qt::Key_Up);
+        QCOMPARE(game.ride().gear, gear + 1);
+        key(Qt::Key_Down);
+        QCOMPARE(game.ride().gear, gear);
+
+        // The about box: its keys are its own, Escape closes it and only it.
+        clickMenuBar("pedalmoor");
+        QTRY_VERIFY(isOpen(menu("appMenu")));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QObject *about = menu("aboutBox");
+        QTRY_VERIFY(isOpen(about));
+        key(Qt::Key_D);
+        key(Qt::Key_Space);
+        QVERIFY(!game.panel());
+        QVERIFY(!game.paused());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!isOpen(about));
+        QVERIFY(!game.panel());
+        key(Qt::Key_M);
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
+    }
+
+    // A button pressed in a sheet takes the focus; when the sheet goes, the keys come back to the
+    // ride view.
+    void keysAfterSheetButton()
+    {
+        Game &game = app->game();
+        key(Qt::Key_M);
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        game.setSourceRaw("Demo");
+        QQuickItem *start = nullptr;
+        for (QQuickItem *item : overlay()->findChildren<QQuickItem *>())
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Start ride" && item->isVisible())
+                start = item;
+        QVERIFY(start);
+        QTRY_VERIFY(start->isEnabled());
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                          start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint());
+        QTRY_VERIFY(!game.preview());
+        QVERIFY(!game.panel());
+        key(Qt::Key_Space);
+        QVERIFY(game.paused());
+        key(Qt::Key_Space);
+        QVERIFY(!game.paused());
+        key(Qt::Key_F);
+        QVERIFY(game.hasResult());
+        key(Qt::Key_Escape);
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
+    }
+
+    // The top bar at every size from the minimum up: no two of its visible parts overlap, and
+    // each lies inside the window with everything it draws.
+    void topBarFits_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::newRow("minimum 940x632") << QSize(940, 632);
+        QTest::newRow("1000x700") << QSize(1000, 700);
+        QTest::newRow("1100x632") << QSize(1100, 632);
+        QTest::newRow("1200x720 (1280x800 laptop)") << QSize(1203, 720);
+        QTest::newRow("1280x760") << QSize(1280, 760);
+        QTest::newRow("1440x850") << QSize(1440, 850);
+        QTest::newRow("1512x920") << QSize(1512, 920);
+        QTest::newRow("tall 940x1000") << QSize(940, 1000);
+        QTest::newRow("wide 1560x632") << QSize(1560, 632);
+    }
+    void topBarFits()
+    {
+        QFETCH(QSize, content);
+        Game &game = app->game();
+        resizeContent(content);
+        // A running ride shows every part of the bar.
+        game.setSourceRaw("Demo");
+        game.startRide();
+        for (int i = 0; i < 60 * 5; ++i) {
+            clock->advance(1.0 / 60);
+            game.tick();
+        }
+        QCoreApplication::processEvents();
+        QQuickItem *bar = window()->findChild<QQuickItem *>("topBar");
+        QVERIFY(bar && bar->isVisible());
+        QList<QPair<QString, QRectF>> parts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                if (child->objectName().startsWith("topBar."))
+                    parts.append({child->objectName(), drawnRect(child)});
+                else
+                    collect(child);
+            }
+        };
+        collect(bar);
+        QVERIFY(parts.size() >= 10);
+        const QRectF area(QPointF(0, 0), overlay()->size());
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        for (int i = 0; i < parts.size(); ++i) {
+            const auto &[name, rect] = parts.at(i);
+            const QRectF inOverlay = overlay()->mapRectFromScene(rect);
+            QVERIFY2(area.contains(inOverlay), qPrintable(name + " lies outside the window"));
+            QVERIFY2(barRect.contains(rect), qPrintable(name + " lies outside the top bar"));
+            for (int j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!rect.intersects(parts.at(j).second), qPrintable(name + " overlaps " + parts.at(j).first));
+        }
+        if (content == QSize(940, 632))
+            shot("top-bar-940x632.png");
+        else if (content.width() == 1203)
+            shot("top-bar-1203x720.png");
+        game.finishRide();
+        game.newRide();
+        game.closePanel();
     }
 
     void quitPath()

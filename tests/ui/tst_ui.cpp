@@ -5,12 +5,16 @@
 #include "ui/Palette.h"
 #include "ui/PowerZone.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 #include <cmath>
@@ -105,6 +109,38 @@ private slots:
         QCOMPARE(Icons::glyph("no.such.symbol"), Icons::fallback());
         QVERIFY(!Icons::fallback().isEmpty());
         QVERIFY2(Fonts::load().isEmpty(), qPrintable(Fonts::load().join(", ")));
+    }
+
+    // Every mapped glyph name must be a ligature of the icon face the screens load: shaped with
+    // that face alone (no fallback fonts), the name becomes exactly one glyph of it. A name the
+    // face lacks comes out as one glyph per letter, and the screen shows the letters or nothing.
+    void iconGlyphsExist_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        for (const QString &symbol : Icons::symbols())
+            QTest::newRow(qPrintable(symbol + " -> " + Icons::glyph(symbol))) << Icons::glyph(symbol);
+        QTest::newRow("fallback") << Icons::fallback();
+    }
+    void iconGlyphsExist()
+    {
+        QFETCH(QString, glyph);
+        static const QString family = [] {
+            const int id = QFontDatabase::addApplicationFont(Fonts::iconFile());
+            return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+        }();
+        QCOMPARE(family, Fonts::icons());
+        QFont font(family);
+        font.setPixelSize(24);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        QTextLayout layout(glyph, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().rawFont().familyName(), family);
+        QCOMPARE(runs.first().glyphIndexes().size(), 1);
+        QVERIFY(runs.first().glyphIndexes().first() != 0);
     }
 
     void logo()
