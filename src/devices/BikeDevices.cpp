@@ -247,6 +247,12 @@ void BikeDevices::startScan()
                          if (m_scanning)
                              discover(p, adv, adv.services, rssi);
                      });
+    QObject::connect(m_central, &BleCentral::scanFailed, this, [this](const QString &error) {
+        if (!m_scanning)
+            return;
+        setScanning(false);
+        setStatus(error);
+    });
     QObject::connect(m_central, &BleCentral::peripheralConnected, this, &BikeDevices::didConnect);
     QObject::connect(m_central, &BleCentral::peripheralFailedToConnect, this, &BikeDevices::didFailToConnect);
     QObject::connect(m_central, &BleCentral::peripheralDisconnected, this,
@@ -429,6 +435,11 @@ void BikeDevices::connect(const BikeDevice &device)
     BlePeripheral *p = m_peripherals.value(device.id);
     if (!p)
         return;
+    if (device.role == DeviceRole::trainer && controller.state == TrainerControl::State::idle) {
+        // A new trainer starts read only: the last trainer's control error is no longer news.
+        controller = TrainerControl();
+        setControlStatus(controller.message);
+    }
     m_selected.insert(device.role, device);
     m_connecting.insert(device.id);
     emit connectingChanged();
@@ -565,8 +576,13 @@ void BikeDevices::didDisconnect(BlePeripheral *p)
     if (!role)
         return;
     const QString name = m_selected.value(*role).name;
+    const bool hadControl = *role == DeviceRole::trainer && controller.state != TrainerControl::State::idle;
     clearRole(*role);
     setStatus(text::lost(name));
+    if (hadControl) {
+        controller = TrainerControl::fresh(TrainerControl::State::idle, text::lost(name));
+        setControlStatus(controller.message);
+    }
 }
 
 std::optional<DeviceRole> BikeDevices::roleOf(const BlePeripheral *p) const
@@ -603,6 +619,9 @@ void BikeDevices::pushControl()
     if (controller.state == TrainerControl::State::disconnect) {
         const QString message = controller.message;
         disconnect(DeviceRole::trainer);
+        // The reason stays the control status until control is asked for again or another
+        // trainer is connected, so the ride can tell the rider why control was lost.
+        controller = TrainerControl::fresh(TrainerControl::State::idle, message);
         setStatus(message);
         setControlStatus(message);
         return;

@@ -99,6 +99,8 @@ signals:
     void peripheralConnected(pm::devices::BlePeripheral *peripheral);
     void peripheralFailedToConnect(pm::devices::BlePeripheral *peripheral, const QString &error);
     void peripheralDisconnected(pm::devices::BlePeripheral *peripheral, const QString &error);
+    // The scan stopped on a failure; `error` is for the rider.
+    void scanFailed(const QString &error);
 };
 
 // Well-known identifiers.

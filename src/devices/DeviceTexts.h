@@ -29,6 +29,29 @@ inline const QString noCompatibleServices = QStringLiteral("No compatible servic
 inline const QString noTrainingService = QStringLiteral("This device has no training or power service.");
 inline const QString noClickService = QStringLiteral("No dedicated Click service found.");
 
+// Failures of the Bluetooth stack, in the layer's own words: the platform's descriptions
+// ("Unknown Error") tell a rider nothing they can act on.
+inline const QString deviceNotFound = QStringLiteral("Device not found. Wake it and scan again.");
+inline const QString connectionRefused =
+    QStringLiteral("The device refused the connection. Disconnect it from other apps, then try again.");
+inline const QString linkFailed = QStringLiteral("Bluetooth link failed. Move closer to the device and reconnect.");
+inline const QString remoteClosed = QStringLiteral("The device closed the connection. Wake it, then reconnect.");
+inline const QString accessRefused =
+    QStringLiteral("The device refused access. Remove it in the system's Bluetooth settings, then scan again.");
+inline const QString notConnected = QStringLiteral("The device is not connected. Reconnect it.");
+inline const QString servicesUnreadable = QStringLiteral("The device's services could not be read. Reconnect it.");
+inline const QString characteristicsUnreadable =
+    QStringLiteral("The device's characteristics could not be read. Reconnect it.");
+inline const QString valuesUnreadable = QStringLiteral("The device's values could not be read. Reconnect it.");
+inline const QString notificationsFailed = QStringLiteral("The device did not turn on its readings. Reconnect it.");
+inline const QString notificationsUnavailable = QStringLiteral("The device offers no readings here. Reconnect it.");
+inline const QString deviceWriteRefused = QStringLiteral("The device refused a command. Reconnect it.");
+inline const QString deviceNotReady = QStringLiteral("The device was not ready. Reconnect it.");
+inline const QString deviceError = QStringLiteral("The device reported an error. Reconnect it.");
+inline const QString scanStalled = QStringLiteral("Bluetooth stopped responding. Turn it off and on, then scan again.");
+inline const QString scanUnsupported = QStringLiteral("This Bluetooth adapter cannot scan for Bluetooth LE devices.");
+inline const QString scanFailed = QStringLiteral("Bluetooth scan failed. Scan again.");
+
 // Trainer control.
 inline const QString readOnly = QStringLiteral("Read only");
 inline const QString requestingControl = QStringLiteral("Requesting trainer control…");

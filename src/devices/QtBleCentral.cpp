@@ -1,13 +1,13 @@
 #include "devices/QtBleCentral.h"
 
+#include "devices/DeviceTexts.h"
+
 #include <QBluetoothAddress>
-#include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothLocalDevice>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QLowEnergyController>
 #include <QLowEnergyDescriptor>
 #include <QTimer>
 
@@ -15,19 +15,57 @@ namespace pm::devices {
 
 namespace {
 
-// Texts for failures the platform reports without a description of its own.
-const QString kConnectFailed = QStringLiteral("The device did not accept the connection.");
-const QString kServicesFailed = QStringLiteral("The device's services could not be read.");
-const QString kCharacteristicsFailed = QStringLiteral("The device's characteristics could not be read.");
-const QString kNotifyFailed = QStringLiteral("Notifications could not be turned on.");
-const QString kNotifyUnavailable = QStringLiteral("The characteristic offers no notifications.");
-const QString kWriteFailed = QStringLiteral("The device refused the write.");
-const QString kNotConnected = QStringLiteral("The device is not connected.");
-
 constexpr quint16 kClickCompany = 0x094A;
 const QUuid kAddressNamespace(QStringLiteral("b6a3c1f2-5d7e-4c38-9a0b-7e21d4f85c63"));
 
 } // namespace
+
+QString describeError(QLowEnergyController::Error error)
+{
+    switch (error) {
+    case QLowEnergyController::UnknownRemoteDeviceError: return text::deviceNotFound;
+    case QLowEnergyController::NetworkError: return text::linkFailed;
+    case QLowEnergyController::InvalidBluetoothAdapterError: return text::unavailable;
+    case QLowEnergyController::ConnectionError: return text::connectionRefused;
+    case QLowEnergyController::RemoteHostClosedError: return text::remoteClosed;
+    case QLowEnergyController::AuthorizationError: return text::accessRefused;
+    case QLowEnergyController::MissingPermissionsError: return text::unauthorized;
+    case QLowEnergyController::NoError:
+    case QLowEnergyController::UnknownError:
+    case QLowEnergyController::AdvertisingError: break;
+    }
+    return text::connectionFailed;
+}
+
+QString describeError(QBluetoothDeviceDiscoveryAgent::Error error)
+{
+    switch (error) {
+    case QBluetoothDeviceDiscoveryAgent::PoweredOffError: return text::poweredOff;
+    case QBluetoothDeviceDiscoveryAgent::InputOutputError: return text::scanStalled;
+    case QBluetoothDeviceDiscoveryAgent::InvalidBluetoothAdapterError:
+    case QBluetoothDeviceDiscoveryAgent::UnsupportedPlatformError:
+    case QBluetoothDeviceDiscoveryAgent::LocationServiceTurnedOffError: return text::unavailable;
+    case QBluetoothDeviceDiscoveryAgent::UnsupportedDiscoveryMethod: return text::scanUnsupported;
+    case QBluetoothDeviceDiscoveryAgent::MissingPermissionsError: return text::unauthorized;
+    case QBluetoothDeviceDiscoveryAgent::NoError:
+    case QBluetoothDeviceDiscoveryAgent::UnknownError: break;
+    }
+    return text::scanFailed;
+}
+
+QString describeError(QLowEnergyService::ServiceError error)
+{
+    switch (error) {
+    case QLowEnergyService::OperationError: return text::deviceNotReady;
+    case QLowEnergyService::CharacteristicWriteError: return text::deviceWriteRefused;
+    case QLowEnergyService::DescriptorWriteError: return text::notificationsFailed;
+    case QLowEnergyService::CharacteristicReadError:
+    case QLowEnergyService::DescriptorReadError: return text::valuesUnreadable;
+    case QLowEnergyService::NoError:
+    case QLowEnergyService::UnknownError: break;
+    }
+    return text::deviceError;
+}
 
 // ---- Peripheral ---------------------------------------------------------------------------
 
@@ -92,14 +130,14 @@ void QtBlePeripheral::connectToDevice()
         m_state = State::connected;
         emit m_central->peripheralConnected(this);
     });
-    connect(controller, &QLowEnergyController::errorOccurred, this, [this, controller](QLowEnergyController::Error) {
-        const QString text = controller->errorString().isEmpty() ? kConnectFailed : controller->errorString();
+    connect(controller, &QLowEnergyController::errorOccurred, this, [this](QLowEnergyController::Error error) {
+        const QString text = describeError(error);
         if (m_state == State::connecting) {
             m_state = State::disconnected;
             emit m_central->peripheralFailedToConnect(this, text);
         } else if (m_discoveringServices) {
             m_discoveringServices = false;
-            emit servicesDiscovered(text.isEmpty() ? kServicesFailed : text);
+            emit servicesDiscovered(text == text::connectionFailed ? text::servicesUnreadable : text);
         }
     });
     connect(controller, &QLowEnergyController::disconnected, this, [this] {
@@ -126,7 +164,7 @@ void QtBlePeripheral::cancel()
 void QtBlePeripheral::discoverServices(const QList<QBluetoothUuid> &filter)
 {
     if (!m_controller || m_state != State::connected) {
-        later([this] { emit servicesDiscovered(kNotConnected); });
+        later([this] { emit servicesDiscovered(text::notConnected); });
         return;
     }
     m_serviceFilter = filter;
@@ -190,14 +228,18 @@ void QtBlePeripheral::watchService(const QBluetoothUuid &uuid, QLowEnergyService
         ServiceState *state = stateFor(uuid);
         if (!state)
             return;
-        if (error == QLowEnergyService::CharacteristicWriteError && !state->pendingWrites.isEmpty()) {
-            emit characteristicWritten(state->pendingWrites.takeFirst(), kWriteFailed);
-        } else if (error == QLowEnergyService::DescriptorWriteError && !state->pendingSubscriptions.isEmpty()) {
+        // The error names the kind of operation, not which one: the oldest of that kind failed.
+        // An error of no particular kind fails whatever is waiting, so nothing waits for ever.
+        const bool anyKind = error == QLowEnergyService::OperationError || error == QLowEnergyService::UnknownError;
+        if ((error == QLowEnergyService::CharacteristicWriteError || anyKind) && !state->pendingWrites.isEmpty()) {
+            emit characteristicWritten(state->pendingWrites.takeFirst(), describeError(error));
+        } else if ((error == QLowEnergyService::DescriptorWriteError || anyKind)
+                   && !state->pendingSubscriptions.isEmpty()) {
             const BleCharacteristic c = state->pendingSubscriptions.takeFirst();
-            emit notificationStateChanged(c, m_notifying.contains(key(c)), kNotifyFailed);
+            emit notificationStateChanged(c, m_notifying.contains(key(c)), describeError(error));
         } else if (state->discoveryFilter && state->service->state() != QLowEnergyService::RemoteServiceDiscovered) {
             state->discoveryFilter.reset();
-            emit characteristicsDiscovered(uuid, {}, kCharacteristicsFailed);
+            emit characteristicsDiscovered(uuid, {}, text::characteristicsUnreadable);
         }
     });
     connect(service, &QLowEnergyService::characteristicWritten, this,
@@ -241,14 +283,14 @@ void QtBlePeripheral::watchService(const QBluetoothUuid &uuid, QLowEnergyService
 void QtBlePeripheral::discoverCharacteristics(const QBluetoothUuid &uuid, const QList<QBluetoothUuid> &filter)
 {
     if (!m_controller || m_state != State::connected) {
-        later([this, uuid] { emit characteristicsDiscovered(uuid, {}, kNotConnected); });
+        later([this, uuid] { emit characteristicsDiscovered(uuid, {}, text::notConnected); });
         return;
     }
     ServiceState *state = stateFor(uuid);
     if (!state) {
         QLowEnergyService *service = m_controller->createServiceObject(uuid, m_controller);
         if (!service) {
-            later([this, uuid] { emit characteristicsDiscovered(uuid, {}, kCharacteristicsFailed); });
+            later([this, uuid] { emit characteristicsDiscovered(uuid, {}, text::characteristicsUnreadable); });
             return;
         }
         m_serviceStates[uuid] = ServiceState{service, std::nullopt, {}, {}};
@@ -271,7 +313,7 @@ void QtBlePeripheral::setNotify(const BleCharacteristic &c, bool enabled)
     const QLowEnergyCharacteristic qc = state ? state->service->characteristic(c.uuid) : QLowEnergyCharacteristic();
     const QLowEnergyDescriptor cccd = qc.isValid() ? qc.clientCharacteristicConfiguration() : QLowEnergyDescriptor();
     if (!cccd.isValid()) {
-        later([this, c] { emit notificationStateChanged(c, false, kNotifyUnavailable); });
+        later([this, c] { emit notificationStateChanged(c, false, text::notificationsUnavailable); });
         return;
     }
     // Notify when the characteristic offers it, else indicate (the control point needs that).
@@ -293,7 +335,7 @@ void QtBlePeripheral::write(const BleCharacteristic &c, const QByteArray &value,
     const QLowEnergyCharacteristic qc = state ? state->service->characteristic(c.uuid) : QLowEnergyCharacteristic();
     if (!qc.isValid()) {
         if (withResponse)
-            later([this, c] { emit characteristicWritten(c, kWriteFailed); });
+            later([this, c] { emit characteristicWritten(c, text::deviceWriteRefused); });
         return;
     }
     if (withResponse)
@@ -313,7 +355,11 @@ QtBleCentral::QtBleCentral(QObject *parent) : BleCentral(parent)
             dropAgent();
         emit stateChanged();
     });
-    connect(m_local, &QBluetoothLocalDevice::errorOccurred, this, [this] { emit stateChanged(); });
+    connect(m_local, &QBluetoothLocalDevice::errorOccurred, this, [this](QBluetoothLocalDevice::Error error) {
+        if (error == QBluetoothLocalDevice::MissingPermissionsError)
+            m_unauthorized = true;
+        emit stateChanged();
+    });
     // The first state report comes later, as the platform's does.
     QTimer::singleShot(0, this, [this] { emit stateChanged(); });
 }
@@ -351,6 +397,7 @@ void QtBleCentral::scan(const QList<QBluetoothUuid> &serviceFilter)
                         m_unauthorized = true;
                     // A stopped agent does not always find devices again; the next scan makes a new one.
                     dropAgent();
+                    emit scanFailed(describeError(error));
                     emit stateChanged();
                 });
     }

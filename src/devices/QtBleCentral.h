@@ -4,19 +4,25 @@
 
 #include "devices/BleCentral.h"
 
+#include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
 #include <QElapsedTimer>
 #include <QLowEnergyCharacteristic>
+#include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 
-class QBluetoothDeviceDiscoveryAgent;
 class QBluetoothLocalDevice;
-class QLowEnergyController;
 
 namespace pm::devices {
+
+// What each failure of the Qt Bluetooth stack reads as (DeviceTexts.h). Qt's own descriptions
+// are never shown: they are generic ("Unknown Error") and not translated.
+QString describeError(QLowEnergyController::Error error);
+QString describeError(QBluetoothDeviceDiscoveryAgent::Error error);
+QString describeError(QLowEnergyService::ServiceError error);
 
 class QtBleCentral;
 

@@ -184,6 +184,14 @@ void FakeCentral::advertiseAll()
         advertise(p);
 }
 
+void FakeCentral::failScan(const QString &error)
+{
+    post([this, error] {
+        m_scanning = false;
+        emit scanFailed(error);
+    });
+}
+
 void FakeCentral::scan(const QList<QBluetoothUuid> &)
 {
     m_scanning = true;

@@ -89,6 +89,7 @@ public:
     FakePeer *addPeer(FakePeer *peer);
     void advertise(FakePeer *peer);  // one advertisement (queued)
     void advertiseAll();
+    void failScan(const QString &error);   // the scan stops with that failure (queued)
     QList<FakePeer *> alreadyConnected;   // what retrieveConnected offers
 
     bool isScanning() const { return m_scanning; }

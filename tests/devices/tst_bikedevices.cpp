@@ -154,6 +154,9 @@ private slots:
     void refusedControl();
     void trainerStopsAnswering();
     void controlPointWriteFails();
+    void controlLossKeepsItsReason_data();
+    void controlLossKeepsItsReason();
+    void scanFailure();
     void indicationsStop();
     void handOffAfterRelease();
     void handOffWhenReleaseTimesOut();
@@ -652,6 +655,88 @@ void TstBikeDevices::controlPointWriteFails()
     QCOMPARE(rig.devices.status(), text::writeFailed);
     QCOMPARE(rig.devices.controlStatus(), text::writeFailed);
     QCOMPARE(rig.devices.trainerName(), std::nullopt);
+}
+
+// Whatever took control away stays the control status while the devices tick on, so the ride
+// can show it; asking for control again or connecting a trainer moves on from it.
+void TstBikeDevices::controlLossKeepsItsReason_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("stillConnected");
+    QTest::newRow("no response") << "silent" << text::noResponse << false;
+    QTest::newRow("write fails") << "write" << text::writeFailed << false;
+    QTest::newRow("indications stop") << "indications" << text::controlInterrupted << false;
+    QTest::newRow("link lost") << "link" << text::lost("T") << false;
+    QTest::newRow("control revoked") << "revoked" << text::controlRevoked << true;
+    QTest::newRow("emergency stop") << "safety" << text::trainerStoppedReconnect << false;
+}
+
+void TstBikeDevices::controlLossKeepsItsReason()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(bool, stillConnected);
+    Rig rig;
+    FakePeer *trainer = makeTrainer(rig.central, "T");
+    auto pedal = [&] { trainer->notify(BleUuid::indoorBikeData, ibd(150)); };
+    connectPedalling(rig, trainer);
+    takeControl(rig);
+    QVERIFY(rig.devices.controlling());
+    if (fault == "silent")
+        trainer->responses[0x07] = FakePeer::kSilent;
+    else if (fault == "write")
+        trainer->controlPointWriteError = "ATT error 0xFD";
+    else if (fault == "indications")
+        trainer->stopIndications(BleUuid::controlPoint);
+    else if (fault == "link")
+        trainer->dropLink();
+    else if (fault == "revoked")
+        trainer->sendStatus(hex("FF"));
+    else if (fault == "safety")
+        trainer->sendStatus(hex("03"));
+    rig.settle();
+    rig.run(5.0, [&] {
+        pedal();
+        rig.devices.controller.setTarget(-400, true, false, rig.clock.t);
+        rig.devices.pushControl();
+    });
+    QVERIFY(!rig.devices.controlling());
+    QCOMPARE(rig.devices.trainerName().has_value(), stillConnected);
+    QCOMPARE(rig.devices.controlStatus(), reason);
+
+    // Connecting the trainer again starts read only; a new request replaces that.
+    trainer->responses.clear();
+    trainer->controlPointWriteError.clear();
+    if (!stillConnected) {
+        rig.connect(trainer);
+        QCOMPARE(rig.devices.controlStatus(), text::readOnly);
+        pedal();
+        rig.settle();
+        rig.run(kTick);
+    }
+    QVERIFY(rig.devices.canControl());
+    rig.devices.requestControl();
+    QCOMPARE(rig.devices.controlStatus(), text::requestingControl);
+    rig.settle();
+    QVERIFY(rig.devices.controlling());
+}
+
+// A scan that fails ends with the failure's text and is not started again by itself.
+void TstBikeDevices::scanFailure()
+{
+    Rig rig;
+    FakePeer *strap = makeHeartStrap(rig.central, "Strap");
+    rig.scan();
+    rig.connect(strap);
+    QCOMPARE(rig.central->scanCount, 1);
+    rig.central->failScan(text::scanStalled);
+    rig.settle();
+    rig.run(1.0);
+    QCOMPARE(rig.devices.status(), text::scanStalled);
+    QVERIFY(!rig.devices.scanning());
+    QCOMPARE(rig.central->scanCount, 1);
+    QVERIFY(rig.devices.heartName());   // the connected strap stays
 }
 
 void TstBikeDevices::indicationsStop()

@@ -30,6 +30,7 @@ private slots:
     void refusedRequestForControl();
     void trainerStopsAnswering();
     void lostLinkAndReconnection();
+    void failedConnectionReadsAsLayerText();
     void powerMeterOnly();
     void clickHandshakeAndShifts();
     void faultsDuringControl();
@@ -251,6 +252,25 @@ void TstFakeBluez::lostLinkAndReconnection()
     m_devices->connect(trainer);
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->canControl(), 15000);
     QCOMPARE(m_devices->status(), text::connectedTo("SIM TRAINER 4711"));
+}
+
+// BlueZ refuses the first connection; Qt reports it as UnknownError ("Unknown Error"). The rider
+// reads the layer's text instead, and the next attempt connects.
+void TstFakeBluez::failedConnectionReadsAsLayerText()
+{
+    loadScenario("flaky.json");
+    BikeDevice trainer;
+    waitForListed("SIM TRAINER 4711", trainer);
+    QStringList history;
+    QObject guard;
+    QObject::connect(m_devices.get(), &BikeDevices::statusChanged, &guard, [&] { history << m_devices->status(); });
+    m_devices->connect(trainer);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::connectionFailed, 10000);
+    QCOMPARE(m_devices->trainerName(), std::nullopt);
+    m_devices->connect(trainer);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_devices->canControl(), qPrintable(m_devices->status()), 15000);
+    for (const QString &status : std::as_const(history))
+        QVERIFY2(!status.contains(QLatin1String("Error")), qPrintable(status));
 }
 
 void TstFakeBluez::powerMeterOnly()
