@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// How the process was asked to run. The tool-server switch is tested on the raw argv before any
-// application object exists (wantsToolServer); everything else is classified from the
-// arguments left after QGuiApplication has taken its own options.
+class QProcessEnvironment;
+
+// How the process was asked to run. Everything is decided on the raw argv before any application
+// object exists: the tool server needs no display, a usage error is reported without one, and a
+// missing display is an error of its own instead of Qt's abort.
 namespace pm::app {
 
 struct Launch
@@ -24,10 +26,18 @@ bool wantsToolServer(int argc, char **argv);
 // The preview switches, in the order they are checked.
 const QStringList &previewSwitches();
 
-// Classifies the arguments (argument 0 is the program). No argument or "--background" alone
-// starts the application; a preview switch needs exactly one output folder; anything else is a
-// usage error.
+// argv as text.
+QStringList rawArguments(int argc, char **argv);
+
+// Classifies the arguments (argument 0 is the program), leaving out the options QGuiApplication
+// takes for itself (-platform NAME, -reverse, ...). No argument or "--background" alone starts the
+// application; a preview switch needs exactly one output folder; anything else is a usage error.
 Launch classify(const QStringList &arguments);
+
+// Why the GUI platform the arguments and environment choose (-platform, else QT_QPA_PLATFORM,
+// else X11 or Wayland) has no display to connect to; empty when it has one or when the platform
+// needs none (offscreen, eglfs, ...).
+QString missingDisplay(const QStringList &arguments, const QProcessEnvironment &environment);
 
 // The usage text printed with a usage error.
 QString usage();

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QProcessEnvironment>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -61,6 +62,21 @@ int main(int argc, char **argv)
     if (pm::app::wantsToolServer(argc, argv))
         return pm::coach::runToolServer(argc, argv);
 
+    // The command line is read before any GUI object exists, so that a usage error and a missing
+    // display are reported as such: Qt aborts the process when it finds no display.
+    const QStringList arguments = pm::app::rawArguments(argc, argv);
+    const pm::app::Launch launch = pm::app::classify(arguments);
+    if (launch.kind == pm::app::Launch::Usage) {
+        std::fprintf(stderr, "pedalmoor: %s\n%s", launch.error.toLocal8Bit().constData(),
+                     pm::app::usage().toLocal8Bit().constData());
+        return 64;
+    }
+    if (const QString missing = pm::app::missingDisplay(arguments, QProcessEnvironment::systemEnvironment());
+        !missing.isEmpty()) {
+        std::fprintf(stderr, "pedalmoor: %s\n", missing.toLocal8Bit().constData());
+        return 1;
+    }
+
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     pm::setSceneSurfaceFormat();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
@@ -69,12 +85,6 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("pedalmoor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("pedalmoor"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
-
-    const pm::app::Launch launch = pm::app::classify(QCoreApplication::arguments());
-    if (launch.kind == pm::app::Launch::Usage) {
-        std::fprintf(stderr, "pedalmoor: %s\n%s", qPrintable(launch.error), qPrintable(pm::app::usage()));
-        return 64;
-    }
 
     pm::ui::Fonts::load();
     QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));

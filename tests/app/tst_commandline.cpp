@@ -4,6 +4,7 @@
 #include "app/Texts.h"
 #include "ui/Icons.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,13 @@ private slots:
         QTest::newRow("unknown") << QStringList{"--bogus"} << int(Launch::Usage) << false << QString();
         QTest::newRow("--MCP in capitals") << QStringList{"--MCP"} << int(Launch::Usage) << false << QString();
         QTest::newRow("--background extra") << QStringList{"--background", "x"} << int(Launch::Usage) << false << QString();
+        // Qt's own options are not the program's arguments.
+        QTest::newRow("-platform offscreen --snapshots dir")
+            << QStringList{"-platform", "offscreen", "--snapshots", "out"} << int(Launch::Preview) << false << "--snapshots";
+        QTest::newRow("--world-previews dir --platform xcb")
+            << QStringList{"--world-previews", "out", "--platform", "xcb"} << int(Launch::Preview) << false << "--world-previews";
+        QTest::newRow("-reverse --background") << QStringList{"-reverse", "--background"} << int(Launch::Regular) << true << QString();
+        QTest::newRow("-display :1") << QStringList{"-display", ":1"} << int(Launch::Regular) << false << QString();
     }
     void classify()
     {
@@ -101,6 +109,77 @@ private slots:
         QVERIFY2(err.contains(message.toUtf8()), err.constData());
         if (message.startsWith("Unknown") || message.startsWith("Unexpected"))
             QVERIFY(err.contains("Usage: pedalmoor"));
+    }
+
+    void missingDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("env");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing set") << QStringList{} << QStringList{} << true;
+        QTest::newRow("X11") << QStringList{} << QStringList{"DISPLAY=:0"} << false;
+        QTest::newRow("Wayland") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+        QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << true;
+        QTest::newRow("xcb without DISPLAY") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=w"} << true;
+        QTest::newRow("xcb with DISPLAY") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:1"} << false;
+        QTest::newRow("wayland;xcb with DISPLAY") << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:1"} << false;
+        QTest::newRow("offscreen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+        QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << QStringList{"QT_QPA_PLATFORM=xcb"} << false;
+        QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+        QTest::newRow("xcb with options") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:1"} << false;
+    }
+    void missingDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, env);
+        QFETCH(bool, missing);
+        QProcessEnvironment e;
+        for (const QString &pair : env)
+            e.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        const QString text = pm::app::missingDisplay(QStringList{"pedalmoor"} + args, e);
+        QCOMPARE(!text.isEmpty(), missing);
+    }
+
+    // Without a display the program still reads its command line: a usage error keeps its exit
+    // status 64, anything that needs a window fails with status 1 and says why; Qt never aborts.
+    void executableWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown") << QStringList{"--bogus"} << QString() << 64 << "Unknown argument: --bogus";
+        QTest::newRow("extra") << QStringList{"--background", "more"} << QString() << 64 << "Unexpected argument: more";
+        QTest::newRow("preview without folder") << QStringList{"--snapshots"} << QString() << 64
+                                                << "--snapshots needs an output folder.";
+        QTest::newRow("world previews") << QStringList{"--world-previews", "@DIR@"} << QString() << 1 << "no display";
+        QTest::newRow("world previews on xcb") << QStringList{"--world-previews", "@DIR@"} << "xcb" << 1 << "no display";
+        QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb", "--snapshots", "@DIR@"} << QString() << 1
+                                       << "no display";
+        QTest::newRow("application") << QStringList{} << QString() << 1 << "no display";
+        QTest::newRow("background") << QStringList{"--background"} << "xcb" << 1 << "no display";
+    }
+    void executableWithoutDisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, platform);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("previews");
+        args.replaceInStrings("@DIR@", out);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        if (!platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", platform);
+        QByteArray err;
+        QCOMPARE(run(args, &err, env), code);
+        QVERIFY2(err.startsWith("pedalmoor: "), err.constData());
+        QVERIFY2(err.contains(message.toUtf8()), err.constData());
+        QCOMPARE(err.contains("Usage: pedalmoor"), code == 64);
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     void toolServerWithoutDisplay()
