@@ -26,6 +26,17 @@ constexpr double never = -std::numeric_limits<double>::infinity();
 // Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
 double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
 
+// A lost trainer control or power is the problem of the ride that had it: control granted again
+// or the next ride ends it.
+bool isControlProblem(const std::optional<QString> &problem)
+{
+    return problem && problem->startsWith(texts::controlUnavailable());
+}
+bool isRideProblem(const std::optional<QString> &problem)
+{
+    return isControlProblem(problem) || problem == texts::powerLost();
+}
+
 // The grade the trainer is to simulate at the rider's position: the course's grade, on a route
 // limited to ±18 %. (Live weather adds nothing until live weather exists.)
 double trainerGrade(const pm::Ride &ride)
@@ -244,6 +255,8 @@ void Game::startRide()
         }
     }
     m_drafting = false;
+    if (isRideProblem(m_problem))
+        setProblem(std::nullopt);
     m_requestedAt.reset();
     m_lastTick = 0;
     m_lastControl = 0;
@@ -1106,6 +1119,8 @@ void Game::tick()
             m_feedback.reset();
             emit feedbackChanged();
         }
+        if (m_devices->controlling() && isControlProblem(m_problem))
+            setProblem(std::nullopt);
         if (!m_devices->controlling()) {
             if (m_requestedAt && t - *m_requestedAt < controlWait && m_devices->requestingControl()) {
                 showFeedback(texts::requestingControl());

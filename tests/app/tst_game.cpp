@@ -456,6 +456,126 @@ private slots:
         delete pedal;
     }
 
+    // A lost control shows what took it away, even when the devices' timer has run since, and
+    // the text ends when control is granted again or the next ride starts.
+    void controlLossShowsItsReason_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("safety key") << "safety" << pm::devices::text::trainerStoppedReconnect;
+        QTest::newRow("link lost") << "link" << pm::devices::text::lost("SIM TRAINER");
+    }
+    void controlLossShowsItsReason()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        GameRig rig;
+        Game &game = *rig.game;
+        Pedalling *pedal = nullptr;
+        FakePeer *trainer = connectTrainer(rig, pedal);
+        game.startRide();
+        rig.run(3.0, std::ref(*pedal));
+        QVERIFY(game.devices().controlling());
+        if (fault == "safety")
+            trainer->sendStatus(QByteArray::fromHex("03"));
+        else
+            trainer->dropLink();
+        rig.settle();
+        QVERIFY(!game.devices().trainerName());
+        // The devices' 20 Hz timer fires before the next turn of the ride loop.
+        rig.clock->advance(0.05);
+        rig.devices().tick();
+        rig.run(0.1, std::ref(*pedal));
+        QVERIFY(game.paused());
+        QCOMPARE(game.problemText(), texts::controlUnavailable() + reason);
+
+        // Reconnected and resumed: control is granted and the text goes.
+        rig.connect(trainer);
+        rig.run(0.5, std::ref(*pedal));
+        game.togglePause();
+        rig.run(1.0, std::ref(*pedal));
+        QVERIFY(game.devices().controlling());
+        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+
+        // Lost again, then a new ride: the next ride starts without the old ride's problem.
+        trainer->sendStatus(QByteArray::fromHex("03"));
+        rig.run(0.5, std::ref(*pedal));
+        QVERIFY(game.problemText().startsWith(texts::controlUnavailable()));
+        game.finishRide();
+        game.newRide();
+        game.closePanel();
+        game.setSource(pm::RideInput::demo);
+        game.startRide();
+        QVERIFY(!game.preview());
+        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        delete pedal;
+    }
+
+    // A finish whose files cannot be written says so, and says whether the ride is in the
+    // history; the text outlasts the next ride, unlike a ride's device problems.
+    void saveFailureTexts_data()
+    {
+        QTest::addColumn<bool>("fitFails");
+        QTest::newRow("library folder refuses writes") << false;
+        QTest::newRow("FIT file cannot be made") << true;
+    }
+    void saveFailureTexts()
+    {
+        QFETCH(bool, fitFails);
+        QTemporaryDir dir;
+        // A regular file where the library folder's parent should be: nothing can be created
+        // below it, even by root.
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString folder = fitFails ? dir.filePath("library") : dir.filePath("blocker/library");
+        const auto track = trackfixture::flat(300, 4.0);
+        GameRig rig([&](GameServices &s) { s.libraryFolder = folder; });
+        Game &game = *rig.game;
+        QVERIFY(game.canWrite());
+        if (fitFails) {
+            pm::Rider rider = game.activeRider();
+            rider.preferredWorld = pm::RideWorld::route(track);
+            game.saveRider(rider);
+            QCOMPARE(game.world().rawValue(), pm::RideWorld::route(track).rawValue());
+        }
+        Pedalling *pedal = nullptr;
+        connectTrainer(rig, pedal);
+        game.startRide();
+        rig.run(14.0, std::ref(*pedal));
+        QVERIFY(!game.ride().points.isEmpty());
+        // A start offset at the route's end, as no ride has: the sample log and the library are
+        // written, the Real Life FIT file is refused.
+        if (fitFails)
+            game.mutableRide().routeOffset = track->length();
+        game.finishRide();
+        QVERIFY(game.result());
+        const pm::RideSummary summary = *game.result();
+        const QString id = summary.id.toString(QUuid::WithoutBraces).toUpper();
+        if (fitFails) {
+            QVERIFY2(game.problemText().startsWith(
+                         QString::fromUtf8("Ride saved. Couldn\u2019t write FIT. Retry export from History. ")),
+                     qPrintable(game.problemText()));
+            QCOMPARE(game.library().history.first().id, summary.id);
+            QVERIFY(readFile(QDir(folder).filePath("library.json")).contains(id.toUtf8()));
+            QVERIFY(QFile::exists(QDir(folder).filePath(id + ".csv")));
+            QVERIFY(!QFile::exists(QDir(folder).filePath(id + "-Real-Life.fit")));
+        } else {
+            QVERIFY2(game.problemText().startsWith(QString::fromUtf8("Couldn\u2019t save the ride. ")),
+                     qPrintable(game.problemText()));
+            QVERIFY(game.problemText().size() > texts::saveFailed().size() + 1); // the reason follows
+            QVERIFY(game.library().history.isEmpty() || game.library().history.first().id != summary.id);
+            QVERIFY(!game.rewards());
+        }
+        const QString shown = game.problemText();
+        game.newRide();
+        game.closePanel();
+        game.setSource(pm::RideInput::demo);
+        game.startRide();
+        QCOMPARE(game.problemText(), shown);
+        delete pedal;
+    }
+
     void drafting_data()
     {
         QTest::addColumn<double>("gap");
