@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestPython.h"
+#include "support/TestPython.h"
 
 #include <algorithm>
 #include <bit>
