@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 #include <limits>
@@ -232,8 +231,7 @@ private slots:
     // entirely, the instant the clock jumped past it. Checked against Python's zoneinfo.
     void dayStartsAgainstPython()
     {
-        const QString python = testPython();
-        if (python.isEmpty())
+        if (testPython().isEmpty())
             QSKIP("python3 is not installed");
         struct Case {
             const char *zone;
@@ -265,14 +263,10 @@ private slots:
                 days.append(c.day.addDays(i).toString(Qt::ISODate));
             request.append(QJsonObject{{"zone", QString::fromLatin1(c.zone)}, {"days", days}});
         }
-        QProcess p;
-        p.start(python, {"-c", QString::fromUtf8(kDayStartOracle)});
-        QVERIFY(p.waitForStarted());
-        p.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
-        p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        const QJsonArray expected = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QString error;
+        const auto output = runPython(QString::fromUtf8(kDayStartOracle), QJsonDocument(request).toJson(), &error);
+        QVERIFY2(output, qPrintable(error));
+        const QJsonArray expected = QJsonDocument::fromJson(*output).array();
         QCOMPARE(expected.size(), qsizetype(std::size(cases)));
 
         for (qsizetype k = 0; k < expected.size(); ++k) {
