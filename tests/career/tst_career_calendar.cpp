@@ -138,7 +138,7 @@ private slots:
         }
 
         QString error;
-        const auto output = runPython(QString::fromUtf8(kOracle), QJsonDocument(cases).toJson(QJsonDocument::Compact), &error);
+        const auto output = runPythonScript(QString::fromUtf8(kOracle), QJsonDocument(cases).toJson(QJsonDocument::Compact), &error);
         QVERIFY2(output, qPrintable(error));
         const QJsonArray expected = QJsonDocument::fromJson(*output).array();
         QCOMPARE(expected.size(), built.size());

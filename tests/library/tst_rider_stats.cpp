@@ -264,7 +264,7 @@ private slots:
             request.append(QJsonObject{{"zone", QString::fromLatin1(c.zone)}, {"days", days}});
         }
         QString error;
-        const auto output = runPython(QString::fromUtf8(kDayStartOracle), QJsonDocument(request).toJson(), &error);
+        const auto output = runPythonScript(QString::fromUtf8(kDayStartOracle), QJsonDocument(request).toJson(), &error);
         QVERIFY2(output, qPrintable(error));
         const QJsonArray expected = QJsonDocument::fromJson(*output).array();
         QCOMPARE(expected.size(), qsizetype(std::size(cases)));

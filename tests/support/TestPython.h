@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,19 +16,20 @@ inline QString testPython()
     return QFileInfo(system).isExecutable() ? system : QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
-// Runs a Python script (the source text) with `input` on its standard input and returns what it
-// printed; absent, with the reason in `error`, when it could not run or failed.
-inline std::optional<QByteArray> runPython(const QString &script, const QByteArray &input, QString *error)
+// Runs a Python script (the source text) with `args` and with `input` on its standard input, and
+// returns what it printed; absent, with the reason in `error`, when it could not run or failed.
+inline std::optional<QByteArray> runPythonScript(const QString &script, const QByteArray &input, QString *error,
+                                                 const QStringList &args = {})
 {
     QProcess p;
-    p.start(testPython(), {QStringLiteral("-c"), script});
+    p.start(testPython(), QStringList{QStringLiteral("-c"), script} + args);
     if (!p.waitForStarted()) {
         *error = QStringLiteral("python3 did not start: ") + p.errorString();
         return std::nullopt;
     }
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QString::fromUtf8(p.readAllStandardError());
         return std::nullopt;
     }
