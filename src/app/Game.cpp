@@ -2,15 +2,16 @@
 
 #include "app/SystemDesktop.h"
 #include "app/Texts.h"
-#include "career/Saturating.h"
 #include "devices/DeviceTexts.h"
 #include "reallife/RealTrack.h"
+#include "ride/FixedText.h"
+#include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
+#include "ride/Saturating.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +48,7 @@ double trainerGrade(const pm::Ride &ride)
     return ride.world.isRoute() ? std::clamp(g, -18.0, 18.0) : g;
 }
 
-QString oneDecimal(double v) { return QString::number(std::isfinite(v) ? v : 0.0, 'f', 1); }
+QString oneDecimal(double v) { return pm::fixedText(std::isfinite(v) ? v : 0.0, 1); }
 
 } // namespace
 
@@ -374,13 +375,14 @@ const pm::Progression &Game::progress() const
 {
     if (!m_progress)
         m_progress = pm::Progression::build(activeRider(), m_library.history, libraryNow(),
-                                            QTimeZone::systemTimeZone());
+                                            pm::historycalendar::systemZone());
     return *m_progress;
 }
 
 void Game::refreshProgress(double date)
 {
-    m_progress = pm::Progression::build(activeRider(), m_library.history, date, QTimeZone::systemTimeZone());
+    m_progress = pm::Progression::build(activeRider(), m_library.history, date,
+                                        pm::historycalendar::systemZone());
 }
 
 int Game::rewardXP() const
@@ -908,7 +910,7 @@ QString Game::worldName() const { return m_ride.world.name(); }
 QString Game::elapsedText() const { return pm::formatClock(pm::numeric::truncated(m_ride.elapsed)); }
 QString Game::distanceText() const
 {
-    return QString::number(std::isfinite(m_ride.distance) ? m_ride.distance / 1000.0 : 0.0, 'f', 2);
+    return pm::fixedText(std::isfinite(m_ride.distance) ? m_ride.distance / 1000.0 : 0.0, 2);
 }
 QString Game::speedText() const { return oneDecimal(m_ride.speed * 3.6); }
 QString Game::wattsText() const { return QString::number(m_ride.watts); }
@@ -926,7 +928,7 @@ QString Game::resultDetail() const
     if (!m_result)
         return {};
     const pm::RideSummary &s = *m_result;
-    return pm::formatClock(s.duration) + QStringLiteral(" · ") + QString::number(s.distance / 1000.0, 'f', 2)
+    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
          + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
          + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
 }

@@ -1,9 +1,8 @@
 #include "career/LocalStanding.h"
 
 #include "career/Progression.h"
+#include "ride/NameOrder.h"
 #include "ride/RideSummary.h"
-
-#include <QCollator>
 
 #include <algorithm>
 
@@ -18,13 +17,11 @@ LocalStanding LocalStanding::make(const Rider &rider, const QHash<QUuid, QList<R
 
 void LocalStanding::sort(QList<LocalStanding> &rows, const QLocale &locale)
 {
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const NameOrder names(locale);
     std::stable_sort(rows.begin(), rows.end(), [&](const LocalStanding &a, const LocalStanding &b) {
         if (a.xp != b.xp)
             return a.xp > b.xp;
-        return collator.compare(a.rider.name, b.rider.name) < 0;
+        return names(a.rider.name, b.rider.name);
     });
 }
 

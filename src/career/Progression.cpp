@@ -1,11 +1,13 @@
 #include "career/Progression.h"
 
-#include "career/Saturating.h"
+#include "ride/FixedText.h"
+#include "ride/HistoryCalendar.h"
 #include "ride/Mode.h"
 #include "ride/Numeric.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
 #include "ride/Rider.h"
+#include "ride/Saturating.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
@@ -18,9 +20,6 @@
 namespace pm {
 
 namespace {
-
-// Seconds between 1970-01-01 and 2001-01-01, the history's reference date.
-constexpr double kReferenceOffset = 978307200.0;
 
 // ⌊max(x, 0) / step⌋, 0 for NaN and for results no 64-bit integer holds.
 std::int64_t fullSteps(double x, double step)
@@ -51,7 +50,7 @@ QString Progression::Badge::progressText() const
         shown = std::floor(value);
     QString text;
     if (std::isfinite(shown) && shown != std::floor(shown))
-        text = QString::number(shown, 'f', 1);
+        text = fixedText(shown, 1);
     else
         text = wholeNumber(shown);
     text += QStringLiteral(" / ") + QString::number(qint64(target));
@@ -201,19 +200,6 @@ QDate Progression::periodStart(Period period, QDate day)
     return day.addDays(1 - day.dayOfWeek()); // ISO weeks begin on Monday
 }
 
-QDate Progression::dayOf(double date, const QTimeZone &timeZone)
-{
-    if (!std::isfinite(date))
-        return {};
-    const double ms = std::floor((date + kReferenceOffset) * 1000.0);
-    // QDateTime holds about ±292 million years; anything beyond has no calendar day.
-    constexpr double limit = 9.0e18;
-    if (!(ms > -limit && ms < limit))
-        return {};
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(qint64(ms), timeZone);
-    return t.isValid() ? t.date() : QDate();
-}
-
 bool Progression::historyOrder(const RideSummary &a, const RideSummary &b)
 {
     if (a.date != b.date)
@@ -228,11 +214,14 @@ bool Progression::historyOrder(const RideSummary &a, const RideSummary &b)
 Progression Progression::build(const Rider &rider, const QList<RideSummary> &history, double now,
                                const QTimeZone &timeZone)
 {
-    const QDate today = dayOf(now, timeZone);
+    const QTimeZone zone = historycalendar::resolved(timeZone);
+    const QDate today = historycalendar::dayOf(now, zone);
     const QDate currentWeek = periodStart(Period::weekOfYear, today);
     const QDate currentMonth = periodStart(Period::month, today);
 
-    // The rides that count, newest first (the sort key's id text made once per ride).
+    // The rides that count, newest first (the sort key's id text made once per ride). Records
+    // that tie in that order keep their order in the history, so of two copies of one ride the
+    // one stored first counts, as in the statistics.
     struct Kept {
         const RideSummary *ride;
         QString idText;
@@ -243,7 +232,7 @@ Progression Progression::build(const Rider &rider, const QList<RideSummary> &his
         if (r.countsTowardProgress(rider.id, now))
             kept.push_back({&r, r.id.toString(QUuid::WithoutBraces).toUpper()});
     }
-    std::sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) {
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) {
         if (a.ride->date != b.ride->date)
             return a.ride->date > b.ride->date;
         if (a.ride->duration != b.ride->duration)
@@ -300,7 +289,7 @@ Progression Progression::build(const Rider &rider, const QList<RideSummary> &his
         }
         rideXP = saturating::add(rideXP, xp);
 
-        const QDate day = dayOf(r.date, timeZone);
+        const QDate day = historycalendar::dayOf(r.date, zone);
         totals.add(r.duration, r.distance, r.ascent, isCustom, day);
         if (day.isValid()) {
             weeks[periodStart(Period::weekOfYear, day)].add(r.duration, r.distance, r.ascent, isCustom, day);

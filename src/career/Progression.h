@@ -79,8 +79,8 @@ struct Progression {
     friend bool operator==(const Progression &, const Progression &) = default;
 
     // The career of `rider` from `history` as of `now` (seconds since 2001-01-01 UTC, the
-    // history's date form), with weeks and months taken in `timeZone`. The ride session passes
-    // QTimeZone::systemTimeZone(); tests fix a zone.
+    // history's date form), with weeks and months taken in `timeZone` (UTC when that zone is
+    // unusable). The ride session passes historycalendar::systemZone(); tests fix a zone.
     static Progression build(const Rider &rider, const QList<RideSummary> &history, double now,
                              const QTimeZone &timeZone);
 
@@ -115,8 +115,6 @@ struct Progression {
     static std::int64_t weeklyGoal(const Rider &rider);
     // Start day of the ISO week (Monday) or calendar month that holds `day`.
     static QDate periodStart(Period period, QDate day);
-    // The calendar day of a history date in a time zone; invalid for dates no calendar holds.
-    static QDate dayOf(double date, const QTimeZone &timeZone);
     // Newest first; equal dates: longer first; then the smaller id text.
     static bool historyOrder(const RideSummary &a, const RideSummary &b);
 };

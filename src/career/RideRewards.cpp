@@ -1,9 +1,10 @@
 #include "career/RideRewards.h"
 
-#include "career/Saturating.h"
 #include "garage/RiderKit.h"
+#include "ride/FixedText.h"
 #include "ride/Numeric.h"
 #include "ride/RideSummary.h"
+#include "ride/Saturating.h"
 
 #include <QSet>
 
@@ -17,8 +18,6 @@ namespace {
 
 // Two blanks, a middle dot and two blanks.
 const QString kSeparator = QStringLiteral("  \u00B7  ");
-
-QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
 } // namespace
 
@@ -75,14 +74,14 @@ RideRewards RideRewards::make(const Progression &before, const Progression &afte
         const double sprint = *ride.bestSprint;
         const bool record = fastest ? sprint < *fastest : std::isfinite(sprint);
         if (record)
-            r.records << QStringLiteral("Sprint") + kSeparator + fixed2(sprint) + QStringLiteral(" s");
+            r.records << QStringLiteral("Sprint") + kSeparator + fixedText(sprint, 2) + QStringLiteral(" s");
     }
 
     if (before.rides < 1)
         return r; // a first ride sets no further records
 
     if (ride.distance > before.longestDistance)
-        r.records << QStringLiteral("Distance") + kSeparator + fixed2(ride.distance / 1000.0) + QStringLiteral(" km");
+        r.records << QStringLiteral("Distance") + kSeparator + fixedText(ride.distance / 1000.0, 2) + QStringLiteral(" km");
     if (ride.ascent >= 1 && ride.ascent > before.mostAscent)
         r.records << QStringLiteral("Climbing") + kSeparator
                          + QString::number(qint64(numeric::truncated(ride.ascent))) + QStringLiteral(" m");

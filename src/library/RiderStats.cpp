@@ -1,8 +1,8 @@
 #include "library/RiderStats.h"
 
 #include "ride/Numeric.h"
-
 #include "ride/RideWorld.h"
+#include "ride/Saturating.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -12,9 +12,14 @@
 namespace pm {
 
 namespace {
-constexpr double unixOffset2001 = 978307200.0;
-// Dates beyond this many seconds from 2001 are kept out of calendar arithmetic.
-constexpr double maxSpan = 1.0e11;
+
+// The start of a bucket day as seconds since 2001 (the reference date itself for a day no
+// calendar holds).
+double startOf(QDate day, const QTimeZone &zone)
+{
+    return historycalendar::startOfDay(day, zone).value_or(0.0);
+}
+
 } // namespace
 
 std::optional<RiderStats::Period> RiderStats::periodFromRaw(int raw)
@@ -27,26 +32,10 @@ std::optional<RiderStats::Period> RiderStats::periodFromRaw(int raw)
     }
 }
 
-QDate RiderStats::dayOf(double time, const QTimeZone &zone)
-{
-    if (!(std::fabs(time) < maxSpan))
-        return {};
-    const std::int64_t ms = numeric::floored((time + unixOffset2001) * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(ms, zone).date();
-}
-
-double RiderStats::startOf(const QDate &day, const QTimeZone &zone)
-{
-    const QDateTime start = day.startOfDay(zone);
-    if (!start.isValid())
-        return 0;
-    return double(start.toMSecsSinceEpoch()) / 1000.0 - unixOffset2001;
-}
-
 std::int64_t RiderStats::daysBetween(double a, double b, const QTimeZone &zone)
 {
-    const QDate from = dayOf(a, zone);
-    const QDate to = dayOf(b, zone);
+    const QDate from = historycalendar::dayOf(a, zone);
+    const QDate to = historycalendar::dayOf(b, zone);
     if (!from.isValid() || !to.isValid())
         return 0;
     return from.daysTo(to);
@@ -62,11 +51,11 @@ bool RiderStats::countsRide(const RideSummary &ride, const QUuid &rider, double 
 
 void RiderStats::Totals::add(const RideSummary &ride)
 {
-    count += 1;
+    count = saturating::add(count, 1);
     meters += ride.distance;
     climb += ride.ascent;
-    seconds += ride.duration;
-    work += ride.kilojoules;
+    seconds = saturating::add(seconds, ride.duration);
+    work = saturating::add(work, ride.kilojoules);
     wattSeconds += double(ride.duration) * double(ride.average);
 
     const double L = ride.routeLength ? *ride.routeLength
@@ -75,14 +64,15 @@ void RiderStats::Totals::add(const RideSummary &ride)
     const double first = (ride.routeOffset && *ride.routeOffset > 0) ? L - *ride.routeOffset : 0.0;
     if (std::isfinite(L) && L > 0 && offset >= 0 && L > offset) {
         const double whole = std::floor(std::max(ride.distance - first, 0.0) / L);
-        laps += numeric::floored(whole, 0, 0, std::numeric_limits<std::int64_t>::max() / 2);
+        laps = saturating::add(laps, numeric::floored(whole, 0, 0));
     }
 }
 
 RiderStats::RiderStats(const QList<RideSummary> &history, const QUuid &rider, Period period,
-                       double now, const QTimeZone &zone)
+                       double now, const QTimeZone &timeZone)
 {
-    const QDate today = dayOf(now, zone);
+    const QTimeZone zone = historycalendar::resolved(timeZone);
+    const QDate today = historycalendar::dayOf(now, zone);
 
     QSet<QUuid> seen;
     for (const RideSummary &ride : history) {
@@ -128,7 +118,7 @@ RiderStats::RiderStats(const QList<RideSummary> &history, const QUuid &rider, Pe
 
     QSet<std::int64_t> active;
     for (const RideSummary &ride : rides) {
-        const QDate day = dayOf(ride.date, zone);
+        const QDate day = historycalendar::dayOf(ride.date, zone);
         const std::int64_t k = (day.isValid() && today.isValid()) ? day.daysTo(today) : 0;
         if (k >= 0 && k < days) {
             active.insert(k);

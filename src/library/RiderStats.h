@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ride/HistoryCalendar.h"
 #include "ride/RideSummary.h"
 
 #include <QDate>
@@ -14,7 +15,8 @@ namespace pm {
 
 // One rider's history condensed for the statistics screen: totals of the chosen period, the
 // period before it, active days and equal trend buckets ending today. Days are calendar days
-// in the given time zone. Times are seconds since 2001-01-01T00:00:00Z.
+// in the given time zone (UTC when that zone is unusable, as in the career). Times are seconds
+// since 2001-01-01T00:00:00Z.
 struct RiderStats
 {
     enum class Period { week = 7, month = 30, all = 0 };
@@ -51,16 +53,12 @@ struct RiderStats
 
     RiderStats() = default;
     RiderStats(const QList<RideSummary> &history, const QUuid &rider, Period period, double now,
-               const QTimeZone &zone = QTimeZone::systemTimeZone());
+               const QTimeZone &zone = historycalendar::systemZone());
 
     // Is a summary counted for the rider at `now` (ignoring duplicate ids).
     static bool countsRide(const RideSummary &ride, const QUuid &rider, double now);
     // Whole calendar days from the start of a's day to b's day.
     static std::int64_t daysBetween(double a, double b, const QTimeZone &zone);
-    // The calendar day of a time in the zone.
-    static QDate dayOf(double time, const QTimeZone &zone);
-    // The start of a day in the zone, as seconds since 2001.
-    static double startOf(const QDate &day, const QTimeZone &zone);
 };
 
 } // namespace pm

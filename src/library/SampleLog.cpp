@@ -4,6 +4,7 @@
 #include "library/LibraryError.h"
 #include "library/LibraryFiles.h"
 
+#include "ride/FixedText.h"
 #include "ride/JsonFields.h"
 
 #include <charconv>
@@ -19,16 +20,6 @@ void appendInt(QByteArray &out, std::int64_t v)
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr - buf);
-}
-
-void appendFixed2(QByteArray &out, double v)
-{
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-    if (r.ec != std::errc())
-        out.append("0.00");
-    else
-        out.append(buf, r.ptr - buf);
 }
 
 // A non-finite value never reaches the file (the reader would refuse the whole log): the
@@ -132,11 +123,11 @@ QByteArray Library::samplesText(const QList<RidePoint> &samples)
         if (s.heart)
             appendInt(out, *s.heart);
         out.append(',');
-        appendFixed2(out, finiteOr(s.distance, lastDistance));
+        appendFixedText(out, finiteOr(s.distance, lastDistance), 2);
         out.append(',');
-        appendFixed2(out, finiteOr(s.speed, lastSpeed) * 3.6);
+        appendFixedText(out, finiteOr(s.speed, lastSpeed) * 3.6, 2);
         out.append(',');
-        appendFixed2(out, finiteOr(s.grade, lastGrade));
+        appendFixedText(out, finiteOr(s.grade, lastGrade), 2);
         out.append(',');
         if (s.gear)
             appendInt(out, *s.gear);

@@ -1,6 +1,7 @@
 #include "reallife/ElevationClient.h"
 
 #include "reallife/RealTrackError.h"
+#include "ride/FixedText.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -34,7 +35,7 @@ QString joined(const std::vector<GeoPoint> &batch, bool latitude)
     for (size_t i = 0; i < batch.size(); ++i) {
         if (i > 0)
             text += QLatin1Char(',');
-        text += QString::number(latitude ? batch[i].latitude : batch[i].longitude, 'f', 5);
+        text += fixedText(latitude ? batch[i].latitude : batch[i].longitude, 5);
     }
     return text;
 }

@@ -2,8 +2,8 @@
 
 #include "reallife/BinaryPropertyList.h"
 #include "reallife/RealTrackError.h"
+#include "ride/NameOrder.h"
 
-#include <QCollator>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -164,15 +164,10 @@ std::vector<std::shared_ptr<const RealTrack>> RealTrackStore::list() const
         if (auto track = load(entry.left(dot)))
             tracks.push_back(std::move(track));
     }
-    // The file browser's order. The plain C locale has no collation rules, so it sorts as English.
-    QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The file browser's order.
+    const NameOrder names(QLocale::system());
     std::stable_sort(tracks.begin(), tracks.end(), [&](const auto &a, const auto &b) {
-        return collator.compare(a->name(), b->name()) < 0;
+        return names(a->name(), b->name());
     });
     return tracks;
 }

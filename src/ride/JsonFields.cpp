@@ -34,13 +34,15 @@ std::optional<std::int64_t> JsonIn::toInt(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d)
+    // The JSON reader reads a number written as a plain integer that fits in 64 bits from its
+    // text, exactly, and keeps it as an integer; toInteger hands it back as it stands (through a
+    // double the top 511 values would round up to 2^63 and be refused). Any other number is a
+    // double, which counts when it is integral and in range. Two different defaults tell "no
+    // integer" apart from a stored one.
+    const qint64 n = value.toInteger(0);
+    if (n != value.toInteger(1))
         return std::nullopt;
-    // Integers beyond 2^53 are read exactly through toInteger; anything outside 64 bits fails.
-    if (d >= 9223372036854775808.0 || d < -9223372036854775808.0)
-        return std::nullopt;
-    return value.toInteger(static_cast<qint64>(d));
+    return n;
 }
 
 std::optional<double> JsonIn::toDouble(const QJsonValue &value)

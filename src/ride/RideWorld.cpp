@@ -1,5 +1,6 @@
 #include "ride/RideWorld.h"
 
+#include "ride/FixedText.h"
 #include "ride/Numeric.h"
 #include "ride/RouteAccess.h"
 
@@ -224,7 +225,7 @@ QString RideWorld::lengthText() const
     if (m_kind == Kind::real) {
         const double length = routeaccess::length(*m_track);
         if (length >= 1000)
-            return QString::number(length / 1000, 'f', 2) + QStringLiteral(" km");
+            return fixedText(length / 1000, 2) + QStringLiteral(" km");
         return QString::number(numeric::rounded(length)) + QStringLiteral(" m");
     }
     return QString::number(info(m_kind).lap / 1000) + QStringLiteral(" km");

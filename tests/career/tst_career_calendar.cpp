@@ -4,14 +4,12 @@
 #include "CareerFixtures.h"
 
 #include "career/Progression.h"
+#include "support/TestPython.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace pm;
@@ -91,9 +89,7 @@ private slots:
     void againstPythonCalendar()
     {
         // Debian's own interpreter: it has zoneinfo with the system time zone data.
-        const QString python = QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable()
-            ? QStringLiteral("/usr/bin/python3") : QStandardPaths::findExecutable("python3");
-        if (python.isEmpty())
+        if (testPython().isEmpty())
             QSKIP("python3 is not installed");
 
         QRandomGenerator rng(424242);
@@ -141,14 +137,10 @@ private slots:
             }
         }
 
-        QProcess p;
-        p.start(python, {"-c", QString::fromUtf8(kOracle)});
-        QVERIFY(p.waitForStarted());
-        p.write(QJsonDocument(cases).toJson(QJsonDocument::Compact));
-        p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        const QJsonArray expected = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        QString error;
+        const auto output = runPythonScript(QString::fromUtf8(kOracle), QJsonDocument(cases).toJson(QJsonDocument::Compact), &error);
+        QVERIFY2(output, qPrintable(error));
+        const QJsonArray expected = QJsonDocument::fromJson(*output).array();
         QCOMPARE(expected.size(), built.size());
 
         int weeksChecked = 0;

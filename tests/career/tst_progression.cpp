@@ -1,6 +1,7 @@
 #include "CareerFixtures.h"
 
 #include "career/Progression.h"
+#include "ride/HistoryCalendar.h"
 #include "ride/Ride.h"
 #include "ride/Workout.h"
 
@@ -365,6 +366,49 @@ private slots:
         QCOMPARE(p.distance, 30000.0);
     }
 
+    // Two stored copies of one ride that tie in history order (same date, duration and id):
+    // the copy stored first counts, however many other rides are sorted with them.
+    void tiedCopiesFirstStoredCounts_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::addColumn<bool>("longFirst");
+        for (int others : {0, 5, 20, 21, 40}) {
+            QTest::addRow("%d others, long copy first", others) << others << true;
+            QTest::addRow("%d others, short copy first", others) << others << false;
+        }
+    }
+    void tiedCopiesFirstStoredCounts()
+    {
+        QFETCH(int, others);
+        QFETCH(bool, longFirst);
+        const Rider r = rider();
+        const double now = at(berlin(), 2026, 5, 5);
+        const double date = now - 3600;
+        RideSummary shortCopy = ride(r, date, 1800, 10000);
+        RideSummary longCopy = shortCopy;
+        longCopy.distance = 40000;
+        const RideSummary &first = longFirst ? longCopy : shortCopy;
+        const RideSummary &second = longFirst ? shortCopy : longCopy;
+
+        // The other rides: half tie with the copies on date and duration (their ids decide),
+        // half are spread before and after them; the copies sit in the middle of the file.
+        QList<RideSummary> history;
+        double expected = first.distance;
+        for (int i = 0; i < others; ++i) {
+            RideSummary o = ride(r, i % 2 ? date : date + 60.0 * (i - others / 2), 1800, 1000 + i);
+            history << o;
+            expected += o.distance;
+        }
+        const qsizetype middle = history.size() / 2;
+        history.insert(middle, second);
+        history.insert(middle, first);
+
+        const Progression p = Progression::build(r, history, now, berlin());
+        QCOMPARE(p.rides, std::int64_t(others + 1));
+        QCOMPARE(p.distance, expected);
+        QCOMPARE(p.longestDistance, first.distance); // the other rides are all shorter
+    }
+
     void trafficBonus_data()
     {
         QTest::addColumn<qint64>("seconds");
@@ -552,8 +596,8 @@ private slots:
         QCOMPARE(inBerlin.weeklySeconds, std::int64_t(1800));
         const Progression inTokyo = Progression::build(r, h, later, tokyo);
         QCOMPARE(inTokyo.weeklySeconds, std::int64_t(1800)); // Tokyo's Monday is the ride's week there
-        QCOMPARE(Progression::dayOf(sunday, berlinTz), QDate(2026, 3, 8));
-        QCOMPARE(Progression::dayOf(sunday, tokyo), QDate(2026, 3, 9));
+        QCOMPARE(historycalendar::dayOf(sunday, berlinTz), QDate(2026, 3, 8));
+        QCOMPARE(historycalendar::dayOf(sunday, tokyo), QDate(2026, 3, 9));
         // Seen from Tokyo a week later the Berlin Sunday ride is in the previous week.
         const double nextSunday = at(tokyo, 2026, 3, 15, 12);
         QCOMPARE(Progression::build(r, h, nextSunday, tokyo).weeklySeconds, std::int64_t(1800));

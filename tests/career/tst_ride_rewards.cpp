@@ -126,6 +126,20 @@ private slots:
                                           "5 sec" + dot + "801 W", "20 min" + dot + "251 W"}));
     }
 
+    // "%.2f" lines round an exact binary tie as printf does: to the even digit.
+    void recordLinesRoundTiesAsPrintf()
+    {
+        const Rider r = rider();
+        QList<RideSummary> history;
+        RideSummary first = ride(r, at(zone(), 2026, 3, 2, 18), 1800, 15000);
+        first.bestSprint = 15.0;
+        save(r, history, first);
+        RideSummary s = ride(r, at(zone(), 2026, 3, 3, 18), 1700, 20125);
+        s.bestSprint = 12.125;
+        const QString dot = QString::fromUtf8("  \u00B7  ");
+        QCOMPARE(save(r, history, s).records, QStringList({"Sprint" + dot + "12.12 s", "Distance" + dot + "20.12 km"}));
+    }
+
     // Ties never make a record; missing comparisons make none for laps and power, but do for sprints.
     void recordRules()
     {

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+#include <map>
+
 #include <sys/stat.h>
 
 using namespace pm;
@@ -255,6 +258,69 @@ private slots:
         } catch (const LibraryError &e) {
             QVERIFY2(!loads, qPrintable(e.message()));
             QCOMPARE(e.code(), LibraryError::Code::corruptFile);
+        }
+    }
+
+    // Every value of a 64-bit integer field loads exactly, the top of the range included (a
+    // double would round the last 511 up to 2^63), and the encoded file says the same number.
+    // Numbers beyond 64 bits or with a fraction refuse the file.
+    void extremeIntegersLoadExactly_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<qint64>("expected");
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("duration 2^63-1") << "duration" << QByteArray("9223372036854775807") << true << max;
+        QTest::newRow("duration 2^63-512") << "duration" << QByteArray("9223372036854775296") << true << max - 511;
+        QTest::newRow("duration 2^63-1025") << "duration" << QByteArray("9223372036854774783") << true << max - 1024;
+        QTest::newRow("duration -2^63") << "duration" << QByteArray("-9223372036854775808") << true << min;
+        QTest::newRow("kilojoules 2^63-1") << "kilojoules" << QByteArray("9223372036854775807") << true << max;
+        QTest::newRow("peak 2^63-2") << "peak" << QByteArray("9223372036854775806") << true << max - 1;
+        QTest::newRow("average -2^63+1") << "average" << QByteArray("-9223372036854775807") << true << min + 1;
+        QTest::newRow("ftp 2^63-1") << "ftp" << QByteArray("9223372036854775807") << true << max;
+        QTest::newRow("trafficReports 2^63-1") << "trafficReports" << QByteArray("9223372036854775807") << true << max;
+        QTest::newRow("exponent form") << "duration" << QByteArray("1.8e3") << true << qint64(1800);
+        QTest::newRow("2^63") << "duration" << QByteArray("9223372036854775808") << false << qint64(0);
+        QTest::newRow("2^64-1") << "duration" << QByteArray("18446744073709551615") << false << qint64(0);
+        QTest::newRow("1e19") << "duration" << QByteArray("1e19") << false << qint64(0);
+        QTest::newRow("2^63-1 with a fraction") << "duration" << QByteArray("9223372036854775807.0") << false << qint64(0);
+        QTest::newRow("fraction") << "duration" << QByteArray("1800.5") << false << qint64(0);
+    }
+    void extremeIntegersLoadExactly()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, loads);
+        QFETCH(qint64, expected);
+        // Write the number's text into the file as it stands, not through a double.
+        QJsonObject root = QJsonDocument::fromJson(fixture("library-good.json")).object();
+        QJsonArray history = root["history"].toArray();
+        QJsonObject ride = history[0].toObject();
+        ride[key] = 123456789;
+        history[0] = ride;
+        root["history"] = history;
+        QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+        const QByteArray slot = '"' + key.toLatin1() + "\":123456789";
+        QCOMPARE(bytes.count(slot), 1);
+        bytes.replace(slot, '"' + key.toLatin1() + "\":" + text);
+
+        QTemporaryDir dir;
+        put(Library::fileURL(dir.path()), bytes);
+        try {
+            const Library library = Library::load(dir.path(), now);
+            QVERIFY2(loads, "the library should have been refused");
+            const RideSummary &s = library.history[0];
+            const std::map<QString, std::optional<std::int64_t>> fields = {
+                {"duration", s.duration}, {"average", s.average}, {"peak", s.peak},
+                {"kilojoules", s.kilojoules}, {"ftp", s.ftp}, {"trafficReports", s.trafficReports}};
+            QCOMPARE(fields.at(key), std::optional<std::int64_t>(expected));
+            QVERIFY(library.encode().contains('"' + key.toLatin1() + "\":" + QByteArray::number(expected)));
+            QCOMPARE(Library::decode(library.encode()).history, library.history);
+        } catch (const LibraryError &e) {
+            QVERIFY2(!loads, qPrintable(e.message()));
+            QCOMPARE(e.code(), LibraryError::Code::decodeFailed);
         }
     }
 

@@ -1,9 +1,16 @@
 #include "library/RiderStats.h"
 
+#include "ride/HistoryCalendar.h"
 #include "ride/RideWorld.h"
+#include "support/TestPython.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
+
+#include <limits>
 
 using namespace pm;
 
@@ -35,7 +42,38 @@ RideSummary ride(double date, double distance = 10000, std::int64_t seconds = 18
     return s;
 }
 
-QDate dayOf(double t) { return RiderStats::dayOf(t, berlin); }
+QDate dayOf(double t) { return historycalendar::dayOf(t, berlin); }
+
+// The first instant (seconds since 2001) whose local date is the given day or later, found by
+// bisection over whole seconds with Python's own time-zone code.
+const char *kDayStartOracle = R"PY(
+import json, sys
+from datetime import date, datetime, timezone
+from zoneinfo import ZoneInfo
+
+REF = 978307200
+
+def local_date(t, tz):
+    return datetime.fromtimestamp(t, tz).date()
+
+def day_start(day, tz):
+    guess = int(datetime(day.year, day.month, day.day, tzinfo=timezone.utc).timestamp())
+    lo, hi = guess - 40 * 3600, guess + 40 * 3600  # local date before the day at lo, not at hi
+    assert local_date(lo, tz) < day <= local_date(hi, tz)
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if local_date(mid, tz) >= day:
+            hi = mid
+        else:
+            lo = mid
+    return hi - REF
+
+out = []
+for case in json.load(sys.stdin):
+    tz = ZoneInfo(case["zone"])
+    out.append([day_start(date.fromisoformat(d), tz) for d in case["days"]])
+print(json.dumps(out))
+)PY";
 
 } // namespace
 
@@ -186,6 +224,115 @@ private slots:
         const RiderStats month(history, rider, RiderStats::Period::month, now, berlin);
         QCOMPARE(month.totals.count, 3);
         QCOMPARE(month.activeDays, 3);
+    }
+
+    // A day starts at the first instant whose local date is that day: the first of two
+    // midnights, the end of a gap that swallowed midnight, and for a day the zone skipped
+    // entirely, the instant the clock jumped past it. Checked against Python's zoneinfo.
+    void dayStartsAgainstPython()
+    {
+        if (testPython().isEmpty())
+            QSKIP("python3 is not installed");
+        struct Case {
+            const char *zone;
+            QDate day;
+        };
+        const Case cases[] = {
+            {"America/Havana", QDate(2024, 11, 3)},   // midnight happens twice
+            {"America/Havana", QDate(2024, 3, 10)},   // midnight skipped: the day starts at 01:00
+            {"Pacific/Apia", QDate(2011, 12, 30)},    // the whole day skipped
+            {"Pacific/Kiritimati", QDate(1994, 12, 31)},
+            {"America/Santiago", QDate(2024, 4, 7)},  // the clock goes back from midnight
+            {"America/Santiago", QDate(2024, 9, 8)},
+            {"Asia/Beirut", QDate(2024, 10, 27)},
+            {"Asia/Beirut", QDate(2024, 3, 31)},
+            {"America/Sao_Paulo", QDate(2018, 11, 4)},
+            {"America/Sao_Paulo", QDate(2019, 2, 17)},
+            {"Asia/Tehran", QDate(2022, 9, 22)},
+            {"Australia/Lord_Howe", QDate(2024, 10, 6)},
+            {"Europe/Berlin", QDate(2024, 3, 31)},
+            {"Europe/Berlin", QDate(2024, 10, 27)},
+            {"UTC", QDate(2024, 2, 29)},
+        };
+        // Each case: a week ending three days after the day, so its seven buckets cover the day
+        // and three days on either side.
+        QJsonArray request;
+        for (const Case &c : cases) {
+            QJsonArray days;
+            for (int i = -3; i <= 3; ++i)
+                days.append(c.day.addDays(i).toString(Qt::ISODate));
+            request.append(QJsonObject{{"zone", QString::fromLatin1(c.zone)}, {"days", days}});
+        }
+        QString error;
+        const auto output = runPythonScript(QString::fromUtf8(kDayStartOracle), QJsonDocument(request).toJson(), &error);
+        QVERIFY2(output, qPrintable(error));
+        const QJsonArray expected = QJsonDocument::fromJson(*output).array();
+        QCOMPARE(expected.size(), qsizetype(std::size(cases)));
+
+        for (qsizetype k = 0; k < expected.size(); ++k) {
+            const Case &c = cases[k];
+            const QTimeZone zone(c.zone);
+            QVERIFY2(zone.isValid(), c.zone);
+            const double now = double(QDateTime(c.day.addDays(3), QTime(12, 0), zone).toSecsSinceEpoch()) - 978307200.0;
+            const RiderStats stats({}, rider, RiderStats::Period::week, now, zone);
+            QCOMPARE(stats.buckets.size(), 7);
+            for (int i = 0; i < 7; ++i) {
+                const double wanted = expected[k].toArray()[i].toDouble();
+                const QString where = QStringLiteral("%1 %2").arg(c.zone, c.day.addDays(i - 3).toString(Qt::ISODate));
+                QVERIFY2(stats.buckets[i].start == wanted,
+                         qPrintable(where + QStringLiteral(": start %1, expected %2").arg(stats.buckets[i].start, 0, 'f', 0).arg(wanted, 0, 'f', 0)));
+                QVERIFY2(stats.buckets[i].lastDay == wanted, qPrintable(where + QStringLiteral(": last day")));
+            }
+        }
+    }
+
+    // A zone the time-zone database lacks counts days in UTC, as the career does.
+    void unknownZoneCountsInUtc()
+    {
+        const QTimeZone unknown("Nowhere/Bogus");
+        QVERIFY(!unknown.isValid());
+        const double now = at(2024, 6, 5, 12, 0, QTimeZone::utc());
+        const QList<RideSummary> history = {ride(at(2024, 6, 5, 8, 0, QTimeZone::utc())),
+                                            ride(at(2024, 6, 3, 23, 30, QTimeZone::utc())),
+                                            ride(at(2024, 5, 30, 0, 30, QTimeZone::utc()))};
+        const RiderStats got(history, rider, RiderStats::Period::week, now, unknown);
+        QCOMPARE(got.buckets[6].totals.count, 1);
+        QCOMPARE(got.buckets[4].totals.count, 1);
+        QCOMPARE(got.buckets[0].totals.count, 1);
+        QCOMPARE(got.activeDays, 3);
+        QCOMPARE(got.buckets[6].start, at(2024, 6, 5, 0, 0, QTimeZone::utc()));
+        const RiderStats utc(history, rider, RiderStats::Period::week, now, QTimeZone::utc());
+        QCOMPARE(got.buckets, utc.buckets);
+        QCOMPARE(RiderStats::daysBetween(history[1].date, now, unknown), 2);
+    }
+
+    // Sums of absurd stored values stop at the 64-bit limit instead of wrapping.
+    void sumsSaturate()
+    {
+        constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+        const double now = at(2024, 6, 5, 18, 0);
+        RideSummary huge = ride(at(2024, 6, 5, 8, 0), 1e300, max - 5);
+        huge.kilojoules = max - 5;
+        huge.course = RideWorld(RideWorld::Kind::dunes); // 1e300 m: more laps than 64 bits hold
+        RideSummary second = huge;
+        second.id = QUuid::createUuid();
+        second.duration = 10;
+        second.kilojoules = 10;
+        const RiderStats stats({huge, second}, rider, RiderStats::Period::week, now, berlin);
+        for (const RiderStats::Totals &t : {stats.totals, stats.buckets[6].totals}) {
+            QCOMPARE(t.count, 2);
+            QCOMPARE(t.seconds, max);
+            QCOMPARE(t.work, max);
+            QCOMPARE(t.laps, max);
+        }
+        // Negative stored work saturates at the other end.
+        RiderStats::Totals low;
+        RideSummary negative = ride(0);
+        negative.kilojoules = std::numeric_limits<std::int64_t>::min() + 5;
+        low.add(negative);
+        negative.kilojoules = -10;
+        low.add(negative);
+        QCOMPARE(low.work, std::numeric_limits<std::int64_t>::min());
     }
 
     void lapEstimate_data()

@@ -60,6 +60,10 @@ void TestElevationClient::urlFormat()
                                   {{-0.000004, 8, 0}, {47.123456789, -122.5, 0}});
     QCOMPARE(url.toString(QUrl::FullyEncoded),
              QStringLiteral("https://example.invalid/v1/elevation?latitude=-0.00000,47.12346&longitude=8.00000,-122.50000"));
+    // Exact binary ties (x + k/64) round to the even digit, as printf does.
+    const QUrl ties = elevationURL(QUrl(QStringLiteral("https://example.invalid")),
+                                   {{53.015625, 9.984375, 0}, {-33.046875, -70.640625, 0}});
+    QCOMPARE(ties.query(), QStringLiteral("latitude=53.01562,-33.04688&longitude=9.98438,-70.64062"));
 }
 
 void TestElevationClient::batches_data()

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TestPython.h"
+#include "support/TestPython.h"
 
 using namespace pm;
 using namespace gpxtext;

@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QtTest>
 
-#include "TestPython.h"
+#include "support/TestPython.h"
 
 #include <numbers>
 

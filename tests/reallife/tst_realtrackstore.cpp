@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TestPython.h"
+#include "support/TestPython.h"
 
 #include <algorithm>
 #include <bit>
@@ -76,17 +76,11 @@ QByteArray withField(const RealTrack &track, const QString &key, const bplist::V
 // Runs a Python script; its standard output, or nothing when it fails.
 QByteArray runPython(const QString &script, const QStringList &args, const QByteArray &input = {})
 {
-    QProcess python;
-    python.start(testPython(), QStringList{QStringLiteral("-c"), script} + args);
-    if (!python.waitForStarted())
-        return {};
-    python.write(input);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        qWarning().noquote() << python.readAllStandardError();
-        return {};
-    }
-    return python.readAllStandardOutput();
+    QString error;
+    const auto output = runPythonScript(script, input, &error, args);
+    if (!output)
+        qWarning().noquote() << error;
+    return output.value_or(QByteArray());
 }
 
 // A route heading east over n samples 4 m apart, with its map origin at the given place.

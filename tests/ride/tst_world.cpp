@@ -146,6 +146,21 @@ private slots:
         QCOMPARE(route.lapLength(), 1000.0);
         QCOMPARE(route.lengthText(), QStringLiteral("1.00 km"));
         QCOMPARE(RideWorld::route(routefixture::straight(238)).lengthText(), QStringLiteral("948 m"));
+        // "%.2f km" as printf writes it: an exact tie goes to the even digit.
+        const auto ofLength = [](double length) {
+            std::vector<pm::Double3> samples;
+            const int count = int(std::lround(length / 4.0)) + 1; // samples about 4 m apart
+            for (int i = 0; i < count; ++i)
+                samples.push_back({0, 50, -4.0 * i});
+            return RideWorld::route(pm::RealTrack::make(QStringLiteral("00112233445566778899aabbccddeeff"),
+                                                        QStringLiteral("ffeeddccbbaa99887766554433221100"),
+                                                        QStringLiteral("Tie"), QString(), length, pm::TrackMap(),
+                                                        std::move(samples)));
+        };
+        QCOMPARE(ofLength(1125).lengthText(), QStringLiteral("1.12 km"));
+        QCOMPARE(ofLength(1375).lengthText(), QStringLiteral("1.38 km"));
+        QCOMPARE(ofLength(20125).lengthText(), QStringLiteral("20.12 km"));
+        QCOMPARE(ofLength(999.5).lengthText(), QStringLiteral("1000 m"));
         QCOMPARE(route.name(), QStringLiteral("Test loop"));
         // A 10.05 % slope reads as such, not as the sample's height change per unit direction.
         QVERIFY2(near(route.grade(500).grade, 100 * 0.4 / std::sqrt(15.84), 1e-6), qPrintable(QString::number(route.grade(500).grade)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ride/HistoryCalendar.h"
 #include "ride/RidePoint.h"
 #include "ride/RideSummary.h"
 
@@ -20,7 +21,7 @@ namespace ActivityFIT {
 // form, every record placed on the route. `zone` gives the local time stamp of the activity.
 std::optional<QByteArray> writeFITActivity(const RideSummary &summary, const QList<RidePoint> &samples,
                                            const RealTrack *route,
-                                           const QTimeZone &zone = QTimeZone::systemTimeZone());
+                                           const QTimeZone &zone = historycalendar::systemZone());
 
 // Seconds between the Unix epoch and the FIT epoch (1989-12-31T00:00:00Z).
 constexpr std::int64_t fitEpochOffset = 631065600;

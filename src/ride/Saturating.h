@@ -5,8 +5,8 @@
 
 namespace pm::saturating {
 
-// 64-bit integer arithmetic that stops at the limits instead of overflowing. Career sums run
-// over stored records, and two absurd stored values must not wrap a total.
+// 64-bit integer arithmetic that stops at the limits instead of overflowing. Career and
+// statistics sums run over stored records, and two absurd stored values must not wrap a total.
 inline std::int64_t add(std::int64_t a, std::int64_t b)
 {
     std::int64_t r;
