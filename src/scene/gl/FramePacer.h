@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 
@@ -23,7 +24,7 @@ public:
     // The pacer of `window`, made on first use; the window owns it.
     static FramePacer *of(QQuickWindow *window);
 
-    // A frame is being drawn now (set and cleared on the render thread).
+    // A frame is being drawn or swapped now (set and cleared on the render thread).
     bool drawing() const { return m_drawing.load(); }
     // Update requests held back so far (for tests).
     int heldRequests() const { return m_held; }
@@ -34,9 +35,12 @@ protected:
 private:
     explicit FramePacer(QQuickWindow *window);
     void frameDrawn();
+    void frameDone();
 
     QQuickWindow *m_window;
     std::atomic<bool> m_drawing{false};
+    std::atomic<bool> m_drawn{false}; // the frame has been drawn; its swap may still run
+    QTimer m_grace;
     bool m_waiting = false; // an update request waits for the frame
     int m_held = 0;
 };
