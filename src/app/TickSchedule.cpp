@@ -8,9 +8,9 @@ namespace pm::app {
 
 int TickSchedule::delayAfter(double now)
 {
-    // The grid point nearest to now is the one this tick stands for; the next tick takes the
-    // point after it (or after the last one given out, when the timer came early).
-    const std::int64_t current = numeric::rounded((now - m_start) / m_step);
+    // The next tick takes the grid point after the one given out last, or, when the loop fell
+    // a whole step or more behind, the first point after now.
+    const std::int64_t current = numeric::floored((now - m_start) / m_step);
     m_index = std::max(m_index + 1, current + 1);
     double due = m_start + double(m_index) * m_step;
     if (!(due - now <= 1.5 * m_step)) {

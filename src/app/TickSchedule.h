@@ -5,9 +5,10 @@
 namespace pm::app {
 
 // The beat of the ride loop. Ticks fall on a grid of fixed steps counted from the loop's start
-// on the session clock, so the loop keeps its rate although a timer counts whole milliseconds.
-// A tick that runs a little late is followed by the next point of the grid; when the loop fell
-// behind by more than half a step the missed points are dropped, never made up in a burst.
+// on the session clock, so the loop keeps its rate although a timer counts whole milliseconds
+// and wakes late on a busy machine. A tick that runs late is followed by the next point of the
+// grid, however close; points the loop missed entirely (late by a whole step or more) are
+// dropped, never made up in a burst.
 class TickSchedule
 {
 public:

@@ -825,10 +825,26 @@ private slots:
         QVERIFY2(std::abs(ticks - 3600) <= 1, qPrintable(QString::number(ticks)));
         QVERIFY2(closest >= Game::tickInterval / 2, qPrintable(QString::number(closest)));
 
-        // After a stall the missed ticks are dropped: the next one comes on the grid, not at once.
+        // A tick 12 ms late is followed by the next point of the grid, 4.7 ms later.
+        TickSchedule late(0.0, Game::tickInterval);
+        QCOMPARE(late.delayAfter(0.0), 17);
+        QCOMPARE(late.delayAfter(Game::tickInterval + 0.012), 5);
+
+        // After a stall of 2.5 s the 150 missed ticks are dropped, not made up in a burst: the
+        // next second holds 60 ticks again.
         now += 2.5;
+        const double resumed = now;
         delay = schedule.delayAfter(now);
-        QVERIFY2(delay >= 8 && delay <= 17, qPrintable(QString::number(delay)));
+        QVERIFY(delay <= 17);
+        int after = 0;
+        while (true) {
+            now += delay / 1000.0;
+            if (now >= resumed + 1.0)
+                break;
+            ++after;
+            delay = schedule.delayAfter(now);
+        }
+        QVERIFY2(std::abs(after - 60) <= 1, qPrintable(QString::number(after)));
 
         // A clock that stands still (a manual clock) gives one step each time.
         TickSchedule still(5.0, Game::tickInterval);
