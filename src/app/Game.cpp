@@ -429,6 +429,8 @@ void Game::finishRide()
         return;
     m_services.horn->stop();
     m_services.bikeAudio->stop();
+    if (m_scene)
+        m_scene->setTraffic(std::nullopt);
     setExpandedMap(false);
     if (m_usesControl) {
         m_devices->shiftSent.reset();
@@ -621,6 +623,8 @@ void Game::setTraffic(bool on)
         m_services.horn->stop();
         m_ride.traffic.next.reset();
         m_ride.traffic.pass.reset();
+        if (m_scene)
+            m_scene->setTraffic(std::nullopt);
     }
     saveRider(rider);
 }
@@ -996,15 +1000,20 @@ void Game::startTimer()
 {
     if (m_timer)
         return;
+    // Each tick is set for the next 1/60 s step counted on the session clock from now; the
+    // timer is armed before the tick runs, so a tick that shuts the loop down stops it for good.
     m_timer = std::make_unique<QTimer>();
     m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(16); // ~1/60 s; the clock, not the timer, measures the step
+    m_timer->setSingleShot(true);
+    m_beat.emplace(now(), tickInterval);
     QPointer<Game> self(this);
     connect(m_timer.get(), &QTimer::timeout, this, [self] {
-        if (self)
-            self->tick();
+        if (!self)
+            return;
+        self->m_timer->start(self->m_beat->delayAfter(self->now()));
+        self->tick();
     });
-    m_timer->start();
+    m_timer->start(m_beat->delayAfter(now()));
 }
 
 double Game::unwrappedPosition() const

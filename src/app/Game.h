@@ -5,6 +5,7 @@
 #include "app/HornPlayer.h"
 #include "app/Panel.h"
 #include "app/StandIns.h"
+#include "app/TickSchedule.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
 #include "career/RideRewards.h"
@@ -377,6 +378,7 @@ private:
     std::unique_ptr<pm::devices::BikeDevices> m_devices;
     std::unique_ptr<DevicesPane> m_devicesPane;
     std::unique_ptr<QTimer> m_timer;
+    std::optional<TickSchedule> m_beat;
     bool m_previewOnly = false;
     QString m_folder;
 

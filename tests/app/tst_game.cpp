@@ -2,6 +2,7 @@
 #include "app/HornPlayer.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
+#include "app/TickSchedule.h"
 #include "devices/DeviceTexts.h"
 #include "reallife/TrackFixtures.h"
 #include "scene/TrafficHorn.h"
@@ -798,6 +799,106 @@ private slots:
         game.setTraffic(false);
         QVERIFY(!game.ride().traffic.pass);
         QVERIFY(!game.ride().traffic.next);
+    }
+
+    // ---- the loop's beat
+
+    void beatOnTheGrid()
+    {
+        // A timer that fires 0 to 2 ms after the delay it was given, for a minute of the clock:
+        // 60 ticks a second, and never two ticks closer than half a step.
+        TickSchedule schedule(1000.0, Game::tickInterval);
+        double now = 1000.0;
+        double last = now;
+        int ticks = 0;
+        double closest = 1;
+        int delay = schedule.delayAfter(now);
+        for (int i = 0; now < 1060.0; ++i) {
+            now += delay / 1000.0 + (i % 3) * 0.001;
+            if (now >= 1060.0)
+                break;
+            ++ticks;
+            closest = std::min(closest, now - last);
+            last = now;
+            delay = schedule.delayAfter(now);
+        }
+        QVERIFY2(std::abs(ticks - 3600) <= 1, qPrintable(QString::number(ticks)));
+        QVERIFY2(closest >= Game::tickInterval / 2, qPrintable(QString::number(closest)));
+
+        // A tick 12 ms late is followed by the next point of the grid, 4.7 ms later.
+        TickSchedule late(0.0, Game::tickInterval);
+        QCOMPARE(late.delayAfter(0.0), 17);
+        QCOMPARE(late.delayAfter(Game::tickInterval + 0.012), 5);
+
+        // After a stall of 2.5 s the 150 missed ticks are dropped, not made up in a burst: the
+        // next second holds 60 ticks again.
+        now += 2.5;
+        const double resumed = now;
+        delay = schedule.delayAfter(now);
+        QVERIFY(delay <= 17);
+        int after = 0;
+        while (true) {
+            now += delay / 1000.0;
+            if (now >= resumed + 1.0)
+                break;
+            ++after;
+            delay = schedule.delayAfter(now);
+        }
+        QVERIFY2(std::abs(after - 60) <= 1, qPrintable(QString::number(after)));
+
+        // A clock that stands still (a manual clock) gives one step each time.
+        TickSchedule still(5.0, Game::tickInterval);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(still.delayAfter(5.0), 17);
+    }
+
+    void timerFollowsTheClock()
+    {
+        // The loop's timer is set from the session clock: 1/60 s after the start; a tick that
+        // runs 3.3 ms late waits 13.3 ms for the next step, two steps after the start.
+        GameRig rig;
+        Game &game = *rig.game;
+        game.startTimer();
+        QVERIFY(game.timer()->isActive());
+        QCOMPARE(game.timer()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(game.timer()->interval(), 17);
+        QSignalSpy fired(game.timer(), &QTimer::timeout);
+        rig.clock->advance(0.020);
+        QVERIFY(fired.wait(1000));
+        QCOMPARE(game.timer()->interval(), 13);
+        QVERIFY(game.timer()->isActive());
+        game.shutdown();
+        QVERIFY(!game.timer()->isActive());
+    }
+
+    // ---- the passing car
+
+    void passingCarLeavesAtOnce_data()
+    {
+        QTest::addColumn<bool>("finish");
+        QTest::newRow("finish") << true;
+        QTest::newRow("traffic off") << false;
+    }
+    void passingCarLeavesAtOnce()
+    {
+        QFETCH(bool, finish);
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        pm::RideSceneView view;
+        game.setSceneView(&view);
+        game.setTraffic(true);
+        game.startRide();
+        // The first car of a demo ride comes after 8 s.
+        rig.run(9.0);
+        QVERIFY(game.ride().traffic.pass);
+        QVERIFY(view.frameState().traffic);
+        // No further tick runs (the quit path ends the loop): the scene loses the car at once.
+        if (finish)
+            game.finishRide();
+        else
+            game.setTraffic(false);
+        QVERIFY(!view.frameState().traffic);
     }
 
     // ---- lap ghost, scene dressing, design saves, export, route removal, horn, shift strength

@@ -36,6 +36,13 @@ constexpr int maxJoints = 64;
 
 } // namespace
 
+int screenSamples(const QByteArray &glRenderer, int maxSamples)
+{
+    const QByteArray name = glRenderer.toLower();
+    const bool software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer");
+    return !software && maxSamples >= 4 ? 4 : 1;
+}
+
 BlockMesh worldBlock(const RideWorld &world, int index)
 {
     WorldBlock block = Landscape::buildBlock(index, world);

@@ -3,6 +3,7 @@
 #include "scene/WorldVertex.h"
 #include "scene/gl/RideCamera.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QOpenGLExtraFunctions>
 #include <QString>
@@ -114,6 +115,11 @@ private:
     std::map<int, Batch> m_terrain;
     std::optional<int> m_activeBlock;
 };
+
+// Samples per pixel for the scene in a window: four when the GPU offers them, else one. A
+// software rasteriser (GL_RENDERER names Mesa's llvmpipe or softpipe) is no GPU: every sample
+// costs CPU time there, so it draws with one.
+int screenSamples(const QByteArray &glRenderer, int maxSamples);
 
 // The built-in worlds' blocks and backdrops (the renderer's defaults).
 BlockMesh worldBlock(const RideWorld &world, int index);

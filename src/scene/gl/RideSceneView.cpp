@@ -1,5 +1,6 @@
 #include "scene/gl/RideSceneView.h"
 
+#include "scene/gl/FramePacer.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideRenderer.h"
 
@@ -9,6 +10,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,9 @@ public:
         m_camera = view->m_state;
         m_kit = view->m_equipped;
         m_equipSerial = view->m_equipSerial;
+        m_minimumFrameTime = view->m_minimumFrameTime;
+        chooseSamples();
+        view->m_renderSamples = m_samples;
         if (!m_problem.isEmpty()) {
             const QString text = m_problem;
             QMetaObject::invokeMethod(view, [view, text] { view->reportProblem(text); }, Qt::QueuedConnection);
@@ -40,11 +45,12 @@ public:
     {
         if (m_failed)
             return;
+        QElapsedTimer frameTime;
+        frameTime.start();
         if (!m_renderer) {
             QString error;
-            int maxSamples = 0;
-            QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-            m_renderer = RideRenderer::create(maxSamples >= 4 ? 4 : 1, &error);
+            chooseSamples();
+            m_renderer = RideRenderer::create(std::max(m_samples, 1), &error);
             if (!m_renderer) {
                 m_failed = true;
                 m_problem = error;
@@ -60,13 +66,30 @@ public:
         QOpenGLFramebufferObject *fbo = framebufferObject();
         m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
         QQuickOpenGLUtils::resetOpenGLState();
+        if (const qint64 left = m_minimumFrameTime - frameTime.elapsed(); left > 0)
+            QThread::msleep(static_cast<unsigned long>(left));
     }
 
 private:
+    // Four samples on a GPU that offers them, one elsewhere (see screenSamples).
+    void chooseSamples()
+    {
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        if (m_samples > 0 || !context)
+            return;
+        QOpenGLFunctions *gl = context->functions();
+        int maxSamples = 0;
+        gl->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const auto *name = reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER));
+        m_samples = screenSamples(QByteArray(name ? name : ""), maxSamples);
+    }
+
     RideCamera m_camera;
+    int m_samples = 0;
     RiderKit m_kit;
     int m_equipSerial = 0;
     int m_preparedSerial = 0; // the renderer starts with the default look
+    int m_minimumFrameTime = 0;
     std::unique_ptr<RideRenderer> m_renderer;
     bool m_failed = false;
     QString m_problem;
@@ -78,6 +101,8 @@ RideSceneView::RideSceneView(QQuickItem *parent)
 {
     setMirrorVertically(true);
     m_clock.start();
+    // Made with a parent item the view is already in its window; itemChange paces later ones.
+    FramePacer::of(window());
 }
 
 RideSceneView::~RideSceneView() = default;
@@ -212,8 +237,11 @@ void RideSceneView::connectStudioLoop(QQuickWindow *window)
 void RideSceneView::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickFramebufferObject::itemChange(change, data);
-    if (change == ItemSceneChange)
+    if (change == ItemSceneChange) {
         connectStudioLoop(data.window);
+        // A window with the scene in it never makes its GUI thread wait for a frame.
+        FramePacer::of(data.window);
+    }
 }
 
 void RideSceneView::studioFrameSwapped()

@@ -98,6 +98,10 @@ public:
     const RideCamera &frameState() const { return m_state; }
     // Redraw requests so far (for tests).
     int redrawRequests() const { return m_requests; }
+    // Samples per pixel the scene is drawn with in its window; 0 before its first frame.
+    int renderSamples() const { return m_renderSamples; }
+    // Tests only: every frame in the window takes at least this long, as on a slow renderer.
+    void setMinimumFrameTime(int milliseconds) { m_minimumFrameTime = milliseconds; }
 
 signals:
     void worldChanged();
@@ -131,6 +135,8 @@ private:
     QElapsedTimer m_clock;
     QString m_problem;
     int m_requests = 0;
+    int m_renderSamples = 0;
+    int m_minimumFrameTime = 0;
     RiderKit m_equipped;
     int m_equipSerial = 0;
     int m_offscreenSerial = 0;

@@ -1,11 +1,19 @@
+#include "scene/gl/FramePacer.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace pm;
 
@@ -22,6 +30,10 @@ private slots:
     void studioAnimation();
     void snapshotWearsTheKit();
     void riderTags();
+    void screenSamples_data();
+    void screenSamples();
+    void windowSamplesOnThisMachine();
+    void slowFramesLeaveTheGuiThreadFree();
 };
 
 void TestSceneView::redrawOnlyOnChange()
@@ -221,6 +233,100 @@ void TestSceneView::snapshotWearsTheKit()
     QVERIFY(!cobalt.isNull());
     QVERIFY2(orange(ember) > orange(cobalt) + 30, qPrintable(QStringLiteral("%1 vs %2").arg(orange(ember)).arg(orange(cobalt))));
     QVERIFY2(blue(cobalt) > blue(ember) + 30, qPrintable(QStringLiteral("%1 vs %2").arg(blue(cobalt)).arg(blue(ember))));
+}
+
+void TestSceneView::screenSamples_data()
+{
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::addColumn<int>("maxSamples");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("GPU") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)") << 8 << 4;
+    QTest::newRow("GPU with two samples") << QByteArray("Mesa Intel(R) HD Graphics 3000 (SNB GT2)") << 2 << 1;
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 32 << 1;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << 16 << 1;
+}
+
+void TestSceneView::screenSamples()
+{
+    QFETCH(QByteArray, renderer);
+    QFETCH(int, maxSamples);
+    QFETCH(int, samples);
+    QCOMPARE(pm::screenSamples(renderer, maxSamples), samples);
+}
+
+void TestSceneView::windowSamplesOnThisMachine()
+{
+    // What this machine's OpenGL is called and how many samples it offers.
+    QOpenGLContext context;
+    QVERIFY(context.create());
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    QVERIFY(context.makeCurrent(&surface));
+    const QByteArray renderer(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+    int maxSamples = 0;
+    context.functions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    context.doneCurrent();
+
+    QQuickWindow window;
+    window.resize(160, 100);
+    auto *view = new RideSceneView(window.contentItem());
+    view->setSize(QSizeF(160, 100));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderSamples() > 0, 10000);
+    QCOMPARE(view->renderSamples(), pm::screenSamples(renderer, maxSamples));
+    if (renderer.contains("llvmpipe") || renderer.contains("softpipe"))
+        QCOMPARE(view->renderSamples(), 1);
+    // Snapshots keep their multisampled look.
+    view->advanceRide(250, 0.9f, 1, 8, 85, 0);
+    QString error;
+    auto offscreen = OffscreenScene::create(&error);
+    QVERIFY2(offscreen, qPrintable(error));
+    QCOMPARE(offscreen->renderer().samples(), maxSamples >= 4 ? 4 : 1);
+}
+
+void TestSceneView::slowFramesLeaveTheGuiThreadFree()
+{
+    // Each frame takes 200 ms, and a 60 Hz timer on the GUI thread moves the rider every time it
+    // fires. Updates asked for while a frame is drawn wait for it instead of the GUI thread.
+    QQuickWindow window;
+    window.resize(160, 100);
+    auto *view = new RideSceneView(window.contentItem());
+    view->setSize(QSizeF(160, 100));
+    view->setMinimumFrameTime(200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The view paces its window.
+    auto *pacer = window.findChild<FramePacer *>();
+    QVERIFY(pacer);
+    QCOMPARE(FramePacer::of(&window), pacer);
+    std::atomic<int> frames{0};
+    std::atomic<bool> renderThread{false};
+    connect(&window, &QQuickWindow::frameSwapped, this, [&] {
+        ++frames;
+        renderThread = QThread::currentThread() != window.thread();
+    }, Qt::DirectConnection);
+    int ticks = 0;
+    double distance = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    connect(&beat, &QTimer::timeout, this, [&] {
+        ++ticks;
+        distance += 0.15;
+        view->advanceRide(distance, 0.9f, 1, 9, 85, 0);
+    });
+    beat.start(16);
+    QTest::qWait(2000);
+    beat.stop();
+    disconnect(&window, &QQuickWindow::frameSwapped, this, nullptr);
+    // About 125 ticks are due; waiting for every frame would allow about ten.
+    QVERIFY2(ticks >= 60, qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks).arg(frames.load())));
+    QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
+    QVERIFY(pacer->heldRequests() > 0);
+    // Qt Quick's threaded render loop draws the frames (the basic loop would draw them on the
+    // GUI thread, which no pacing can keep free).
+    QVERIFY(renderThread.load());
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,182 @@
+// The ride loop and the frame rate of the real main window on this machine's OpenGL (run under
+// xvfb-run for the software renderer): a demo ride and an ERG ride on the in-process fake
+// trainer, each in a 1440 x 850 window on the real clock. Counters: loop ticks and presented
+// frames per second, the longest gap between two ticks, and the spacing of trainer commands.
+#include "app/Game.h"
+#include "app/RideApp.h"
+#include "devices/FakeBle.h"
+#include "scene/gl/OffscreenScene.h"
+#include "ui/Fonts.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace pm::app;
+using namespace pm::devices;
+using namespace pm::devices::test;
+
+namespace {
+
+struct Figures
+{
+    int ticks = 0;
+    int frames = 0;
+    double seconds = 0;
+    double longestGap = 0;
+    QList<double> commands; // times of the trainer commands
+};
+
+QByteArray indoorBikeData(int watts, int cadence)
+{
+    QByteArray b = QByteArray::fromHex("4400b80b");
+    b.append(char((cadence * 2) & 0xFF)).append(char((cadence * 2) >> 8));
+    b.append(char(watts & 0xFF)).append(char((watts >> 8) & 0xFF));
+    return b;
+}
+
+Figures ride(bool trainerRide, double seconds)
+{
+    QTemporaryDir folder;
+    auto *central = new FakeCentral();
+    FakePeer *trainer = makeTrainer(central, QStringLiteral("SIM TRAINER"));
+    GameServices services;
+    services.libraryFolder = folder.path();
+    services.makeCentral = [central](QObject *parent) -> BleCentral * {
+        central->setParent(parent);
+        central->setState(BleState::poweredOn);
+        return central;
+    };
+    RideApp app(std::move(services));
+    Figures out;
+    if (!app.launch(true))
+        return out;
+    QQuickWindow *window = app.window();
+    window->resize(1440, 850);
+    Game &game = app.game();
+
+    // The fake peers report on the main thread, as the platform does.
+    QTimer deliver;
+    QObject::connect(&deliver, &QTimer::timeout, central, [central] { central->flush(); });
+    deliver.start(5);
+    QTimer pedal;
+    QObject::connect(&pedal, &QTimer::timeout, trainer, [trainer] {
+        trainer->notify(BleUuid::indoorBikeData, indoorBikeData(200, 90));
+    });
+    QEventLoop settle;
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    if (trainerRide) {
+        game.devicesPane()->toggleScan();
+        central->flush();
+        central->advertiseAll();
+        central->flush();
+        for (const auto &d : game.devices().found())
+            if (d.name == QStringLiteral("SIM TRAINER"))
+                game.devicesPane()->pressRow(d.idText());
+        central->flush();
+        game.setModeRaw(QStringLiteral("ERG workout"));
+        pedal.start(250);
+        // Connecting takes a few rounds of reports.
+        QElapsedTimer wait;
+        wait.start();
+        while (!game.canStart() && wait.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } else {
+        game.setSourceRaw(QStringLiteral("Demo"));
+    }
+    game.startRide();
+
+    std::atomic<int> frames{0};
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    QElapsedTimer clock;
+    double last = -1;
+    double lastControl = game.lastControl();
+    QObject::connect(game.timer(), &QTimer::timeout, &game, [&] {
+        const double t = double(clock.nsecsElapsed()) / 1e9;
+        if (last >= 0)
+            out.longestGap = std::max(out.longestGap, t - last);
+        last = t;
+        ++out.ticks;
+        if (game.lastControl() != lastControl && game.lastControl() != 0)
+            out.commands << game.lastControl();
+        lastControl = game.lastControl();
+    });
+    clock.start();
+    frames = 0;
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    out.seconds = double(clock.nsecsElapsed()) / 1e9;
+    out.frames = frames;
+    if (trainerRide && out.commands.size() < 2)
+        qWarning("No trainer commands: control %d, controlling %d, paused %d, problem \"%s\"",
+                 int(game.usesControl()), int(game.devices().controlling()), int(game.paused()),
+                 qPrintable(game.problemText()));
+    QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
+    return out;
+}
+
+void report(benchmark::State &state, const Figures &f)
+{
+    if (f.seconds <= 0) {
+        state.SkipWithError("the main window could not be made");
+        return;
+    }
+    state.counters["ticks_per_s"] = f.ticks / f.seconds;
+    state.counters["frames_per_s"] = f.frames / f.seconds;
+    state.counters["longest_tick_gap_ms"] = f.longestGap * 1000;
+    if (f.commands.size() > 1) {
+        double longest = 0;
+        for (int i = 1; i < f.commands.size(); ++i)
+            longest = std::max(longest, f.commands[i] - f.commands[i - 1]);
+        state.counters["commands"] = f.commands.size();
+        state.counters["command_spacing_mean_s"] = (f.commands.last() - f.commands.first()) / (f.commands.size() - 1);
+        state.counters["command_spacing_max_s"] = longest;
+    }
+}
+
+void BM_DemoRide(benchmark::State &state)
+{
+    Figures f;
+    for (auto _ : state)
+        f = ride(false, double(state.range(0)));
+    report(state, f);
+}
+
+void BM_TrainerRide(benchmark::State &state)
+{
+    Figures f;
+    for (auto _ : state)
+        f = ride(true, double(state.range(0)));
+    report(state, f);
+}
+
+BENCHMARK(BM_DemoRide)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TrainerRide)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("PEDALMOOR_TEST", "1"); // no sound
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    pm::setSceneSurfaceFormat();
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    QGuiApplication app(argc, argv);
+    pm::ui::Fonts::load();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
