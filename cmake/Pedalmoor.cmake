@@ -1,5 +1,9 @@
 # Shared build helpers for pedalmoor targets.
 
+# Results must not depend on the target machine: no fused multiply-add anywhere (with FMA, as in
+# -march=x86-64-v3, the compiler would otherwise fuse a * b + c and move results by a rounding).
+add_compile_options(-ffp-contract=off)
+
 # True when folder NAME is part of this build (see PM_FOLDERS).
 function(pm_folder_enabled name out)
   if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support")
