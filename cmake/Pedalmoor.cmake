@@ -40,6 +40,15 @@ function(pm_target_defaults target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
+# Gives test NAME its own empty home, data, cache and config folders, the switches that turn
+# audio and coach side effects off, and the extra variables ENV.
+function(pm_test_environment name env)
+  set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${env}"
+    FIXTURES_REQUIRED pm_testhome)
+endfunction()
+
 # pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
 # A QtTest executable registered with CTest. Each test gets its own empty home, data, cache
 # and config folders, and the switches that turn audio and coach side effects off.
@@ -50,10 +59,7 @@ function(pm_add_test)
   pm_target_defaults(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_test(NAME ${T_NAME} COMMAND ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
-  set(home "${CMAKE_BINARY_DIR}/testhome/${T_NAME}")
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${T_ENV}"
-    FIXTURES_REQUIRED pm_testhome)
+  pm_test_environment(${T_NAME} "${T_ENV}")
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
@@ -62,11 +68,17 @@ function(pm_add_test)
   endif()
 endfunction()
 
-# pm_add_bench(NAME <name> SOURCES <files> [LIBS <targets>]): a Google Benchmark program.
+# pm_add_bench(NAME <name> SOURCES <files> [LIBS <targets>]): a Google Benchmark program. It is
+# also a CTest test (label "bench") that runs every benchmark once for a minimal time, so that
+# none stops building or running unnoticed; `ctest -LE bench` leaves them out.
 function(pm_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   qt_add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
   pm_target_defaults(${B_NAME})
+  # Google Benchmark 1.7 (Debian 12) takes the minimal time as plain seconds.
+  add_test(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> --benchmark_min_time=0.01)
+  pm_test_environment(${B_NAME} "")
+  set_tests_properties(${B_NAME} PROPERTIES LABELS bench)
 endfunction()
