@@ -4,6 +4,13 @@
 # -march=x86-64-v3, the compiler would otherwise fuse a * b + c and move results by a rounding).
 add_compile_options(-ffp-contract=off)
 
+# mold links the programs several times faster than ld.bfd; used when installed (scripts/deps).
+find_program(PM_MOLD mold)
+option(PM_USE_MOLD "Link with mold when it is installed" ON)
+if(PM_USE_MOLD AND PM_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # True when folder NAME is part of this build (see PM_FOLDERS).
 function(pm_folder_enabled name out)
   if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support")
