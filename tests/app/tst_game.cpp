@@ -9,8 +9,13 @@
 #include "ride/Workout.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QUuid>
 
 using namespace pm::app;
 using namespace pm::app::test;

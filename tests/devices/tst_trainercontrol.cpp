@@ -2,7 +2,7 @@
 #include "devices/DeviceTexts.h"
 #include "devices/TrainerControl.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "ride/Rider.h"
 #include "ride/SpeedModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

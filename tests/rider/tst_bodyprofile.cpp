@@ -1,7 +1,9 @@
 #include "rider/BodyProfile.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTest>
 
 #include <clocale>
 #include <cmath>

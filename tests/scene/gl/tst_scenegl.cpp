@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
-#include <QtTest>
+#include <QTest>
 
 #include "rider/RiderMesh.h"
 
