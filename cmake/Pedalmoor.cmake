@@ -11,6 +11,8 @@ if(PM_USE_MOLD AND PM_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+option(PM_UNITY_BUILD "Compile the library targets as unity builds" ON)
+
 # True when folder NAME is part of this build (see PM_FOLDERS).
 function(pm_folder_enabled name out)
   if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support")
@@ -45,6 +47,25 @@ endfunction()
 function(pm_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  # Libraries compile as unity builds: one translation unit per few files halves their compile
+  # time. Helpers shared by several files therefore live in one header, never re-declared in an
+  # anonymous namespace per file.
+  get_target_property(type ${target} TYPE)
+  if(PM_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Qt adds its generated sources (QML cache, type registrations, resources) when the directory
+    # is finalised; they stay out of the unity files.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL pm_unity_skip_generated [[${target}]])")
+  endif()
+endfunction()
+
+function(pm_unity_skip_generated target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "[.]rcc/|qmltyperegistrations|qmlcache|qrc_|_autogen/|[.]qrc$")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # Gives test NAME its own empty home, data, cache and config folders, the switches that turn
