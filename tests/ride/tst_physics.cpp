@@ -1,4 +1,4 @@
-#include "reallife/RideWeather.h"
+#include "ride/RideWeather.h"
 #include "ride/BikePhysicsProfile.h"
 #include "ride/Rider.h"
 #include "ride/SpeedModel.h"
