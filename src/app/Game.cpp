@@ -9,6 +9,7 @@
 #include "ride/Numeric.h"
 #include "ride/Saturating.h"
 #include "ride/Workout.h"
+#include "scene/gl/RideSceneView.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -1239,6 +1240,8 @@ void Game::changeAnnouncement(double t)
         m_milestones.update(m_ride, progress());
     announce();
 }
+
+pm::RideSceneView *Game::sceneView() const { return m_scene.data(); }
 
 void Game::setSceneView(pm::RideSceneView *view)
 {

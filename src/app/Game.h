@@ -17,7 +17,6 @@
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
-#include "scene/gl/RideSceneView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +28,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+
+namespace pm {
+class RideSceneView;
+}
 
 namespace pm::app {
 
@@ -302,7 +305,7 @@ public:
     QString resultDetail() const;
     // The window's scene view; held weakly, each tick hands it the ride (null: no view).
     void setSceneView(pm::RideSceneView *view);
-    pm::RideSceneView *sceneView() const { return m_scene.data(); }
+    pm::RideSceneView *sceneView() const;
 
     // --- preview images (GamePreview.cpp)
     // In a preview-only session: makes the given ride the live ride (pedal clock and milestones

@@ -6,6 +6,7 @@
 #include "devices/DeviceTexts.h"
 #include "reallife/TrackFixtures.h"
 #include "scene/TrafficHorn.h"
+#include "scene/gl/RideSceneView.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
