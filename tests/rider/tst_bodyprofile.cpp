@@ -1,5 +1,6 @@
 #include "rider/BodyProfile.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
