@@ -17,6 +17,7 @@
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
+#include "scene/gl/RideCamera.h"
 
 #include <QObject>
 #include <QPointer>
