@@ -24,7 +24,7 @@ Item {
         RowLayout {
             spacing: 12
             Layout.fillWidth: true
-            TextField {
+            Ui.PanelField {
                 objectName: "workoutName"
                 Layout.fillWidth: true
                 placeholderText: BuilderText.workoutName
@@ -176,20 +176,20 @@ Item {
                         onClicked: screen.builder.select(row.number)
                     }
                 }
-                TextField {
+                Ui.PanelField {
                     Layout.preferredWidth: 160
                     placeholderText: BuilderText.name
                     text: row.name
                     onTextEdited: screen.builder.setIntervalName(row.index, text)
                 }
-                TextField {
+                Ui.PanelField {
                     Layout.preferredWidth: 88
                     placeholderText: BuilderText.time
                     text: row.seconds
                     validator: IntValidator {}
                     onTextEdited: screen.builder.setIntervalSeconds(row.index, text)
                 }
-                TextField {
+                Ui.PanelField {
                     Layout.preferredWidth: 70
                     placeholderText: BuilderText.target
                     text: row.percent

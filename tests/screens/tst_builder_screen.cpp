@@ -3,6 +3,7 @@
 #include "screens/Builder.h"
 #include "screens/PowerEditor.h"
 #include "ui/Fonts.h"
+#include "ui/Icons.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -100,6 +101,12 @@ private slots:
         builder.reset();
         if (!warnings.isEmpty())
             QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    void symbolsResolve()
+    {
+        for (const char *symbol : {"chevron.up", "chevron.down", "plus.square.on.square", "trash", "plus"})
+            QVERIFY2(ui::Icons::known(symbol), symbol);
     }
 
     void insertASetAndSave()
