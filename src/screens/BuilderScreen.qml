@@ -190,6 +190,7 @@ Item {
                     onTextEdited: screen.builder.setIntervalSeconds(row.index, text)
                 }
                 Ui.PanelField {
+                    objectName: "target" + row.number
                     Layout.preferredWidth: 70
                     placeholderText: BuilderText.target
                     text: row.percent
@@ -204,6 +205,7 @@ Item {
                     onActivated: (i) => screen.builder.setIntervalAbsolute(row.index, i === 1)
                 }
                 Text {
+                    objectName: "watts" + row.number
                     Layout.preferredWidth: 65
                     horizontalAlignment: Text.AlignHCenter
                     text: row.wattsText

@@ -56,9 +56,20 @@ Window {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
+    // Searched along the visual tree: list delegates have no object parent.
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     QQuickItem *item(const char *name)
     {
-        auto *found = window->findChild<QQuickItem *>(name);
+        QQuickItem *found = find(window->contentItem(), QString::fromLatin1(name));
         if (!found)
             qWarning() << "no item" << name;
         return found;
@@ -140,8 +151,19 @@ private slots:
     void invalidInputDisablesSave()
     {
         open();
-        auto *rows = item("rowList");
-        QVERIFY(rows);
+        // A target out of range is kept, shown and named; the unit switch to W makes it valid.
+        session.lib.riders.first().ftp = 200;
+        builder->libraryChanged();
+        QTRY_COMPARE(textOf("watts2"), QStringLiteral("170 W"));
+        typeInto(item("target2"), "251");
+        QTRY_COMPARE(builder->draft().blocks.at(1).percent, 251);
+        QCOMPARE(textOf("watts2"), QStringLiteral("–"));
+        QVERIFY(textOf("statusText").startsWith("Check interval 2."));
+        QVERIFY(!item("saveButton")->isEnabled());
+        builder->setIntervalAbsolute(1, true);
+        QTRY_COMPARE(textOf("watts2"), QStringLiteral("251 W"));
+        QVERIFY(item("saveButton")->isEnabled());
+
         typeInto(item("workoutName"), " ");
         QTRY_COMPARE(textOf("statusText"), QStringLiteral("Use a workout name of 1–40 characters."));
         QVERIFY(!item("saveButton")->isEnabled());
