@@ -88,6 +88,24 @@ Window {
         for (QChar c : text)
             QTest::keyClick(window.get(), c.toLatin1());
     }
+    // The visible item whose text is `text`, popups included.
+    static QQuickItem *findText(QQuickItem *root, const QString &text)
+    {
+        if (root->isVisible() && root->property("text").toString() == text && root->inherits("QQuickAbstractButton"))
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findText(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *menuEntry(const QString &text)
+    {
+        QQuickItem *root = window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return findText(root, text);
+    }
     QObject *dialog() { return window->findChild<QObject *>("discardDialog"); }
     QString textOf(const char *name) { return item(name)->property("text").toString(); }
 
@@ -188,6 +206,28 @@ private slots:
         click(item("discardAndLoad"));
         QTRY_VERIFY(!builder->confirming());
         QCOMPARE(builder->name(), QStringLiteral("Sweet spot · 3 × 6 copy"));
+    }
+
+    void loadMenu()
+    {
+        session.lib.workouts << Workout{QUuid::createUuid(), "Saved one", {Interval::make("Only", 60, 100)}};
+        open();
+        click(item("loadButton"));
+        QTRY_VERIFY(menuEntry("Saved one"));
+        click(menuEntry("Steady endurance"));
+        QTRY_COMPARE(builder->name(), QStringLiteral("Steady endurance copy"));
+        QVERIFY(!builder->confirming());
+
+        click(item("loadButton"));
+        QTRY_VERIFY(menuEntry("Saved one"));
+        click(menuEntry("Saved one"));
+        QTRY_COMPARE(builder->name(), QStringLiteral("Saved one"));
+        QCOMPARE(builder->draft().id, session.lib.workouts.first().id);
+
+        click(item("loadButton"));
+        QTRY_VERIFY(menuEntry("New workout"));
+        click(menuEntry("New workout"));
+        QTRY_COMPARE(builder->count(), 1);
     }
 
     void screenshotWithASetSelected()
