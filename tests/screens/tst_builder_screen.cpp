@@ -196,6 +196,8 @@ private slots:
         QTRY_VERIFY(builder->hasUnsavedEdits());
         builder->newWorkout();
         QTRY_VERIFY(dialog()->property("opened").toBool());
+        QVERIFY(window->grabWindow().save(
+            QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath("builder-discard.png")));
         click(item("keepEditing"));
         QTRY_VERIFY(!builder->confirming());
         QCOMPARE(builder->name(), QStringLiteral("Edited"));
