@@ -74,7 +74,7 @@ public:
         m_devices = new QMediaDevices(this);
         QObject::connect(m_devices, &QMediaDevices::audioOutputsChanged, this, [this] { restart(); });
         m_device = new BikeRenderDevice(m_render, this);
-        m_device->open(QIODevice::ReadOnly);
+        m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         startSink();
     }
 

@@ -14,6 +14,7 @@ namespace pm::sound {
 
 // The render state read by the audio sink: each read is one render call, interleaving the two
 // channel buffers into the sink's 32-bit float stereo stream. Never allocates after creation.
+// Open it Unbuffered, so that QIODevice does not read ahead into a buffer of its own.
 class BikeRenderDevice final : public QIODevice
 {
     Q_OBJECT

@@ -122,7 +122,7 @@ void TestSoundOutput::deviceInterleaves()
     render->store(ridingFrame());
     twin.store(ridingFrame());
     BikeRenderDevice device(render);
-    QVERIFY(device.open(QIODevice::ReadOnly));
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     for (int round = 0; round < 20; ++round) {
         // An odd request is cut to whole sample frames.
         const QByteArray bytes = device.read(8 * 480 + 5);
@@ -137,8 +137,8 @@ void TestSoundOutput::deviceInterleaves()
         }
     }
     QVERIFY(rmsOf(device.read(8 * 4800)) > 0.001);
-    const QByteArray big = device.read(8 * 10000 + 3);
-    QCOMPARE(big.size(), 8 * 10000);
+    // One read renders at most maxFrames sample frames (the scratch buffers' size).
+    QCOMPARE(device.read(8 * 10000 + 3).size(), 8 * BikeRenderDevice::maxFrames);
 }
 
 QString TestSoundOutput::startPulse(QProcess &daemon)
