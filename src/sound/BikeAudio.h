@@ -6,11 +6,12 @@
 #include "sound/BikeSoundFrame.h"
 
 #include <QObject>
+#include <QSettings>
 #include <QTimer>
 
 #include <memory>
 
-class QSettings;
+
 
 namespace pm {
 struct Ride;
