@@ -1,6 +1,6 @@
 // The render contract, the sink's pull device, and the real QAudioSink against a PulseAudio
 // null sink (skipped, with the reason, when PulseAudio is not installed).
-#include "FakePlayback.h"
+#include "PulseServer.h"
 #include "sound/BikeAudio.h"
 #include "sound/BikeOutput.h"
 
@@ -20,6 +20,7 @@
 
 using namespace pm;
 using namespace pm::sound;
+using pm::sound::test::startPulse;
 
 namespace {
 
@@ -55,9 +56,6 @@ private slots:
     void busyLockKeepsThePreviousFrame();
     void deviceInterleaves();
     void realSinkPlaysIntoNullSink();
-
-private:
-    QString startPulse(QProcess &daemon);
 };
 
 void TestSoundOutput::renderContract()
@@ -139,30 +137,6 @@ void TestSoundOutput::deviceInterleaves()
     QVERIFY(rmsOf(device.read(8 * 4800)) > 0.001);
     // One read renders at most maxFrames sample frames (the scratch buffers' size).
     QCOMPARE(device.read(8 * 10000 + 3).size(), 8 * BikeRenderDevice::maxFrames);
-}
-
-QString TestSoundOutput::startPulse(QProcess &daemon)
-{
-    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (pulse.isEmpty())
-        return QStringLiteral("pulseaudio is not installed (Debian packages pulseaudio, pulseaudio-utils)");
-    const QString run = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (run.isEmpty() || !QDir().mkpath(run))
-        return QStringLiteral("no runtime folder for the PulseAudio socket");
-    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    daemon.setProcessChannelMode(QProcess::MergedChannels);
-    daemon.start(pulse, {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                         QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm"),
-                         QStringLiteral("--load=module-null-sink sink_name=pmtest rate=48000 format=float32le"),
-                         QStringLiteral("--load=module-native-protocol-unix")});
-    if (!daemon.waitForStarted(5000))
-        return QStringLiteral("pulseaudio did not start");
-    const QString socket = run + QStringLiteral("/pulse/native");
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QTest::qWait(50);
-    if (!QFile::exists(socket))
-        return QStringLiteral("pulseaudio opened no socket: ") + QString::fromUtf8(daemon.readAll());
-    return {};
 }
 
 void TestSoundOutput::realSinkPlaysIntoNullSink()
