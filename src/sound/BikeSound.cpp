@@ -9,21 +9,14 @@ namespace {
 
 // x glides to t at rate c; within a hair of the target it lands on it, so a glide towards
 // zero ends at exact zero instead of running on through subnormal numbers.
-inline void glide(double &x, double t, double c)
+template <typename T>
+inline void glide(T &x, T t, T c)
 {
+    constexpr T hair = sizeof(T) == sizeof(float) ? T(1e-7) : T(1e-12);
     if (x == t)
         return;
     x += (t - x) * c;
-    if (std::abs(t - x) < 1e-12)
-        x = t;
-}
-
-inline void glide(float &x, float t, float c)
-{
-    if (x == t)
-        return;
-    x += (t - x) * c;
-    if (std::abs(t - x) < 1e-7f)
+    if (std::abs(t - x) < hair)
         x = t;
 }
 
