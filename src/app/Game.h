@@ -18,6 +18,7 @@
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
 #include "scene/gl/RideCamera.h"
+#include "sound/BikeAudio.h"
 
 #include <QObject>
 #include <QPointer>
@@ -67,7 +68,7 @@ struct GameServices
     bool previewOnly = false;
     std::optional<SessionLibrary> library; // used by a preview-only session only
     QString libraryFolder;              // empty: the application folder
-    std::unique_ptr<BikeSoundStandIn> bikeAudio;
+    std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
     std::unique_ptr<CoachStandIn> coach;
     std::unique_ptr<OnlineStandIn> online;
     std::unique_ptr<HornStandIn> horn;
@@ -327,7 +328,7 @@ public:
     pm::devices::BikeDevices &devices() const { return *m_devices; }
     pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
     DevicesPane *devicesPane() const { return m_devicesPane.get(); }
-    BikeSoundStandIn &bikeAudio() const { return *m_services.bikeAudio; }
+    pm::sound::BikeAudio &bikeAudio() const { return *m_services.bikeAudio; }
     CoachStandIn &coach() const { return *m_services.coach; }
     OnlineStandIn &online() const { return *m_services.online; }
     HornStandIn &horn() const { return *m_services.horn; }

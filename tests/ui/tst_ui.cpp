@@ -60,6 +60,21 @@ private slots:
             QFAIL(qPrintable(warnings.first().toString()));
     }
 
+    // The panel field keeps its 37 height whatever the font, and shows no bezel of its own.
+    void panelField()
+    {
+        auto field = create("Ui.PanelField { font.pixelSize: 30; text: \"Tempo\"; width: 160 }");
+        QVERIFY(field);
+        auto *item = qobject_cast<QQuickItem *>(field.get());
+        QCOMPARE(item->height(), 37.0);
+        QCOMPARE(item->property("leftPadding").toDouble(), 12.0);
+        QCOMPARE(item->property("rightPadding").toDouble(), 12.0);
+        auto *background = item->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        QCOMPARE(background->property("radius").toDouble(), 8.0);
+        QCOMPARE(background->property("color").value<QColor>(), Palette::tint(Palette::background(), 0.7));
+    }
+
     void powerZone_data()
     {
         QTest::addColumn<double>("ratio");

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Templates as T
+import Pedalmoor.Ui as Ui
+
+// The one look of single-line entry fields on panels: no bezel, 12 on each side, 37 high, on
+// the background colour at 70 % with a hairline border drawn inside the frame. Placeholder,
+// font and accessibility label are the caller's.
+T.TextField {
+    id: field
+    implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
+    implicitHeight: 37
+    height: 37
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 0
+    bottomPadding: 0
+    verticalAlignment: TextInput.AlignVCenter
+    color: "white"
+    placeholderTextColor: Ui.Palette.muted
+    selectionColor: Ui.Palette.accent
+    selectedTextColor: "white"
+    font.family: Ui.Fonts.system
+    font.pixelSize: 14
+
+    Text {
+        x: field.leftPadding
+        width: field.width - field.leftPadding - field.rightPadding
+        height: field.height
+        verticalAlignment: Text.AlignVCenter
+        text: field.placeholderText
+        textFormat: Text.PlainText
+        font: field.font
+        color: field.placeholderTextColor
+        elide: Text.ElideRight
+        visible: !field.length && !field.preeditText
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: Ui.Palette.tint(Ui.Palette.background, 0.7)
+        border.width: 1
+        border.color: Ui.Palette.line
+    }
+}
