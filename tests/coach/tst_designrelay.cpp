@@ -265,6 +265,19 @@ private slots:
                  (QJsonArray{"Blaze", "Zephyr"}));
     }
 
+    void defaultCatalogueIsTheGarages()
+    {
+        const DesignCatalog &catalog = DesignCatalog::current();
+        QCOMPARE(catalog.presetNames(), (QStringList{"Apex", "Aurora", "Sunset"}));
+        QCOMPARE(catalog.catalogDescription(std::nullopt, 1).size(), 118);
+        const QJsonArray bike = catalog.catalogDescription(QStringLiteral("bike"), 7);
+        QCOMPARE(bike.size(), 58);
+        const QJsonObject livery = bike[2].toObject();
+        QCOMPARE(livery["key"].toString(), QStringLiteral("bike"));
+        QCOMPARE(livery["lockedUntilLevel"].toObject(), (QJsonObject{{"blade", 13}, {"chrono", 19}}));
+        QCOMPARE(catalog.catalogDescription(QStringLiteral("wheels"), 1), QJsonArray());
+    }
+
     void results()
     {
         const QJsonObject structured{{"zeta", 1}, {"alpha", QJsonObject{{"b", 2}, {"a", "x/y"}}}};
