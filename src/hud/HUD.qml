@@ -10,7 +10,7 @@ import Pedalmoor.Hud
 Item {
     id: hud
     required property HudModel model
-    readonly property real canvasScale: HudModel.canvasScale(width, height)
+    readonly property real canvasScale: model.canvasScale(width, height)
 
     signal shift(int steps)
     signal skipInterval()

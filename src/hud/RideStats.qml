@@ -21,14 +21,11 @@ Ui.PanelCard {
         StatTile {
             objectName: "speedTile"
             symbol: "speedometer"; label: card.model.speedLabel; value: card.model.speed; unit: "km/h"
-            MouseArea {
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: card.showSpeed = !card.showSpeed
-                ToolTip.visible: containsMouse
-                ToolTip.text: "See the live power and road speed breakdown"
-                ToolTip.delay: 500
-            }
+            clickable: true
+            onClicked: card.showSpeed = !card.showSpeed
+            ToolTip.visible: hovered
+            ToolTip.text: "See the live power and road speed breakdown"
+            ToolTip.delay: 500
         }
         Rectangle { width: 1; height: 34; color: Ui.Palette.line }
         StatTile { symbol: "point.topleft.down.to.point.bottomright.curvepath"; label: "DISTANCE"; value: card.model.distance; unit: "km" }
