@@ -179,13 +179,6 @@ std::optional<WorkoutReadout> workoutReadout(const Ride &ride)
     return out;
 }
 
-bool skipEndsRide(const Ride &ride)
-{
-    if (ride.world.isRoute() && ride.distance >= ride.world.lapLength() - ride.routeOffset)
-        return true;
-    return !ride.blocks.isEmpty() && ride.index >= ride.blocks.size();
-}
-
 SprintReadout sprintReadout(const Ride &ride, const SprintFlags &flags)
 {
     SprintReadout out;

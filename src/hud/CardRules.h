@@ -96,8 +96,6 @@ struct WorkoutReadout
 };
 // None when the ride has no current block.
 std::optional<WorkoutReadout> workoutReadout(const Ride &ride);
-// Whether skipping has left the ride finished (called on the ride after Ride::skipBlock).
-bool skipEndsRide(const Ride &ride);
 
 // ---- Sprint card ------------------------------------------------------------------------
 enum class SprintState { empty, racing, result, approach, drafting, record };

@@ -61,20 +61,7 @@ void ProfileGraph::render(QPainter &painter, double W, double H, const RideWorld
     painter.drawEllipse(P, 5, 5);
 }
 
-ProfileGraph::ProfileGraph(QQuickItem *parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
-
-void ProfileGraph::setSource(HudModel *source)
-{
-    if (m_source == source)
-        return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source)
-        connect(m_source, &HudModel::changed, this, [this] { update(); });
-    emit sourceChanged();
-    update();
-}
+ProfileGraph::ProfileGraph(QQuickItem *parent) : HudCanvas(parent) {}
 
 void ProfileGraph::setMarker(bool marker)
 {
@@ -87,9 +74,9 @@ void ProfileGraph::setMarker(bool marker)
 
 void ProfileGraph::paint(QPainter *painter)
 {
-    if (!m_source)
+    if (!source())
         return;
-    const Ride &ride = m_source->ride();
+    const Ride &ride = source()->ride();
     render(*painter, width(), height(), ride.world, m_marker, profilePosition(ride));
 }
 

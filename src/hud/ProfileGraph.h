@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hud/HudCanvas.h"
+
 #include <QPointF>
-#include <QPointer>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
@@ -13,15 +13,12 @@ class RideWorld;
 
 namespace pm::hud {
 
-class HudModel;
-
 // The elevation profile of a lap or route as a filled silhouette in the world's colour, with
 // the sprint segment and the rider's marker. The HUD's item draws the ride of its source.
-class ProfileGraph : public QQuickPaintedItem
+class ProfileGraph : public HudCanvas
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pm::hud::HudModel *source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool marker READ marker WRITE setMarker NOTIFY markerChanged)
 
 public:
@@ -32,19 +29,15 @@ public:
 
     explicit ProfileGraph(QQuickItem *parent = nullptr);
 
-    HudModel *source() const { return m_source; }
-    void setSource(HudModel *source);
     bool marker() const { return m_marker; }
     void setMarker(bool marker);
 
     void paint(QPainter *painter) override;
 
 signals:
-    void sourceChanged();
     void markerChanged();
 
 private:
-    QPointer<HudModel> m_source;
     bool m_marker = true;
 };
 

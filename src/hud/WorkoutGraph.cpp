@@ -248,23 +248,7 @@ void WorkoutGraph::chart(QPainter &painter, double width, double height, const T
     painter.fillRect(QRectF(37, plot.b + 3, plot.w * t.completion, 2), ui::Palette::accent());
 }
 
-WorkoutGraph::WorkoutGraph(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
-
-void WorkoutGraph::setSource(HudModel *source)
-{
-    if (m_source == source)
-        return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source)
-        connect(m_source, &HudModel::changed, this, [this] { update(); });
-    emit sourceChanged();
-    update();
-}
+WorkoutGraph::WorkoutGraph(QQuickItem *parent) : HudCanvas(parent) {}
 
 void WorkoutGraph::setScaleRaw(const QString &raw)
 {
@@ -278,10 +262,10 @@ void WorkoutGraph::setScaleRaw(const QString &raw)
 
 void WorkoutGraph::paint(QPainter *painter)
 {
-    if (!m_source)
+    if (!source())
         return;
     const int columns = static_cast<int>(numeric::truncated(width() - 40, 0, 0, 100000));
-    timeline(m_source->ride(), m_scale, columns, m_timeline);
+    timeline(source()->ride(), m_scale, columns, m_timeline);
     chart(*painter, width(), height(), m_timeline);
 }
 

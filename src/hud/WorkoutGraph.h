@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
-#include <QQuickPaintedItem>
+#include "hud/HudCanvas.h"
+
 #include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -20,15 +20,12 @@ struct Ride;
 
 namespace pm::hud {
 
-class HudModel;
-
 // The power chart of a structured ride: target blocks, the measured power, the present moment,
 // the FTP line, a watt scale and a progress bar. Computed afresh from a ride copy on every draw.
-class WorkoutGraph : public QQuickPaintedItem
+class WorkoutGraph : public HudCanvas
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pm::hud::HudModel *source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QString scale READ scaleRaw WRITE setScaleRaw NOTIFY scaleChanged)
 
 public:
@@ -81,19 +78,15 @@ public:
 
     explicit WorkoutGraph(QQuickItem *parent = nullptr);
 
-    HudModel *source() const { return m_source; }
-    void setSource(HudModel *source);
     QString scaleRaw() const { return rawValue(m_scale); }
     void setScaleRaw(const QString &raw);
 
     void paint(QPainter *painter) override;
 
 signals:
-    void sourceChanged();
     void scaleChanged();
 
 private:
-    QPointer<HudModel> m_source;
     Scale m_scale = Scale::all;
     Timeline m_timeline;
 };

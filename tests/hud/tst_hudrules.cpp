@@ -266,20 +266,6 @@ private slots:
         Ride before = workoutRide({{60, 100}}, -1);
         QVERIFY(!workoutReadout(before));
     }
-    void skipping()
-    {
-        Ride ride = workoutRide({{60, 100}, {60, 100}});
-        ride.skipBlock();
-        QVERIFY(!skipEndsRide(ride));
-        ride.skipBlock();
-        QVERIFY(skipEndsRide(ride));
-        Ride onRoute = freeRide(route10k());
-        onRoute.distance = 9999;
-        QVERIFY(!skipEndsRide(onRoute));
-        onRoute.distance = 10000;
-        QVERIFY(skipEndsRide(onRoute));
-    }
-
     void sprint_data()
     {
         QTest::addColumn<double>("position");
