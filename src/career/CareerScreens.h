@@ -5,6 +5,7 @@
 // rider's progression. The QML layer only lays these out.
 
 #include "career/Progression.h"
+#include "ride/HistoryCalendar.h"
 #include "ride/Rider.h"
 
 #include <QList>
@@ -129,7 +130,7 @@ struct Overview {
 };
 Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history,
                   const Progression &progress, double now,
-                  const QTimeZone &timeZone = QTimeZone::systemTimeZone(), const QLocale &locale = QLocale());
+                  const QTimeZone &timeZone = historycalendar::systemZone(), const QLocale &locale = QLocale());
 inline const QString addRiderHint = QStringLiteral("Add another local rider in Riders to compare careers.");
 inline const QString xpRule = QStringLiteral("Earn 1 XP per 30 s, 500 m and 20 m climbed on a trainer ride.");
 

@@ -3,7 +3,7 @@
 #include "career/CareerTab.h"
 #include "ui/Palette.h"
 
-#include <QTimeZone>
+#include "ride/HistoryCalendar.h"
 
 namespace pm::career {
 
@@ -60,7 +60,7 @@ void CareerSession::rebuild()
     for (const RideSummary &r : m_history)
         if (r.riderID == rider.id)
             own.append(r);
-    m_progress = Progression::build(rider, own, m_now, QTimeZone::systemTimeZone());
+    m_progress = Progression::build(rider, own, m_now, historycalendar::systemZone());
     ++m_revision;
     emit changed();
 }
