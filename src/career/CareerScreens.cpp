@@ -12,6 +12,16 @@ namespace pm::career {
 
 namespace {
 QString whole(std::int64_t v) { return QString::number(qint64(v)); }
+
+// A rider holds one pinned badge and one tracked mission: choosing the held one clears it,
+// choosing another replaces it.
+void toggle(std::optional<QString> &held, const QString &id)
+{
+    if (held && *held == id)
+        held.reset();
+    else
+        held = id;
+}
 } // namespace
 
 Tint medalFamily(QStringView id)
@@ -215,10 +225,7 @@ Gallery gallery(const Progression &p, const Rider &rider, const QString &selecte
 
 Rider togglePin(Rider rider, const QString &shownID)
 {
-    if (rider.featuredBadgeID && *rider.featuredBadgeID == shownID)
-        rider.featuredBadgeID.reset();
-    else
-        rider.featuredBadgeID = shownID;
+    toggle(rider.featuredBadgeID, shownID);
     return rider;
 }
 
@@ -263,10 +270,7 @@ Rider setGoal(Rider rider, std::int64_t minutes)
 
 Rider toggleTracking(Rider rider, const QString &missionID)
 {
-    if (rider.trackedChallengeID && *rider.trackedChallengeID == missionID)
-        rider.trackedChallengeID.reset();
-    else
-        rider.trackedChallengeID = missionID;
+    toggle(rider.trackedChallengeID, missionID);
     return rider;
 }
 

@@ -73,22 +73,20 @@ void CareerSession::setCareerTab(const QString &tab)
     emit careerTabChanged();
 }
 
-QColor CareerSession::gold() { return ui::Palette::gold(); }
-QColor CareerSession::lilac() { return ui::Palette::lilac(); }
 QColor CareerSession::cyan() { return QColor(100, 210, 255); }
 
 QColor CareerSession::color(Tint tint)
 {
     switch (tint) {
     case Tint::mint: return ui::Palette::mint();
-    case Tint::gold: return gold();
+    case Tint::gold: return ui::Palette::gold();
     case Tint::cyan: return cyan();
     case Tint::rose: return ui::Palette::rose();
     case Tint::accent: return ui::Palette::accent();
-    case Tint::lilac: return lilac();
+    case Tint::lilac: return ui::Palette::lilac();
     case Tint::muted: return ui::Palette::muted();
     }
-    return lilac();
+    return ui::Palette::lilac();
 }
 
 QStringList CareerSession::tabs()

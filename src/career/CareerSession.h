@@ -23,8 +23,6 @@ class CareerSession : public QObject
     QML_UNCREATABLE("Given by the host")
     Q_PROPERTY(QString careerTab READ careerTab WRITE setCareerTab NOTIFY careerTabChanged)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
-    Q_PROPERTY(QColor gold READ gold CONSTANT)
-    Q_PROPERTY(QColor lilac READ lilac CONSTANT)
     Q_PROPERTY(QColor cyan READ cyan CONSTANT)
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
 
@@ -40,8 +38,6 @@ public:
     QString careerTab() const { return m_tab; }
     void setCareerTab(const QString &tab);
     int revision() const { return m_revision; }
-    static QColor gold();
-    static QColor lilac();
     static QColor cyan();
     static QColor color(Tint tint);
     static QStringList tabs();
@@ -57,7 +53,7 @@ public:
     Q_INVOKABLE void togglePin(const QString &shownID);
     Q_INVOKABLE void stepGoal(int delta);
     Q_INVOKABLE void toggleTracking(const QString &missionID);
-    // An action of the action row by its index in actionRow().buttons.
+    // An action of the action row by its name ("riders", "newRide", …).
     Q_INVOKABLE void trigger(const QString &action);
 
     static QVariantMap badgeMap(const Progression::Badge &b);
