@@ -3,6 +3,7 @@
 #include "app/SystemDesktop.h"
 #include "app/Texts.h"
 #include "devices/DeviceTexts.h"
+#include "hud/HudModel.h"
 #include "reallife/RealTrack.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
@@ -84,6 +85,9 @@ Game::Game(GameServices services, QObject *parent)
     if (!m_services.dressScene)
         m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
+    m_hud = new pm::hud::HudModel(this);
+    for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged})
+        connect(this, signal, this, &Game::refreshHud);
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
 
     // 1. The Bluetooth central, on the session's clock.

@@ -17,6 +17,8 @@ QColor Palette::mint() { static const QColor c = srgb(0.22, 0.91, 0.81); return 
 QColor Palette::rose() { static const QColor c = srgb(1, 0.35, 0.47); return c; }
 QColor Palette::muted() { static const QColor c = srgb(0.70, 0.78, 0.87); return c; }
 QColor Palette::line() { static const QColor c = srgb(1, 1, 1, 0.13); return c; }
+QColor Palette::gold() { static const QColor c = srgb(1, 0.79, 0.3); return c; }
+QColor Palette::lilac() { static const QColor c = srgb(0.68, 0.64, 1); return c; }
 
 const QList<QColor> &Palette::zones()
 {

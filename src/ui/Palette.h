@@ -22,6 +22,8 @@ class Palette : public QObject
     Q_PROPERTY(QColor rose READ rose CONSTANT)
     Q_PROPERTY(QColor muted READ muted CONSTANT)
     Q_PROPERTY(QColor line READ line CONSTANT)
+    Q_PROPERTY(QColor gold READ gold CONSTANT)
+    Q_PROPERTY(QColor lilac READ lilac CONSTANT)
     Q_PROPERTY(QVariantList zones READ zoneList CONSTANT)
 
 public:
@@ -34,6 +36,10 @@ public:
     static QColor rose();
     static QColor muted();
     static QColor line();
+    // XP figures, levels, earned marks and warning notes.
+    static QColor gold();
+    // Medals and missions outside the named badge families.
+    static QColor lilac();
     // The seven zone colours, indexed by the power zone index.
     static const QList<QColor> &zones();
     // The zone colour of a ratio (watts / FTP).
