@@ -81,6 +81,19 @@ Trainer::~Trainer()
         disconnect(m_speaker.get(), nullptr, this, nullptr);
 }
 
+std::unique_ptr<Trainer> Trainer::forSession(bool previewOnly, std::function<double()> clock,
+                                             std::function<std::unique_ptr<CoachSpeechOutput>()> makeSpeaker)
+{
+    TrainerSetup setup;
+    // Test runs never start the outside tool; their requests get local cues.
+    if (!previewOnly && !isTestRun())
+        setup.executable = findExecutable();
+    setup.speechAllowed = !previewOnly;
+    setup.makeSpeaker = std::move(makeSpeaker);
+    setup.clock = std::move(clock);
+    return std::make_unique<Trainer>(std::move(setup));
+}
+
 std::optional<QString> Trainer::findExecutable()
 {
     for (const QString &path : codexLocations()) {

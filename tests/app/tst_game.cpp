@@ -756,7 +756,7 @@ private slots:
         game.saveRider(other);
         QCOMPARE(game.activeRider().id, other.id);
         QCOMPARE(game.online().signOuts, 1);
-        QVERIFY(!game.coach().enabled);
+        QVERIFY(!game.coach().enabled());
         QCOMPARE(game.world().rawValue(), QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), QStringLiteral("alpine"));
         QVERIFY(std::isinf(game.sprintRecord()));
