@@ -22,6 +22,7 @@ class Palette : public QObject
     Q_PROPERTY(QColor rose READ rose CONSTANT)
     Q_PROPERTY(QColor muted READ muted CONSTANT)
     Q_PROPERTY(QColor line READ line CONSTANT)
+    Q_PROPERTY(QColor gold READ gold CONSTANT)
     Q_PROPERTY(QVariantList zones READ zoneList CONSTANT)
 
 public:
@@ -31,6 +32,7 @@ public:
     static QColor surface();
     static QColor accent();
     static QColor mint();
+    static QColor gold(); // XP figures, levels, earned marks and warning notes
     static QColor rose();
     static QColor muted();
     static QColor line();
