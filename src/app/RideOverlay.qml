@@ -125,7 +125,7 @@ FocusScope {
         coach: overlay.game.coach
         width: implicitWidth
         height: implicitHeight
-        anchors { top: topBar.visible ? topBar.bottom : parent.top; topMargin: 14; right: parent.right; rightMargin: 24 }
+        anchors { top: topBarSlot.visible ? topBarSlot.bottom : parent.top; topMargin: 14; right: parent.right; rightMargin: 24 }
     }
 
     // Start gate and pause state.

@@ -103,6 +103,8 @@ CodexRun::~CodexRun()
     // Deleted with its owner while the tool still runs: end it at once, so that QProcess's own
     // clean-up does not wait for it.
     if (isRunning()) {
+        disconnect(m_process, nullptr, this, nullptr);
+        m_ended = nullptr;
         kill();
         m_process->waitForFinished(1000);
     }

@@ -13,9 +13,16 @@ Item {
     implicitHeight: 365
 
     // Shown: the voice list is brought up to date; hidden: a sample still playing ends.
-    Component.onCompleted: if (visible) coach.refreshVoices()
-    onVisibleChanged: visible ? coach.refreshVoices() : coach.stopSpeaking()
-    Component.onDestruction: coach.stopSpeaking()
+    Component.onCompleted: if (visible && coach) coach.refreshVoices()
+    onVisibleChanged: {
+        if (!coach)
+            return;
+        if (visible)
+            coach.refreshVoices();
+        else
+            coach.stopSpeaking();
+    }
+    Component.onDestruction: if (coach) coach.stopSpeaking()
 
     // Switches: mint track when on, translucent white when off.
     component Toggle: C.Switch {

@@ -152,6 +152,21 @@ struct TrainerRig
             tick();
         }
     }
+    // Switches coaching on and rides to the given time.
+    Trainer &coachTo(double elapsed)
+    {
+        trainer->setEnabled(true);
+        rideTo(elapsed);
+        return *trainer;
+    }
+    // A chat cue queued now and the second that takes it.
+    bool chat(const QString &message)
+    {
+        if (!queueCue(message))
+            return false;
+        rideTo(ride.elapsed + 1);
+        return true;
+    }
     // Queues a chat cue as the tool server does, written `age` seconds ago.
     bool queueCue(const QString &message, double age = 0, std::optional<QUuid> id = std::nullopt)
     {

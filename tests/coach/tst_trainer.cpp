@@ -4,6 +4,7 @@
 #include "coach/LocalCue.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -109,9 +110,7 @@ private slots:
     void rideEndResetsOnItsOwn()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(5);
+        Trainer &t = rig.coachTo(5);
         QVERIFY(t.live());
         rig.ride.index = rig.ride.blocks.size();
         rig.tick();
@@ -125,9 +124,7 @@ private slots:
     void scheduleWithoutTool()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(29);
+        Trainer &t = rig.coachTo(29);
         QCOMPARE(t.hint(), QString());
         QCOMPARE(t.status(), QStringLiteral("Waiting for a ride"));
 
@@ -154,11 +151,8 @@ private slots:
     void cueExpiresAfterTwentySeconds()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        Trainer &t = rig.coachTo(2);
+        QVERIFY(rig.chat(tip));
         QCOMPARE(t.hint(), tip);
         QCOMPARE(t.author(), QStringLiteral("Codex chat"));
         QVERIFY(!QFile::exists(rig.bridge().cuePath()));
@@ -193,8 +187,7 @@ private slots:
         QFETCH(bool, otherRide);
         QFETCH(bool, shown);
         TrainerRig rig;
-        rig.trainer->setEnabled(true);
-        rig.rideTo(2);
+        rig.coachTo(2);
         // The tick adds a second before it takes the cue.
         QVERIFY(rig.queueCue(message, age - 1, otherRide ? std::optional(QUuid::createUuid()) : std::nullopt));
         rig.rideTo(3);
@@ -206,9 +199,7 @@ private slots:
     void pauseRenewsTheCoachingId()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
+        Trainer &t = rig.coachTo(2);
         QVERIFY(rig.queueCue(tip));
         t.pause();
         QVERIFY(!QFile::exists(rig.bridge().cuePath()));
@@ -220,15 +211,11 @@ private slots:
     void emptyChatCueClearsAndSilences()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        Trainer &t = rig.coachTo(2);
+        QVERIFY(rig.chat(tip));
         QVERIFY(t.isSpeaking());
         QCOMPARE(rig.speech->texts(), QStringList{"say: " + tip});
-        QVERIFY(rig.queueCue(QString()));
-        rig.rideTo(4);
+        QVERIFY(rig.chat(QString()));
         QCOMPARE(t.hint(), QString());
         QVERIFY(!t.isSpeaking());
         QCOMPARE(rig.speech->stops, 1);
@@ -237,13 +224,10 @@ private slots:
     void speechQueueing()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
+        Trainer &t = rig.coachTo(2);
 
         // A workout cue interrupts a shown cue being spoken.
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        QVERIFY(rig.chat(tip));
         QCOMPARE(t.spoken(), Trainer::Spoken::hint);
         rig.cues->queue = {QStringLiteral("Threshold. Settle at 220 watts for 10 minutes.")};
         rig.rideTo(4);
@@ -251,10 +235,8 @@ private slots:
         QCOMPARE(rig.speech->stops, 1);
 
         // Cues arriving meanwhile wait; only the newest is spoken after the workout cue.
-        QVERIFY(rig.queueCue(QStringLiteral("first")));
-        rig.rideTo(5);
-        QVERIFY(rig.queueCue(QStringLiteral("second")));
-        rig.rideTo(6);
+        QVERIFY(rig.chat(QStringLiteral("first")));
+        QVERIFY(rig.chat(QStringLiteral("second")));
         QCOMPARE(rig.speech->lines.size(), 2);
         rig.speech->finishLine();
         QCOMPARE(t.spoken(), Trainer::Spoken::hint);
@@ -266,8 +248,7 @@ private slots:
         // A waiting cue that expired meanwhile is not spoken.
         rig.cues->queue = {QStringLiteral("In 10 seconds, aim for 300 watts.")};
         rig.rideTo(7);
-        QVERIFY(rig.queueCue(QStringLiteral("late")));
-        rig.rideTo(8);
+        QVERIFY(rig.chat(QStringLiteral("late")));
         rig.clock += 30;
         rig.speech->finishLine();
         QCOMPARE(rig.speech->lines.size(), 4);
@@ -277,11 +258,8 @@ private slots:
     void speechSettings()
     {
         TrainerRig rig;
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        Trainer &t = rig.coachTo(2);
+        QVERIFY(rig.chat(tip));
         QCOMPARE(rig.speech->lines.last().volume, 0.8);
 
         // The same voice again keeps the line; another voice, volume 0 or speech off stop it.
@@ -291,16 +269,14 @@ private slots:
         QVERIFY(!t.isSpeaking());
         QCOMPARE(rig.preferences->values.value("coach.voice"), QStringLiteral("flite.en_US.kal"));
 
-        QVERIFY(rig.queueCue(QStringLiteral("again")));
-        rig.rideTo(4);
+        QVERIFY(rig.chat(QStringLiteral("again")));
         QCOMPARE(rig.speech->lines.last().voice, QStringLiteral("flite.en_US.kal"));
         t.setVolume(0);
         QVERIFY(!t.isSpeaking());
         QCOMPARE(rig.preferences->values.value("coach.volume"), QStringLiteral("0"));
 
         t.setVolume(0.5);
-        QVERIFY(rig.queueCue(QStringLiteral("once more")));
-        rig.rideTo(5);
+        QVERIFY(rig.chat(QStringLiteral("once more")));
         QVERIFY(t.isSpeaking());
         t.setSpeechEnabled(false);
         QVERIFY(!t.isSpeaking());
@@ -315,20 +291,15 @@ private slots:
     void speechCutOff()
     {
         TrainerRig rig({.speechCutOff = 0.05});
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        Trainer &t = rig.coachTo(2);
+        QVERIFY(rig.chat(tip));
         QVERIFY(t.isSpeaking());
         QTRY_VERIFY_WITH_TIMEOUT(!t.isSpeaking(), 2000);
         QCOMPARE(rig.speech->stops, 1);
         // A line that ended earlier is not cut by its old timer.
-        QVERIFY(rig.queueCue(QStringLiteral("next")));
-        rig.rideTo(4);
+        QVERIFY(rig.chat(QStringLiteral("next")));
         rig.speech->finishLine();
-        QVERIFY(rig.queueCue(QStringLiteral("third")));
-        rig.rideTo(5);
+        QVERIFY(rig.chat(QStringLiteral("third")));
         QTest::qWait(20);
         QVERIFY(t.isSpeaking());
     }
@@ -338,11 +309,8 @@ private slots:
         TrainerRig rig;
         rig.speech->hasVoice = false;
         rig.speech->installed.clear();
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(2);
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        Trainer &t = rig.coachTo(2);
+        QVERIFY(rig.chat(tip));
         QCOMPARE(t.hint(), tip);
         QVERIFY(t.voiceUnavailable());
         QVERIFY(!t.isSpeaking());
@@ -431,9 +399,7 @@ private slots:
         const QString log = tools.filePath("folders.log");
         const QString tool = script(tools, "codex", "printf '%s\\n' \"$8\" >> '" + log.toUtf8() + "'\n" + body);
         TrainerRig rig({.executable = tool});
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(30);
+        Trainer &t = rig.coachTo(30);
         QCOMPARE(t.status(), QStringLiteral("Codex is reading the ride"));
         QVERIFY(t.requestRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!t.requestRunning(), 5000);
@@ -455,9 +421,7 @@ private slots:
                                     "ls -ld \"$8\" > '" + dir + "/mode'\ncat > '" + dir + "/stdin'\n"
                                     "printf 'ok' > \"${10}\"\n");
         TrainerRig rig({.executable = tool});
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(30);
+        Trainer &t = rig.coachTo(30);
         const QUuid id = t.coachingID();
         QTRY_VERIFY_WITH_TIMEOUT(!t.requestRunning(), 5000);
         QCOMPARE(t.hint(), QStringLiteral("ok"));
@@ -496,14 +460,20 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/sh\n");
         file.close();
+        // A private temporary directory, so that nothing else writes where the run folder goes.
+        QTemporaryDir temp;
         TrainerRig rig({.executable = notExecutable});
-        const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        rig.trainer->setEnabled(true);
-        rig.rideTo(30);
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        rig.coachTo(30);
+        if (oldTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
         QVERIFY(!rig.trainer->requestRunning());
         QCOMPARE(rig.trainer->status(), QStringLiteral("Codex unavailable \u00B7 local cues"));
         QCOMPARE(rig.trainer->author(), QStringLiteral("Local coach"));
-        QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A block change, a pause, a dismissed cue or automatic off end the running tool, and its
@@ -528,9 +498,7 @@ private slots:
         const QString tool = script(tools, "codex",
                                     "printf 'late' > \"${10}\"\nsleep 60 &\necho $! > '" + dir + "/child'\nwait\n");
         TrainerRig rig({.executable = tool});
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(30);
+        Trainer &t = rig.coachTo(30);
         QVERIFY(t.requestRunning());
         const qint64 pid = t.task()->processId();
         QTRY_VERIFY(!readFile(tools.filePath("child")).isEmpty());
@@ -551,8 +519,7 @@ private slots:
         } else if (how == "automatic") {
             t.setAutomatic(false);
         } else if (how == "chat") {
-            QVERIFY(rig.queueCue(tip));
-            rig.rideTo(31);
+            QVERIFY(rig.chat(tip));
         }
         QVERIFY(!t.requestRunning());
         QTEST(t.status(), "status");
@@ -575,9 +542,7 @@ private slots:
                                     "trap '' TERM\nprintf 'too late' > \"${10}\"\nsleep 60 &\necho $! > '" + dir +
                                         "/child'\nwait\n");
         TrainerRig rig({.executable = tool, .timing = {.watchdog = 0.3, .killGrace = 0.3}});
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(30);
+        Trainer &t = rig.coachTo(30);
         QVERIFY(t.requestRunning());
         const qint64 pid = t.task()->processId();
         // Its own process group.
@@ -595,15 +560,29 @@ private slots:
         QTemporaryDir tools;
         const QString tool = script(tools, "codex", "sleep 0.3\nprintf 'ok' > \"${10}\"\n");
         TrainerRig rig({.executable = tool});
-        Trainer &t = *rig.trainer;
-        t.setEnabled(true);
-        rig.rideTo(30);
+        Trainer &t = rig.coachTo(30);
         QVERIFY(t.requestRunning());
         t.setEnabled(false);
         QVERIFY(!t.requestRunning());
         QTest::qWait(600);
         QCOMPARE(t.hint(), QString());
         QCOMPARE(t.status(), QStringLiteral("Waiting for a ride"));
+    }
+
+    // The coach going away while the tool runs ends the tool at once and does not wait for it.
+    void destroyedWhileAsking()
+    {
+        QTemporaryDir tools;
+        const QString tool = script(tools, "codex", "trap '' TERM\nsleep 60\n");
+        TrainerRig rig({.executable = tool});
+        rig.coachTo(30);
+        QVERIFY(rig.trainer->requestRunning());
+        const qint64 pid = rig.trainer->task()->processId();
+        QElapsedTimer timer;
+        timer.start();
+        rig.trainer.reset();
+        QVERIFY(timer.elapsed() < 1500);
+        QVERIFY(!processAlive(pid));
     }
 
     void findExecutableLooksOnlyAtFixedPaths()

@@ -191,10 +191,8 @@ private slots:
         QVERIFY(!v.rootObject()->isVisible());
         QCOMPARE(v.rootObject()->implicitWidth(), 0.0);
 
-        coach.setEnabled(true);
-        rig.rideTo(2);
-        QVERIFY(rig.queueCue(tip));
-        rig.rideTo(3);
+        rig.coachTo(2);
+        QVERIFY(rig.chat(tip));
         QVERIFY(v.rootObject()->isVisible());
         QCOMPARE(v.rootObject()->implicitWidth(), 286.0);
         QCOMPARE(text(v, "author"), QStringLiteral("CODEX CHAT"));
@@ -211,8 +209,7 @@ private slots:
         QVERIFY(!v.rootObject()->isVisible());
 
         // A cue shown while coaching is switched off disappears at once.
-        QVERIFY(rig.queueCue(QStringLiteral("<b>Spin</b> easy")));
-        rig.rideTo(4);
+        QVERIFY(rig.chat(QStringLiteral("<b>Spin</b> easy")));
         QVERIFY(v.rootObject()->isVisible());
         coach.setEnabled(false);
         QVERIFY(!v.rootObject()->isVisible());
