@@ -82,15 +82,16 @@ Trainer::~Trainer()
 }
 
 std::unique_ptr<Trainer> Trainer::forSession(bool previewOnly, std::function<double()> clock,
-                                             std::function<std::unique_ptr<CoachSpeechOutput>()> makeSpeaker)
+                                             const std::function<void(TrainerSetup &)> &platform)
 {
     TrainerSetup setup;
     // Test runs never start the outside tool; their requests get local cues.
     if (!previewOnly && !isTestRun())
         setup.executable = findExecutable();
     setup.speechAllowed = !previewOnly;
-    setup.makeSpeaker = std::move(makeSpeaker);
     setup.clock = std::move(clock);
+    if (platform)
+        platform(setup);
     return std::make_unique<Trainer>(std::move(setup));
 }
 

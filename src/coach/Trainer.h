@@ -77,8 +77,9 @@ public:
 
     // The ride session's coach: the standard exchange folder, the Codex tool found now (none in
     // test runs and for a session that only renders previews), speech unless previews only.
+    // `platform` adds the speech output factory and the workout cues.
     static std::unique_ptr<Trainer> forSession(bool previewOnly, std::function<double()> clock,
-                                               std::function<std::unique_ptr<CoachSpeechOutput>()> makeSpeaker = {});
+                                               const std::function<void(TrainerSetup &)> &platform = {});
     // The Codex tool at its fixed locations, or none.
     static std::optional<QString> findExecutable();
     // True in test and CI runs (PEDALMOOR_TEST or CI set).

@@ -79,6 +79,17 @@ private slots:
         QCOMPARE(coach.hint(), QStringLiteral("Spin up, stay smooth"));
         QCOMPARE(coach.author(), QStringLiteral("Codex chat"));
 
+        // Opening the coach's sheet pauses coaching: the cue and the snapshot go; closing it
+        // lets the coach go live again.
+        game.openPanel(Panel::coach);
+        QCOMPARE(coach.status(), QStringLiteral("Paused"));
+        QCOMPARE(coach.hint(), QString());
+        QVERIFY(!QFile::exists(frameFile));
+        game.closePanel();
+        rig.run(1.1);
+        QVERIFY(coach.live());
+        QVERIFY(QFile::exists(frameFile));
+
         // Finishing the ride switches coaching off and withdraws the snapshot.
         game.finishRide();
         QVERIFY(!coach.enabled());
