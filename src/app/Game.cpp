@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSettings>
 #include <algorithm>
 #include <cmath>
 
@@ -57,8 +58,13 @@ Game::Game(GameServices services, QObject *parent)
 {
     if (!m_services.clock)
         m_services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
-    if (!m_services.bikeAudio)
-        m_services.bikeAudio = std::make_unique<BikeSoundStandIn>();
+    if (!m_services.bikeAudio) {
+        // A preview renderer's session neither plays nor keeps the rider's sound settings.
+        if (m_services.previewOnly)
+            m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, false);
+        else
+            m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true);
+    }
     if (!m_services.coach) {
         const std::shared_ptr<Clock> clock = m_services.clock;
         m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); });
@@ -1281,7 +1287,7 @@ void Game::syncScene(bool live)
     m_pedalClock.advance(rpm, live, t, sampleTime);
     // Sound.
     if (live && rideIsLive() && !m_preview && !m_previewOnly && m_ride.elapsed > 0)
-        m_services.bikeAudio->update(m_services.coach->isSpeaking(), m_desktopActive, m_pedalClock.rpm);
+        m_services.bikeAudio->update(m_ride, m_services.coach->isSpeaking(), m_desktopActive, m_pedalClock.rpm);
     if (m_desktopActive)
         return;
     // The scene view, while the window holds one.

@@ -19,6 +19,7 @@
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
 #include "scene/gl/RideSceneView.h"
+#include "sound/BikeAudio.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,7 +65,7 @@ struct GameServices
     bool previewOnly = false;
     std::optional<SessionLibrary> library; // used by a preview-only session only
     QString libraryFolder;              // empty: the application folder
-    std::unique_ptr<BikeSoundStandIn> bikeAudio;
+    std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
     std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
     std::unique_ptr<OnlineStandIn> online;
     std::unique_ptr<HornStandIn> horn;
@@ -325,7 +326,7 @@ public:
     pm::devices::BikeDevices &devices() const { return *m_devices; }
     pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
     DevicesPane *devicesPane() const { return m_devicesPane.get(); }
-    BikeSoundStandIn &bikeAudio() const { return *m_services.bikeAudio; }
+    pm::sound::BikeAudio &bikeAudio() const { return *m_services.bikeAudio; }
     pm::coach::Trainer &coach() const { return *m_services.coach; }
     pm::coach::Trainer *coachObject() const { return m_services.coach.get(); }
     OnlineStandIn &online() const { return *m_services.online; }

@@ -1,6 +1,7 @@
 #include "app/HornPlayer.h"
 
 #include "scene/TrafficHorn.h"
+#include "sound/BikeAudio.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -10,10 +11,7 @@
 
 namespace pm::app {
 
-bool audioOutputAllowed()
-{
-    return !qEnvironmentVariableIsSet("CI") && !qEnvironmentVariableIsSet("PEDALMOOR_TEST");
-}
+bool audioOutputAllowed() { return !pm::sound::BikeAudio::outputSuppressed(); }
 
 namespace {
 

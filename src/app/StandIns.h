@@ -12,23 +12,6 @@
 // what tests inspect.
 namespace pm::app {
 
-// Bike sound (stand-in: silent).
-class BikeSoundStandIn
-{
-public:
-    virtual ~BikeSoundStandIn() = default;
-    virtual void stop() { ++stops; }
-    virtual void shift(bool harder) { ++shifts; lastShiftHarder = harder; }
-    virtual void update(bool coachSpeaking, bool desktopActive, double crankRate)
-    {
-        Q_UNUSED(coachSpeaking) Q_UNUSED(desktopActive) Q_UNUSED(crankRate) ++updates;
-    }
-    int stops = 0;
-    int shifts = 0;
-    int updates = 0;
-    bool lastShiftHarder = false;
-};
-
 // A remote rider of the online session.
 struct OnlineRiderInfo
 {

@@ -15,6 +15,15 @@ int characterCount(const QString &text)
     return count;
 }
 
+QString leadingCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int i = 0; i < count; ++i)
+        if (finder.toNextBoundary() == -1)
+            return text;
+    return text.left(finder.position());
+}
+
 bool isNameValid(const QString &name, int maximum)
 {
     if (name.trimmed().isEmpty())

@@ -3,9 +3,11 @@
 #include "app/RideApp.h"
 #include "app/Texts.h"
 #include "app/TickSchedule.h"
+#include "coach/TrainerRig.h"
 #include "devices/DeviceTexts.h"
 #include "reallife/TrackFixtures.h"
 #include "scene/TrafficHorn.h"
+#include "sound/FakePlayback.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
@@ -670,40 +672,94 @@ private slots:
 
     void controlsAndSheets()
     {
-        GameRig rig;
+        pm::sound::test::FakeOutputs outputs;
+        GameRig rig([&outputs](GameServices &services) {
+            services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, true, outputs.factory());
+        });
         Game &game = *rig.game;
         game.startRide();
         rig.run(1.0);
         for (int i = 0; i < 70; ++i)
             game.adjustEffort(10);
         QCOMPARE(game.ride().effort, 600);
+        // The ride sounds; a gear change reaches the output as a shift.
+        QCOMPARE(outputs.made.size(), 1);
+        QVERIFY(outputs.last().frames.size() > 30);
         const auto gear = game.ride().gear;
         game.shift(+1);
         QCOMPARE(game.ride().gear, gear + 1);
-        QCOMPARE(game.bikeAudio().shifts, 1);
-        QVERIFY(game.bikeAudio().lastShiftHarder);
+        QCOMPARE(outputs.last().frames.last().shiftID, 1u);
+        QVERIFY(outputs.last().frames.last().harder);
 
-        // A sheet freezes the ride without pausing it; a second sheet changes nothing.
+        // Pausing silences the bike. A sheet freezes the ride without pausing it; a second
+        // sheet changes nothing.
         game.togglePause();
         QVERIFY(game.paused());
+        QCOMPARE(outputs.last().stops, 1);
+        QVERIFY(!game.bikeAudio().hasOutput());
         game.openPanel(Panel::devices);
-        const int stops = game.bikeAudio().stops;
         game.openPanel(Panel::devices);
-        QCOMPARE(game.bikeAudio().stops, stops); // same sheet: silent
         game.openPanel(Panel::career);
-        QCOMPARE(game.bikeAudio().stops, stops + 1);
         game.closePanel();
         QVERIFY(game.paused()); // restored
+        QCOMPARE(outputs.made.size(), 1);
         game.togglePause();
         game.shift(+1);
         rig.run(0.5);
         QVERIFY(!game.paused());
+        QCOMPARE(outputs.made.size(), 2); // a fresh output, shift counter from 0
+        QCOMPARE(outputs.last().frames.last().shiftID, 0u);
 
-        // Shortcuts ignored while a sheet is open: effort stays.
+        // Shortcuts ignored while a sheet is open: effort stays. The sheet silences the bike.
         game.openPanel(Panel::setup);
+        QCOMPARE(outputs.last().stops, 1);
         game.adjustEffort(-10);
         QCOMPARE(game.ride().effort, 600);
         game.closePanel();
+    }
+
+    void bikeSoundDucksWhileTheCoachSpeaks()
+    {
+        pm::sound::test::FakeOutputs outputs;
+        QTemporaryDir exchange;
+        pm::coach::test::FakeSpeech *speech = nullptr;
+        pm::coach::test::FakeWorkoutCues *cues = nullptr;
+        GameRig rig([&](GameServices &services) {
+            services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, true, outputs.factory());
+            const std::shared_ptr<Clock> clock = services.clock;
+            services.coach = pm::coach::Trainer::forSession(
+                false, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
+                    setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
+                                                            pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
+                    auto s = std::make_unique<pm::coach::test::FakeSpeech>();
+                    speech = s.get();
+                    setup.speaker = std::move(s);
+                    auto c = std::make_unique<pm::coach::test::FakeWorkoutCues>();
+                    cues = c.get();
+                    setup.workoutCues = std::move(c);
+                    setup.preferences = std::make_unique<pm::coach::MemoryCoachPreferences>();
+                });
+        });
+        Game &game = *rig.game;
+        game.startRide();
+        game.coach().setEnabled(true);
+        rig.run(0.5);
+        QVERIFY(!outputs.last().frames.last().speaking);
+        // A workout cue is spoken: the bike sound ducks under it until the line ends.
+        cues->queue = {QStringLiteral("Threshold.")};
+        rig.run(0.1);
+        QCOMPARE(speech->texts(), QStringList{QStringLiteral("Threshold.")});
+        QVERIFY(game.coach().isSpeaking());
+        QVERIFY(outputs.last().frames.last().speaking);
+        QVERIFY(outputs.last().frames.last().speed > 0);
+        speech->finishLine();
+        rig.run(0.1);
+        QVERIFY(!game.coach().isSpeaking());
+        QVERIFY(!outputs.last().frames.last().speaking);
+        // The desktop HUD silences it unless the mix says otherwise.
+        game.setDesktopActive(true);
+        rig.run(0.1);
+        QVERIFY(!game.bikeAudio().hasOutput());
     }
 
     void sheetDuringControlledRide()

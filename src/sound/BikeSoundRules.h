@@ -1,0 +1,26 @@
+#pragma once
+
+#include "garage/ClubBike.h"
+#include "garage/RiderKit.h"
+#include "sound/HubVoice.h"
+
+#include <optional>
+
+// What the bike sound reads of the rider's bike.
+namespace pm::sound {
+
+// Tread strength of a club frame's stock tyres: 0.55 for the six frames on knobby tyres, 0 for
+// the eight on slicks.
+double treadOf(ClubBike frame);
+
+// Crank turns that make one wheel turn while the rider pedals on a freewheel (3 for kubikes,
+// ardixRide and muellrad, 2 for the others).
+double freewheelGearing(ClubBike frame);
+
+// Wheel radius in metres.
+double wheelRadius(ClubBike frame);
+
+// The freehub voice named by a kit design under "hubs"; stock when absent or unknown.
+HubVoice hubVoiceOf(const std::optional<RiderKit::Design> &design);
+
+} // namespace pm::sound
