@@ -2,6 +2,7 @@
 
 #include "app/SystemDesktop.h"
 #include "app/Texts.h"
+#include "coach/SoundCoachSpeech.h"
 #include "devices/DeviceTexts.h"
 #include "reallife/RealTrack.h"
 #include "ride/FixedText.h"
@@ -67,7 +68,8 @@ Game::Game(GameServices services, QObject *parent)
     }
     if (!m_services.coach) {
         const std::shared_ptr<Clock> clock = m_services.clock;
-        m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); });
+        m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); },
+                                                            &pm::coach::useSoundSpeech);
     }
     if (!m_services.online)
         m_services.online = std::make_unique<OnlineStandIn>();
