@@ -13,7 +13,7 @@ SoundCoachSpeech::SoundCoachSpeech(pm::sound::CoachSpeech::MakeEngine makeEngine
 
 bool SoundCoachSpeech::speak(const QString &text, const QString &voiceID, double volume)
 {
-    const auto utterance = pm::sound::coachUtterance(text, voiceID, volume, m_speech.engine().voices());
+    const auto utterance = pm::sound::coachUtterance(text, voiceID, volume, engineVoices());
     if (!utterance)
         return false;
     m_speech.stop();
@@ -31,10 +31,18 @@ void SoundCoachSpeech::stop()
     m_speech.stop();
 }
 
+const QList<pm::sound::SpeechVoice> &SoundCoachSpeech::engineVoices()
+{
+    if (!m_voices)
+        m_voices = m_speech.engine().voices();
+    return *m_voices;
+}
+
 QList<CoachVoiceChoice> SoundCoachSpeech::voices()
 {
+    m_voices.reset();
     QList<CoachVoiceChoice> out;
-    for (const pm::sound::CoachVoice &v : pm::sound::CoachVoice::installed(m_speech.engine().voices()))
+    for (const pm::sound::CoachVoice &v : pm::sound::CoachVoice::installed(engineVoices()))
         out.append({v.id, v.label});
     return out;
 }

@@ -26,7 +26,12 @@ public:
     QString speakable(const QString &text) const override;
 
 private:
+    const QList<pm::sound::SpeechVoice> &engineVoices();
+
     pm::sound::CoachSpeech m_speech;
+    // The engine's voices as last listed: listing asks every engine for every language, too
+    // slow for each line, so only the voice picker lists them again.
+    std::optional<QList<pm::sound::SpeechVoice>> m_voices;
     bool m_speaking = false;
 };
 

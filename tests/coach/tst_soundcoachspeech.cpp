@@ -55,6 +55,13 @@ private slots:
         // The rider's voice is used when it is installed.
         QVERIFY(rig.speech.speak(QStringLiteral("Go"), QStringLiteral("speechd/en-GB/Alan"), 1));
         QCOMPARE(rig.engine->said.last().voice.name, QStringLiteral("Alan"));
+        // Lines use the voices as last listed; the picker lists them again.
+        rig.engine->scripted.removeFirst();
+        QVERIFY(rig.speech.speak(QStringLiteral("Go"), QStringLiteral("speechd/en-GB/Alan"), 1));
+        QCOMPARE(rig.engine->said.last().voice.name, QStringLiteral("Alan"));
+        QCOMPARE(rig.speech.voices().size(), 1);
+        QVERIFY(rig.speech.speak(QStringLiteral("Go"), QStringLiteral("speechd/en-GB/Alan"), 1));
+        QCOMPARE(rig.engine->said.last().voice.name, QStringLiteral("slt"));
     }
 
     void stoppedLineNeverFinishes()
