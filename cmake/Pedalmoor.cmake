@@ -1,5 +1,18 @@
 # Shared build helpers for pedalmoor targets.
 
+# Results must not depend on the target machine: no fused multiply-add anywhere (with FMA, as in
+# -march=x86-64-v3, the compiler would otherwise fuse a * b + c and move results by a rounding).
+add_compile_options(-ffp-contract=off)
+
+# mold links the programs several times faster than ld.bfd; used when installed (scripts/deps).
+find_program(PM_MOLD mold)
+option(PM_USE_MOLD "Link with mold when it is installed" ON)
+if(PM_USE_MOLD AND PM_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+option(PM_UNITY_BUILD "Compile the library targets as unity builds" ON)
+
 # True when folder NAME is part of this build (see PM_FOLDERS).
 function(pm_folder_enabled name out)
   if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support")
@@ -34,6 +47,34 @@ endfunction()
 function(pm_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  # Libraries compile as unity builds: one translation unit per few files halves their compile
+  # time. Helpers shared by several files therefore live in one header, never re-declared in an
+  # anonymous namespace per file.
+  get_target_property(type ${target} TYPE)
+  if(PM_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Qt adds its generated sources (QML cache, type registrations, resources) when the directory
+    # is finalised; they stay out of the unity files.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL pm_unity_skip_generated [[${target}]])")
+  endif()
+endfunction()
+
+function(pm_unity_skip_generated target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "[.]rcc/|qmltyperegistrations|qmlcache|qrc_|_autogen/|[.]qrc$")
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# Gives test NAME its own empty home, data, cache and config folders, the switches that turn
+# audio and coach side effects off, and the extra variables ENV.
+function(pm_test_environment name env)
+  set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${env}"
+    FIXTURES_REQUIRED pm_testhome)
 endfunction()
 
 # pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
@@ -46,10 +87,7 @@ function(pm_add_test)
   pm_target_defaults(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   add_test(NAME ${T_NAME} COMMAND ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
-  set(home "${CMAKE_BINARY_DIR}/testhome/${T_NAME}")
-  set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${T_ENV}"
-    FIXTURES_REQUIRED pm_testhome)
+  pm_test_environment(${T_NAME} "${T_ENV}")
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   endif()
@@ -58,11 +96,17 @@ function(pm_add_test)
   endif()
 endfunction()
 
-# pm_add_bench(NAME <name> SOURCES <files> [LIBS <targets>]): a Google Benchmark program.
+# pm_add_bench(NAME <name> SOURCES <files> [LIBS <targets>]): a Google Benchmark program. It is
+# also a CTest test (label "bench") that runs every benchmark once for a minimal time, so that
+# none stops building or running unnoticed; `ctest -LE bench` leaves them out.
 function(pm_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   qt_add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
   pm_target_defaults(${B_NAME})
+  # Google Benchmark 1.7 (Debian 12) takes the minimal time as plain seconds.
+  add_test(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> --benchmark_min_time=0.01)
+  pm_test_environment(${B_NAME} "")
+  set_tests_properties(${B_NAME} PROPERTIES LABELS bench)
 endfunction()

@@ -162,8 +162,17 @@ void BM_TrainerRide(benchmark::State &state)
     report(state, f);
 }
 
-BENCHMARK(BM_DemoRide)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_TrainerRide)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// PM_RIDELOOP_SECONDS shortens the rides (the test suite's smoke run); the figures want 30 s.
+int rideSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("PM_RIDELOOP_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : 30;
+}
+
+const int seconds = rideSeconds();
+BENCHMARK(BM_DemoRide)->Arg(seconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TrainerRide)->Arg(seconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

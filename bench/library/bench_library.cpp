@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 
 using namespace pm;
 
@@ -66,8 +68,6 @@ const Ride3h &threeHourRide()
     return ride;
 }
 
-double ourMeanNs = 0;
-double sdkMeanNs = 0;
 
 void fitEncodePedalmoor(benchmark::State &state)
 {
@@ -134,8 +134,7 @@ void fitEncodeSdk(benchmark::State &state)
             return;
         }
         const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
-        sdkMeanNs = answer["meanNs"].toDouble();
-        state.SetIterationTime(sdkMeanNs / 1e9);
+        state.SetIterationTime(answer["meanNs"].toDouble() / 1e9);
         state.counters["bytes"] = answer["bytes"].toDouble();
     }
     state.counters["records"] = rideSeconds;
@@ -216,17 +215,30 @@ BENCHMARK(libraryLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(librarySave)->Unit(benchmark::kMillisecond);
 
 namespace {
-// Captures the pedalmoor encoder's mean time from the reports to print the ratio at the end.
+// Keeps each benchmark's time as the console shows it (milliseconds): the median when the runs
+// are repeated (--benchmark_repetitions), else the single run. The ratio line is built from these.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.benchmark_name() == "fitEncodePedalmoor" && run.iterations > 0)
-                ourMeanNs = run.GetAdjustedRealTime() * 1e6;  // reported in ms
+        for (const Run &run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred && run.iterations > 0)
+                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
+    double time(const std::string &name) const
+    {
+        const auto it = milliseconds.find(name);
+        return it == milliseconds.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> milliseconds;
 };
 } // namespace
 
@@ -236,9 +248,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (ourMeanNs > 0 && sdkMeanNs > 0)
+    const double ours = reporter.time("fitEncodePedalmoor"), sdk = reporter.time("fitEncodeSdk");
+    if (ours > 0 && sdk > 0)
         std::printf("FIT encoding of %d records: FIT SDK / pedalmoor = %.1f (pedalmoor %.2f ms, SDK %.2f ms)\n",
-                    rideSeconds, sdkMeanNs / ourMeanNs, ourMeanNs / 1e6, sdkMeanNs / 1e6);
+                    rideSeconds, sdk / ours, ours, sdk);
     benchmark::Shutdown();
     return 0;
 }

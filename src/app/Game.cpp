@@ -4,12 +4,14 @@
 #include "app/Texts.h"
 #include "coach/SoundCoachSpeech.h"
 #include "devices/DeviceTexts.h"
+#include "hud/HudModel.h"
 #include "reallife/RealTrack.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
 #include "ride/Saturating.h"
 #include "ride/Workout.h"
+#include "scene/gl/RideSceneView.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -87,6 +89,9 @@ Game::Game(GameServices services, QObject *parent)
     if (!m_services.dressScene)
         m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
+    m_hud = new pm::hud::HudModel(this);
+    for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged})
+        connect(this, signal, this, &Game::refreshHud);
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
 
     // 1. The Bluetooth central, on the session's clock.
@@ -1249,6 +1254,8 @@ void Game::changeAnnouncement(double t)
         m_milestones.update(m_ride, progress());
     announce();
 }
+
+pm::RideSceneView *Game::sceneView() const { return m_scene.data(); }
 
 void Game::setSceneView(pm::RideSceneView *view)
 {

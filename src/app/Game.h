@@ -18,7 +18,7 @@
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
-#include "scene/gl/RideSceneView.h"
+#include "scene/gl/RideCamera.h"
 #include "sound/BikeAudio.h"
 
 #include <QObject>
@@ -31,6 +31,14 @@
 #include <limits>
 #include <memory>
 #include <optional>
+
+namespace pm {
+class RideSceneView;
+}
+
+namespace pm::hud {
+class HudModel;
+}
 
 namespace pm::app {
 
@@ -91,6 +99,7 @@ class Game : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("hud/HudModel.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -132,6 +141,7 @@ class Game : public QObject
     Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
     Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
+    Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -151,6 +161,8 @@ public:
     // The rider whose id is the library's active id, else the first rider.
     const pm::Rider &activeRider() const;
     const pm::Ride &ride() const { return m_ride; }
+    // The values of the in-ride cards, refreshed whenever the session announces a change.
+    pm::hud::HudModel *hud() const { return m_hud; }
     pm::Ride &mutableRide() { return m_ride; }
     const pm::RideWorld &world() const { return m_world; }
     const std::optional<pm::RideSummary> &result() const { return m_result; }
@@ -223,7 +235,7 @@ public:
     Q_INVOKABLE void cycleCamera();
     bool minimal() const { return m_minimal; }
     void setMinimal(bool on);
-    void skipBlock();
+    Q_INVOKABLE void skipBlock();
     bool trafficEnabled() const;
     bool hornMuted() const;
     void setTraffic(bool on);
@@ -305,7 +317,7 @@ public:
     QString resultDetail() const;
     // The window's scene view; held weakly, each tick hands it the ride (null: no view).
     void setSceneView(pm::RideSceneView *view);
-    pm::RideSceneView *sceneView() const { return m_scene.data(); }
+    pm::RideSceneView *sceneView() const;
 
     // --- preview images (GamePreview.cpp)
     // In a preview-only session: makes the given ride the live ride (pedal clock and milestones
@@ -419,6 +431,8 @@ private:
     bool m_preview = true;
     bool m_wasPaused = false;
     bool m_usesControl = false;
+    pm::hud::HudModel *m_hud = nullptr;
+    void refreshHud();
     bool m_spinningUp = false;
 
     double m_lastTick = 0;

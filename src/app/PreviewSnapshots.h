@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PreviewImages.h"
-#include "reallife/RideWeather.h"
+#include "ride/RideWeather.h"
 
 #include <QSize>
 #include <QString>

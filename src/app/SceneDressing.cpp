@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "scene/gl/RideSceneView.h"
+
 namespace pm::app {
 
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reallife/RideWeather.h"
+#include "ride/RideWeather.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "bike/BikeMesh.h"
 #include "ride/BikeParts.h"
+#include "bike/BikeMeshParts.h"
 
 #include <array>
 #include <cmath>
@@ -7,17 +8,6 @@
 namespace pm::BikeMesh {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr Float3 Y{0, 1, 0};
-constexpr Float3 Z{0, 0, 1};
-
-Float3 pt(FrameGeometry::Point p) { return {p.x, p.y, p.z}; }
-
-void openTube(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 a, Float3 b, float r)
-{
-    mesh.addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, a, b, X);
-}
 
 // A closed band of radius r between fractions t0 and t1 of the axis from a to b.
 void band(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 a, Float3 b, float t0, float t1, float r)
@@ -30,7 +20,7 @@ void wire(WorldMesh &mesh, std::uint32_t rgb, int sides, std::span<const Float3>
 {
     for (std::size_t i = 1; i < points.size(); ++i)
         if (length(points[i] - points[i - 1]) >= 1e-5f)
-            openTube(mesh, rgb, sides, points[i - 1], points[i], r);
+            mesh.addTube(rgb, sides, points[i - 1], points[i], r);
 }
 
 // Half-width of a mudguard without a catalogue tyre: 1.22 times the wheel's stock tyre half-width.
@@ -62,7 +52,7 @@ void addFrameBag(WorldMesh &mesh, const FrameGeometry &g, bool kubikes, std::uin
     }
     for (float s : {-1.0f, 1.0f}) {
         const Float3 a = top0 + (top1 - top0) * 0.12f - Y * 0.019f, b = top0 + (top1 - top0) * 0.81f - Y * 0.019f;
-        openTube(mesh, metal(0xB5C3C9), 6, a + X * (0.0343f * s), b + X * (0.0343f * s), 0.003f);
+        mesh.addTube(metal(0xB5C3C9), 6, a + X * (0.0343f * s), b + X * (0.0343f * s), 0.003f);
     }
     for (float t : {0.23f, 0.52f})
         mesh.addBox(0x12161F, along(t), {0.055f, 0.064f, 0.019f}, X);
@@ -72,7 +62,7 @@ void addSeatPack(WorldMesh &mesh, const FrameGeometry &g, Float3 P, float length
 {
     const Float3 S0 = P + Float3{0, -0.095f, 0.008f};
     const Float3 u = normalize(P - pt(g.seatJoint));
-    openTube(mesh, 0x12161F, 10, P - u * 0.097f, P - u * 0.077f, 0.02f);
+    mesh.addTube(0x12161F, 10, P - u * 0.097f, P - u * 0.077f, 0.02f);
     const Float3 strapEnd = P - u * 0.087f;
     mesh.addBox(0x12161F, (S0 + strapEnd) * 0.5f, {0.034f, 0.021f, pm::length(strapEnd - S0) + 0.011f}, X);
     const Float3 end = S0 + Float3{0, 0.021f, length};
@@ -104,7 +94,7 @@ void addGuard(WorldMesh &mesh, Float3 A, float rho, float h, float from, float t
                           q + X * (h * s), X);
     }
     for (float s : {-1.0f, 1.0f})
-        openTube(mesh, metal(0xB5C3C9), 6, A + X * (0.064f * s), at(stay) + X * (0.026f * s), 0.003f);
+        mesh.addTube(metal(0xB5C3C9), 6, A + X * (0.064f * s), at(stay) + X * (0.026f * s), 0.003f);
 }
 
 void addRack(WorldMesh &mesh, const FrameGeometry &g, bool panniers, std::uint32_t bag, std::uint32_t pannier)
@@ -116,7 +106,7 @@ void addRack(WorldMesh &mesh, const FrameGeometry &g, bool panniers, std::uint32
         const Float3 side[] = {Ds - Z * 0.18f, axle + X * (0.073f * s), Ds + Z * 0.173f, Ds - Z * 0.18f,
                                pt(g.seatJoint)};
         addPolylineTube(mesh, side, 0x252C39, 6, 0.006f);
-        openTube(mesh, 0x12161F, 6, D - X * (0.073f * s), Ds, 0.005f);
+        mesh.addTube(0x12161F, 6, D - X * (0.073f * s), Ds, 0.005f);
         if (!panniers)
             continue;
         const Float3 Bs = D + Float3{0.145f * s, -0.311f, 0};
@@ -142,7 +132,7 @@ void addBasket(WorldMesh &mesh, const FrameGeometry &g)
     const Float3 F = axle + Float3{0, 0.396f, -0.076f};
     mesh.addBox(0x252C39, F, {0.355f, 0.016f, 0.286f}, X);
     for (float s : {-1.0f, 1.0f})
-        openTube(mesh, 0x12161F, 6, axle + X * (0.059f * s), F + Float3{0.146f * s, -0.008f, 0}, 0.007f);
+        mesh.addTube(0x12161F, 6, axle + X * (0.059f * s), F + Float3{0.146f * s, -0.008f, 0}, 0.007f);
     const float floorTop = F.y + 0.008f, rimY = floorTop + 0.164f;
     auto foot = [&](float x, float z) { return Float3{F.x + x, floorTop, F.z + z}; };
     auto rim = [&](float x, float z) { return Float3{F.x + x, rimY, F.z + z}; };
@@ -150,13 +140,13 @@ void addBasket(WorldMesh &mesh, const FrameGeometry &g)
     for (int i = 0; i < 9; ++i) {
         const float f = -1.0f + 2.0f * float(i) / 8.0f;
         for (float s : {-1.0f, 1.0f}) {
-            openTube(mesh, metal(0xB5C3C9), 6, foot(0.167f * f, 0.134f * s), rim(0.195f * f, 0.151f * s), 0.00135f);
-            openTube(mesh, metal(0xB5C3C9), 6, foot(0.167f * s, 0.134f * f), rim(0.195f * s, 0.151f * f), 0.00135f);
+            mesh.addTube(metal(0xB5C3C9), 6, foot(0.167f * f, 0.134f * s), rim(0.195f * f, 0.151f * s), 0.00135f);
+            mesh.addTube(metal(0xB5C3C9), 6, foot(0.167f * s, 0.134f * f), rim(0.195f * s, 0.151f * f), 0.00135f);
         }
     }
     const Float3 corners[] = {rim(-0.195f, -0.151f), rim(0.195f, -0.151f), rim(0.195f, 0.151f), rim(-0.195f, 0.151f)};
     for (int k = 0; k < 4; ++k)
-        openTube(mesh, metal(0xB5C3C9), 6, corners[k], corners[(k + 1) % 4], 0.006f);
+        mesh.addTube(metal(0xB5C3C9), 6, corners[k], corners[(k + 1) % 4], 0.006f);
     const Float3 bagCentre{F.x, floorTop + 0.06f, F.z};
     mesh.addLathe(0x252C39, {{0, 0, 0}, {0.06f, 0.055f, 0.06f}, {0.94f, 0.055f, 0.06f}, {1, 0, 0}}, 9,
                   bagCentre - X * 0.124f, bagCentre + X * 0.124f, Y);
@@ -231,7 +221,7 @@ void addBottle(WorldMesh &mesh, std::uint32_t colour, bool withBottle, Float3 M,
     Float3 n = normalize(cross(X, d));
     if (d.z > 0)
         n = -n;
-    openTube(mesh, 0x252C39, 6, M, M + d * 0.119f, 0.009f);
+    mesh.addTube(0x252C39, 6, M, M + d * 0.119f, 0.009f);
     const Float3 B = M + n * 0.04f;
     for (float s : {-1.0f, 1.0f}) {
         const Float3 cage[] = {M + d * 0.11f, B + d * 0.132f + X * (0.037f * s),

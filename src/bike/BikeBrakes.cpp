@@ -1,6 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
 #include "garage/RiderKit.h"
+#include "bike/BikeMeshParts.h"
 
 #include <cmath>
 
@@ -8,17 +9,12 @@ namespace pm::BikeRunningGear {
 
 namespace {
 
-constexpr Float3 X{1, 0, 0};
-constexpr Float3 Y{0, 1, 0};
-constexpr float twoPi = 6.283185f;
-
-Float3 at(float x, float r, float th) { return {x, r * std::cos(th), r * std::sin(th)}; }
 Float3 point(FrameGeometry::Point p) { return {p.x, p.y, p.z}; }
 
 // A plain (open) cylinder of radius r from p to q.
 void addRod(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 p, Float3 q, float r)
 {
-    mesh.addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, p, q, X);
+    mesh.addTube(rgb, sides, p, q, r);
 }
 
 // The rotor's ring segments between radii r0 and r1, from lateral x0 to x1: both flat faces,

@@ -1,6 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
 #include "ride/BikeParts.h"
+#include "bike/BikeMeshParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace pm::BikeRunningGear {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr float twoPi = 6.283185f;
 
 int roundInt(float v, int lo, int hi)
 {

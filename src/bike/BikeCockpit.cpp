@@ -1,6 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "ride/BikeParts.h"
 #include "ride/BikePhysicsProfile.h"
+#include "bike/BikeMeshParts.h"
 
 #include <array>
 #include <cmath>
@@ -9,12 +10,6 @@
 namespace pm::BikeMesh {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr Float3 Y{0, 1, 0};
-constexpr Float3 Z{0, 0, 1};
-
-Float3 pt(FrameGeometry::Point p) { return {p.x, p.y, p.z}; }
 
 Float3 cubic(Float3 p0, Float3 p1, Float3 p2, Float3 p3, float t)
 {
@@ -36,14 +31,9 @@ void bezierTube(WorldMesh &mesh, Float3 p0, Float3 p1, Float3 p2, Float3 p3, flo
         const Float3 next = cubic(p0, p1, p2, p3, float(k) / 9.0f);
         const Float3 d = next - prev;
         if (dot(d, d) > 1e-10f)
-            mesh.addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, prev, next, X);
+            mesh.addTube(rgb, sides, prev, next, r);
         prev = next;
     }
-}
-
-void openTube(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 a, Float3 b, float r, Float3 ref = X)
-{
-    mesh.addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, a, b, ref);
 }
 
 void baseCappedTube(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 a, Float3 b, float r)
@@ -261,7 +251,7 @@ void addCockpit(WorldMesh &mesh, const RiderKit &kit)
     const std::optional<QString> tape = designValue(kit, QStringLiteral("tape"));
 
     // Steerer, stem clamp and stem.
-    openTube(mesh, p.stem, 12, headTop, R, ardix ? 0.026f : 0.016f);
+    mesh.addTube(p.stem, 12, headTop, R, ardix ? 0.026f : 0.016f);
     addCappedCylinder(mesh, 0x252C39, 12, R - Y * 0.016f, R + Y * 0.019f, 0.022f, X);
     if (stem && *stem == u"Integrated") {
         mesh.addLathe(p.stem, {{0, 0.027f, 0.021f}, {0.51f, 0.032f, 0.016f}, {1, 0.06f, 0.017f}}, 10, R, C, X);
@@ -289,7 +279,7 @@ void addCockpit(WorldMesh &mesh, const RiderKit &kit)
         mesh.addBox(0x12161F, K + Y * 0.01f, {0.265f, 0.006f, 0.15f}, X);
         mesh.addBox(0x252C39, K + Y * 0.013f + Z * 0.082f, {0.294f, 0.022f, 0.009f}, X);
         for (float x : {-0.08f, 0.08f})
-            openTube(mesh, 0x12161F, 6, C + X * x, K + X * x, 0.012f);
+            mesh.addTube(0x12161F, 6, C + X * x, K + X * x, 0.012f);
         mesh.addBox(0xFF6A00, headTop + Y * 0.018f + Z * 0.037f, {0.037f, 0.025f, 0.025f}, X);
     } else {
         addStemCap(mesh, stem && *stem == u"Integrated", R, C);
@@ -300,7 +290,7 @@ void addCockpit(WorldMesh &mesh, const RiderKit &kit)
 
     if (p.frontLight) {
         const Float3 L{0.061f, C.y - 0.04f, C.z - 0.061f};
-        openTube(mesh, 0x252C39, 6, Float3{0.061f, C.y, C.z}, L, 0.008f);
+        mesh.addTube(0x252C39, 6, Float3{0.061f, C.y, C.z}, L, 0.008f);
         addCappedCylinder(mesh, 0x12161F, 12, L + Z * 0.035f, L - Z * 0.029f, 0.025f, X);
         addCappedCylinder(mesh, 0xFFFAB2, 12, L - Z * 0.029f, L - Z * 0.033f, 0.021f, X);
     }
@@ -310,8 +300,8 @@ void addCockpit(WorldMesh &mesh, const RiderKit &kit)
         const Float3 B{0, C.y - 0.068f, C.z - 0.077f};
         addCappedCylinder(mesh, Q, 12, B - X * 0.12f, B + X * 0.12f, 0.063f, X);
         for (float s : {-1.0f, 1.0f}) {
-            openTube(mesh, 0x12161F, 12, B + X * (0.07f * s), B + X * (0.087f * s), 0.065f);
-            openTube(mesh, 0x252C39, 6, B + X * (0.08f * s), Float3{0.08f * s, C.y, C.z}, 0.01f);
+            mesh.addTube(0x12161F, 12, B + X * (0.07f * s), B + X * (0.087f * s), 0.065f);
+            mesh.addTube(0x252C39, 6, B + X * (0.08f * s), Float3{0.08f * s, C.y, C.z}, 0.01f);
         }
         mesh.addBox(0xF6F1DC, B - Z * 0.061f, {0.073f, 0.013f, 0.005f}, X);
     }
@@ -334,12 +324,12 @@ void addCockpit(WorldMesh &mesh, const RiderKit &kit)
         if (p.aeroTop)
             mesh.addLathe(p.bar, {{0, 0.038f, 0.014f}, {0.83f, 0.029f, 0.012f}, {1, 0.022f, 0.015f}}, 10, C, A, Z);
         else
-            openTube(mesh, p.bar, 12, C, A, ardix ? 0.019f : 0.015f);
+            mesh.addTube(p.bar, 12, C, A, ardix ? 0.019f : 0.015f);
         addBarTape(mesh, A, A + e * 0.079f, G + Z * 0.081f - Y * 0.025f, G, 0.016f, p.tape, p.accent, tape);
         if (p.bars == CockpitPlan::Bars::bullhorn) {
             const Float3 H = G + Y * 0.043f - Z * 0.049f;
             addCappedCylinder(mesh, p.tape, 6, G, H, 0.018f, X);
-            openTube(mesh, p.bar, 6, H, H - Y * 0.061f - Z * 0.052f, 0.006f);
+            mesh.addTube(p.bar, 6, H, H - Y * 0.061f - Z * 0.052f, 0.006f);
             continue;
         }
         const Float3 D = G + e * p.flare - Y * p.drop + Z * p.reach;

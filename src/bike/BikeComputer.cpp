@@ -1,14 +1,11 @@
 #include "bike/BikeMesh.h"
+#include "scene/MeshAxisNames.h"
 
 #include <array>
 
 namespace pm::BikeMesh {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr Float3 Y{0, 1, 0};
-constexpr Float3 Z{0, 0, 1};
 
 // The screen face: x along the bike's x, y up the tilted face, o out of the screen.
 struct Face

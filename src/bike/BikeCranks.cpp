@@ -1,6 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
 #include "ride/BikeParts.h"
+#include "bike/BikeMeshParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,16 +9,6 @@
 namespace pm::BikeRunningGear {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr float twoPi = 6.283185f;
-
-Float3 at(float x, float r, float th) { return {x, r * std::cos(th), r * std::sin(th)}; }
-
-void cyl(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 p, Float3 q, float r)
-{
-    BikeMesh::addCappedCylinder(mesh, rgb, sides, p, q, r, X);
-}
 
 // A flat annulus round the x axis, centred at x = cx and `thick` thick, in n segments; the radii
 // of each segment's outer corners come from outer(k) (k = 0 ... n).

@@ -1,6 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
 #include "ride/BikeParts.h"
+#include "bike/BikeMeshParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,20 +10,14 @@ namespace pm::BikeRunningGear {
 
 namespace {
 
-constexpr Float3 X{1, 0, 0};
 constexpr Float3 Yv{0, 1, 0};
 constexpr Float3 Zv{0, 0, 1};
-constexpr float twoPi = 6.283185f;
 
 Float3 at(Float3 c, float dx, float r, float th) { return c + Float3{dx, r * std::cos(th), r * std::sin(th)}; }
 
-void cyl(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 p, Float3 q, float r)
-{
-    BikeMesh::addCappedCylinder(mesh, rgb, sides, p, q, r, X);
-}
 void tube(WorldMesh &mesh, std::uint32_t rgb, int sides, Float3 p, Float3 q, float r)
 {
-    mesh.addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, p, q, X);
+    mesh.addTube(rgb, sides, p, q, r);
 }
 
 } // namespace

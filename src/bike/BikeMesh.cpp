@@ -1,5 +1,6 @@
 #include "bike/BikeMesh.h"
 #include "garage/KitDecal.h"
+#include "scene/MeshAxisNames.h"
 
 #include <QTextBoundaryFinder>
 
@@ -9,10 +10,6 @@
 namespace pm::BikeMesh {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr Float3 Y{0, 1, 0};
-constexpr Float3 Z{0, 0, 1};
 
 Float3 P(FrameGeometry::Point p) { return {p.x, p.y, p.z}; }
 
@@ -46,7 +43,7 @@ void addPolylineTube(WorldMesh &mesh, std::span<const Float3> points, std::uint3
     for (std::size_t i = 1; i < points.size(); ++i) {
         const Float3 d = points[i] - points[i - 1];
         if (dot(d, d) > 1e-10f)
-            mesh.addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, points[i - 1], points[i], X);
+            mesh.addTube(rgb, sides, points[i - 1], points[i], r);
     }
 }
 

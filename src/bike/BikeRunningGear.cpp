@@ -1,5 +1,7 @@
 #include "bike/BikeRunningGear.h"
 
+#include "bike/BikeMeshParts.h"
+
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -8,8 +10,6 @@
 namespace pm::BikeRunningGear {
 
 namespace {
-
-constexpr float twoPi = 6.283185f;
 
 int roundLinks(float v)
 {

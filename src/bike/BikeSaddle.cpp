@@ -1,10 +1,7 @@
 #include "bike/BikeMesh.h"
+#include "scene/MeshAxisNames.h"
 
 namespace pm::BikeMesh {
-
-namespace {
-constexpr Float3 X{1, 0, 0};
-}
 
 void addSaddle(WorldMesh &mesh, const RiderKit &kit, Float3 P)
 {

@@ -1,6 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
 #include "ride/BikeParts.h"
+#include "bike/BikeMeshParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 namespace pm::BikeRunningGear {
 
 namespace {
-
-constexpr Float3 X{1, 0, 0};
-constexpr float twoPi = 6.283185f;
-
-Float3 at(float x, float r, float th) { return {x, r * std::cos(th), r * std::sin(th)}; }
 
 bool inSet(ClubBike f, std::initializer_list<ClubBike::Case> set)
 {

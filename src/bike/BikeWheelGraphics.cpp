@@ -2,6 +2,7 @@
 #include "bike/BikeRunningGear.h"
 #include "garage/RiderKit.h"
 #include "ride/BikeParts.h"
+#include "bike/BikeMeshParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,7 @@ namespace pm::BikeRunningGear {
 
 namespace {
 
-constexpr Float3 X{1, 0, 0};
-constexpr float twoPi = 6.283185f;
-
 // The point at radius r and angle th (from +y towards +z) at lateral offset x.
-Float3 at(float x, float r, float th) { return {x, r * std::cos(th), r * std::sin(th)}; }
 
 // A bitmap bent round the wheel on one face: row 0 outermost, cell size c, centred on radius
 // centre and angle phi; the slant shifts each row along the rim in proportion to its height.

@@ -1,18 +1,20 @@
 #include "coach/DesignCatalog.h"
 
+#include "garage/DesignFieldCatalogue.h"
+
 #include <atomic>
 
 namespace pm::coach {
 
 namespace {
-const StandInDesignCatalog standIn;
+const GarageDesignCatalog garage;
 std::atomic<const DesignCatalog *> installed{nullptr};
 } // namespace
 
 const DesignCatalog &DesignCatalog::current()
 {
     const DesignCatalog *catalog = installed.load();
-    return catalog ? *catalog : standIn;
+    return catalog ? *catalog : garage;
 }
 
 void DesignCatalog::install(const DesignCatalog *catalog)
@@ -20,14 +22,14 @@ void DesignCatalog::install(const DesignCatalog *catalog)
     installed.store(catalog);
 }
 
-QStringList StandInDesignCatalog::presetNames() const
+QStringList GarageDesignCatalog::presetNames() const
 {
-    return {QStringLiteral("Apex"), QStringLiteral("Aurora"), QStringLiteral("Sunset")};
+    return DesignFieldCatalogue::presets().keys(); // sorted: the map's key order
 }
 
-QJsonArray StandInDesignCatalog::catalogDescription(const std::optional<QString> &, int) const
+QJsonArray GarageDesignCatalog::catalogDescription(const std::optional<QString> &section, int level) const
 {
-    return {};
+    return DesignFieldCatalogue::catalogDescription(section, level);
 }
 
 } // namespace pm::coach

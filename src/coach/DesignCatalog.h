@@ -19,15 +19,14 @@ public:
     // One record per editable field of `section` ("jersey", "rider", "bike"; all three when none).
     virtual QJsonArray catalogDescription(const std::optional<QString> &section, int level) const = 0;
 
-    // The catalogue in use: the garage installs its own; until then the stand-in below.
+    // The catalogue in use: the garage's design field catalogue unless another was installed.
     static const DesignCatalog &current();
-    // Installs `catalog` (not owned; must outlive its use). nullptr restores the stand-in.
+    // Installs `catalog` (not owned; must outlive its use). nullptr restores the garage's.
     static void install(const DesignCatalog *catalog);
 };
 
-// Stand-in until the garage provides its catalogue: knows the three built-in look names but no
-// field descriptions (an empty list).
-class StandInDesignCatalog final : public DesignCatalog
+// The garage's design field catalogue: its preset looks and its field descriptions.
+class GarageDesignCatalog final : public DesignCatalog
 {
 public:
     QStringList presetNames() const override;

@@ -1,7 +1,9 @@
 #include "reallife/RealTrack.h"
 
 #include "reallife/RealTrackError.h"
+#include "reallife/RealTrackStore.h"
 #include "reallife/TrackNumbers.h"
+#include "ride/RouteAccess.h"
 
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -185,5 +187,36 @@ size_t qHash(const RealTrack &track, size_t seed)
 {
     return qHash(track.id(), seed);
 }
+
+// The ride model's questions about a route (ride/RouteAccess.h), answered for every program that
+// links the routes: installed before main() runs.
+namespace {
+const bool routeAccessInstalled = [] {
+    RouteAccess access;
+    access.id = [](const RealTrack &track) { return track.id(); };
+    access.name = [](const RealTrack &track) { return track.name(); };
+    access.length = [](const RealTrack &track) { return track.length(); };
+    access.minElevation = [](const RealTrack &track) { return track.minElevation(); };
+    access.maxElevation = [](const RealTrack &track) { return track.maxElevation(); };
+    access.ascent = [](const RealTrack &track) { return std::int64_t(track.ascent()); };
+    access.pose = [](const RealTrack &track, double distance) {
+        const RealTrack::Pose p = track.pose(distance);
+        return std::pair<Vec3d, Vec3d>{{p.position.x, p.position.y, p.position.z},
+                                       {p.direction.x, p.direction.y, p.direction.z}};
+    };
+    access.roadFrame = [](const RealTrack &track, float distance) {
+        const RealTrack::RoadFrame f = track.roadFrame(distance);
+        RideWorld::Pose pose;
+        pose.position = {f.position.x, f.position.y, f.position.z};
+        pose.tangent = {f.direction.x, f.direction.y, f.direction.z};
+        pose.right = {f.right.x, f.right.y, f.right.z};
+        pose.phase = 0;
+        return pose;
+    };
+    access.loadSaved = [](const QString &id) { return RealTrackStore::shared().load(id); };
+    RouteAccess::install(access);
+    return true;
+}();
+} // namespace
 
 } // namespace pm

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hud/SprintClock.h"
-#include "reallife/RideWeather.h"
+#include "ride/RideWeather.h"
 #include "ride/Mode.h"
 #include "ride/RidePoint.h"
 #include "ride/RideSummary.h"

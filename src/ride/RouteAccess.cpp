@@ -1,37 +1,29 @@
 #include "ride/RouteAccess.h"
 
-#include "reallife/RealTrack.h"
-#include "reallife/RealTrackStore.h"
+namespace pm {
 
-namespace pm::routeaccess {
+namespace {
+constinit RouteAccess installed;
+} // namespace
 
-QString id(const RealTrack &track) { return track.id(); }
-QString name(const RealTrack &track) { return track.name(); }
-double length(const RealTrack &track) { return track.length(); }
-double minElevation(const RealTrack &track) { return track.minElevation(); }
-double maxElevation(const RealTrack &track) { return track.maxElevation(); }
-std::int64_t ascent(const RealTrack &track) { return track.ascent(); }
+void RouteAccess::install(const RouteAccess &access) { installed = access; }
 
-std::pair<Vec3d, Vec3d> pose(const RealTrack &track, double distance)
-{
-    const RealTrack::Pose p = track.pose(distance);
-    return {{p.position.x, p.position.y, p.position.z}, {p.direction.x, p.direction.y, p.direction.z}};
-}
+namespace routeaccess {
 
-RideWorld::Pose roadFrame(const RealTrack &track, float distance)
-{
-    const RealTrack::RoadFrame f = track.roadFrame(distance);
-    RideWorld::Pose pose;
-    pose.position = {f.position.x, f.position.y, f.position.z};
-    pose.tangent = {f.direction.x, f.direction.y, f.direction.z};
-    pose.right = {f.right.x, f.right.y, f.right.z};
-    pose.phase = 0;
-    return pose;
-}
+QString id(const RealTrack &track) { return installed.id(track); }
+QString name(const RealTrack &track) { return installed.name(track); }
+double length(const RealTrack &track) { return installed.length(track); }
+double minElevation(const RealTrack &track) { return installed.minElevation(track); }
+double maxElevation(const RealTrack &track) { return installed.maxElevation(track); }
+std::int64_t ascent(const RealTrack &track) { return installed.ascent(track); }
+std::pair<Vec3d, Vec3d> pose(const RealTrack &track, double distance) { return installed.pose(track, distance); }
+RideWorld::Pose roadFrame(const RealTrack &track, float distance) { return installed.roadFrame(track, distance); }
 
 std::shared_ptr<const RealTrack> loadSaved(const QString &id)
 {
-    return RealTrackStore::shared().load(id);
+    return installed.loadSaved ? installed.loadSaved(id) : nullptr;
 }
 
-} // namespace pm::routeaccess
+} // namespace routeaccess
+
+} // namespace pm

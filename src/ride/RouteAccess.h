@@ -7,7 +7,25 @@
 
 namespace pm {
 
-// The few questions the ride model asks of an imported route, in one place.
+// The few questions the ride model asks of an imported route, in one place. The route folder
+// answers them: it installs its answers in every program that links it (see RealTrack.cpp), so
+// the ride model builds and links without it. A route world exists only once a route was made,
+// which installs the answers first.
+struct RouteAccess
+{
+    QString (*id)(const RealTrack &track) = nullptr;
+    QString (*name)(const RealTrack &track) = nullptr;
+    double (*length)(const RealTrack &track) = nullptr;
+    double (*minElevation)(const RealTrack &track) = nullptr;
+    double (*maxElevation)(const RealTrack &track) = nullptr;
+    std::int64_t (*ascent)(const RealTrack &track) = nullptr;
+    std::pair<Vec3d, Vec3d> (*pose)(const RealTrack &track, double distance) = nullptr;
+    RideWorld::Pose (*roadFrame)(const RealTrack &track, float distance) = nullptr;
+    std::shared_ptr<const RealTrack> (*loadSaved)(const QString &id) = nullptr;
+
+    static void install(const RouteAccess &access);
+};
+
 namespace routeaccess {
 QString id(const RealTrack &track);
 QString name(const RealTrack &track);
@@ -19,7 +37,8 @@ std::int64_t ascent(const RealTrack &track);
 std::pair<Vec3d, Vec3d> pose(const RealTrack &track, double distance);
 // The single-precision road frame (continued straight beyond the ends); phase left 0.
 RideWorld::Pose roadFrame(const RealTrack &track, float distance);
-// The saved route with this id, or none. Called only with ids of the accepted form.
+// The saved route with this id, or none (also none when no route folder is linked). Called only
+// with ids of the accepted form.
 std::shared_ptr<const RealTrack> loadSaved(const QString &id);
 } // namespace routeaccess
 

@@ -2,7 +2,7 @@
 
 #include "ride/BikePhysicsProfile.h"
 #include "ride/Rider.h"
-#include "reallife/RideWeather.h"
+#include "ride/RideWeather.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "rider/RiderMesh.h"
+#include "rider/RiderMath.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,7 +12,7 @@ namespace pm {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
+using rmath::pi;
 constexpr std::uint32_t lensMaterial = 0x20000000;
 
 // A point given in millimetres, in metres.

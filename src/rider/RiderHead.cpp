@@ -2,6 +2,7 @@
 // hair, eyewear and helmet are appended.
 
 #include "rider/RiderMesh.h"
+#include "rider/RiderMath.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@
 namespace pm {
 
 namespace {
-
-constexpr float pi = 3.1415925f;
 
 // Angles of the shell's ring, dense at the face and sparse at the back.
 constexpr std::array<float, 34> shellAngles{
@@ -136,7 +135,7 @@ void RiderMesh::addHeadShell(WorldMesh &mesh, std::uint32_t skin, std::uint32_t 
 
 Float3 RiderMesh::earPoint(int i, int j, std::span<const EarRing> table, float s)
 {
-    const float phi = float(i) * pi / 7;
+    const float phi = float(i) * rmath::pi7 / 7;
     const EarRing &e = table[std::size_t(j)];
     const float f = e.k * std::sin(phi);
     const float c = e.k * std::cos(phi) * (3 * f + 16);
@@ -224,7 +223,7 @@ void RiderMesh::addNostril(WorldMesh &mesh, FaceRows rows, float s, std::uint32_
     const QString nose = designValue(u"nose");
     const float q = nose == u"Petite" ? 0.78f : nose == u"Broad" ? 1.27f : 1.0f;
     auto edge = [&](float t, float rise) {
-        return FaceProfile::facePoint(rows, q * s * (5 + 8 * t), -44 + rise * std::sin(pi * t), 2.2f, span, brow);
+        return FaceProfile::facePoint(rows, q * s * (5 + 8 * t), -44 + rise * std::sin(rmath::pi7 * t), 2.2f, span, brow);
     };
     for (int k = 0; k < 4; ++k) {
         const float t0 = float(k) / 4, t1 = float(k + 1) / 4;

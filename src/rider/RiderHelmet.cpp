@@ -1,5 +1,6 @@
 #include "garage/KitDecal.h"
 #include "rider/RiderMesh.h"
+#include "rider/RiderMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ namespace pm {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
+using rmath::pi;
 constexpr std::uint32_t paint = 0x80000000;
 
 void appendVertex(WorldMesh &mesh, const RiderMesh::Rib &rib, std::uint32_t colour)

@@ -5,6 +5,7 @@
 
 #include "bike/BikeMesh.h"
 #include "garage/KitDecal.h"
+#include "rider/RiderMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@
 namespace pm {
 
 namespace {
-
-constexpr float pi = 3.1415925f;
 
 // Cell count of a span: at least one, and bounded for spans that are not finite.
 int cellsOf(float span, float cell)
@@ -173,7 +172,7 @@ void RiderMesh::paintPeak(std::uint32_t colour, WorldMesh &mesh, std::span<const
 void RiderMesh::paintVNeck(std::uint32_t colour, WorldMesh &mesh, std::span<const Ring> rings, float t0, float t1,
                            float h0, float h1, float offset) const
 {
-    paintShaped(*this, colour, mesh, rings, t0, t1, h0, h1, offset, [](float t) { return 100 * std::abs(t - pi); });
+    paintShaped(*this, colour, mesh, rings, t0, t1, h0, h1, offset, [](float t) { return 100 * std::abs(t - rmath::pi7); });
 }
 
 void RiderMesh::stampDecal(const KitDecal &decal, WorldMesh &mesh, std::uint32_t colour, std::span<const Ring> rings,
@@ -203,7 +202,7 @@ void RiderMesh::paintJersey(WorldMesh &mesh, std::span<const Ring> rings) const
     // 2. Pattern.
     if (hasPattern) {
         const QString pattern = designValue(u"jerseyPattern");
-        for (const float d : {0.0f, pi}) {
+        for (const float d : {0.0f, rmath::pi7}) {
             const float lo = d - 1.53f, hi = d + 1.53f;
             if (pattern == u"Divide") {
                 paintBand(graphic, mesh, rings, d, d + 1.53f, 112, 565, 2);
@@ -243,7 +242,7 @@ void RiderMesh::paintJersey(WorldMesh &mesh, std::span<const Ring> rings) const
                         const Float3 facing{std::sin(angle), 0, std::cos(angle)};
                         Float3 previous{};
                         for (int l = 0; l <= 12; ++l) {
-                            const float w = float(l) * pi / 6;
+                            const float w = float(l) * rmath::pi7 / 6;
                             const Float3 rim =
                                 pointOnRings(rings, angle + 0.14f * std::cos(w), height + 22 * std::sin(w), 2.6f);
                             if (l > 0)
@@ -291,7 +290,7 @@ void RiderMesh::paintJersey(WorldMesh &mesh, std::span<const Ring> rings) const
 
     // 3. Side seams.
     const QString side = designValue(u"sideStyle");
-    for (const float s : {-pi / 2, pi / 2}) {
+    for (const float s : {-rmath::pi7 / 2, rmath::pi7 / 2}) {
         if (side == u"Piping") {
             paintBand(accent, mesh, rings, s - 0.04f, s + 0.04f, 99, 548, 4);
         } else if (side == u"Panels") {
@@ -348,7 +347,7 @@ void RiderMesh::paintJersey(WorldMesh &mesh, std::span<const Ring> rings) const
                          pointOnRings(rings, right, h1, o), pointOnRings(rings, right, h1, 0), {-1, 0, 0});
         }
         mesh.addLathe(pearl, {{0, 0, 0}, {0, 0.004f, 0.004f}, {1, 0.004f, 0.004f}, {1, 0, 0}}, 6,
-                      pointOnRings(rings, pi, top - 8, 6), pointOnRings(rings, pi, top - 29, 9), MeshAxes::x);
+                      pointOnRings(rings, rmath::pi7, top - 8, 6), pointOnRings(rings, rmath::pi7, top - 29, 9), MeshAxes::x);
     }
 
     // 7. Prints. Free texts longer than the design catalogue allows count as absent.
@@ -372,7 +371,7 @@ void RiderMesh::paintJersey(WorldMesh &mesh, std::span<const Ring> rings) const
         float centre;
         Float3 facing;
     };
-    for (const Side &at : {Side{false, 0, {0, 0, 1}}, Side{true, pi, {0, 0, -1}}}) {
+    for (const Side &at : {Side{false, 0, {0, 0, 1}}, Side{true, rmath::pi7, {0, 0, -1}}}) {
         if (!at.chest && placement == u"Chest")
             continue;
         if (at.chest && placement == u"Back")

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <numbers>
+
 #include "scene/SceneMath.h"
 
 #include <cmath>
 
 namespace pm::rmath {
+
+inline constexpr float pi = std::numbers::pi_v<float>;
+// Seven digits, one float step below pi: the value the head and the jersey were drawn with.
+inline constexpr float pi7 = 3.1415925f;
 
 // Small matrix helpers for posing: column-major, column vectors, A * B applies B first.
 

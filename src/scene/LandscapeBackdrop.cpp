@@ -1,6 +1,7 @@
 #include "scene/Landscape.h"
 
 #include "ride/RideWorld.h"
+#include "scene/MeshAxisNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@ namespace pm::Landscape {
 
 namespace {
 
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 X{1, 0, 0};
 constexpr float pi = 3.1415925f;
 
 Float3 dir(float theta)

@@ -2,6 +2,7 @@
 
 #include "reallife/RealTrackRoad.h"
 #include "ride/RideWorld.h"
+#include "scene/MeshAxisNames.h"
 
 #include <QtGlobal>
 
@@ -11,9 +12,6 @@
 namespace pm::Landscape {
 
 namespace {
-
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 xAxis{1, 0, 0};
 
 Float3 toFloat3(const Vec3f &v)
 {

@@ -1,6 +1,7 @@
 #include "scene/Landscape.h"
 
 #include "ride/RideWorld.h"
+#include "scene/MeshAxisNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace pm::Landscape {
 
 namespace {
-
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 xAxis{1, 0, 0};
 
 constexpr std::uint32_t tuftColours[] = {0xB4DC52, 0x82BB3C, 0x76AD3E};
 constexpr std::uint32_t flowerColours[] = {0xFFC62C, 0xFFFCDD, 0xFF7541, 0xF393CC};

@@ -1,4 +1,5 @@
 #include "scene/Landscape.h"
+#include "scene/MeshAxisNames.h"
 
 #include <cmath>
 
@@ -6,12 +7,9 @@ namespace pm::Landscape {
 
 namespace {
 
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 xAxis{1, 0, 0};
-
 void rod(WorldMesh &m, std::uint32_t rgb, int sides, float radius, Float3 from, Float3 to)
 {
-    m.addLathe(rgb, {{0, radius, radius}, {1, radius, radius}}, sides, from, to, xAxis);
+    m.addTube(rgb, sides, from, to, radius);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "scene/Landscape.h"
 
 #include "ride/RideWorld.h"
+#include "scene/LandscapeSite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,31 +10,10 @@ namespace pm::Landscape {
 
 namespace {
 
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 X{1, 0, 0};
-
-// The current road frame of a decorator and its shorthand.
-struct Site
-{
-    const RideWorld &world;
-    RoadFrame road;
-
-    void at(float s) { road = roadFrame(world, s); }
-    Float3 r() const { return road.right; }
-    Float3 along() const { return cross(road.right, up); }
-    Float3 offset(float d, float h) const { return road.offsetPoint(d, h); }
-    Float3 ground(float d) const { return groundPoint(world, road, d); }
-};
-
 void lathe(WorldMesh &m, std::uint32_t rgb, int sides, std::initializer_list<LathePoint> profile, Float3 from,
            Float3 to, Float3 reference = X)
 {
     m.addLathe(rgb, profile, sides, from, to, reference);
-}
-
-void ellipsoid(WorldMesh &m, std::uint32_t rgb, int sides, int n, Float3 centre, float a, float h, float b)
-{
-    m.addEllipsoid(rgb, sides, n, centre, {a, h, b});
 }
 
 } // namespace

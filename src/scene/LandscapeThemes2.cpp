@@ -1,6 +1,7 @@
 #include "scene/Landscape.h"
 
 #include "ride/RideWorld.h"
+#include "scene/LandscapeSite.h"
 
 #include <cmath>
 
@@ -8,41 +9,19 @@ namespace pm::Landscape {
 
 namespace {
 
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 X{1, 0, 0};
-constexpr Float3 Z{0, 0, 1};
-
 constexpr std::uint32_t petals[] = {0xFFC7D9, 0xFFD5E0, 0xFFA4C3, 0xFFAAC6, 0xFF85B0, 0xFFEDED};
 constexpr std::uint32_t neon[] = {0x1AFAFA, 0xFF48C8, 0xFF8041, 0x906AFF, 0x12D6FF};
 constexpr std::uint32_t facades[] = {0x161636, 0x131936, 0x292C50, 0x25204A};
 constexpr std::uint32_t windows[] = {0x6256B1, 0x376AAD, 0x6750AE, 0x4188B4};
 
-struct Site
-{
-    const RideWorld &world;
-    RoadFrame road;
-
-    void at(float s) { road = roadFrame(world, s); }
-    Float3 r() const { return road.right; }
-    Float3 t() const { return road.tangent; }
-    Float3 along() const { return cross(road.right, up); }
-    Float3 offset(float d, float h) const { return road.offsetPoint(d, h); }
-    Float3 ground(float d) const { return groundPoint(world, road, d); }
-};
-
 void tube(WorldMesh &m, std::uint32_t rgb, int sides, float radius, Float3 from, Float3 to)
 {
-    m.addLathe(rgb, {{0, radius, radius}, {1, radius, radius}}, sides, from, to, X);
+    m.addTube(rgb, sides, from, to, radius);
 }
 
 void cone(WorldMesh &m, std::uint32_t rgb, int sides, float radius, Float3 from, Float3 to)
 {
     m.addLathe(rgb, {{0, 0, 0}, {0, radius, radius}, {1, 0, 0}}, sides, from, to, X);
-}
-
-void ellipsoid(WorldMesh &m, std::uint32_t rgb, int sides, int n, Float3 centre, float a, float h, float b)
-{
-    m.addEllipsoid(rgb, sides, n, centre, {a, h, b});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "scene/TrafficCar.h"
+#include "scene/MeshAxisNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,13 +41,10 @@ float deckTop(const CarShape &c, float z)
     return 0.024f * z + c.B - c.K * std::max(0.0f, (c.Z0 - z) / (c.Z0 + c.L));
 }
 
-constexpr Float3 up{0, 1, 0};
-constexpr Float3 xAxis{1, 0, 0};
-
 // A prism of radius rho between two points.
 void rod(WorldMesh &m, std::uint32_t rgb, int sides, float rho, Float3 from, Float3 to)
 {
-    m.addLathe(rgb, {{0, rho, rho}, {1, rho, rho}}, sides, from, to, xAxis);
+    m.addTube(rgb, sides, from, to, rho);
 }
 
 // A closed disc or pipe of radius rho.

@@ -42,6 +42,11 @@ struct WorldMesh
         addLathe(rgb, std::span<const LathePoint>(profile.begin(), profile.size()), sides, from, to,
                  sideReference);
     }
+    // An open tube (no end caps) of radius r from `from` to `to`: the two-ring lathe.
+    void addTube(std::uint32_t rgb, int sides, Float3 from, Float3 to, float r, Float3 sideReference = {1, 0, 0})
+    {
+        addLathe(rgb, {{0, r, r}, {1, r, r}}, sides, from, to, sideReference);
+    }
     // An axis-aligned ellipsoid; sides 1...64, steps >= 1.
     void addEllipsoid(std::uint32_t rgb, int sides, int steps, Float3 centre, Float3 radii);
 

@@ -4,15 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace pm::sound {
-
-namespace {
-
-constexpr double twoPi = 2 * std::numbers::pi;
-
-} // namespace
 
 const FreehubSound::Voice &FreehubSound::Voice::of(HubVoice v)
 {

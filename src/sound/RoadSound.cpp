@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace pm::sound {
 
 namespace {
-
-constexpr double twoPi = 2 * std::numbers::pi;
 
 // 0 for a negative, infinite or non-numeric input, m for a finite input above m.
 double clampInput(double x, double m)

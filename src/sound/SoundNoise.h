@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
-// The seeded noise generators of the bike-sound voices. All arithmetic is unsigned and wraps;
+// The seeded noise generators of the bike-sound voices, and the constants they share. All arithmetic is unsigned and wraps;
 // a draw reads the state as a signed 32-bit integer (well defined in C++20) scaled to [−1, 1).
 namespace pm::sound {
 
 inline constexpr double twoTo31 = 2147483648.0;
+inline constexpr double twoPi = 2 * std::numbers::pi;
 
 // xorshift64* (road and wind noise).
 struct XorShift64Star

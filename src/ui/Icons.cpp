@@ -69,6 +69,7 @@ const QHash<QString, QString> &table()
         {"water.waves", "waves"},
         {"sun.max.fill", "wb_sunny"},
         {"moon.stars.fill", "nights_stay"},
+        {"wind", "air"},
         {"cloud.fill", "cloud"},
         {"cloud.sun.fill", "wb_cloudy"},
         {"cloud.moon.fill", "nights_stay"},

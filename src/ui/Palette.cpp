@@ -14,10 +14,11 @@ QColor Palette::background() { static const QColor c = srgb(0.045, 0.085, 0.15);
 QColor Palette::surface() { static const QColor c = srgb(0.075, 0.135, 0.22); return c; }
 QColor Palette::accent() { static const QColor c = srgb(1, 0.375, 0.14); return c; }
 QColor Palette::mint() { static const QColor c = srgb(0.22, 0.91, 0.81); return c; }
-QColor Palette::gold() { static const QColor c = srgb(1, 0.79, 0.3); return c; }
 QColor Palette::rose() { static const QColor c = srgb(1, 0.35, 0.47); return c; }
 QColor Palette::muted() { static const QColor c = srgb(0.70, 0.78, 0.87); return c; }
 QColor Palette::line() { static const QColor c = srgb(1, 1, 1, 0.13); return c; }
+QColor Palette::gold() { static const QColor c = srgb(1, 0.79, 0.3); return c; }
+QColor Palette::lilac() { static const QColor c = srgb(0.68, 0.64, 1); return c; }
 
 const QList<QColor> &Palette::zones()
 {

@@ -23,6 +23,7 @@ class Palette : public QObject
     Q_PROPERTY(QColor muted READ muted CONSTANT)
     Q_PROPERTY(QColor line READ line CONSTANT)
     Q_PROPERTY(QColor gold READ gold CONSTANT)
+    Q_PROPERTY(QColor lilac READ lilac CONSTANT)
     Q_PROPERTY(QVariantList zones READ zoneList CONSTANT)
 
 public:
@@ -32,10 +33,13 @@ public:
     static QColor surface();
     static QColor accent();
     static QColor mint();
-    static QColor gold(); // XP figures, levels, earned marks and warning notes
     static QColor rose();
     static QColor muted();
     static QColor line();
+    // XP figures, levels, earned marks and warning notes.
+    static QColor gold();
+    // Medals and missions outside the named badge families.
+    static QColor lilac();
     // The seven zone colours, indexed by the power zone index.
     static const QList<QColor> &zones();
     // The zone colour of a ratio (watts / FTP).

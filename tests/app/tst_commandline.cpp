@@ -6,8 +6,10 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSizeF>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::app;
 

@@ -2,7 +2,9 @@
 #include "app/DevicesPane.h"
 #include "devices/FakeBle.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantMap>
 
 using namespace pm::app;
 using namespace pm::app::test;

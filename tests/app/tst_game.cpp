@@ -5,14 +5,21 @@
 #include "app/TickSchedule.h"
 #include "coach/TrainerRig.h"
 #include "devices/DeviceTexts.h"
+#include "hud/HudModel.h"
 #include "reallife/TrackFixtures.h"
 #include "scene/TrafficHorn.h"
+#include "scene/gl/RideSceneView.h"
 #include "sound/FakePlayback.h"
 #include "ride/Workout.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QUuid>
 
 using namespace pm::app;
 using namespace pm::app::test;
@@ -216,6 +223,29 @@ private slots:
         } else {
             QVERIFY(qAbs(game.ride().elapsed - before - 1.0) < 1e-6); // dt is clamped to 1 s
         }
+    }
+
+    // The HUD's values follow the ride and the session's flags as the session announces them.
+    void hudFollowsTheRide()
+    {
+        GameRig rig;
+        Game &game = *rig.game;
+        game.setSourceRaw("Demo");
+        game.startRide();
+        rig.run(5.0);
+        pm::hud::HudModel *hud = game.hud();
+        QVERIFY(hud);
+        // Announced at most every 0.125 s of the loop.
+        QVERIFY(hud->ride().elapsed > 4.8);
+        QVERIFY(game.ride().elapsed - hud->ride().elapsed < 0.126);
+        QCOMPARE(hud->watts(), QString::number(hud->ride().watts));
+        QCOMPARE(hud->preview(), game.preview());
+        QVERIFY(!hud->paused());
+        game.togglePause();
+        QVERIFY(hud->paused());
+        QCOMPARE(hud->pauseSymbol(), QStringLiteral("play.fill"));
+        game.setMinimal(true);
+        QVERIFY(hud->minimal());
     }
 
     void feedbackExpires()

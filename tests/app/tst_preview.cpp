@@ -11,14 +11,21 @@
 #include "ride/RideWorld.h"
 #include "ui/Fonts.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <cmath>
 

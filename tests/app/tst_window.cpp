@@ -6,12 +6,18 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QSize>
+#include <QSizeF>
+#include <QTest>
+#include <QTimer>
 
 using namespace pm::app;
 

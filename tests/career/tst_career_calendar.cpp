@@ -6,11 +6,16 @@
 #include "career/Progression.h"
 #include "support/TestPython.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
+#include <QTime>
+#include <QTimeZone>
 
 using namespace pm;
 using namespace pm::careertest;

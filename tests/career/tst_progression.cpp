@@ -5,7 +5,10 @@
 #include "ride/Ride.h"
 #include "ride/Workout.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QTest>
+#include <QTimeZone>
+#include <QUuid>
 
 #include <limits>
 

@@ -4,7 +4,8 @@
 #include "career/RideMilestones.h"
 #include "ride/Ride.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace pm;
 using namespace pm::careertest;

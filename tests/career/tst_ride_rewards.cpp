@@ -3,7 +3,9 @@
 #include "career/LocalStanding.h"
 #include "career/RideRewards.h"
 
-#include <QtTest>
+#include <QLocale>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace pm;
 using namespace pm::careertest;

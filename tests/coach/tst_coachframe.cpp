@@ -2,7 +2,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTest>
+#include <QUuid>
 
 using namespace pm::coach;
 

@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QUuid>
 
 #include <sys/stat.h>
 
@@ -260,6 +263,19 @@ private slots:
         DesignCatalog::install(nullptr);
         QCOMPARE(tools[2].toObject()["inputSchema"].toObject()["properties"].toObject()["preset"].toObject()["enum"].toArray(),
                  (QJsonArray{"Blaze", "Zephyr"}));
+    }
+
+    void defaultCatalogueIsTheGarages()
+    {
+        const DesignCatalog &catalog = DesignCatalog::current();
+        QCOMPARE(catalog.presetNames(), (QStringList{"Apex", "Aurora", "Sunset"}));
+        QCOMPARE(catalog.catalogDescription(std::nullopt, 1).size(), 118);
+        const QJsonArray bike = catalog.catalogDescription(QStringLiteral("bike"), 7);
+        QCOMPARE(bike.size(), 58);
+        const QJsonObject livery = bike[2].toObject();
+        QCOMPARE(livery["key"].toString(), QStringLiteral("bike"));
+        QCOMPARE(livery["lockedUntilLevel"].toObject(), (QJsonObject{{"blade", 13}, {"chrono", 19}}));
+        QCOMPARE(catalog.catalogDescription(QStringLiteral("wheels"), 1), QJsonArray());
     }
 
     void results()

@@ -1,6 +1,6 @@
 #include "coach/LocalCue.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::coach;
 

@@ -5,7 +5,7 @@
 #include "devices/DeviceTexts.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::devices;
 using namespace pm::devices::test;

@@ -5,7 +5,7 @@
 
 #include <QMetaEnum>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::devices;
 

@@ -3,7 +3,7 @@
 #include "devices/ClickSession.h"
 #include "devices/DeviceTexts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::devices;
 using namespace pm::devices::test;

@@ -6,7 +6,7 @@
 #include "devices/TrainerControl.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::devices;
 using pm::devices::test::span;

@@ -1,7 +1,7 @@
 #include "DeviceTestUtil.h"
 #include "devices/Measurements.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

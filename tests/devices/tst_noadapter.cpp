@@ -3,7 +3,7 @@
 #include "devices/BikeDevices.h"
 #include "devices/DeviceTexts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace pm::devices;
 

@@ -2,7 +2,9 @@
 #include "devices/DeviceTexts.h"
 #include "devices/TrainerControl.h"
 
-#include <QtTest>
+#include <QTest>
+
+#include <cstdint>
 
 using namespace pm::devices;
 using pm::devices::test::hex;
@@ -88,6 +90,7 @@ private slots:
     void typicalControlledRide();
     void virtualGears_data();
     void virtualGears();
+    void virtualGearSweep();
 };
 
 void TstTrainerControl::packets_data()
@@ -568,6 +571,24 @@ void TstTrainerControl::virtualGears()
     QCOMPARE(t.kind, Target::Kind::simulation);
     QCOMPARE(t.value, expected);
     QCOMPARE(t.value % 5, 0);
+}
+
+// Every gear over grades -20 … 20 % in 0.001 steps at three shift strengths, folded into one
+// FNV-1a hash: the grades must not depend on how the formula was compiled (this program is also
+// built for newer x86-64 levels, where a fused multiply-add would move some results by a step).
+void TstTrainerControl::virtualGearSweep()
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    int count = 0;
+    for (int gear = 2; gear <= 24; ++gear)
+        for (const double strength : {0.65, 1.0, 1.25})
+            for (int g = -20000; g <= 20000; ++g) {
+                const Target t = TC::virtualGearGrade(gear, g / 1000.0, strength);
+                hash = (hash ^ std::uint32_t(t.value)) * 1099511628211ULL;
+                ++count;
+            }
+    QCOMPARE(count, 23 * 3 * 40001);
+    QCOMPARE(hash, 14178381353294951422ULL);
 }
 
 QTEST_APPLESS_MAIN(TstTrainerControl)

@@ -3,8 +3,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QSet>
+#include <QTest>
 
 using namespace pm;
 

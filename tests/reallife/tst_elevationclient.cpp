@@ -3,7 +3,11 @@
 
 #include "FakeElevationServer.h"
 
-#include <QtTest>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 using namespace pm;
 

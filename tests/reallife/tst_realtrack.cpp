@@ -6,7 +6,7 @@
 
 #include <QProcess>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 #include "support/TestPython.h"
 

@@ -2,7 +2,7 @@
 
 #include "TrackFixtures.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace pm;
 

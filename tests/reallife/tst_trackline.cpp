@@ -1,7 +1,7 @@
 #include "reallife/RealTrackError.h"
 #include "reallife/TrackLine.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "ride/RoadBends.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

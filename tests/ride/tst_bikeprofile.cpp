@@ -1,7 +1,7 @@
 #include "ride/BikeParts.h"
 #include "ride/BikePhysicsProfile.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

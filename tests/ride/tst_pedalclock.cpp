@@ -1,6 +1,6 @@
 #include "ride/PedalClock.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <numbers>

@@ -1,9 +1,9 @@
-#include "reallife/RideWeather.h"
+#include "ride/RideWeather.h"
 #include "ride/BikePhysicsProfile.h"
 #include "ride/Rider.h"
 #include "ride/SpeedModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -5,8 +5,13 @@
 #include "ride/SpeedSettings.h"
 #include "ride/Workout.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMap>
+#include <QTest>
+#include <QUuid>
 
 #include <clocale>
 #include <cmath>

@@ -2,7 +2,8 @@
 
 #include "ride/Ride.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QUuid>
 
 #include <cmath>
 

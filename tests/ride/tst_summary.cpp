@@ -3,7 +3,10 @@
 #include "ride/RideSummary.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTest>
+#include <QUuid>
 
 using namespace pm;
 

@@ -2,7 +2,7 @@
 
 #include "ride/RideWorld.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

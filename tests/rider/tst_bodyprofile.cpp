@@ -1,7 +1,10 @@
 #include "rider/BodyProfile.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QTest>
 
 #include <clocale>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "rider/RiderAnatomy.h"
 #include "rider/RiderBody.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -16,7 +16,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
+#include <QRectF>
+#include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <limits>
 

@@ -4,11 +4,10 @@
 #include "scene/gl/SceneShaders.h"
 #include "scene/gl/SceneRiders.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
-#include <QtTest>
+#include <QTest>
 
 #include "rider/RiderMesh.h"
 
@@ -34,8 +33,6 @@ Float3 skyColour(const SceneFrame &f, Float3 ray)
 }
 
 Float3 xyz(Float4 v) { return {v.x, v.y, v.z}; }
-
-QString screensFolder() { return qEnvironmentVariable("PM_SCENE_SCREENS"); }
 
 } // namespace
 
@@ -64,7 +61,6 @@ private slots:
     void studioFrameUsesFrameGeometry();
     void riderMeshFollowsKit();
     void packMeshes();
-    void screens();
 
 private:
     std::unique_ptr<OffscreenScene> m_scene;
@@ -411,55 +407,6 @@ void TestSceneGl::packMeshes()
     camera.pack.clear();
     QVERIFY(!m_scene->render(camera, 64, 40).isNull());
     QVERIFY(m_scene->renderer().cachedDesigns().empty());
-}
-
-void TestSceneGl::screens()
-{
-    const QString folder = screensFolder();
-    if (folder.isEmpty())
-        QSKIP("PM_SCENE_SCREENS is not set");
-    QDir().mkpath(folder);
-    const int w = 800, h = 500;
-    auto save = [&](const RideCamera &camera, const QString &name) {
-        const QImage image = m_scene->render(camera, w, h);
-        QVERIFY2(!image.isNull(), qPrintable(name));
-        QVERIFY(image.save(folder + "/" + name + ".png"));
-    };
-    const char *names[] = {"azure", "dunes", "fjord", "alpine", "blossom", "canyon", "ember", "midnight"};
-    const RideWorld::Kind kinds[] = {RideWorld::Kind::vuraz, RideWorld::Kind::dunes, RideWorld::Kind::fjord,
-                                     RideWorld::Kind::alpine, RideWorld::Kind::blossom, RideWorld::Kind::canyon,
-                                     RideWorld::Kind::ember, RideWorld::Kind::midnight};
-    for (int i = 0; i < 8; ++i) {
-        for (double d : {250.0, 2400.0}) {
-            RideCamera camera;
-            camera.world = RideWorld(kinds[i]);
-            camera.distance = d;
-            camera.speed = 9;
-            camera.cadence = 88;
-            save(camera, QStringLiteral("%1-chase-%2").arg(names[i]).arg(int(d)));
-        }
-    }
-    RideCamera camera;
-    camera.distance = 250;
-    camera.speed = 9;
-    const char *modes[] = {"chase", "far-chase", "riders-eye", "studio", "side"};
-    for (int m = 0; m < 5; ++m) {
-        camera.mode = m;
-        save(camera, QStringLiteral("azure-mode-%1").arg(modes[m]));
-    }
-    camera.mode = 0;
-    for (double age : {1.0, 2.5, 6.0}) {
-        TrafficPass pass;
-        pass.age = age;
-        camera.traffic = pass;
-        save(camera, QStringLiteral("azure-traffic-%1s").arg(age));
-    }
-    camera.traffic.reset();
-    camera.ghost = GhostPose{camera.distance + 9, 10, 85, 2};
-    save(camera, QStringLiteral("azure-ghost"));
-    camera.ghost.reset();
-    camera.green = true;
-    save(camera, QStringLiteral("azure-green-jersey"));
 }
 
 int main(int argc, char **argv)

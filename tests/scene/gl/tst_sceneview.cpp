@@ -7,11 +7,14 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPointF>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSizeF>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QtTest>
+#include <QVariantList>
 
 #include <atomic>
 

@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Career
+
+// The career sheet: header with rank shield, name, level and XP; the five tabs; the page of
+// the current tab; and the action row for idle, riding and results. Every page starts fresh
+// when its tab is chosen. With the Garage tab the host shows the garage instead.
+Item {
+    id: panel
+    required property CareerSession session
+    readonly property var h: session.revision >= 0 ? session.header() : ({})
+    readonly property var actions: session.revision >= 0 ? session.actionRow() : ({})
+
+    width: 828
+    height: 610
+
+    Ui.PanelCard {
+        anchors.fill: parent
+        radius: 25
+    }
+
+    Column {
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.topMargin: 21
+        anchors.bottomMargin: 21
+        spacing: 13
+
+        // Header.
+        Item {
+            width: parent.width
+            height: 58
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 14
+                RankShield {
+                    objectName: "rankShield"
+                    anchors.verticalCenter: parent.verticalCenter
+                    level: panel.h.level
+                    size: 56
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 3
+                    Row {
+                        spacing: 8
+                        Ui.PlainText {
+                            objectName: "riderName"
+                            width: Math.min(implicitWidth, 320)
+                            text: panel.h.name
+                            font.family: Ui.Fonts.rounded
+                            font.pixelSize: 24
+                            font.weight: Font.Black
+                            elide: Text.ElideRight
+                        }
+                        Ui.Symbol {
+                            objectName: "featuredSymbol"
+                            visible: panel.h.hasFeatured
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: panel.h.featuredIcon
+                            size: 17
+                            font.weight: Font.DemiBold
+                            color: Ui.Palette.gold
+                            HoverHandler { id: featuredHover }
+                            ToolTip.visible: featuredHover.hovered
+                            ToolTip.text: panel.h.featuredName
+                        }
+                    }
+                    Text {
+                        objectName: "levelLine"
+                        text: panel.h.levelLine
+                        color: Ui.Palette.gold
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 11
+                        font.weight: Font.Black
+                        font.letterSpacing: 1
+                    }
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Column {
+                    width: 290
+                    spacing: 7
+                    anchors.verticalCenter: parent.verticalCenter
+                    Item {
+                        width: parent.width
+                        height: 18
+                        Text {
+                            objectName: "xpText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: panel.h.xpText
+                            color: "white"
+                            font.family: Ui.Fonts.rounded
+                            font.pixelSize: 15
+                            font.bold: true
+                        }
+                        Text {
+                            objectName: "toNextText"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: panel.h.toNextText
+                            color: Ui.Palette.muted
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 11
+                            font.weight: Font.Black
+                            font.letterSpacing: 1
+                        }
+                    }
+                    XPBar { width: parent.width; fraction: panel.h.fraction; tint: Ui.Palette.gold }
+                }
+                Item { width: 0; height: 1 }
+                Ui.IconButton {
+                    objectName: "closeButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "xmark"
+                    label: "Close career"
+                    size: 33
+                    onClicked: panel.session.trigger("backToRide")
+                }
+            }
+        }
+
+        // Tabs.
+        Row {
+            id: tabBar
+            spacing: 7
+            readonly property real cell: (parent.width - 4 * spacing) / 5
+            Repeater {
+                model: panel.session.tabs
+                delegate: Ui.SelectableCard {
+                    id: tab
+                    required property string modelData
+                    objectName: "tab_" + modelData
+                    readonly property bool current: panel.session.careerTab === modelData
+                    width: tabBar.cell
+                    height: 40
+                    selected: current
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Ui.Symbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: panel.session.tabSymbol(tab.modelData)
+                            size: 15
+                            color: tab.current ? "white" : Ui.Palette.muted
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: tab.modelData
+                            color: tab.current ? "white" : Ui.Palette.muted
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 14
+                            font.bold: true
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: panel.session.careerTab = tab.modelData }
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData
+                }
+            }
+        }
+
+        // Content: a fresh page whenever the tab changes.
+        Loader {
+            id: content
+            objectName: "content"
+            width: 780
+            height: 392
+            sourceComponent: {
+                switch (panel.session.careerTab) {
+                case "Overview": return overviewPage;
+                case "Badges": return badgesPage;
+                case "Missions": return missionsPage;
+                default: return emptyPage;
+                }
+            }
+        }
+
+        // Action row.
+        Item {
+            width: parent.width
+            height: 39
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Repeater {
+                    model: panel.actions.leading
+                    delegate: actionButton
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Text {
+                    objectName: "savedNote"
+                    visible: panel.actions.savedNote
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: panel.actions.note
+                    color: Ui.Palette.muted
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                }
+                Repeater {
+                    model: panel.actions.trailing
+                    delegate: actionButton
+                }
+            }
+        }
+    }
+
+    Component {
+        id: actionButton
+        Ui.Press {
+            required property var modelData
+            objectName: "action_" + modelData.action
+            small: true
+            accent: modelData.accent
+            text: modelData.label
+            symbol: modelData.symbol
+            onClicked: panel.session.trigger(modelData.action)
+        }
+    }
+    Component { id: overviewPage; OverviewPage { session: panel.session } }
+    Component { id: badgesPage; BadgeGallery { session: panel.session } }
+    Component { id: missionsPage; MissionsPage { session: panel.session } }
+    Component { id: emptyPage; Item {} }
+}

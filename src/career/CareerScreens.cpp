@@ -1,0 +1,277 @@
+#include "career/CareerScreens.h"
+
+#include "career/LocalStanding.h"
+#include "garage/ClubBike.h"
+#include "garage/RiderKit.h"
+#include "ride/RideSummary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pm::career {
+
+namespace {
+QString whole(std::int64_t v) { return QString::number(qint64(v)); }
+
+// A rider holds one pinned badge and one tracked mission: choosing the held one clears it,
+// choosing another replaces it.
+void toggle(std::optional<QString> &held, const QString &id)
+{
+    if (held && *held == id)
+        held.reset();
+    else
+        held = id;
+}
+} // namespace
+
+Tint medalFamily(QStringView id)
+{
+    for (QStringView piece : id.split(u'.', Qt::SkipEmptyParts)) {
+        if (piece == u"km")
+            return Tint::mint;
+        if (piece == u"hours")
+            return Tint::gold;
+        if (piece == u"climb")
+            return Tint::cyan;
+        if (piece == u"weeks")
+            return Tint::rose;
+        if (piece == u"rides")
+            return Tint::accent;
+        return Tint::lilac;
+    }
+    return Tint::lilac;
+}
+
+double clampFraction(double fraction)
+{
+    if (std::isnan(fraction))
+        return 0;
+    return std::clamp(fraction, 0.0, 1.0);
+}
+
+double progressFraction(double value, double target)
+{
+    if (!(target > 0))
+        return 0;
+    return clampFraction(value / target);
+}
+
+MedalLook medalLook(const Progression::Badge &badge)
+{
+    MedalLook look;
+    look.earned = badge.isEarned();
+    look.family = medalFamily(badge.id);
+    look.greyTint = !look.earned;
+    look.arc = look.earned ? 0 : progressFraction(badge.value, double(badge.target));
+    look.accessibleName = badge.name + QStringLiteral(", ") + (look.earned ? QStringLiteral("earned") : badge.progressText());
+    return look;
+}
+
+ShieldGeometry rankShield(double size)
+{
+    return {0.93 * size, 0.055 * size, 0.16 * size, 0.41 * size, 0.025 * size, -0.055 * size, 0.68 * size};
+}
+
+QString shieldLabel(std::int64_t level) { return QStringLiteral("Level ") + whole(level); }
+
+Rider activeRider(const QList<Rider> &riders, const QUuid &active)
+{
+    for (const Rider &r : riders)
+        if (r.id == active)
+            return r;
+    return riders.isEmpty() ? Rider::makeDefault() : riders.first();
+}
+
+Header header(const Progression &p, const Rider &rider)
+{
+    Header h;
+    h.name = rider.name;
+    h.levelLine = QStringLiteral("LEVEL ") + whole(p.level) + QStringLiteral("  /  ") + p.title.toUpper();
+    h.xpText = whole(p.xp) + QStringLiteral(" XP");
+    h.toNextText = whole(p.nextXP - p.levelXP) + QStringLiteral(" XP TO LEVEL ") + whole(p.level + 1);
+    h.fraction = clampFraction(double(p.levelXP) / double(p.nextXP));
+    if (const auto featured = p.featuredBadge(rider)) {
+        h.hasFeatured = true;
+        h.featuredIcon = featured->icon;
+        h.featuredName = featured->name;
+    }
+    return h;
+}
+
+ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
+{
+    const ActionButton history{Action::history, QStringLiteral("History"), QStringLiteral("clock.arrow.circlepath"), false};
+    ActionRow row;
+    if (hasResult) {
+        row.state = ActionState::results;
+        row.leading = {{Action::backToResults, QStringLiteral("Back to results"), QStringLiteral("chevron.left"), false}};
+        row.trailing = {{Action::newRide, QStringLiteral("New ride"), QString(), true}};
+    } else if (preview) {
+        row.state = ActionState::idle;
+        row.leading = {{Action::riders, QStringLiteral("Riders"), QStringLiteral("person.2.fill"), false}, history};
+        row.savedNote = true;
+        row.trailing = {{Action::setup, QStringLiteral("Ride setup"), QString(), true}};
+    } else {
+        row.state = ActionState::riding;
+        const ActionButton finish = usesControl
+            ? ActionButton{Action::finish, QStringLiteral("End & release  ·  Esc"), QString(), true}
+            : ActionButton{Action::finish, QStringLiteral("Finish ride"), QString(), false};
+        row.leading = {finish, history};
+        row.savedNote = true;
+        row.trailing = {{Action::backToRide, QStringLiteral("Back to ride"), QString(), true}};
+    }
+    return row;
+}
+
+void runNewRide(const NewRideSteps &steps)
+{
+    steps.resetToPreview();
+    steps.setSpinningUp(false);
+    steps.openPanel(QStringLiteral("setup"));
+    steps.setWasPaused(false);
+}
+
+Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history,
+                  const Progression &p, double now, const QTimeZone &timeZone, const QLocale &locale)
+{
+    const Rider rider = activeRider(riders, active);
+    Overview o;
+    o.minutesText = whole(p.weeklySeconds / 60);
+    o.goalText = QStringLiteral("/ ") + whole(goalMinutes(rider)) + QStringLiteral(" min");
+    if (!p.challenges.isEmpty()) {
+        const Progression::Badge &week = p.challenges.first();
+        o.goalDone = week.isEarned();
+        o.goalFraction = progressFraction(week.value, double(week.target));
+    }
+    o.streakText = p.streak > 0 ? QString::asprintf("%lld-week streak", qint64(p.streak)) : QStringLiteral("Start a streak");
+    o.distanceText = QString::asprintf("%.1f km", p.weeklyDistance / 1000.0);
+    const double ascent = std::isfinite(p.weeklyAscent) ? std::floor(p.weeklyAscent) : 0;
+    o.ascentText = QString::asprintf("%lld m", qint64(ascent));
+
+    const QList<LocalStanding> rows = LocalStanding::standings(riders, history, now, timeZone, locale);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const LocalStanding &s = rows[i];
+        StandingRow row;
+        row.id = s.rider.id;
+        row.place = whole(i + 1);
+        row.gold = i == 0;
+        row.name = s.rider.name;
+        row.levelText = QStringLiteral("LV ") + whole(s.level);
+        row.xpText = whole(s.xp) + QStringLiteral(" XP");
+        row.active = s.rider.id == rider.id;
+        row.jersey = s.rider.kit.value_or(RiderKit()).jerseyColorRGB();
+        o.standings.append(row);
+    }
+    o.addRiderHint = riders.size() == 1;
+
+    const QList<Progression::Badge> earned = p.earnedBadges();
+    if (const auto featured = p.featuredBadge(rider))
+        o.badge = *featured;
+    else if (!p.badges.isEmpty())
+        o.badge = p.badges.first();
+    o.badgeEarned = o.badge.isEarned() && !o.badge.id.isEmpty();
+    o.badgeHeading = o.badgeEarned ? QStringLiteral("FEATURED BADGE") : QStringLiteral("FIRST BADGE");
+    o.badgeCount = whole(earned.size()) + QStringLiteral(" / ") + whole(p.badges.size());
+    o.badgeLine = o.badgeEarned ? whole(p.badgeXP) + QStringLiteral(" XP earned from badges") : o.badge.detail;
+
+    const RiderKit kit = rider.kit.value_or(RiderKit());
+    o.jersey = kit.jerseyColorRGB();
+    o.frame = kit.frameColorRGB();
+    QString finish = kitOptionKey(kit.jersey);
+    finish[0] = finish[0].toUpper();
+    o.jerseyText = finish + QStringLiteral(" jersey");
+    o.frameTitle = kit.clubBikeOrDefault().title();
+    const std::int64_t next = p.level + 1;
+    const QStringList unlocks = next > 20 || next < 1 ? QStringList() : RiderKit::unlocks(int(next));
+    o.fullCollection = unlocks.isEmpty();
+    o.unlockText = o.fullCollection ? QStringLiteral("Full collection unlocked")
+                                    : QStringLiteral("Level ") + whole(next) + QStringLiteral("  ·  ") + unlocks.first();
+    return o;
+}
+
+Gallery gallery(const Progression &p, const Rider &rider, const QString &selectedID)
+{
+    Gallery g;
+    g.countText = whole(p.earnedBadges().size()) + QStringLiteral(" / ") + whole(p.badges.size());
+    g.xpText = whole(p.badgeXP) + QStringLiteral(" XP");
+
+    const auto selected = std::find_if(p.badges.cbegin(), p.badges.cend(),
+                                       [&](const Progression::Badge &b) { return !selectedID.isNull() && b.id == selectedID; });
+    if (selected != p.badges.cend())
+        g.shown = *selected;
+    else if (const auto featured = p.featuredBadge(rider))
+        g.shown = *featured;
+    else if (!p.badges.isEmpty())
+        g.shown = p.badges.first();
+
+    for (qsizetype i = 0; i < std::min<qsizetype>(p.badges.size(), 24); ++i) {
+        const Progression::Badge &b = p.badges[i];
+        g.cells.append({b, b.id == g.shown.id,
+                        b.name + QStringLiteral("  ·  ") + b.detail + QStringLiteral("  ") + b.progressText()});
+    }
+    g.earned = g.shown.isEarned();
+    g.pinned = rider.featuredBadgeID && *rider.featuredBadgeID == g.shown.id;
+    g.heading = g.earned ? QStringLiteral("EARNED") : QStringLiteral("IN PROGRESS");
+    g.rewardText = QStringLiteral("+") + whole(g.shown.xp) + QStringLiteral(" XP");
+    g.progressText = g.shown.progressText();
+    g.fraction = progressFraction(g.shown.value, double(g.shown.target));
+    if (g.earned) {
+        g.pinLabel = g.pinned ? QStringLiteral("Unpin badge") : QStringLiteral("Pin to profile");
+        g.pinSymbol = g.pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin.fill");
+        g.pinAccent = !g.pinned;
+    }
+    return g;
+}
+
+Rider togglePin(Rider rider, const QString &shownID)
+{
+    toggle(rider.featuredBadgeID, shownID);
+    return rider;
+}
+
+std::int64_t goalMinutes(const Rider &rider) { return rider.weeklyMinutes.value_or(90); }
+
+std::int64_t clampGoal(std::int64_t minutes) { return std::max<std::int64_t>(std::min<std::int64_t>(minutes, 10080), 5); }
+
+Missions missions(const Progression &p, const Rider &rider)
+{
+    Missions m;
+    m.goal = goalMinutes(rider);
+    m.goalText = whole(m.goal) + QStringLiteral(" min");
+    m.canDecrease = m.goal >= 6;
+    m.canIncrease = m.goal <= 10079;
+    for (qsizetype i = 0; i < std::min<qsizetype>(p.challenges.size(), 6); ++i) {
+        const Progression::Badge &b = p.challenges[i];
+        MissionCard c;
+        c.mission = b;
+        c.complete = b.isEarned();
+        c.tracked = rider.trackedChallengeID && *rider.trackedChallengeID == b.id;
+        c.tint = c.complete ? Tint::mint : b.period == u"Weekly" ? Tint::cyan : Tint::lilac;
+        c.symbol = c.complete ? QStringLiteral("checkmark.seal.fill") : b.icon;
+        c.heading = c.complete ? QStringLiteral("COMPLETE") : b.period.toUpper();
+        c.personal = b.xp <= 0;
+        c.reward = c.personal ? QStringLiteral("Personal") : QStringLiteral("+") + whole(b.xp) + QStringLiteral(" XP");
+        c.tooltip = c.tracked ? QStringLiteral("Remove from HUD") : QStringLiteral("Show on HUD");
+        c.progressText = b.progressText();
+        c.fraction = progressFraction(b.value, double(b.target));
+        c.trackLabel = c.tracked ? QStringLiteral("Tracking") : QStringLiteral("Track");
+        c.trackSymbol = c.tracked ? QStringLiteral("pin.fill") : QStringLiteral("pin");
+        m.cards.append(c);
+    }
+    m.xpText = whole(p.challengeXP) + QStringLiteral(" XP earned");
+    return m;
+}
+
+Rider setGoal(Rider rider, std::int64_t minutes)
+{
+    rider.weeklyMinutes = clampGoal(minutes);
+    return rider;
+}
+
+Rider toggleTracking(Rider rider, const QString &missionID)
+{
+    toggle(rider.trackedChallengeID, missionID);
+    return rider;
+}
+
+} // namespace pm::career

@@ -1,0 +1,378 @@
+import QtQuick
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Career
+
+// The Overview tab: this week over the coast picture, the standings of the riders on this
+// computer, the featured badge and the garage summary. Three cards switch the tab.
+Item {
+    id: page
+    required property CareerSession session
+    readonly property var o: session.revision >= 0 ? session.overview() : ({})
+
+    implicitWidth: 780
+    implicitHeight: 392
+
+    component Heading: Text {
+        color: Ui.Palette.muted
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        font.weight: Font.Black
+        font.letterSpacing: 1
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 14
+
+        Column {
+            spacing: 14
+            // Weekly card.
+            Item {
+                id: weekly
+                objectName: "weeklyCard"
+                width: 452
+                height: 185
+                Rectangle {
+                    id: clip
+                    anchors.fill: parent
+                    radius: 15
+                    clip: true
+                    color: "transparent"
+                    layer.enabled: true
+                    Canvas {
+                        id: coast
+                        anchors.fill: parent
+                        onPaint: {
+                            const ctx = getContext("2d");
+                            ctx.reset();
+                            ctx.scale(width / 452, height / 185);
+                            ctx.fillRule = Qt.WindingFill;
+                            const sky = ctx.createLinearGradient(0, 0, 0, 122);
+                            sky.addColorStop(0, "#418FAE");
+                            sky.addColorStop(1, "#FFC270");
+                            ctx.fillStyle = sky;
+                            ctx.fillRect(0, 0, 452, 185);
+                            ctx.beginPath();
+                            ctx.arc(299 + 33.5, 44 + 33.5, 33.5, 0, 2 * Math.PI);
+                            ctx.fillStyle = "#FFDF85";
+                            ctx.fill();
+                            const polys = [
+                                ["#637B98", [180,121, 235,68, 270,91, 290,82, 329,112, 400,72, 452,105, 452,163, 180,163]],
+                                ["#315069", [0,122, 250,80, 267,86, 282,99, 311,114, 331,121, 0,136]],
+                                ["#347E90", [0,122, 452,122, 452,185, 0,185]],
+                                ["#80CEC3", [234,122, 410,122, 313,126, 374,129, 249,131, 342,126]],
+                                ["#1D3F57", [332,124, 362,111, 389,80, 404,84, 423,67, 452,60, 452,145]],
+                                ["#102C44", [0,134, 161,108, 245,122, 292,142, 354,134, 419,98, 452,95, 452,185, 0,185]]];
+                            for (const [colour, pts] of polys) {
+                                ctx.beginPath();
+                                ctx.moveTo(pts[0], pts[1]);
+                                for (let i = 2; i < pts.length; i += 2)
+                                    ctx.lineTo(pts[i], pts[i + 1]);
+                                ctx.closePath();
+                                ctx.fillStyle = colour;
+                                ctx.fill();
+                            }
+                            ctx.fillStyle = "#102C44";
+                            for (const [x, y] of [[255,127], [271,136], [389,128], [401,119], [427,118], [445,104]]) {
+                                ctx.beginPath();
+                                ctx.moveTo(x - 6, y); ctx.lineTo(x - 3, y - 11); ctx.lineTo(x - 5, y - 11);
+                                ctx.lineTo(x, y - 28); ctx.lineTo(x + 5, y - 11); ctx.lineTo(x + 3, y - 11);
+                                ctx.lineTo(x + 6, y);
+                                ctx.closePath();
+                                ctx.fill();
+                            }
+                            const shade = ctx.createLinearGradient(0, 92.5, 0.72 * 452, 92.5);
+                            shade.addColorStop(0, Qt.rgba(0x10 / 255, 0x38 / 255, 0x50 / 255, 1));
+                            shade.addColorStop(0.5, Qt.rgba(0x10 / 255, 0x38 / 255, 0x50 / 255, 0.92));
+                            shade.addColorStop(1, Qt.rgba(0x10 / 255, 0x38 / 255, 0x50 / 255, 0));
+                            ctx.fillStyle = shade;
+                            ctx.fillRect(0, 0, 0.72 * 452, 185);
+                        }
+                    }
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 15
+                    color: "transparent"
+                    border.color: Ui.Palette.line
+                    border.width: 1
+                }
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: 18
+                    spacing: 10
+                    Row {
+                        spacing: 8
+                        Heading { text: "THIS WEEK"; color: "white" }
+                        Heading { objectName: "streakText"; text: page.o.streakText; color: Ui.Palette.gold }
+                    }
+                    Row {
+                        height: 40
+                        spacing: 6
+                        Text {
+                            id: minutes
+                            objectName: "weekMinutes"
+                            text: page.o.minutesText
+                            color: "white"
+                            font.family: Ui.Fonts.rounded
+                            font.pixelSize: 42
+                            font.bold: true
+                        }
+                        Text {
+                            anchors.baseline: minutes.baseline
+                            text: page.o.goalText
+                            color: Qt.rgba(1, 1, 1, 0.85)
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 15
+                            font.bold: true
+                        }
+                        Ui.Symbol {
+                            visible: page.o.goalDone
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "checkmark.circle.fill"
+                            color: Ui.Palette.mint
+                        }
+                    }
+                    XPBar { width: 212; fraction: page.o.goalFraction; tint: Ui.Palette.mint }
+                }
+                Row {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 18
+                    spacing: 18
+                    component Figure: Row {
+                        property string symbol
+                        property string label
+                        property color shade: "white"
+                        spacing: 5
+                        Ui.Symbol { name: parent.symbol; size: 14; color: parent.shade }
+                        Text { text: parent.label; color: parent.shade; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
+                    }
+                    Figure { symbol: "bicycle"; label: page.o.distanceText }
+                    Figure { symbol: "mountain.2.fill"; label: page.o.ascentText }
+                    Item { width: 120; height: 1 }
+                    Row {
+                        spacing: 3
+                        Text { text: "Missions"; color: Ui.Palette.mint; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
+                        Ui.Symbol { name: "chevron.right"; size: 14; color: Ui.Palette.mint }
+                    }
+                }
+                MouseArea {
+                    id: weeklyArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: page.session.careerTab = "Missions"
+                }
+                ToolTip.visible: weeklyArea.containsMouse
+                ToolTip.text: "Weekly goal and missions"
+                ToolTip.delay: 500
+            }
+            // Standings card.
+            Ui.SelectableCard {
+                width: 452
+                height: 193
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: 15
+                    spacing: 8
+                    Item {
+                        width: parent.width
+                        height: 14
+                        Heading { text: "ON THIS COMPUTER" }
+                        Heading { anchors.right: parent.right; text: "ALL-TIME XP"; color: Ui.Palette.gold }
+                    }
+                    ScrollView {
+                        width: parent.width
+                        height: parent.height - 14 - 8 - rule.height - 8
+                        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+                        Column {
+                            width: 422
+                            spacing: 4
+                            Repeater {
+                                model: page.o.standings
+                                delegate: Rectangle {
+                                    id: row
+                                    required property var modelData
+                                    width: 422
+                                    height: 38
+                                    radius: 8
+                                    color: modelData.active ? Ui.Palette.tint(Ui.Palette.mint, 0.12) : Qt.rgba(1, 1, 1, 0.045)
+                                    Row {
+                                        anchors.fill: parent
+                                        anchors.leftMargin: 11
+                                        anchors.rightMargin: 11
+                                        spacing: 10
+                                        Text {
+                                            width: 20
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: row.modelData.place
+                                            color: row.modelData.gold ? Ui.Palette.gold : Ui.Palette.muted
+                                            font.family: Ui.Fonts.rounded
+                                            font.pixelSize: 14
+                                            font.bold: true
+                                        }
+                                        Ui.Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tshirt.fill"; size: 17; color: row.modelData.jersey }
+                                        Ui.PlainText {
+                                            objectName: "standingName"
+                                            width: 422 - 22 - 20 - 17 - 40 - 75 - 50
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: row.modelData.name
+                                            font.bold: true
+                                            elide: Text.ElideRight
+                                        }
+                                        Heading { width: 40; anchors.verticalCenter: parent.verticalCenter; text: row.modelData.levelText }
+                                        Text {
+                                            width: 75
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            horizontalAlignment: Text.AlignRight
+                                            text: row.modelData.xpText
+                                            color: "white"
+                                            font.family: Ui.Fonts.system
+                                            font.pixelSize: 14
+                                            font.bold: true
+                                        }
+                                    }
+                                }
+                            }
+                            Text {
+                                visible: page.o.addRiderHint
+                                topPadding: 9
+                                bottomPadding: 9
+                                text: page.o.hintText
+                                color: Ui.Palette.muted
+                                font.family: Ui.Fonts.system
+                                font.pixelSize: 13
+                            }
+                        }
+                    }
+                    Text {
+                        id: rule
+                        text: page.o.xpRule
+                        color: Ui.Palette.muted
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                    }
+                }
+            }
+        }
+
+        Column {
+            spacing: 14
+            width: 780 - 452 - 14
+            // Featured badge card.
+            Ui.SelectableCard {
+                objectName: "badgeCard"
+                width: parent.width
+                height: 212
+                RadialGradientBox { anchors.fill: parent }
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 10
+                    Item {
+                        width: parent.width
+                        height: 16
+                        Heading { objectName: "badgeHeading"; text: page.o.badgeHeading }
+                        Row {
+                            anchors.right: parent.right
+                            spacing: 6
+                            Text { text: page.o.badgeCount; color: Ui.Palette.gold; font.family: Ui.Fonts.rounded; font.pixelSize: 14; font.bold: true }
+                            Ui.Symbol { name: "chevron.right"; size: 12; color: Ui.Palette.muted }
+                        }
+                    }
+                    Medal { anchors.horizontalCenter: parent.horizontalCenter; badge: page.o.badge; size: 88 }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: page.o.badge.name || ""
+                        color: "white"
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 20
+                        font.weight: Font.Black
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: page.o.badgeLine
+                        color: Ui.Palette.muted
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        elide: Text.ElideRight
+                    }
+                }
+                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = "Badges" }
+            }
+            // Garage card.
+            Ui.SelectableCard {
+                width: parent.width
+                height: 166
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 13
+                    Item {
+                        width: parent.width
+                        height: 14
+                        Heading { text: "GARAGE" }
+                        Ui.Symbol { anchors.right: parent.right; name: "chevron.right"; size: 12; color: Ui.Palette.muted }
+                    }
+                    Row {
+                        spacing: 12
+                        Ui.Symbol { name: "tshirt.fill"; size: 32; color: page.o.jersey }
+                        Ui.Symbol { name: "bicycle"; size: 32; color: page.o.frame }
+                        Column {
+                            spacing: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text { text: page.o.jerseyText; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 16; font.bold: true }
+                            Text {
+                                width: 170
+                                text: page.o.frameTitle
+                                color: Ui.Palette.muted
+                                font.family: Ui.Fonts.system
+                                font.pixelSize: 13
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 10
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                    Rectangle { width: parent.width; height: 1; color: Ui.Palette.line }
+                    Row {
+                        spacing: 8
+                        Ui.Symbol {
+                            name: page.o.fullCollection ? "checkmark.seal.fill" : "lock.fill"
+                            size: 14
+                            color: page.o.fullCollection ? Ui.Palette.mint : Ui.Palette.gold
+                        }
+                        Text {
+                            objectName: "unlockText"
+                            text: page.o.unlockText
+                            color: page.o.fullCollection ? Ui.Palette.mint : "white"
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 14
+                            font.bold: true
+                        }
+                    }
+                }
+                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = "Garage" }
+            }
+        }
+    }
+
+    component RadialGradientBox: Canvas {
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            const g = ctx.createRadialGradient(width / 2, height / 2, 12, width / 2, height / 2, 140);
+            g.addColorStop(0, Qt.rgba(Ui.Palette.gold.r, Ui.Palette.gold.g, Ui.Palette.gold.b, 0.11));
+            g.addColorStop(1, Qt.rgba(0, 0, 0, 0));
+            ctx.fillStyle = g;
+            ctx.fillRect(0, 0, width, height);
+        }
+    }
+}

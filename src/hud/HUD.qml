@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Hud
+
+// The heads-up display over the scene, laid out on a 1170 × 715 design canvas and magnified to
+// the window. It reads everything from `model` and acts only through its signals, which the
+// overlay forwards to the ride session. Slots of subsystems not built yet stay empty.
+Item {
+    id: hud
+    required property HudModel model
+    readonly property real canvasScale: model.canvasScale(width, height)
+
+    signal shift(int steps)
+    signal skipInterval()
+    signal openPanel(string panel)
+    signal togglePause()
+    signal cycleCamera()
+    signal finishRide()
+    signal showHud()
+
+    Item {
+        id: canvas
+        width: hud.width / hud.canvasScale
+        height: hud.height / hud.canvasScale
+        transformOrigin: Item.TopLeft
+        scale: hud.canvasScale
+
+        // Card rows.
+        Item {
+            id: cardRows
+            visible: !hud.model.minimal
+            anchors { fill: parent; margins: 24 }
+
+            // Left column.
+            Column {
+                objectName: "leftColumn"
+                anchors { left: parent.left; top: parent.top }
+                spacing: 10
+                PowerPanel { model: hud.model }
+                SprintHUD { objectName: "sprintCard"; model: hud.model; visible: hud.model.showSprint && hud.model.sprintState !== "" }
+            }
+            // Centre column.
+            Column {
+                objectName: "centerColumn"
+                anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
+                spacing: 8
+                RideStats { model: hud.model }
+                Loader {
+                    // Re-created when a block becomes current, so its scale starts at All.
+                    objectName: "workoutSlot"
+                    active: hud.model.hasBlock
+                    sourceComponent: WorkoutPanel {
+                        objectName: "workoutPanel"
+                        model: hud.model
+                        onSkip: hud.skipInterval()
+                    }
+                }
+            }
+            // Right column.
+            Column {
+                objectName: "rightColumn"
+                anchors { right: parent.right; top: parent.top }
+                spacing: 10
+                ElevationCard { model: hud.model }
+                Ui.PanelCard {
+                    objectName: "lapToast"
+                    visible: hud.model.hasLapToast
+                    radius: 15
+                    width: 262
+                    height: visible ? lapRow.implicitHeight + 26 : 0
+                    RowLayout {
+                        id: lapRow
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 13 }
+                        Ui.Symbol { name: "flag.checkered"; color: Ui.Palette.mint }
+                        Ui.PlainText { text: hud.model.lapTitle; font.bold: true }
+                        Item { Layout.fillWidth: true }
+                        Ui.PlainText { text: hud.model.lapTime; font.family: Ui.Fonts.rounded; font.pixelSize: 16; font.bold: true }
+                    }
+                }
+            }
+
+            // Bottom row.
+            Item {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: Math.max(gear.height, strip.height)
+                Item {
+                    width: 280
+                    height: gear.height
+                    anchors { left: parent.left; bottom: parent.bottom }
+                    GearPanel { id: gear; model: hud.model; onShift: (steps) => hud.shift(steps) }
+                }
+                Ui.PanelCard {
+                    id: strip
+                    objectName: "controlStrip"
+                    radius: 18
+                    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+                    width: controls.implicitWidth + 16
+                    height: controls.implicitHeight + 16
+                    Row {
+                        id: controls
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Ui.Press {
+                            text: "Ride menu"
+                            symbol: "square.grid.2x2.fill"
+                            accent: true
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Ride menu  ·  M"
+                            ToolTip.delay: 500
+                            onClicked: hud.openPanel("Ride setup")
+                        }
+                        Ui.IconButton { icon: "antenna.radiowaves.left.and.right"; label: "Devices  ·  D"; onClicked: hud.openPanel("Devices") }
+                        Ui.IconButton { icon: "camera.fill"; label: "Change camera  ·  C"; onClicked: hud.cycleCamera() }
+                        Ui.IconButton { objectName: "pauseButton"; icon: hud.model.pauseSymbol; label: "Pause or resume  ·  Space"; onClicked: hud.togglePause() }
+                        Ui.IconButton { icon: "flag.checkered"; label: "Finish ride  ·  F"; onClicked: hud.finishRide() }
+                    }
+                }
+            }
+        }
+
+        // Minimal mode: only the Show HUD button at the bottom centre.
+        Ui.PanelCard {
+            objectName: "showHudButton"
+            visible: hud.model.minimal
+            radius: 12
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 22 }
+            width: showRow.implicitWidth + 22
+            height: showRow.implicitHeight + 22
+            Accessible.role: Accessible.Button
+            Accessible.name: "Show HUD"
+            Row {
+                id: showRow
+                anchors.centerIn: parent
+                spacing: 6
+                Ui.Symbol { name: "eye"; anchors.verticalCenter: parent.verticalCenter }
+                Ui.PlainText { text: "Show HUD"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+            }
+            MouseArea { anchors.fill: parent; onClicked: hud.showHud() }
+        }
+
+        // Paused card.
+        Ui.PanelCard {
+            objectName: "pausedCard"
+            visible: hud.model.paused
+            radius: 22
+            anchors.centerIn: parent
+            width: pausedColumn.implicitWidth + 48
+            height: pausedColumn.implicitHeight + 48
+            Column {
+                id: pausedColumn
+                anchors.centerIn: parent
+                spacing: 14
+                Ui.PlainText { text: "Ride paused"; font.family: Ui.Fonts.rounded; font.pixelSize: 27; font.weight: Font.Black; anchors.horizontalCenter: parent.horizontalCenter }
+                Row {
+                    spacing: 8
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    Ui.Press { text: "Ride menu"; onClicked: hud.openPanel("Ride setup") }
+                    Ui.Press { text: "Resume"; accent: true; onClicked: hud.togglePause() }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,222 @@
+// The career sheet in Qt Quick: the panel loads with fixture libraries, its tabs switch the
+// page, clicks reach the session, and no QML warning appears. Pictures of each tab are written
+// to the build folder's career-shots for a look.
+
+#include "CareerFixtures.h"
+
+#include "career/CareerSession.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_CareerPlugin)
+
+using namespace pm;
+using namespace pm::career;
+using namespace pm::careertest;
+
+class TestCareerPanel : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine *engine = nullptr;
+    QList<QQmlError> warnings;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> panel;
+    CareerSession *session = nullptr;
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    double now = 0;
+
+    void load()
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(828 + 40, 610 + 40);
+        window->setColor(QColor(11, 22, 38));
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Pedalmoor.Career\nCareerPanel { x: 20; y: 20 }",
+                          QUrl("qrc:/test/Panel.qml"));
+        QObject *object = component.createWithInitialProperties({{"session", QVariant::fromValue(session)}});
+        QVERIFY2(object, qPrintable(component.errorString()));
+        panel.reset(qobject_cast<QQuickItem *>(object));
+        panel->setParentItem(window->contentItem());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // By object name through the visual tree (repeated items have no QObject parent).
+    static QQuickItem *search(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = search(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *item = search(panel.get(), name);
+        if (!item)
+            qWarning() << "no item" << name;
+        return item;
+    }
+    QString text(const QString &name) { return find(name)->property("text").toString(); }
+
+    void click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(30);
+    }
+
+    void shot(const QString &name)
+    {
+        QTest::qWait(60);
+        const QString folder = QDir::currentPath() + "/career-shots";
+        QDir().mkpath(folder);
+        QVERIFY(window->grabWindow().save(folder + "/" + name + ".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::Fonts::load();
+        engine = new QQmlEngine(this);
+        engine->addImportPath("qrc:/");
+        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        now = at(zone, 2026, 3, 11, 18);
+    }
+    void init()
+    {
+        warnings.clear();
+        session = new CareerSession(this);
+    }
+    void cleanup()
+    {
+        panel.reset();
+        window.reset();
+        delete session;
+        session = nullptr;
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    // A rider without rides: level 1, the idle action row, the first badge to earn.
+    void noRides()
+    {
+        const Rider solo = rider("Solo <b>rider</b>");
+        session->setData({solo}, solo.id, {}, now);
+        load();
+        QCOMPARE(text("riderName"), QStringLiteral("Solo <b>rider</b>"));
+        QCOMPARE(find("riderName")->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(text("levelLine"), QStringLiteral("LEVEL 1  /  NEW RIDER"));
+        QCOMPARE(text("toNextText"), QStringLiteral("100 XP TO LEVEL 2"));
+        QVERIFY(!find("featuredSymbol")->isVisible());
+        QVERIFY(find("action_riders") && find("action_setup") && find("savedNote")->isVisible());
+        QCOMPARE(text("weekMinutes"), QStringLiteral("0"));
+        QCOMPARE(text("badgeHeading"), QStringLiteral("FIRST BADGE"));
+        QCOMPARE(text("unlockText"), QStringLiteral("Level 2  ·  Lime color"));
+        shot("empty-overview");
+
+        click("tab_Badges");
+        QCOMPARE(session->careerTab(), QStringLiteral("Badges"));
+        QCOMPARE(text("galleryCount"), QStringLiteral("0 / %1").arg(session->progress().badges.size()));
+        QCOMPARE(text("detailHeading"), QStringLiteral("IN PROGRESS"));
+        QVERIFY(!find("pinButton")->isVisible());
+        QVERIFY(find("lockLabel")->isVisible());
+        shot("empty-badges");
+
+        click("tab_Missions");
+        QCOMPARE(text("goalText"), QStringLiteral("90 min"));
+        QSignalSpy saved(session, &CareerSession::riderSaved);
+        click("goalUp");
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(qint64(*saved.first().first().value<Rider>().weeklyMinutes), qint64(95));
+        QCOMPARE(text("goalText"), QStringLiteral("95 min"));
+        shot("empty-missions");
+
+        // The new-ride sequence from the results row, in order.
+        session->setFlags(true, false, true);
+        QStringList steps;
+        connect(session, &CareerSession::resetToPreviewRequested, this, [&] { steps << "reset"; });
+        connect(session, &CareerSession::spinningUpRequested, this, [&](bool on) { steps << QStringLiteral("spin %1").arg(on); });
+        connect(session, &CareerSession::openPanelRequested, this, [&](const QString &p) { steps << "open " + p; });
+        connect(session, &CareerSession::wasPausedRequested, this, [&](bool on) { steps << QStringLiteral("paused %1").arg(on); });
+        QTest::qWait(30);
+        QVERIFY(!find("savedNote")->isVisible());
+        click("action_newRide");
+        QCOMPARE(steps, (QStringList{"reset", "spin 0", "open setup", "paused 0"}));
+    }
+
+    // Two riders with several rides: standings, pinning, tracking, a fresh gallery per visit.
+    void twoRiders()
+    {
+        Rider a = rider("Ann");
+        Rider b = rider("Rider 2");
+        QList<RideSummary> history;
+        for (int d = 0; d < 14; ++d)
+            history << ride(a, at(zone, 2026, 3, 11 - d, 7), 2700, 22000, 180);
+        history << ride(b, at(zone, 2026, 3, 9), 3600, 30000, 400);
+        session->setData({a, b}, a.id, history, now);
+        session->setFlags(false, false, true);
+        load();
+        QVERIFY(find("featuredSymbol")->isVisible());
+        QCOMPARE(text("badgeHeading"), QStringLiteral("FEATURED BADGE"));
+        QVERIFY(find("action_finish"));
+        QCOMPARE(find("action_finish")->property("text").toString(), QStringLiteral("End & release  ·  Esc"));
+        shot("riders-overview");
+
+        click("weeklyCard");
+        QCOMPARE(session->careerTab(), QStringLiteral("Missions"));
+        click("mission_week.time");
+        QCOMPARE(*session->riders().first().trackedChallengeID, QStringLiteral("week.time"));
+        shot("riders-missions");
+
+        click("tab_Badges");
+        QCOMPARE(text("detailHeading"), QStringLiteral("EARNED"));
+        QCOMPARE(find("pinButton")->property("text").toString(), QStringLiteral("Pin to profile"));
+        click("pinButton");
+        QCOMPARE(find("pinButton")->property("text").toString(), QStringLiteral("Unpin badge"));
+        const QString pinned = *session->riders().first().featuredBadgeID;
+        const QString other = session->progress().badges.last().id;
+        click("badgeCell_" + other);
+        QCOMPARE(text("detailName"), session->progress().badges.last().name);
+        shot("riders-badges");
+        click("tab_Stats");
+        click("tab_Badges");
+        QCOMPARE(find("pinButton")->property("text").toString(), QStringLiteral("Unpin badge")); // no selection kept
+        QCOMPARE(*session->riders().first().featuredBadgeID, pinned);
+    }
+
+    // A rider at level 20: the whole collection is unlocked.
+    void levelTwenty()
+    {
+        Rider veteran = rider("Veteran");
+        QList<RideSummary> history;
+        for (int d = 1; d < 400; ++d) {
+            history << ride(veteran, at(zone, 2026, 3, 11) - d * 86400.0, 1800, 10000, 0);
+            if (Progression::build(veteran, history, now, zone).level >= 20)
+                break;
+        }
+        session->setData({veteran}, veteran.id, history, now);
+        QCOMPARE(session->progress().level, 20);
+        load();
+        QCOMPARE(find("rankShield")->property("level").toInt(), 20);
+        QCOMPARE(text("unlockText"), QStringLiteral("Full collection unlocked"));
+        shot("level20-overview");
+    }
+};
+
+QTEST_MAIN(TestCareerPanel)
+#include "tst_career_panel.moc"

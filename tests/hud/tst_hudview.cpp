@@ -1,0 +1,269 @@
+#include "hud/HudModel.h"
+#include "hud/HudFixtures.h"
+#include "library/LapGhost.h"
+#include "ride/Ride.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_HudPlugin)
+
+using namespace pm;
+using namespace pm::hud;
+
+namespace {
+
+// Runs the ride on for `seconds` in steps of 0.1 s with the demo rider.
+void ride(Ride &r, double seconds, const RideReading &reading = {})
+{
+    for (double t = 0; t < seconds - 1e-9; t += 0.1)
+        r.advance(reading, false, false, 0.1, 0);
+}
+
+// A lap ghost on vuraz that rode the whole lap at a steady 10 m/s.
+LapGhost steadyGhost()
+{
+    std::vector<LapGhost::Mark> marks;
+    for (int d = 0; d <= 8000; d += 40)
+        marks.push_back({d / 10.0, double(d), 90, 0});
+    return *LapGhost::validated(std::move(marks));
+}
+
+} // namespace
+
+// Drives the HUD from scripted rides: the cards show the model's values, the controls send
+// their signals, and the states are captured for a look.
+class TestHudView : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQmlEngine *engine = nullptr;
+    QStringList warnings;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<HudModel> model;
+    QQuickItem *hud = nullptr;
+
+    QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
+    {
+        QQuickItem *root = from ? from : window->contentItem();
+        for (QQuickItem *child : root->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = find(name, child))
+                return found;
+        }
+        return nullptr;
+    }
+    // Visible, and every ancestor visible.
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+    void show(const Ride &r, const HudSession &session = {})
+    {
+        model->update(r, session);
+        QCoreApplication::processEvents();
+    }
+    void shot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(100);
+        QDir().mkpath(dir);
+        QVERIFY(window->grabWindow().save(QDir(dir).filePath(name)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::Fonts::load();
+        engine = new QQmlEngine(this);
+        engine->addImportPath("qrc:/");
+        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+        model = std::make_unique<HudModel>();
+        window = std::make_unique<QQuickWindow>();
+        window->resize(1280, 782);
+        window->setColor(QColor(40, 70, 90));
+        QQmlComponent component(engine, QUrl("qrc:/Pedalmoor/Hud/HUD.qml"));
+        QObject *object = component.createWithInitialProperties({{"model", QVariant::fromValue(model.get())}});
+        QVERIFY2(object, qPrintable(component.errorString()));
+        hud = qobject_cast<QQuickItem *>(object);
+        hud->setParentItem(window->contentItem());
+        hud->setSize(window->size());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanupTestCase()
+    {
+        delete hud;
+        window.reset();
+    }
+
+    void freeRideSprintingInGear12()
+    {
+        Ride r = Ride::make(Rider{}, RideWorld(RideWorld::Kind::vuraz), 0, RideInput::demo, Mode::free, Workout{}, 7);
+        r.gear = 12;
+        while (!r.sprint.startedAt && r.elapsed < 120)
+            ride(r, 0.1);
+        QVERIFY(r.sprint.startedAt);
+        ride(r, 3);
+        QVERIFY(r.sprint.startedAt);
+        show(r);
+
+        QCOMPARE(text("gearValue"), QStringLiteral("12"));
+        QVERIFY(shown("easier") && shown("harder") && shown("gearBar"));
+        QVERIFY(!shown("intensity"));
+        QVERIFY(shown("sprintCard"));
+        QCOMPARE(text("sprintHint"), QStringLiteral("To the line"));
+        QCOMPARE(text("sprintMetres"), model->sprintMetres());
+        QVERIFY(text("sprintRunning").endsWith(" s"));
+        QCOMPARE(text("watts"), QString::number(r.watts));
+        QCOMPARE(text("progress"), QStringLiteral("LAP 1  /  8 KM"));
+        QVERIFY(!find("workoutPanel"));
+        QVERIFY(!shown("ghostRow"));
+        shot("hud-free-sprint-gear12.png");
+
+        QSignalSpy shifts(hud, SIGNAL(shift(int)));
+        click("harder");
+        click("easier");
+        QCOMPARE(shifts.count(), 2);
+        QCOMPARE(shifts.at(0).at(0).toInt(), 1);
+        QCOMPARE(shifts.at(1).at(0).toInt(), -1);
+
+        // While the start gate spins up the buttons go, the gear and its bar stay.
+        show(r, HudSession{.spinningUp = true});
+        QVERIFY(!shown("easier") && !shown("harder"));
+        QVERIFY(shown("gearBar"));
+    }
+
+    void ergBlockAtFiveMinutes()
+    {
+        Workout w;
+        w.name = QStringLiteral("Over-unders");
+        for (int i = 0; i < 6; ++i) {
+            w.blocks.append(Interval::make(QStringLiteral("Over %1").arg(i + 1), 180, 110));
+            w.blocks.append(Interval::make(QStringLiteral("Under %1").arg(i + 1), 120, 85));
+        }
+        Ride r = Ride::make(Rider{}, RideWorld(RideWorld::Kind::alpine), 0, RideInput::demo, Mode::workout, w, 7);
+        ride(r, 250);
+        QCOMPARE(r.index, 1);
+        show(r);
+
+        QVERIFY(find("workoutPanel"));
+        QCOMPARE(text("position"), QStringLiteral("2/12"));
+        QCOMPARE(text("blockName"), QStringLiteral("Under 1"));
+        QCOMPARE(text("target"), QString::number(*r.currentTargetWatts()) + " W");
+        QCOMPARE(text("gearValue"), QString::number(*r.currentTargetWatts()) + " W");
+        QVERIFY(shown("intensity"));
+        QCOMPARE(text("intensity"), QStringLiteral("INTENSITY  ·  100%"));
+        QVERIFY(!shown("gearBar"));
+        QVERIFY(shown("skip"));
+
+        QQuickItem *graph = find("graph");
+        QCOMPARE(graph->property("scale").toString(), QStringLiteral("All"));
+        click("scale5m");
+        QCOMPARE(graph->property("scale").toString(), QStringLiteral("5m"));
+        QVERIFY(find("scale5m")->property("current").toBool());
+        QVERIFY(!find("scaleAll")->property("current").toBool());
+        shot("hud-erg-5m.png");
+
+        QSignalSpy skips(hud, SIGNAL(skipInterval()));
+        click("skip");
+        QCOMPARE(skips.count(), 1);
+
+        // A ramp test holds its target: no buttons and no intensity line.
+        Ride ramp = Ride::make(Rider{}, RideWorld(RideWorld::Kind::alpine), 0, RideInput::demo, Mode::ramp, Workout{}, 7);
+        ride(ramp, 5);
+        show(ramp);
+        QVERIFY(!shown("easier") && !shown("intensity") && !shown("skip"));
+
+        // The card goes when the plan is done, and comes back at All.
+        Ride done = r;
+        done.index = done.blocks.size();
+        show(done);
+        QVERIFY(!find("workoutPanel"));
+        show(r);
+        QCOMPARE(find("graph")->property("scale").toString(), QStringLiteral("All"));
+        QCOMPARE(text("finalInterval"), QStringLiteral("FINAL INTERVAL"));
+        QVERIFY(!shown("finalInterval"));
+    }
+
+    void ghostBehind()
+    {
+        Ride r = hudfixture::freeRide();
+        r.distance = 1000;
+        r.lapStart = 0;
+        r.elapsed = 102.34;
+        r.speed = 9.8;
+        r.watts = 231;
+        r.heart = 141;
+        r.rpm = 88;
+        const LapGhost ghost = steadyGhost();
+        show(r, HudSession{.ghost = &ghost});
+        QVERIFY(shown("ghostRow"));
+        QCOMPARE(text("ghostGap"), QStringLiteral("2.3 s behind"));
+        QCOMPARE(find("ghostGap")->property("color").value<QColor>(), QColor(Qt::white));
+        shot("hud-ghost-behind.png");
+
+        r.elapsed = 95;
+        show(r, HudSession{.ghost = &ghost});
+        QCOMPARE(text("ghostGap"), QStringLiteral("5.0 s ahead"));
+        show(r);
+        QVERIFY(!shown("ghostRow"));
+    }
+
+    void pausedAndMinimal()
+    {
+        Ride r = hudfixture::freeRide();
+        show(r, HudSession{.paused = true});
+        QVERIFY(shown("pausedCard"));
+        QCOMPARE(find("pauseButton")->property("icon").toString(), QStringLiteral("play.fill"));
+        show(r, HudSession{.minimal = true});
+        QVERIFY(shown("showHudButton"));
+        QVERIFY(!shown("controlStrip") && !shown("pausedCard"));
+        QSignalSpy showHud(hud, SIGNAL(showHud()));
+        click("showHudButton");
+        QCOMPARE(showHud.count(), 1);
+        show(r);
+        QCOMPARE(find("pauseButton")->property("icon").toString(), QStringLiteral("pause.fill"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestHudView test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_hudview.moc"
