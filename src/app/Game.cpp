@@ -2,6 +2,7 @@
 
 #include "app/SystemDesktop.h"
 #include "app/Texts.h"
+#include "coach/SoundCoachSpeech.h"
 #include "devices/DeviceTexts.h"
 #include "hud/HudModel.h"
 #include "reallife/RealTrack.h"
@@ -67,8 +68,11 @@ Game::Game(GameServices services, QObject *parent)
         else
             m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true);
     }
-    if (!m_services.coach)
-        m_services.coach = std::make_unique<CoachStandIn>();
+    if (!m_services.coach) {
+        const std::shared_ptr<Clock> clock = m_services.clock;
+        m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); },
+                                                            &pm::coach::useSoundSpeech);
+    }
     if (!m_services.online)
         m_services.online = std::make_unique<OnlineStandIn>();
     if (!m_services.horn)
@@ -1234,8 +1238,8 @@ void Game::tick()
         m_devices->pushControl();
     }
     // 16. Coach and scene.
-    if (!m_preview && m_services.coach->enabled)
-        m_services.coach->tick(t);
+    if (!m_preview && m_services.coach->enabled())
+        m_services.coach->tick(m_ride, t);
     syncScene(true);
     // 17. Change announcement.
     changeAnnouncement(t);
@@ -1292,7 +1296,7 @@ void Game::syncScene(bool live)
     m_pedalClock.advance(rpm, live, t, sampleTime);
     // Sound.
     if (live && rideIsLive() && !m_preview && !m_previewOnly && m_ride.elapsed > 0)
-        m_services.bikeAudio->update(m_ride, m_services.coach->isSpeaking, m_desktopActive, m_pedalClock.rpm);
+        m_services.bikeAudio->update(m_ride, m_services.coach->isSpeaking(), m_desktopActive, m_pedalClock.rpm);
     if (m_desktopActive)
         return;
     // The scene view, while the window holds one.
@@ -1320,7 +1324,7 @@ void Game::shutdown()
     m_services.horn->stop();
     m_services.bikeAudio->stop();
     m_services.online->restoreLobby();
-    m_services.coach->resetForShutdown();
+    m_services.coach->reset();
     if (m_timer)
         m_timer->stop();
     m_devices->disconnectAll();

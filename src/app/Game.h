@@ -9,6 +9,7 @@
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
 #include "career/RideRewards.h"
+#include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
 #include "library/Library.h"
 #include "library/LibraryError.h"
@@ -73,7 +74,7 @@ struct GameServices
     std::optional<SessionLibrary> library; // used by a preview-only session only
     QString libraryFolder;              // empty: the application folder
     std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
-    std::unique_ptr<CoachStandIn> coach;
+    std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
     std::unique_ptr<OnlineStandIn> online;
     std::unique_ptr<HornStandIn> horn;
     std::unique_ptr<LiveEarthStandIn> liveEarth;
@@ -103,6 +104,7 @@ class Game : public QObject
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
     Q_PROPERTY(pm::app::DevicesPane *devicesPane READ devicesPane CONSTANT)
+    Q_PROPERTY(pm::coach::Trainer *coach READ coachObject CONSTANT)
     Q_PROPERTY(QString panel READ panelRaw NOTIFY panelChanged)
     Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
     Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
@@ -337,7 +339,8 @@ public:
     pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
     DevicesPane *devicesPane() const { return m_devicesPane.get(); }
     pm::sound::BikeAudio &bikeAudio() const { return *m_services.bikeAudio; }
-    CoachStandIn &coach() const { return *m_services.coach; }
+    pm::coach::Trainer &coach() const { return *m_services.coach; }
+    pm::coach::Trainer *coachObject() const { return m_services.coach.get(); }
     OnlineStandIn &online() const { return *m_services.online; }
     HornStandIn &horn() const { return *m_services.horn; }
     LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.App
+import Pedalmoor.Coach
 
 // Stand-in for the in-ride overlay until it lands: a top bar with the ride's numbers, the
 // sheet chosen by `panel`, the finished ride's result, the lasting problem, the short feedback
@@ -119,6 +120,14 @@ FocusScope {
         }
     }
 
+    // The coach's cue card, under the top bar on the right.
+    TrainerHUD {
+        coach: overlay.game.coach
+        width: implicitWidth
+        height: implicitHeight
+        anchors { top: topBarSlot.visible ? topBarSlot.bottom : parent.top; topMargin: 14; right: parent.right; rightMargin: 24 }
+    }
+
     // Start gate and pause state.
     Ui.PanelCard {
         radius: 14
@@ -171,7 +180,8 @@ FocusScope {
                 Loader {
                     anchors { top: sheetHeader.bottom; topMargin: 16; left: parent.left; right: parent.right; bottom: parent.bottom }
                     sourceComponent: overlay.game.panel === "Ride setup" ? setupSheet
-                                   : overlay.game.panel === "Devices" ? devicesSheet : otherSheet
+                                   : overlay.game.panel === "Devices" ? devicesSheet
+                                   : overlay.game.panel === "AI Trainer" ? coachSheet : otherSheet
                 }
             }
         }
@@ -184,6 +194,10 @@ FocusScope {
     Component {
         id: devicesSheet
         DevicesSheet { game: overlay.game }
+    }
+    Component {
+        id: coachSheet
+        TrainerPane { coach: overlay.game.coach }
     }
     Component {
         id: otherSheet

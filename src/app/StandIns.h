@@ -12,39 +12,6 @@
 // what tests inspect.
 namespace pm::app {
 
-// AI coach (stand-in: never speaks, never coaches).
-class CoachStandIn
-{
-public:
-    virtual ~CoachStandIn() = default;
-    virtual void pause() { ++pauses; }
-    virtual void setEnabled(bool on)
-    {
-        enabled = on;
-        if (!on) {
-            ++pauses;
-            next = 30;
-            status = QStringLiteral("Waiting for a ride");
-        }
-    }
-    virtual void stopSpeaking() { ++stopsSpeaking; }
-    virtual void tick(double now) { Q_UNUSED(now) ++ticks; }
-    // Shutdown: no interval announced, no warning given, next cue at 30 s.
-    virtual void resetForShutdown()
-    {
-        pause();
-        next = 30;
-        status = QStringLiteral("Waiting for a ride");
-    }
-    bool enabled = false;
-    bool isSpeaking = false;
-    double next = 30;
-    QString status = QStringLiteral("Waiting for a ride");
-    int pauses = 0;
-    int stopsSpeaking = 0;
-    int ticks = 0;
-};
-
 // A remote rider of the online session.
 struct OnlineRiderInfo
 {

@@ -20,6 +20,7 @@
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_CoachPlugin)
 
 namespace {
 

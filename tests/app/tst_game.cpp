@@ -3,6 +3,7 @@
 #include "app/RideApp.h"
 #include "app/Texts.h"
 #include "app/TickSchedule.h"
+#include "coach/TrainerRig.h"
 #include "devices/DeviceTexts.h"
 #include "hud/HudModel.h"
 #include "reallife/TrackFixtures.h"
@@ -750,17 +751,41 @@ private slots:
     void bikeSoundDucksWhileTheCoachSpeaks()
     {
         pm::sound::test::FakeOutputs outputs;
-        GameRig rig([&outputs](GameServices &services) {
+        QTemporaryDir exchange;
+        pm::coach::test::FakeSpeech *speech = nullptr;
+        pm::coach::test::FakeWorkoutCues *cues = nullptr;
+        GameRig rig([&](GameServices &services) {
             services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, true, outputs.factory());
+            const std::shared_ptr<Clock> clock = services.clock;
+            services.coach = pm::coach::Trainer::forSession(
+                false, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
+                    setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
+                                                            pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
+                    auto s = std::make_unique<pm::coach::test::FakeSpeech>();
+                    speech = s.get();
+                    setup.speaker = std::move(s);
+                    auto c = std::make_unique<pm::coach::test::FakeWorkoutCues>();
+                    cues = c.get();
+                    setup.workoutCues = std::move(c);
+                    setup.preferences = std::make_unique<pm::coach::MemoryCoachPreferences>();
+                });
         });
         Game &game = *rig.game;
         game.startRide();
+        game.coach().setEnabled(true);
         rig.run(0.5);
         QVERIFY(!outputs.last().frames.last().speaking);
-        game.coach().isSpeaking = true;
+        // A workout cue is spoken: the bike sound ducks under it until the line ends.
+        cues->queue = {QStringLiteral("Threshold.")};
         rig.run(0.1);
+        QCOMPARE(speech->texts(), QStringList{QStringLiteral("Threshold.")});
+        QVERIFY(game.coach().isSpeaking());
         QVERIFY(outputs.last().frames.last().speaking);
         QVERIFY(outputs.last().frames.last().speed > 0);
+        speech->finishLine();
+        rig.run(0.1);
+        QVERIFY(!game.coach().isSpeaking());
+        QVERIFY(!outputs.last().frames.last().speaking);
         // The desktop HUD silences it unless the mix says otherwise.
         game.setDesktopActive(true);
         rig.run(0.1);
@@ -817,7 +842,7 @@ private slots:
         game.saveRider(other);
         QCOMPARE(game.activeRider().id, other.id);
         QCOMPARE(game.online().signOuts, 1);
-        QVERIFY(!game.coach().enabled);
+        QVERIFY(!game.coach().enabled());
         QCOMPARE(game.world().rawValue(), QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), QStringLiteral("alpine"));
         QVERIFY(std::isinf(game.sprintRecord()));

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "coach/CoachSpeechOutput.h"
+#include "sound/CoachSpeech.h"
+#include "sound/WorkoutVoice.h"
+
+namespace pm::coach {
+
+struct TrainerSetup;
+
+// The coach's speech output over the project's speech engine: the line in the rider's voice (or
+// the automatic English one), the installed voices for the picker, and hints with their unit
+// words spelled out.
+class SoundCoachSpeech final : public CoachSpeechOutput
+{
+    Q_OBJECT
+
+public:
+    // Without a factory the Qt engine is used, made on first use.
+    explicit SoundCoachSpeech(pm::sound::CoachSpeech::MakeEngine makeEngine = {}, QObject *parent = nullptr);
+
+    bool speak(const QString &text, const QString &voiceID, double volume) override;
+    void stop() override;
+    bool isSpeaking() const override { return m_speaking; }
+    QList<CoachVoiceChoice> voices() override;
+    QString speakable(const QString &text) const override;
+
+private:
+    const QList<pm::sound::SpeechVoice> &engineVoices();
+
+    pm::sound::CoachSpeech m_speech;
+    // The engine's voices as last listed: listing asks every engine for every language, too
+    // slow for each line, so only the voice picker lists them again.
+    std::optional<QList<pm::sound::SpeechVoice>> m_voices;
+    bool m_speaking = false;
+};
+
+// The spoken interval cues of the ride's workout.
+class SoundWorkoutCues final : public CoachWorkoutCues
+{
+public:
+    std::optional<QString> cue(const pm::Ride &ride) override { return m_voice.cue(ride); }
+    void reset() override { m_voice = {}; }
+
+private:
+    pm::sound::WorkoutVoice m_voice;
+};
+
+// The session's platform speech: the speech output factory and the workout cues.
+void useSoundSpeech(TrainerSetup &setup);
+
+} // namespace pm::coach

@@ -1,0 +1,102 @@
+#include "GameRig.h"
+
+#include "coach/Trainer.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace pm::app;
+using namespace pm::app::test;
+
+// The coach of a running ride and the `--mcp` tool server, each in its own process, meeting
+// through the exchange folder as a chat client drives the server.
+class CoachLiveTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void chatReachesTheRide()
+    {
+        if (pm::test::nodeModules().isEmpty())
+            QSKIP("npm peers not installed (PM_NODE_MODULES)");
+        const QString caches = qEnvironmentVariable("XDG_CACHE_HOME");
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString frameFile = caches + QStringLiteral("/Rolvanter/Trainer/now.json");
+        QFile::remove(frameFile);
+
+        GameRig rig;
+        Game &game = *rig.game;
+        pm::coach::Trainer &coach = game.coach();
+        game.startRide();
+        rig.run(2);
+        // Coaching off: no snapshot.
+        QVERIFY(!QFile::exists(frameFile));
+        coach.setEnabled(true);
+        rig.run(2);
+        QVERIFY(coach.live());
+        QVERIFY(QFile::exists(frameFile));
+
+        // The client runs while the ride goes on at about its real pace.
+        QProcess node;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("NODE_PATH", pm::test::nodeModules());
+        node.setProcessEnvironment(env);
+        node.start("node", {QStringLiteral(PM_APP_TESTS "/mcp_live_client.mjs"), QStringLiteral(PEDALMOOR_BIN),
+                            caches, runtime});
+        QVERIFY(node.waitForStarted());
+        node.closeWriteChannel();
+        QElapsedTimer wall;
+        wall.start();
+        while (node.state() != QProcess::NotRunning && wall.elapsed() < 30000) {
+            rig.run(1.0 / 60);
+            QTest::qWait(16);
+        }
+        QCOMPARE(node.state(), QProcess::NotRunning);
+        QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
+        const QJsonObject seen = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+
+        const QJsonObject stats = seen["rideStats"].toObject();
+        QCOMPARE(stats["isError"], QJsonValue(false));
+        const QJsonObject frame = QJsonDocument::fromJson(stats["texts"].toArray()[0].toString().toUtf8()).object();
+        QCOMPARE(frame["id"].toString(), pm::coach::uuidText(coach.coachingID()));
+        QCOMPARE(frame["input"].toString(), QStringLiteral("Demo"));
+        QCOMPARE(frame["mode"].toString(), QStringLiteral("Free ride"));
+        QCOMPARE(frame["ftp"].toInt(), int(game.activeRider().ftp));
+        QVERIFY(frame["elapsed"].toInt() >= 3);
+        QVERIFY(frame["time"].toString().endsWith('Z'));
+        QVERIFY(!frame["recent"].toArray().isEmpty());
+        QCOMPARE(seen["showHint"].toObject(),
+                 (QJsonObject{{"isError", false}, {"texts", QJsonArray{QStringLiteral("Queued for the current HUD.")}}}));
+
+        // The next once-a-second step takes the cue.
+        rig.run(1.1);
+        QCOMPARE(coach.hint(), QStringLiteral("Spin up, stay smooth"));
+        QCOMPARE(coach.author(), QStringLiteral("Codex chat"));
+
+        // Opening the coach's sheet pauses coaching: the cue and the snapshot go; closing it
+        // lets the coach go live again.
+        game.openPanel(Panel::coach);
+        QCOMPARE(coach.status(), QStringLiteral("Paused"));
+        QCOMPARE(coach.hint(), QString());
+        QVERIFY(!QFile::exists(frameFile));
+        game.closePanel();
+        rig.run(1.1);
+        QVERIFY(coach.live());
+        QVERIFY(QFile::exists(frameFile));
+
+        // Finishing the ride switches coaching off and withdraws the snapshot.
+        game.finishRide();
+        QVERIFY(!coach.enabled());
+        QCOMPARE(coach.hint(), QString());
+        QVERIFY(!QFile::exists(frameFile));
+    }
+};
+
+QTEST_MAIN(CoachLiveTest)
+#include "tst_coach_live.moc"
