@@ -2,6 +2,7 @@
 
 #include "hud/HudTexts.h"
 #include "library/LapGhost.h"
+#include "ride/FixedText.h"
 #include "ride/Numeric.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
@@ -13,8 +14,6 @@
 namespace pm::hud {
 
 namespace {
-
-QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 // The lap or route length a ride's course position is measured against.
 double courseLength(const Ride &ride) { return ride.world.lapLength(); }
@@ -31,7 +30,7 @@ PowerReadout powerReadout(const Ride &ride)
     PowerReadout out;
     const double watts = static_cast<double>(ride.watts);
     out.watts = QString::number(ride.watts);
-    out.perKg = fixed(watts / ride.rider.weight, 1) + QLatin1Char(' ') + texts::wattsPerKg;
+    out.perKg = pm::fixedText(watts / ride.rider.weight, 1) + QLatin1Char(' ') + texts::wattsPerKg;
     out.zone = ui::powerZone(watts / static_cast<double>(ride.rider.ftp));
     out.zoneText = QStringLiteral("Z") + QString::number(out.zone + 1);
     out.heart = vitalText(ride.heart);
@@ -43,8 +42,8 @@ StatsReadout statsReadout(const Ride &ride)
 {
     StatsReadout out;
     out.speedLabel = ride.assistance == Ride::Assistance::band ? texts::group : texts::speed;
-    out.speed = fixed(ride.speed * 3.6, 1);
-    out.distance = fixed(ride.distance / 1000, 2);
+    out.speed = pm::fixedText(ride.speed * 3.6, 1);
+    out.distance = pm::fixedText(ride.distance / 1000, 2);
     out.climb = QString::number(numeric::truncated(ride.ascent));
     out.time = formatClock(numeric::truncated(ride.elapsed));
     return out;
@@ -56,7 +55,7 @@ QString progressText(const Ride &ride)
     const double r = L - ride.coursePosition();
     const QString d = r < 1000
         ? QString::number(*numeric::toInteger(r, numeric::Rounding::up, 0)) + QStringLiteral(" M")
-        : fixed(r / 1000, 2) + QStringLiteral(" KM");
+        : pm::fixedText(r / 1000, 2) + QStringLiteral(" KM");
     if (ride.world.isRoute())
         return d + QStringLiteral(" TO GO");
     const std::int64_t laps = ride.lapCount();
@@ -108,7 +107,7 @@ GradeBadge gradeBadge(double grade)
     GradeBadge out;
     out.down = g < 0;
     out.symbol = out.down ? QStringLiteral("arrow.down.right") : QStringLiteral("arrow.up.right");
-    out.text = fixed(std::abs(g), 1) + QLatin1Char('%');
+    out.text = pm::fixedText(std::abs(g), 1) + QLatin1Char('%');
     return out;
 }
 
@@ -120,7 +119,7 @@ GhostGap ghostGap(double gap)
     if (std::abs(g) < 0.1)
         out.text = texts::even;
     else
-        out.text = fixed(std::abs(g), 1) + QStringLiteral(" s") + (g < 0 ? texts::ahead : texts::behind);
+        out.text = pm::fixedText(std::abs(g), 1) + QStringLiteral(" s") + (g < 0 ? texts::ahead : texts::behind);
     return out;
 }
 
@@ -190,7 +189,7 @@ SprintReadout sprintReadout(const Ride &ride, const SprintFlags &flags)
         out.state = SprintState::racing;
         out.metresLeft = QString::number(up(Ride::sprintFinish - p)) + QStringLiteral(" m");
         out.progress = std::clamp((p - Ride::sprintStart) / (Ride::sprintFinish - Ride::sprintStart), 0.0, 1.0);
-        out.running = fixed(ride.elapsed - *ride.sprint.startedAt, 1) + QStringLiteral(" s");
+        out.running = pm::fixedText(ride.elapsed - *ride.sprint.startedAt, 1) + QStringLiteral(" s");
         out.hint = ride.currentTargetWatts() ? texts::keepErg : texts::toTheLine;
         out.title = texts::sprint200;
         out.symbol = QStringLiteral("flag.checkered");
@@ -198,7 +197,7 @@ SprintReadout sprintReadout(const Ride &ride, const SprintFlags &flags)
         out.state = SprintState::result;
         out.title = flags.beatsRecord ? texts::greenJersey : texts::sprintTime;
         out.symbol = QStringLiteral("tshirt.fill");
-        out.value = fixed(*ride.sprint.last, 2) + QStringLiteral(" s");
+        out.value = pm::fixedText(*ride.sprint.last, 2) + QStringLiteral(" s");
     } else if (g <= 150) {
         out.state = SprintState::approach;
         out.title = texts::sprintAhead;
@@ -213,7 +212,7 @@ SprintReadout sprintReadout(const Ride &ride, const SprintFlags &flags)
         out.state = SprintState::record;
         out.title = ride.source == RideInput::bluetooth ? texts::sprintPB : texts::demoBest;
         out.symbol = QStringLiteral("tshirt.fill");
-        out.value = fixed(*ride.sprint.best, 2) + QStringLiteral(" s");
+        out.value = pm::fixedText(*ride.sprint.best, 2) + QStringLiteral(" s");
     }
     return out;
 }

@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("1.495 is Z6") << std::int64_t(299) << std::int64_t(200) << 75.0 << none << none << "299" << "4.0 W/kg" << "Z6" << "–" << "–";
         QTest::newRow("250 W at 75 kg") << std::int64_t(250) << std::int64_t(250) << 75.0 << none << none << "250" << "3.3 W/kg" << "Z4" << "–" << "–";
         QTest::newRow("no grouping") << std::int64_t(1200) << std::int64_t(200) << 75.0 << none << none << "1200" << "16.0 W/kg" << "Z7" << "–" << "–";
+        // Exact binary ties go to the even digit, as printf writes them: 1.25 → "1.2", 0.75 → "0.8".
+        QTest::newRow("tie 1.25 W/kg") << std::int64_t(100) << std::int64_t(200) << 80.0 << none << none << "100" << "1.2 W/kg" << "Z1" << "–" << "–";
+        QTest::newRow("tie 0.75 W/kg") << std::int64_t(60) << std::int64_t(200) << 80.0 << none << none << "60" << "0.8 W/kg" << "Z1" << "–" << "–";
     }
     void power()
     {
@@ -87,6 +90,9 @@ private slots:
                                               << QStringList{"GROUP", "0.0", "0.00", "0", "1:00:00"};
         QTest::newRow("drafting keeps SPEED") << 12.5 << 12340.0 << 99.99 << 61.99 << int(Ride::Assistance::draft)
                                               << QStringList{"SPEED", "45.0", "12.34", "99", "01:01"};
+        // Ties: 0.625 × 3.6 = 2.25 km/h and 1125 m = 1.125 km go to the even digit.
+        QTest::newRow("ties to even") << 0.625 << 1125.0 << 0.0 << 0.0 << int(Ride::Assistance::none)
+                                      << QStringList{"SPEED", "2.2", "1.12", "0", "00:00"};
     }
     void stats()
     {
@@ -117,6 +123,7 @@ private slots:
         QTest::newRow("1500 m before the line") << false << 6500.0 << 0.0 << "LAP 1 IN 1.50 KM";
         QTest::newRow("999.2 m rounds up") << false << 7000.8 << 0.0 << "LAP 1 IN 1000 M";
         QTest::newRow("exactly 1000 m") << false << 7000.0 << 0.0 << "LAP 1 IN 1.00 KM";
+        QTest::newRow("1125 m: tie to even") << false << 6875.0 << 0.0 << "LAP 1 IN 1.12 KM";
         QTest::newRow("line crossed") << false << 6500.0 << 1600.0 << "LAP 1  /  8 KM";
         QTest::newRow("route start") << true << 0.0 << 0.0 << "10.00 KM TO GO";
         QTest::newRow("route 9500.5") << true << 0.0 << 9500.5 << "500 M TO GO";
@@ -159,6 +166,8 @@ private slots:
         QTest::newRow("0") << 0.0 << "0.0%" << "arrow.up.right" << false;
         QTest::newRow("6.24") << 6.24 << "6.2%" << "arrow.up.right" << false;
         QTest::newRow("-8.36") << -8.36 << "8.4%" << "arrow.down.right" << true;
+        QTest::newRow("6.25: tie to even") << 6.25 << "6.2%" << "arrow.up.right" << false;
+        QTest::newRow("-0.75: tie to even") << -0.75 << "0.8%" << "arrow.down.right" << true;
     }
     void grade()
     {
@@ -180,6 +189,8 @@ private slots:
         QTest::newRow("-12 ahead") << -12.0 << "12.0 s ahead" << true;
         QTest::newRow("NaN reads as 0") << std::nan("") << "Even" << true;
         QTest::newRow("0.1 is not even") << 0.1 << "0.1 s behind" << false;
+        QTest::newRow("2.25: tie to even") << 2.25 << "2.2 s behind" << false;
+        QTest::newRow("-0.25: tie to even") << -0.25 << "0.2 s ahead" << true;
     }
     void gap()
     {
