@@ -52,8 +52,6 @@ double trainerGrade(const pm::Ride &ride)
     return ride.world.isRoute() ? std::clamp(g, -18.0, 18.0) : g;
 }
 
-QString oneDecimal(double v) { return pm::fixedText(std::isfinite(v) ? v : 0.0, 1); }
-
 } // namespace
 
 Game::Game(GameServices services, QObject *parent)
@@ -924,23 +922,6 @@ QStringList Game::modes() const
     return out;
 }
 
-QString Game::rideTitle() const { return m_ride.title; }
-QString Game::worldName() const { return m_ride.world.name(); }
-QString Game::elapsedText() const { return pm::formatClock(pm::numeric::truncated(m_ride.elapsed)); }
-QString Game::distanceText() const
-{
-    return pm::fixedText(std::isfinite(m_ride.distance) ? m_ride.distance / 1000.0 : 0.0, 2);
-}
-QString Game::speedText() const { return oneDecimal(m_ride.speed * 3.6); }
-QString Game::wattsText() const { return QString::number(m_ride.watts); }
-QString Game::cadenceText() const { return m_ride.rpm ? QString::number(*m_ride.rpm) : QStringLiteral("–"); }
-QString Game::heartText() const { return m_ride.heart ? QString::number(*m_ride.heart) : QStringLiteral("–"); }
-QString Game::gearText() const
-{
-    if (const auto target = m_ride.currentTargetWatts())
-        return QString::number(*target) + QStringLiteral(" W");
-    return QString::number(m_ride.gear);
-}
 QString Game::resultTitle() const { return m_result ? m_result->title : QString(); }
 QString Game::resultDetail() const
 {

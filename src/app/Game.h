@@ -125,17 +125,9 @@ class Game : public QObject
     Q_PROPERTY(QStringList modes READ modes CONSTANT)
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
     Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
+    Q_PROPERTY(bool usesControl READ usesControl NOTIFY changed)
     Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
     Q_PROPERTY(QString controlLabel READ controlLabel NOTIFY changed)
-    Q_PROPERTY(QString rideTitle READ rideTitle NOTIFY changed)
-    Q_PROPERTY(QString worldName READ worldName NOTIFY changed)
-    Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
-    Q_PROPERTY(QString distanceText READ distanceText NOTIFY changed)
-    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
-    Q_PROPERTY(QString wattsText READ wattsText NOTIFY changed)
-    Q_PROPERTY(QString cadenceText READ cadenceText NOTIFY changed)
-    Q_PROPERTY(QString heartText READ heartText NOTIFY changed)
-    Q_PROPERTY(QString gearText READ gearText NOTIFY changed)
     Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
     Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
     Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
@@ -304,15 +296,6 @@ public:
     QStringList modes() const;
 
     // --- what the overlay shows of the ride
-    QString rideTitle() const;
-    QString worldName() const;
-    QString elapsedText() const;
-    QString distanceText() const;
-    QString speedText() const;
-    QString wattsText() const;
-    QString cadenceText() const;
-    QString heartText() const;
-    QString gearText() const;
     QString resultTitle() const;
     QString resultDetail() const;
     // The window's scene view; held weakly, each tick hands it the ride (null: no view).

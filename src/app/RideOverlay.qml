@@ -1,154 +1,47 @@
 import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
+import Pedalmoor.Hud as Hud
 import Pedalmoor.App
 import Pedalmoor.Coach
 
-// Stand-in for the in-ride overlay until it lands: a top bar with the ride's numbers, the
-// sheet chosen by `panel`, the finished ride's result, the lasting problem, the short feedback
-// and the spin-up state. It is the focus scope of the ride view: the single-key shortcuts act
-// while the keyboard focus lies in it, and it keeps the focus when a focused control inside goes.
+// The in-ride overlay: the heads-up display, the coach's cue card, the sheet chosen by `panel`,
+// the finished ride's result, the start gate, the lasting problem and the short feedback. It is
+// the focus scope of the ride view: the single-key shortcuts act while the keyboard focus lies
+// in it, and it keeps the focus when a focused control inside goes.
 FocusScope {
     id: overlay
     required property Game game
 
-    // The overlay is laid out on a 1170 × 715 canvas and scaled to the window, as the HUD is: at
-    // most 1.3, and below 1 in a window smaller than the canvas.
-    readonly property real hudScale: Math.min(width / 1170, height / 715, 1.3)
+    // The HUD's scale: the 1170 × 715 design canvas magnified to the window, at most 1.3, and
+    // below 1 in a window smaller than the canvas.
+    readonly property real hudScale: overlay.game.hud.canvasScale(width, height)
 
-    // Top bar: the ride's title, its numbers and the ride buttons. Its parts have fixed widths
-    // on the canvas, so nothing moves or overlaps as the numbers change.
-    Item {
-        id: topBarSlot
-        visible: !overlay.game.minimal
-        anchors { top: parent.top; left: parent.left; right: parent.right; margins: 16 * overlay.hudScale }
-        height: topBar.height * overlay.hudScale
-
-        Ui.PanelCard {
-            id: topBar
-            objectName: "topBar"
-            radius: 22
-            width: topBarSlot.width / overlay.hudScale
-            height: 74
-            scale: overlay.hudScale
-            transformOrigin: Item.TopLeft
-
-            Column {
-                id: titleBox
-                objectName: "topBar.title"
-                anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
-                width: 200
-                spacing: 2
-                Ui.PlainText { width: parent.width; elide: Text.ElideRight; text: overlay.game.rideTitle; font.bold: true; font.pixelSize: 16 }
-                Ui.PlainText { width: parent.width; elide: Text.ElideRight; text: overlay.game.worldName + " · " + overlay.game.source; color: Ui.Palette.muted; font.pixelSize: 12 }
-            }
-            // The numbers, centred in the room between the title and the buttons.
-            Item {
-                id: statsRoom
-                anchors { left: titleBox.right; leftMargin: 16; right: buttons.left; rightMargin: 16; top: parent.top; bottom: parent.bottom }
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 18
-                    Repeater {
-                        model: [
-                            { label: "TIME", value: overlay.game.elapsedText, unit: "", widest: "8:88:88" },
-                            { label: "DISTANCE", value: overlay.game.distanceText, unit: "km", widest: "188.88" },
-                            { label: "SPEED", value: overlay.game.speedText, unit: "km/h", widest: "88.8" },
-                            { label: "POWER", value: overlay.game.wattsText, unit: "W", widest: "1888" },
-                            { label: "CADENCE", value: overlay.game.cadenceText, unit: "rpm", widest: "188" },
-                            { label: "HEART", value: overlay.game.heartText, unit: "bpm", widest: "188" },
-                            { label: "GEAR", value: overlay.game.gearText, unit: "", widest: "1888 W" }
-                        ]
-                        delegate: Column {
-                            id: stat
-                            required property var modelData
-                            objectName: "topBar.stat." + modelData.label
-                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                            width: Math.max(labelText.implicitWidth, widest.advanceWidth + (unitText.text !== "" ? 4 + unitText.implicitWidth : 0))
-                            spacing: 2
-                            TextMetrics { id: widest; font: valueText.font; text: stat.modelData.widest }
-                            Ui.PlainText { id: labelText; text: stat.modelData.label; color: Ui.Palette.muted; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1 }
-                            Row {
-                                spacing: 4
-                                // A number wider than the widest expected one shrinks to fit.
-                                Ui.PlainText {
-                                    id: valueText
-                                    width: Math.min(implicitWidth, stat.width - (unitText.text !== "" ? 4 + unitText.implicitWidth : 0))
-                                    text: stat.modelData.value
-                                    font.pixelSize: 20
-                                    font.bold: true
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 10
-                                }
-                                Ui.PlainText { id: unitText; text: stat.modelData.unit; color: Ui.Palette.muted; font.pixelSize: 12; anchors.baseline: valueText.baseline }
-                            }
-                        }
-                    }
-                }
-            }
-            Row {
-                id: buttons
-                anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-                spacing: 8
-                Ui.IconButton {
-                    icon: overlay.game.paused ? "play.fill" : "pause.fill"
-                    label: overlay.game.paused ? "Resume" : "Pause"
-                    objectName: "topBar.button." + label
-                    visible: !overlay.game.preview && !overlay.game.hasResultShown
-                    onClicked: overlay.game.togglePause()
-                }
-                Ui.IconButton {
-                    icon: "flag.checkered"
-                    label: "Finish ride"
-                    objectName: "topBar.button." + label
-                    visible: !overlay.game.preview && !overlay.game.hasResultShown
-                    onClicked: overlay.game.finishRide()
-                }
-                Ui.IconButton {
-                    icon: "slider.horizontal.3"
-                    label: "Ride setup"
-                    objectName: "topBar.button." + label
-                    onClicked: overlay.game.openPanel("Ride setup")
-                }
-                Ui.IconButton {
-                    icon: "antenna.radiowaves.left.and.right"
-                    label: "Devices"
-                    objectName: "topBar.button." + label
-                    onClicked: overlay.game.openPanel("Devices")
-                }
-            }
-        }
-    }
-
-    // The coach's cue card, under the top bar on the right.
+    // Main layer: the heads-up display while no sheet and no result covers the scene. It acts
+    // only through its signals, which go to the ride session.
+    Hud.HUD {
+        id: hud
+        objectName: "hud"
+        anchors.fill: parent
+        visible: !overlay.game.desktopActive && overlay.game.panel === "" && !overlay.game.hasResultShown
+        model: overlay.game.hud
+        onShift: (steps) => overlay.game.shift(steps)
+        onSkipInterval: overlay.game.skipBlock()
+        onOpenPanel: (panel) => overlay.game.openPanel(panel)
+        onTogglePause: overlay.game.togglePause()
+        onCycleCamera: overlay.game.cycleCamera()
+        onFinishRide: overlay.game.finishRide()
+        onShowHud: overlay.game.minimal = false
+    // The coach's row: the cue card at the left edge at mid-height, while the ride is live and
+    // the cards show.
     TrainerHUD {
         coach: overlay.game.coach
+        visible: hud.visible && !overlay.game.minimal && !overlay.game.paused
         width: implicitWidth
         height: implicitHeight
-        anchors { top: topBarSlot.visible ? topBarSlot.bottom : parent.top; topMargin: 14; right: parent.right; rightMargin: 24 }
+        anchors { left: parent.left; leftMargin: 24 * overlay.hudScale; verticalCenter: parent.verticalCenter }
     }
 
-    // Start gate and pause state.
-    Ui.PanelCard {
-        radius: 14
-        visible: overlay.game.spinningUp && !overlay.game.preview && !overlay.game.hasResultShown
-        anchors { horizontalCenter: parent.horizontalCenter; top: topBarSlot.bottom; topMargin: 14 }
-        width: spinText.implicitWidth + 36
-        height: 44
-        Ui.PlainText { id: spinText; anchors.centerIn: parent; text: "Spin up gently · hold a steady cadence"; color: Ui.Palette.mint; font.bold: true }
-    }
-    Ui.PanelCard {
-        radius: 14
-        visible: overlay.game.paused && !overlay.game.hasResultShown && overlay.game.panel === ""
-        anchors.centerIn: parent
-        width: 260
-        height: 120
-        Column {
-            anchors.centerIn: parent
-            spacing: 10
-            Ui.PlainText { text: "Paused"; font.pixelSize: 26; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
-            Ui.Press { text: "Resume"; accent: true; small: true; symbol: "play.fill"; anchors.horizontalCenter: parent.horizontalCenter; onClicked: overlay.game.togglePause() }
-        }
     }
 
     // The sheet.
@@ -228,12 +121,45 @@ FocusScope {
         }
     }
 
+    // Start gate: while the trainer is held, the spin-up hint and the button that ends the ride
+    // and releases the trainer, lower in minimal mode.
+    Column {
+        objectName: "startGate"
+        visible: !overlay.game.desktopActive && overlay.game.usesControl && overlay.game.panel === ""
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: (overlay.game.minimal ? 32 : 94) * overlay.hudScale }
+        spacing: 8
+        Ui.PanelCard {
+            objectName: "spinUpHint"
+            radius: 14
+            visible: overlay.game.spinningUp && !overlay.game.paused
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: spinText.implicitWidth + 24
+            height: spinText.implicitHeight + 24
+            Ui.PlainText { id: spinText; anchors.centerIn: parent; text: "Easy start  ·  Waiting for steady cadence above 45 rpm"; font.pixelSize: 14; font.weight: Font.DemiBold }
+        }
+        Item {
+            width: parent.width
+            height: endButton.height
+            Ui.Press {
+                id: endButton
+                objectName: "endButton"
+                anchors { right: parent.right; rightMargin: 24 * overlay.hudScale }
+                text: "End & release  ·  Esc"
+                symbol: "stop.fill"
+                accent: true
+                small: true
+                onClicked: overlay.game.finishRide()
+            }
+        }
+    }
+
     // Problem and feedback.
     Ui.PanelCard {
         radius: 15
-        visible: overlay.game.problem !== ""
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 84 }
-        width: Math.min(problemRow.implicitWidth + 36, parent.width - 40)
+        visible: !overlay.game.desktopActive && overlay.game.problem !== ""
+        // Above the centre by a quarter of the window, whatever the HUD's scale.
+        anchors { centerIn: parent; verticalCenterOffset: -0.25 * overlay.height }
+        width: Math.min(problemRow.implicitWidth + 36, 540, parent.width - 40)
         height: 48
         Row {
             id: problemRow
@@ -245,8 +171,9 @@ FocusScope {
     }
     Ui.PanelCard {
         radius: 14
-        visible: overlay.game.feedback !== ""
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 28 }
+        visible: !overlay.game.desktopActive && overlay.game.feedback !== ""
+        // Below the centre by 0.32 of the window, whatever the HUD's scale.
+        anchors { centerIn: parent; verticalCenterOffset: 0.32 * overlay.height }
         width: feedbackText.implicitWidth + 36
         height: 44
         Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.feedback; font.bold: true }

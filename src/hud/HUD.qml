@@ -38,7 +38,7 @@ Item {
                 objectName: "leftColumn"
                 anchors { left: parent.left; top: parent.top }
                 spacing: 10
-                PowerPanel { model: hud.model }
+                PowerPanel { objectName: "powerCard"; model: hud.model }
                 SprintHUD { objectName: "sprintCard"; model: hud.model; visible: hud.model.showSprint && hud.model.sprintState !== "" }
             }
             // Centre column.
@@ -46,7 +46,7 @@ Item {
                 objectName: "centerColumn"
                 anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
                 spacing: 8
-                RideStats { model: hud.model }
+                RideStats { objectName: "rideStats"; model: hud.model }
                 Loader {
                     // Re-created when a block becomes current, so its scale starts at All.
                     objectName: "workoutSlot"
@@ -63,7 +63,7 @@ Item {
                 objectName: "rightColumn"
                 anchors { right: parent.right; top: parent.top }
                 spacing: 10
-                ElevationCard { model: hud.model }
+                ElevationCard { objectName: "elevationCard"; model: hud.model }
                 Ui.PanelCard {
                     objectName: "lapToast"
                     visible: hud.model.hasLapToast
@@ -89,7 +89,7 @@ Item {
                     width: 280
                     height: gear.height
                     anchors { left: parent.left; bottom: parent.bottom }
-                    GearPanel { id: gear; model: hud.model; onShift: (steps) => hud.shift(steps) }
+                    GearPanel { id: gear; objectName: "gearPanel"; model: hud.model; onShift: (steps) => hud.shift(steps) }
                 }
                 Ui.PanelCard {
                     id: strip
@@ -100,9 +100,11 @@ Item {
                     height: controls.implicitHeight + 16
                     Row {
                         id: controls
+                        objectName: "controls"
                         anchors.centerIn: parent
                         spacing: 6
                         Ui.Press {
+                            objectName: "rideMenuButton"
                             text: "Ride menu"
                             symbol: "square.grid.2x2.fill"
                             accent: true

@@ -343,9 +343,10 @@ private slots:
         QVERIFY(!game.panel());
     }
 
-    // The top bar at every size from the minimum up: no two of its visible parts overlap, and
-    // each lies inside the window with everything it draws.
-    void topBarFits_data()
+    // The HUD at every size from the minimum up: no two of its visible cards overlap, nor two
+    // controls of its strip, and each lies inside the window with everything it draws. Paused in
+    // minimal mode, the paused card and the Show HUD button are all that shows, apart.
+    void hudFits_data()
     {
         QTest::addColumn<QSize>("content");
         QTest::newRow("minimum 940x632") << QSize(940, 632);
@@ -358,12 +359,12 @@ private slots:
         QTest::newRow("tall 940x1000") << QSize(940, 1000);
         QTest::newRow("wide 1560x632") << QSize(1560, 632);
     }
-    void topBarFits()
+    void hudFits()
     {
         QFETCH(QSize, content);
         Game &game = app->game();
         resizeContent(content);
-        // A running ride shows every part of the bar.
+        // A running ride shows the cards and the control strip.
         game.setSourceRaw("Demo");
         game.startRide();
         for (int i = 0; i < 60 * 5; ++i) {
@@ -371,35 +372,75 @@ private slots:
             game.tick();
         }
         QCoreApplication::processEvents();
-        QQuickItem *bar = window()->findChild<QQuickItem *>("topBar");
-        QVERIFY(bar && bar->isVisible());
-        QList<QPair<QString, QRectF>> parts;
-        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-            for (QQuickItem *child : item->childItems()) {
-                if (!child->isVisible())
-                    continue;
-                if (child->objectName().startsWith("topBar."))
-                    parts.append({child->objectName(), drawnRect(child)});
-                else
-                    collect(child);
+        QQuickItem *hud = window()->findChild<QQuickItem *>("hud");
+        QVERIFY(hud && hud->isVisible());
+        const QRectF area(QPointF(0, 0), overlay()->size());
+        // Checks that the named rectangles lie inside `within` (scene coordinates) and apart.
+        auto apart = [&](const QList<QPair<QString, QRectF>> &parts, const QRectF &within) {
+            for (int i = 0; i < parts.size(); ++i) {
+                const auto &[name, rect] = parts.at(i);
+                QVERIFY2(area.contains(overlay()->mapRectFromScene(rect)), qPrintable(name + " lies outside the window"));
+                QVERIFY2(within.contains(rect), qPrintable(name + " lies outside its card"));
+                for (int j = i + 1; j < parts.size(); ++j)
+                    QVERIFY2(!rect.intersects(parts.at(j).second),
+                             qPrintable(name + " overlaps " + parts.at(j).first + QDebug::toString(rect) + QDebug::toString(parts.at(j).second)));
             }
         };
-        collect(bar);
-        QVERIFY(parts.size() >= 10);
-        const QRectF area(QPointF(0, 0), overlay()->size());
-        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
-        for (int i = 0; i < parts.size(); ++i) {
-            const auto &[name, rect] = parts.at(i);
-            const QRectF inOverlay = overlay()->mapRectFromScene(rect);
-            QVERIFY2(area.contains(inOverlay), qPrintable(name + " lies outside the window"));
-            QVERIFY2(barRect.contains(rect), qPrintable(name + " lies outside the top bar"));
-            for (int j = i + 1; j < parts.size(); ++j)
-                QVERIFY2(!rect.intersects(parts.at(j).second), qPrintable(name + " overlaps " + parts.at(j).first));
-        }
+        auto named = [&](const char *name) {
+            auto *item = hud->findChild<QQuickItem *>(name);
+            return item && item->isVisible() && item->height() > 0 ? item : nullptr;
+        };
+        const QRectF everywhere = hud->mapRectToScene(QRectF(0, 0, hud->width(), hud->height()));
+
         if (content == QSize(940, 632))
-            shot("top-bar-940x632.png");
+            shot("hud-940x632.png");
         else if (content.width() == 1203)
-            shot("top-bar-1203x720.png");
+            shot("hud-1203x720.png");
+        QList<QPair<QString, QRectF>> cards;
+        for (const char *column : {"leftColumn", "centerColumn", "rightColumn"}) {
+            QQuickItem *col = named(column);
+            QVERIFY2(col, column);
+            for (QQuickItem *child : col->childItems()) {
+                QQuickItem *card = child->inherits("QQuickLoader") ? child->property("item").value<QQuickItem *>() : child;
+                if (card && child->isVisible() && card->isVisible() && card->height() > 0)
+                    cards.append({QString(column) + "/" + card->objectName(), drawnRect(card)});
+            }
+        }
+        for (const char *name : {"gearPanel", "controlStrip"}) {
+            QQuickItem *card = named(name);
+            QVERIFY2(card, name);
+            cards.append({name, drawnRect(card)});
+        }
+        QVERIFY(cards.size() >= 5);
+        apart(cards, everywhere);
+
+        QQuickItem *strip = named("controlStrip");
+        QList<QPair<QString, QRectF>> controls;
+        QQuickItem *row = strip->findChild<QQuickItem *>("controls");
+        QVERIFY(row);
+        const QList<QQuickItem *> buttons = row->childItems();
+        for (QQuickItem *button : buttons)
+            if (button->isVisible())
+                controls.append({button->property("label").toString() + button->property("text").toString(), drawnRect(button)});
+        QCOMPARE(controls.size(), 5);
+        apart(controls, strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height())));
+
+        // Minimal mode while paused: the paused card and the Show HUD button, apart.
+        game.setMinimal(true);
+        game.togglePause();
+        QCoreApplication::processEvents();
+        QVERIFY(game.paused());
+        QVERIFY(!named("controlStrip") && !named("leftColumn"));
+        QQuickItem *paused = named("pausedCard");
+        QQuickItem *show = named("showHudButton");
+        QVERIFY(paused && show);
+        if (content == QSize(940, 632))
+            shot("hud-minimal-paused-940x632.png");
+        else if (content.width() == 1203)
+            shot("hud-minimal-paused-1203x720.png");
+        apart({{"pausedCard", drawnRect(paused)}, {"showHudButton", drawnRect(show)}}, everywhere);
+        game.togglePause();
+        game.setMinimal(false);
         game.finishRide();
         game.newRide();
         game.closePanel();
