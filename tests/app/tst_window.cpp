@@ -83,7 +83,8 @@ class TestWindow : public QObject
     }
 
     // The scene rectangle of `item` and everything visible inside it, as drawn: a text counts with
-    // its full content when it is wider than its box.
+    // its full content when it is wider than its box. A card's soft shadow, which spills past the
+    // card by design, does not count.
     static QRectF drawnRect(QQuickItem *item)
     {
         QRectF local(0, 0, item->width(), item->height());
@@ -93,7 +94,7 @@ class TestWindow : public QObject
             local = local.united(QRectF(0, 0, cw.toReal(), ch.toReal()));
         QRectF rect = item->mapRectToScene(local);
         for (QQuickItem *child : item->childItems())
-            if (child->isVisible() && child->opacity() > 0)
+            if (child->isVisible() && child->opacity() > 0 && !QByteArray(child->metaObject()->className()).startsWith("DropShadow"))
                 rect = rect.united(drawnRect(child));
         return rect;
     }
@@ -364,9 +365,11 @@ private slots:
         QFETCH(QSize, content);
         Game &game = app->game();
         resizeContent(content);
-        // A running ride shows the cards and the control strip.
+        // A running ride shows the cards and the control strip, and 150 m before the sprint
+        // banner's start the sprint card under the power card.
         game.setSourceRaw("Demo");
         game.startRide();
+        game.mutableRide().distance = 150;
         for (int i = 0; i < 60 * 5; ++i) {
             clock->advance(1.0 / 60);
             game.tick();
@@ -411,7 +414,8 @@ private slots:
             QVERIFY2(card, name);
             cards.append({name, drawnRect(card)});
         }
-        QVERIFY(cards.size() >= 5);
+        QVERIFY(named("sprintCard"));
+        QVERIFY(cards.size() >= 6);
         apart(cards, everywhere);
 
         QQuickItem *strip = named("controlStrip");
