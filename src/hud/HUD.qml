@@ -154,7 +154,8 @@ Item {
                 id: pausedColumn
                 anchors.centerIn: parent
                 spacing: 14
-                Ui.PlainText { text: "Ride paused"; font.family: Ui.Fonts.rounded; font.pixelSize: 27; font.weight: Font.Black; anchors.horizontalCenter: parent.horizontalCenter }
+                // The rounded face's heaviest style is Bold; asking it for Black gives Regular.
+                Ui.PlainText { text: "Ride paused"; font.family: Ui.Fonts.rounded; font.pixelSize: 27; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
                 Row {
                     spacing: 8
                     anchors.horizontalCenter: parent.horizontalCenter

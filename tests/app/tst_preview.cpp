@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pm::app;
@@ -383,9 +384,14 @@ private slots:
             const bool compact = name.startsWith("small-");
             const QString path = QDir(folder).filePath(name);
             checkPng(path, compact ? compactSize : snapshotSize);
-            // The overlay's dark top bar lies over the bright scene.
+            // The overlay's dark cards lie over the bright scene: the HUD's power card at the top
+            // left, or the sheet or result card in the middle. The power card's point is taken on
+            // the HUD's canvas; the image holds the window's content only.
             const QImage image(path);
-            QVERIFY2(qGray(image.pixel(image.width() - 340, 25)) < 90, qPrintable(name));
+            const double s = std::min({image.width() / 1170.0, image.height() / 715.0, 1.3});
+            const int hudCard = qGray(image.pixel(qRound(100 * s), qRound(40 * s)));
+            const int middle = qGray(image.pixel(image.width() / 2, image.height() / 2));
+            QVERIFY2(std::min(hudCard, middle) < 90, qPrintable(name));
             QVERIFY2(qGray(image.pixel(image.width() / 2, image.height() - 4)) > 30, qPrintable(name));
         }
         if (SnapshotSeries(series) == SnapshotSeries::realLife) {
