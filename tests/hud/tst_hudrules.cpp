@@ -84,7 +84,7 @@ private slots:
         QTest::addColumn<double>("elapsed");
         QTest::addColumn<int>("assistance");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("spec values") << 10.0 << 1500.0 << 12.9 << 3599.9 << int(Ride::Assistance::none)
+        QTest::newRow("sample values") << 10.0 << 1500.0 << 12.9 << 3599.9 << int(Ride::Assistance::none)
                                      << QStringList{"SPEED", "36.0", "1.50", "12", "59:59"};
         QTest::newRow("an hour, rubber band") << 0.0 << 0.0 << 0.0 << 3600.0 << int(Ride::Assistance::band)
                                               << QStringList{"GROUP", "0.0", "0.00", "0", "1:00:00"};
