@@ -34,12 +34,19 @@ FocusScope {
         onShowHud: overlay.game.minimal = false
     // The coach's row: the cue card at the left edge at mid-height, while the ride is live and
     // the cards show.
-    TrainerHUD {
-        coach: overlay.game.coach
+    // The card decides itself whether it has a cue to show; the row only hides it with the cards.
+    Item {
         visible: hud.visible && !overlay.game.minimal && !overlay.game.paused
-        width: implicitWidth
-        height: implicitHeight
+        width: coachCard.implicitWidth
+        height: coachCard.implicitHeight
         anchors { left: parent.left; leftMargin: 24 * overlay.hudScale; verticalCenter: parent.verticalCenter }
+        TrainerHUD {
+            id: coachCard
+            objectName: "coachCard"
+            coach: overlay.game.coach
+            width: implicitWidth
+            height: implicitHeight
+        }
     }
 
     }

@@ -377,6 +377,10 @@ private slots:
         QCoreApplication::processEvents();
         QQuickItem *hud = window()->findChild<QQuickItem *>("hud");
         QVERIFY(hud && hud->isVisible());
+        // With the coach off there is no cue: its card shows nothing, not an empty card.
+        QQuickItem *coachCard = overlay()->findChild<QQuickItem *>("coachCard");
+        QVERIFY(coachCard);
+        QVERIFY(!coachCard->isVisible());
         const QRectF area(QPointF(0, 0), overlay()->size());
         // Checks that the named rectangles lie inside `within` (scene coordinates) and apart.
         auto apart = [&](const QList<QPair<QString, QRectF>> &parts, const QRectF &within) {
