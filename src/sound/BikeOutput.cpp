@@ -102,14 +102,20 @@ public:
     }
 
 private:
+    // Nothing is reported or restarted once the output or the application is shutting down:
+    // the failure would be posted to an application that is being destroyed.
+    bool closing() const { return m_shutDown || QCoreApplication::closingDown(); }
+
     void fail()
     {
-        if (m_onFailure)
+        if (m_onFailure && !closing())
             m_onFailure();
     }
 
     void startSink()
     {
+        if (closing())
+            return;
         if (m_sink) {
             m_sink->disconnect(this);
             delete m_sink;
