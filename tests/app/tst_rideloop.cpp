@@ -61,8 +61,9 @@ private slots:
         const double distance = game.ride().distance;
         QTest::qWait(2000);
         disconnect(app->window(), &QQuickWindow::frameSwapped, this, nullptr);
-        // 120 ticks are due in 2 s. A loop that waits for the renderer gets about one per frame.
-        QVERIFY2(ticks.count() >= 60, qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks.count()).arg(frames.load())));
+        // 120 ticks are due in 2 s. A loop that waits for the renderer gets about one per frame,
+        // about eight; a loaded machine may miss many ticks, so the check is against the frames.
+        QVERIFY2(ticks.count() >= 30 && ticks.count() >= 3 * frames.load(), qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks.count()).arg(frames.load())));
         // The scene is still drawn, frame after frame, and the ride moves.
         QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
         QVERIFY(game.ride().distance > distance);

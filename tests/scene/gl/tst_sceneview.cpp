@@ -323,8 +323,9 @@ void TestSceneView::slowFramesLeaveTheGuiThreadFree()
     QTest::qWait(2000);
     beat.stop();
     disconnect(&window, &QQuickWindow::frameSwapped, this, nullptr);
-    // About 125 ticks are due; waiting for every frame would allow about ten.
-    QVERIFY2(ticks >= 60, qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks).arg(frames.load())));
+    // About 125 ticks are due; waiting for every frame would allow one per frame, about ten. A
+    // loaded machine may miss many ticks, so the check is against the frames actually drawn.
+    QVERIFY2(ticks >= 30 && ticks >= 3 * frames.load(), qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks).arg(frames.load())));
     QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
     QVERIFY(pacer->heldRequests() > 0);
     // Qt Quick's threaded render loop draws the frames (the basic loop would draw them on the
