@@ -1,0 +1,123 @@
+#include "library/HistoryScreen.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace pm::library {
+
+namespace {
+// Seconds between 1970-01-01 and 2001-01-01.
+constexpr qint64 referenceEpoch = 978307200;
+} // namespace
+
+QList<RideSummary> shownRides(const Library &library)
+{
+    QList<RideSummary> out;
+    for (const RideSummary &r : library.history) {
+        if (r.riderID == library.active)
+            out.append(r);
+    }
+    return out;
+}
+
+QString historySummary(const QList<RideSummary> &rides)
+{
+    double metres = 0;
+    for (const RideSummary &r : rides)
+        metres += r.distance;
+    const QString count = rides.size() == 1 ? QStringLiteral("1 ride") : QStringLiteral("%1 rides").arg(rides.size());
+    return count + QStringLiteral(" · ") + QString::number(metres / 1000, 'f', 1) + QStringLiteral(" km");
+}
+
+HistoryRow historyRow(const RideSummary &ride, const QLocale &locale)
+{
+    HistoryRow row;
+    row.id = ride.id.toString(QUuid::WithoutBraces).toUpper();
+    row.realLife = rideexportkind::of(ride) == RideExportKind::realLife;
+    const QString course = ride.courseName();
+    row.title = row.realLife ? course : ride.title;
+    const QString other = row.realLife ? ride.title : course;
+    const QDateTime when =
+        QDateTime::fromMSecsSinceEpoch(qint64(std::llround((ride.date + referenceEpoch) * 1000)), QTimeZone::systemTimeZone());
+    row.detail = locale.toString(when, QLocale::ShortFormat) + QStringLiteral(" · ") + other;
+    row.duration = formatClock(ride.duration);
+    row.distance = QString::number(ride.distance / 1000, 'f', 2) + QStringLiteral(" km");
+    row.power = QString::number(ride.average) + QStringLiteral(" W");
+    return row;
+}
+
+HistoryScreen::HistoryScreen(LibrarySession *session, QObject *parent)
+    : QAbstractListModel(parent), m_session(session)
+{
+    if (session)
+        connect(session, &LibrarySession::changed, this, &HistoryScreen::refresh);
+    refresh();
+}
+
+void HistoryScreen::refresh()
+{
+    const QList<RideSummary> rides = m_session ? shownRides(m_session->library()) : QList<RideSummary>{};
+    if (rides != m_rides) {
+        beginResetModel();
+        m_rides = rides;
+        endResetModel();
+    }
+    emit changed();
+}
+
+int HistoryScreen::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rides.size());
+}
+
+QVariant HistoryScreen::data(const QModelIndex &index, int role) const
+{
+    const RideSummary *ride = at(index.row());
+    if (!ride || !index.isValid())
+        return {};
+    const HistoryRow row = historyRow(*ride);
+    switch (role) {
+    case IdRole: return row.id;
+    case TitleRole: return row.title;
+    case DetailRole: return row.detail;
+    case DurationRole: return row.duration;
+    case DistanceRole: return row.distance;
+    case PowerRole: return row.power;
+    case RealLifeRole: return row.realLife;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HistoryScreen::roleNames() const
+{
+    return {{IdRole, "rideId"},         {TitleRole, "title"}, {DetailRole, "detail"},
+            {DurationRole, "duration"}, {DistanceRole, "distance"}, {PowerRole, "power"},
+            {RealLifeRole, "realLife"}};
+}
+
+const RideSummary *HistoryScreen::at(int row) const
+{
+    return row >= 0 && row < m_rides.size() ? &m_rides[row] : nullptr;
+}
+
+void HistoryScreen::strava(int row)
+{
+    if (const RideSummary *ride = at(row); ride && m_session)
+        m_session->shareToStrava(*ride);
+}
+
+void HistoryScreen::garmin(int row, const QString &kind)
+{
+    const RideSummary *ride = at(row);
+    if (!ride || !m_session)
+        return;
+    m_session->exportToGarmin(*ride, kind.isEmpty() ? std::nullopt : rideexportkind::fromRawValue(kind));
+}
+
+void HistoryScreen::csv(int row)
+{
+    if (const RideSummary *ride = at(row); ride && m_session)
+        m_session->revealFile(Library::samplesURL(ride->id, m_session->dataFolder()));
+}
+
+} // namespace pm::library

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "screens/SetupSession.h"
+#include "screens/SpeedBreakdown.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace pm::screens {
+
+// The power breakdown popover of the speed readout, following the session's ride.
+class PowerBreakdown : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the host with its session")
+    Q_PROPERTY(QString speed READ speed NOTIFY changed)
+    Q_PROPERTY(QString constants READ constants NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QString assistance READ assistance NOTIFY changed)
+    Q_PROPERTY(bool assistanceGold READ assistanceGold NOTIFY changed)
+    Q_PROPERTY(QString physics READ physics NOTIFY changed)
+    Q_PROPERTY(QString wind READ wind NOTIFY changed)
+
+public:
+    explicit PowerBreakdown(SetupSession *session, QObject *parent = nullptr);
+    Breakdown breakdown() const;
+    QString speed() const { return breakdown().speed; }
+    QString constants() const { return breakdown().constants; }
+    QVariantList rows() const;
+    QString assistance() const { return breakdown().assistance; }
+    bool assistanceGold() const { return breakdown().assistanceGold; }
+    QString physics() const { return breakdown().physics; }
+    QString wind() const { return breakdown().wind; }
+
+signals:
+    void changed();
+
+private:
+    QPointer<SetupSession> m_session;
+};
+
+} // namespace pm::screens

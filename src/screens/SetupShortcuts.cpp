@@ -1,0 +1,80 @@
+#include "screens/SetupShortcuts.h"
+
+namespace pm::screens {
+
+const QList<Shortcut> &setupShortcuts()
+{
+    static const QList<Shortcut> list{
+        {QStringLiteral("realLife"), QStringLiteral("Real Life"), QStringLiteral("map.fill"),
+         QStringLiteral("Import a GPX route  ·  I"), true, true, QStringLiteral("Real Life")},
+        {QStringLiteral("worldCard"), QString(), QStringLiteral("globe.americas.fill"),
+         QStringLiteral("Choose from eight worlds  ·  R"), true, true, QStringLiteral("Worlds")},
+        {QStringLiteral("worlds"), QStringLiteral("Worlds"), QString(), QString(), true, true, QStringLiteral("Worlds")},
+        {QStringLiteral("devices"), QStringLiteral("Manage devices"), QString(), QString(), false, true,
+         QStringLiteral("Devices")},
+        {QStringLiteral("speed"), QStringLiteral("Speed model"), QStringLiteral("speedometer"),
+         QStringLiteral("Road surface, power meter, drag and rolling resistance"), false, false,
+         QStringLiteral("Speed model")},
+        {QStringLiteral("newWorkout"), QStringLiteral("New workout"), QString(), QString(), false, false,
+         QStringLiteral("Builder")},
+    };
+    return list;
+}
+
+SetupShortcuts::SetupShortcuts(SetupSession *session, QObject *parent) : QObject(parent), m_session(session)
+{
+    if (session)
+        connect(session, &SetupSession::changed, this, &SetupShortcuts::changed);
+}
+
+const Shortcut *SetupShortcuts::find(const QString &control) const
+{
+    for (const Shortcut &s : setupShortcuts()) {
+        if (s.control == control)
+            return &s;
+    }
+    return nullptr;
+}
+
+bool SetupShortcuts::enabled(const QString &control) const
+{
+    const Shortcut *s = find(control);
+    return s && m_session && (!s->previewOnly || m_session->preview());
+}
+
+QString SetupShortcuts::text(const QString &control) const
+{
+    const Shortcut *s = find(control);
+    return s ? s->text : QString();
+}
+
+QString SetupShortcuts::symbol(const QString &control) const
+{
+    const Shortcut *s = find(control);
+    return s ? s->symbol : QString();
+}
+
+QString SetupShortcuts::tooltip(const QString &control) const
+{
+    const Shortcut *s = find(control);
+    return s ? s->tooltip : QString();
+}
+
+void SetupShortcuts::trigger(const QString &control)
+{
+    const Shortcut *s = find(control);
+    if (!s || !enabled(control))
+        return;
+    if (s->open)
+        m_session->openPanel(s->panel);
+    else
+        m_session->setPanel(s->panel);
+}
+
+void SetupShortcuts::showSheet(const QString &panel)
+{
+    if (m_session)
+        m_session->setPanel(panel);
+}
+
+} // namespace pm::screens

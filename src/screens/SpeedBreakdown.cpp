@@ -1,0 +1,76 @@
+#include "screens/SpeedBreakdown.h"
+
+#include "screens/SetupTexts.h"
+
+#include <cmath>
+
+namespace pm::screens {
+
+QString powerText(double watts)
+{
+    if (std::abs(watts) < 0.5)
+        return QStringLiteral("0 W");
+    return QString::asprintf("%+.0f W", watts);
+}
+
+namespace {
+
+BreakdownRow powerRow(const QString &label, double value)
+{
+    return {label, value, powerText(value), value > 0.5};
+}
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace
+
+Breakdown speedBreakdown(const Ride &ride)
+{
+    Breakdown b;
+    const SpeedModel &physics = ride.physics;
+    double p = ride.routeOffset + ride.distance;
+    if (ride.world.isRoute())
+        p = std::min(p, ride.world.lapLength());
+    const bool drafting = ride.assistance == Ride::Assistance::draft;
+    const SpeedModel::Forces f = ride.forces(p, drafting);
+    const double v = ride.speed;
+
+    const double wheel = physics.efficiency * double(ride.watts);
+    const double drive = std::min(v * f.traction, wheel);
+    const double air = v + f.alongWind;
+    const double drag = f.aero * air * std::sqrt(air * air + f.crossSquare);
+    const double tyres = 0.091 + 0.0087 * v + f.rolling;
+    b.net = drive - v * (tyres + f.gravity + drag) - ride.brakeWatts;
+
+    b.speed = QString::asprintf("%.1f km/h", v * 3.6);
+    b.constants = QString::asprintf("%.2f kg  ·  ", physics.mass) + SpeedSettings::rawValue(physics.position)
+                  + QStringLiteral("  ·  ") + capitalised(rawValue(physics.surface));
+    const double grade = ride.world.grade(p).grade;
+    b.rows = {powerRow(setuptext::powerAtWheel, drive), powerRow(setuptext::airDrag, -drag * v),
+              powerRow(setuptext::tyres, -tyres * v),
+              powerRow(QString::asprintf("Slope  %+.1f%%", grade), -f.gravity * v)};
+    if (ride.brakeWatts > 0.5)
+        b.rows.append(powerRow(setuptext::cornerBraking, -ride.brakeWatts));
+    if (ride.assistance == Ride::Assistance::band) {
+        b.assistance = QString::asprintf("Stay together · solo %.1f km/h", ride.soloSpeed.value_or(v) * 3.6);
+        b.assistanceGold = true;
+    } else {
+        b.rows.append(powerRow(setuptext::netPower, b.net));
+        if (drafting)
+            b.assistance = setuptext::drafting;
+    }
+    b.physics = QString::asprintf("CdA %.3f m²  ·  Crr %.4f  ·  %.3f kg/m³", physics.cda, physics.crr + f.wetRolling,
+                                  f.density);
+    if (ride.weather) {
+        b.wind = QString::asprintf("At rider height · %.1f km/h %s · %.1f km/h crosswind", std::abs(f.headwind) * 3.6,
+                                   f.headwind >= 0 ? "headwind" : "tailwind", std::abs(f.crosswind) * 3.6);
+    }
+    return b;
+}
+
+} // namespace pm::screens

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects as GE
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Screens
+
+// The card over the ride after a car cut in: the car, its plate, the reward and the report
+// button, then briefly the confirmation. Shown while `traffic.face` is not empty.
+Item {
+    id: prompt
+    required property TrafficScreen traffic
+    visible: traffic.face !== ""
+    implicitWidth: traffic.face === "confirmation" ? confirmation.implicitWidth + 36 : 395
+    implicitHeight: traffic.face === "confirmation" ? 53 : promptColumn.implicitHeight + 28
+
+    Ui.PanelCard { anchors.fill: parent; radius: prompt.traffic.face === "confirmation" ? 16 : 18 }
+
+    RowLayout {
+        id: confirmation
+        objectName: "trafficConfirmation"
+        visible: prompt.traffic.face === "confirmation"
+        anchors.centerIn: parent
+        spacing: 10
+        Ui.Symbol { name: "checkmark.seal.fill"; size: 22; color: Ui.Palette.mint }
+        Ui.PlainText { text: SetupText.reported; font.pixelSize: 16; font.bold: true }
+        Ui.PlainText { text: prompt.traffic.reward; font.family: Ui.Fonts.rounded; font.pixelSize: 16; font.bold: true; color: Ui.Palette.gold }
+        Rectangle { width: 1; height: 18; color: Ui.Palette.line }
+        Ui.PlainText { objectName: "trafficCase"; text: prompt.traffic.caseNumber; color: Ui.Palette.muted }
+    }
+
+    ColumnLayout {
+        id: promptColumn
+        objectName: "trafficPromptFace"
+        visible: prompt.traffic.face === "prompt"
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+        RowLayout {
+            spacing: 14
+            Layout.fillWidth: true
+            Ui.Symbol {
+                id: carIcon
+                name: "car.rear.fill"
+                size: 31
+                color: prompt.traffic.paint
+                layer.enabled: true
+                layer.effect: GE.DropShadow { color: Qt.rgba(0, 0, 0, 0.28); radius: 3; verticalOffset: 2; samples: 7 }
+            }
+            Column {
+                spacing: 4
+                Ui.PlainText { text: SetupText.cutOff; font.family: Ui.Fonts.rounded; font.pixelSize: 17; font.weight: Font.Black }
+                Row {
+                    spacing: 8
+                    Rectangle {
+                        width: plateText.implicitWidth + 10
+                        height: plateText.implicitHeight + 4
+                        radius: 4
+                        color: "white"
+                        Ui.PlainText {
+                            id: plateText
+                            objectName: "trafficPlate"
+                            anchors.centerIn: parent
+                            text: prompt.traffic.plate
+                            font.family: "monospace"
+                            font.pixelSize: 11
+                            font.weight: Font.Black
+                            color: Ui.Palette.background
+                        }
+                    }
+                    Ui.PlainText {
+                        objectName: "trafficReward"
+                        text: prompt.traffic.reward
+                        font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true
+                        color: Ui.Palette.gold
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true; Layout.minimumWidth: 5 }
+            Ui.Press {
+                objectName: "reportButton"
+                accent: true
+                text: SetupText.report
+                Accessible.name: SetupText.report
+                ToolTip.visible: hovered
+                ToolTip.text: SetupText.reportHelp
+                onClicked: prompt.traffic.report()
+            }
+        }
+        Rectangle {
+            objectName: "trafficBar"
+            Layout.fillWidth: true
+            height: 7
+            radius: 3.5
+            color: Ui.Palette.line
+            Rectangle {
+                height: parent.height
+                radius: 3.5
+                width: parent.width * prompt.traffic.fraction
+                color: Ui.Palette.gold
+            }
+        }
+    }
+}

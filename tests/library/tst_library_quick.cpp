@@ -1,0 +1,356 @@
+#include "FakeLibrarySession.h"
+#include "LibraryTestData.h"
+
+#include "library/FinishScreen.h"
+#include "library/HistoryScreen.h"
+#include "library/LibraryTexts.h"
+#include "library/ProfilesScreen.h"
+#include "support/QuickHarness.h"
+#include "ui/Fonts.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_LibraryPlugin)
+
+using namespace pm;
+using namespace pm::library;
+
+namespace {
+
+const QByteArray profilesSource = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Library
+Window {
+    id: harness
+    required property ProfilesScreen profiles
+    width: 820; height: 405
+    color: Ui.Palette.surface
+    Profiles { anchors.fill: parent; anchors.margins: 20; profiles: harness.profiles }
+})";
+
+const QByteArray historySource = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Library
+Window {
+    id: harness
+    required property HistoryScreen history
+    width: 1000; height: 520
+    color: Ui.Palette.surface
+    History { anchors.fill: parent; anchors.margins: 24; history: harness.history }
+})";
+
+const QByteArray finishSource = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Library
+Window {
+    id: harness
+    required property FinishScreen finish
+    width: 700; height: 760
+    color: Ui.Palette.background
+    FinishView { anchors.centerIn: parent; width: 580; finish: harness.finish }
+})";
+
+} // namespace
+
+class TestLibraryQuick : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::QuickHarness> ui;
+    QTemporaryDir folder;
+    std::unique_ptr<test::FakeLibrarySession> session;
+    std::unique_ptr<QObject> screen; // outlives the window showing it
+
+    template <typename Screen>
+    Screen &make()
+    {
+        screen = std::make_unique<Screen>(session.get());
+        return *static_cast<Screen *>(screen.get());
+    }
+
+    Library stored() const { return Library::load(folder.path()); }
+    bool canSave() { return ui->item(QStringLiteral("saveAndUse"))->isEnabled(); }
+    QString status() { return ui->text(QStringLiteral("profileStatus")); }
+
+    // A saved Bluetooth ride of the active rider with its sample log on disk.
+    RideSummary savedRide(int seconds)
+    {
+        const auto samples = test::steadySamples(seconds, 8.5, 210);
+        RideSummary r = test::summaryFor(samples, session->lib.active, 800000000);
+        Library::writeSamples(r.id, samples, folder.path());
+        session->lib.history.prepend(r);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::Fonts::load();
+        QVERIFY(folder.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        ui = std::make_unique<test::QuickHarness>();
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+        session = std::make_unique<test::FakeLibrarySession>();
+        session->folder = folder.path();
+        session->lib.riders.first().name = QStringLiteral("Rider");
+        session->lib.save(folder.path());
+    }
+    void cleanup()
+    {
+        const auto warnings = ui->warnings;
+        ui.reset();
+        screen.reset();
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    // A new user makes a rider, meets every message on the way, saves it, edits it, switches
+    // back; the library file holds what was typed.
+    void createEditAndSwitchRiders()
+    {
+        ProfilesScreen &profiles = make<ProfilesScreen>();
+        QVERIFY(ui->open(profilesSource, {{"profiles", QVariant::fromValue(&profiles)}}));
+        const QUuid first = session->lib.active;
+        QCOMPARE(ui->text("nameField"), QStringLiteral("Rider"));
+        QVERIFY(canSave());
+
+        ui->click("newRider");
+        QCOMPARE(ui->text("nameField"), QString());
+        QCOMPARE(status(), ridertext::profileRule);
+        QVERIFY(!canSave());
+
+        ui->type("nameField", QStringLiteral("Ana Example"));
+        QCOMPARE(status(), QStringLiteral("2.93 W/kg"));
+        QVERIFY(canSave());
+        ui->type("nameField", QString(31, u'x'));
+        QCOMPARE(status(), ridertext::profileRule);
+        QVERIFY(!canSave());
+        ui->type("nameField", QString(30, u'x'));
+        QCOMPARE(status(), QStringLiteral("2.93 W/kg"));
+        ui->type("nameField", QStringLiteral("   "));
+        QCOMPARE(status(), ridertext::profileRule);
+        ui->type("nameField", QStringLiteral("Ana Example"));
+
+        ui->type("ftpField", QStringLiteral("39"));
+        QCOMPARE(status(), ridertext::profileRule);
+        QVERIFY(!canSave());
+        ui->type("ftpField", QStringLiteral("601"));
+        QCOMPARE(status(), ridertext::profileRule);
+        ui->type("ftpField", QStringLiteral("265"));
+        QCOMPARE(status(), QStringLiteral("3.53 W/kg"));
+
+        ui->type("weightField", QStringLiteral("24.9"));
+        QCOMPARE(ui->text("bodyMessage"), ridertext::weightRange);
+        QCOMPARE(status(), QString());
+        QVERIFY(!canSave());
+        ui->type("weightField", QStringLiteral("62,5 kg"));
+        QCOMPARE(ui->text("bodyMessage"), ridertext::weightRange);
+        ui->type("weightField", QStringLiteral("62,5"));
+        QCOMPARE(ui->text("bodyMessage"), QString());
+        QCOMPARE(status(), QStringLiteral("4.24 W/kg"));
+        ui->type("heightField", QStringLiteral("119"));
+        QCOMPARE(ui->text("bodyMessage"), ridertext::heightRange);
+        QVERIFY(!canSave());
+        ui->type("heightField", QStringLiteral("171"));
+        QVERIFY(canSave());
+        ui->shoot(QStringLiteral("profiles-new-rider"));
+
+        ui->click("saveAndUse");
+        QCOMPARE(session->panels, QStringList{QStringLiteral("Ride setup")});
+        Library file = stored();
+        QCOMPARE(file.riders.size(), 2);
+        const Rider ana = file.riders[1];
+        QCOMPARE(ana.name, QStringLiteral("Ana Example"));
+        QCOMPARE(ana.ftp, 265);
+        QCOMPARE(ana.weight, 62.5);
+        QVERIFY(ana.bodyProfile);
+        QCOMPARE(ana.bodyProfile->height, 171);
+        QCOMPARE(file.active, ana.id);
+
+        // Shown again: the active rider, edited and saved in place.
+        profiles.loadActiveRider();
+        QCOMPARE(ui->text("nameField"), QStringLiteral("Ana Example"));
+        QCOMPARE(ui->text("weightField"), QStringLiteral("62.5"));
+        ui->type("ftpField", QStringLiteral("270"));
+        ui->click("saveAndUse");
+        file = stored();
+        QCOMPARE(file.riders.size(), 2);
+        QCOMPARE(file.riders[1].ftp, 270);
+
+        // Unsaved edits go with another row; switching back to the first rider.
+        ui->type("nameField", QStringLiteral("Not kept"));
+        ui->click("rider0");
+        QCOMPARE(ui->text("nameField"), QStringLiteral("Rider"));
+        ui->click("saveAndUse");
+        file = stored();
+        QCOMPARE(file.active, first);
+        QCOMPARE(file.riders[1].name, QStringLiteral("Ana Example"));
+
+        // Two new riders with equal names are two riders.
+        for (int i = 0; i < 2; ++i) {
+            ui->click("newRider");
+            ui->type("nameField", QStringLiteral("Twin"));
+            ui->click("saveAndUse");
+        }
+        QCOMPARE(stored().riders.size(), 4);
+    }
+
+    // During a ride only the active rider can be edited.
+    void ridersDuringARide()
+    {
+        Rider other = Rider::makeDefault();
+        other.name = QStringLiteral("Ben");
+        session->lib.riders.append(other);
+        session->inPreview = false;
+        ProfilesScreen &profiles = make<ProfilesScreen>();
+        QVERIFY(ui->open(profilesSource, {{"profiles", QVariant::fromValue(&profiles)}}));
+        ui->click("rider1");
+        QCOMPARE(ui->text("nameField"), QStringLiteral("Ben"));
+        QCOMPARE(status(), texts::finishToSwitch);
+        QVERIFY(!canSave());
+        ui->shoot(QStringLiteral("profiles-during-ride"));
+        ui->click("rider0");
+        QVERIFY(canSave());
+        ui->click("newRider");
+        QCOMPARE(status(), texts::finishToSwitch);
+        QVERIFY(!canSave());
+
+        // The ride ends while the screen is open: switching is allowed again.
+        ui->click("rider1");
+        session->inPreview = true;
+        session->announce();
+        QVERIFY(canSave());
+        ui->click("saveAndUse");
+        QCOMPARE(stored().active, other.id);
+    }
+
+    void historyEmptyAndWithRides()
+    {
+        HistoryScreen &history = make<HistoryScreen>();
+        QVERIFY(ui->open(historySource, {{"history", QVariant::fromValue(&history)}}));
+        QVERIFY(ui->shown("historyEmpty"));
+        QCOMPARE(ui->text("historySummary"), QStringLiteral("0 rides · 0.0 km"));
+        ui->shoot(QStringLiteral("history-empty"));
+
+        const RideSummary older = savedRide(1500);
+        RideSummary real = savedRide(900);
+        real.title = QStringLiteral("Lunch ride");
+        real.routeID = QStringLiteral("0123456789abcdef0123456789abcdef");
+        real.routeName = QStringLiteral("Harbour loop");
+        session->lib.history.first() = real;
+        session->announce();
+        QTRY_VERIFY(ui->shown("historyList"));
+        QVERIFY(!ui->shown("historyEmpty"));
+        QCOMPARE(ui->text("historySummary"), QStringLiteral("2 rides · 20.4 km"));
+        ui->shoot(QStringLiteral("history-rides"));
+
+        // CSV reveals the sample log; Garmin builds the FIT file once and reveals it.
+        ui->click("csv1");
+        QCOMPARE(session->revealed.last(), Library::samplesURL(older.id, folder.path()));
+        ui->click(ui->item("garmin1")->findChild<QQuickItem *>("garminButton"));
+        const QString fit = ActivityFiles::fileName(older.id, RideExportKind::virtualRide);
+        QCOMPARE(QFileInfo(session->revealed.last()).fileName(), fit);
+        QVERIFY(QFileInfo(session->revealed.last()).size() > 0);
+
+        // The Real Life ride: its route is gone, so the map file fails while the menu's
+        // virtual entry still exports.
+        ui->click(ui->item("garmin0")->findChild<QQuickItem *>("garminButton"));
+        QCOMPARE(session->problems.size(), 1);
+        ui->click(ui->item("garmin0")->findChild<QQuickItem *>("garminMenuButton"));
+        QQuickItem *virtualEntry = nullptr;
+        QTRY_VERIFY((virtualEntry = ui->popupItem(QStringLiteral("garminVirtual"))));
+        QTRY_VERIFY(virtualEntry->isVisible());
+        ui->click(virtualEntry);
+        QTRY_COMPARE(QFileInfo(session->revealed.last()).fileName(),
+                     ActivityFiles::fileName(real.id, RideExportKind::virtualRide));
+
+        ui->click("strava1");
+        QCOMPARE(session->strava.size(), 1);
+        QCOMPARE(session->strava.first().id, older.id);
+    }
+
+    void finishDemoRide()
+    {
+        session->live = Ride::make(session->lib.riders.first(), RideWorld(RideWorld::Kind::blossom), 0, RideInput::demo,
+                                   Mode::free, Workout{}, 1);
+        RideSummary result = test::summaryFor(test::steadySamples(1800, 8.9, 190), session->lib.active, 800000000);
+        result.input = QStringLiteral("Demo");
+        result.course = RideWorld(RideWorld::Kind::blossom);
+        result.title = QStringLiteral("Free ride");
+        FinishScreen &finish = make<FinishScreen>();
+        finish.setResult(result);
+        QVERIFY(ui->open(finishSource, {{"finish", QVariant::fromValue(&finish)}}));
+        QCOMPARE(ui->text("finishInput"), QStringLiteral("DEMO"));
+        QCOMPARE(ui->text("finishOutcome"), texts::demoNotice);
+        QVERIFY(!ui->shown("finishRelease"));
+        QVERIFY(!ui->shown("finishStrava") && !ui->shown("finishCsv") && !ui->shown("finishGarmin"));
+        QVERIFY(ui->shown("finishCareer"));
+        ui->shoot(QStringLiteral("finish-demo"));
+        ui->click("finishCareer");
+        ui->click("finishNewRide");
+        QCOMPARE(session->careers, 1);
+        QCOMPARE(session->newRides, 1);
+    }
+
+    void finishBluetoothRideExportsToGarmin()
+    {
+        session->lib.riders.first().ftp = 250;
+        session->live = Ride::make(session->lib.riders.first(), RideWorld(RideWorld::Kind::alpine), 0,
+                                   RideInput::bluetooth, Mode::ramp, Workout{}, 1);
+        session->releaseState = {false, true, QString()};
+        RideSummary result = savedRide(1260);
+        result.ftp = 265;
+        result.bestSprint = 13.84;
+        session->lib.history.first() = result;
+        FinishScreen &finish = make<FinishScreen>();
+        finish.setResult(result);
+        QVERIFY(ui->open(finishSource, {{"finish", QVariant::fromValue(&finish)}}));
+        QCOMPARE(ui->text("finishInput"), QStringLiteral("BLUETOOTH"));
+        QCOMPARE(ui->text("finishReleaseText"), texts::resetAcknowledged);
+        QCOMPARE(ui->text("finishEstimate"), QStringLiteral("Estimated FTP   265 W"));
+        QCOMPARE(ui->text("useFTP"), texts::useThisFTP);
+        QVERIFY(ui->shown("finishStrava") && ui->shown("finishCsv") && ui->shown("finishGarmin"));
+        ui->shoot(QStringLiteral("finish-bluetooth"));
+
+        ui->click("useFTP");
+        QCOMPARE(session->ftpApplies, 1);
+        session->lib.riders.first().ftp = 265;
+        session->announce();
+        QCOMPARE(ui->text("useFTP"), texts::applied);
+        QVERIFY(!ui->item("useFTP")->isEnabled());
+
+        // The first export builds the FIT file from the sample log; the second reuses it.
+        const QString fit = ActivityFiles{folder.path(), {}}.path(result.id, RideExportKind::virtualRide);
+        QVERIFY(!QFileInfo::exists(fit));
+        ui->click(ui->item("finishGarmin")->findChild<QQuickItem *>("garminButton"));
+        QCOMPARE(session->revealed, QStringList{fit});
+        const QDateTime written = QFileInfo(fit).lastModified();
+        QVERIFY(QFileInfo(fit).size() > 0);
+        ui->click(ui->item("finishGarmin")->findChild<QQuickItem *>("garminButton"));
+        QCOMPARE(session->revealed, (QStringList{fit, fit}));
+        QCOMPARE(QFileInfo(fit).lastModified(), written);
+        ui->click("finishCsv");
+        QCOMPARE(session->revealed.last(), Library::samplesURL(result.id, folder.path()));
+
+        // The release line follows the devices.
+        session->releaseState = {true, false, QString()};
+        session->announce();
+        QCOMPARE(ui->text("finishReleaseText"), texts::waitingRelease);
+    }
+};
+
+QTEST_MAIN(TestLibraryQuick)
+#include "tst_library_quick.moc"

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace pm::test {
+
+// A QML window made from inline source with initial properties, and the ways a rider uses it:
+// find an item by object name along the visual tree, click it, type into it, grab the frame.
+// Every QML warning is collected; a test fails on any (see `warnings`).
+struct QuickHarness
+{
+    QQmlEngine engine;
+    QList<QQmlError> warnings;
+    std::unique_ptr<QQuickWindow> window;
+
+    QuickHarness()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine,
+                         [this](const QList<QQmlError> &w) { warnings += w; });
+    }
+
+    // Shows the window; false (with the errors printed) when the source does not load.
+    bool open(const QByteArray &source, const QVariantMap &properties)
+    {
+        window.reset();
+        QQmlComponent component(&engine);
+        component.setData(source, QUrl(QStringLiteral("qrc:/test/Harness.qml")));
+        QObject *object = component.createWithInitialProperties(properties);
+        if (!object)
+            qWarning() << component.errors();
+        window.reset(qobject_cast<QQuickWindow *>(object));
+        if (!window)
+            return false;
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        const auto children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *found = window ? find(window->contentItem(), name) : nullptr;
+        if (!found)
+            qWarning() << "no item" << name;
+        return found;
+    }
+    // Searched from the window's root, so popups and menus on the overlay are found too.
+    QQuickItem *popupItem(const QString &name) const
+    {
+        if (!window)
+            return nullptr;
+        QQuickItem *root = window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return find(root, name);
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+    // Visible on screen: the item and all its ancestors.
+    bool shown(const QString &name) const
+    {
+        for (QQuickItem *i = item(name); i; i = i->parentItem()) {
+            if (!i->isVisible())
+                return false;
+        }
+        return item(name) != nullptr;
+    }
+    void click(QQuickItem *target)
+    {
+        if (!target)
+            return;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void click(const QString &name) { click(item(name)); }
+    // Clicks the field, selects what it holds and types the text (Latin-1; empty: clears it).
+    void type(const QString &name, const QString &text)
+    {
+        QQuickItem *field = item(name);
+        click(field);
+        QTest::keySequence(window.get(), QKeySequence::SelectAll);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
+    }
+    // Saves the window's frame as <PM_SCREENSHOTS>/<name>.png when that folder is set.
+    void shoot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PM_SCREENSHOTS");
+        if (folder.isEmpty() || !window)
+            return;
+        QTest::qWait(50);
+        window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace pm::test
