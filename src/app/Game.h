@@ -150,6 +150,8 @@ public:
     const SessionLibrary &library() const { return m_library; }
     bool canWrite() const { return m_canWrite; }
     bool previewOnly() const { return m_previewOnly; }
+    // The folder of the library file, the sample logs and the activity files.
+    const QString &dataFolder() const { return m_folder; }
     // The rider whose id is the library's active id, else the first rider.
     const pm::Rider &activeRider() const;
     const pm::Ride &ride() const { return m_ride; }
@@ -326,6 +328,7 @@ public:
     pm::coach::Trainer *coachObject() const { return m_services.coach.get(); }
     OnlineStandIn &online() const { return *m_services.online; }
     HornStandIn &horn() const { return *m_services.horn; }
+    DesktopServices &desktopServices() const { return *m_services.desktop; }
     LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
 
     std::function<void()> requestDesktop;

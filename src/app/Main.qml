@@ -10,6 +10,8 @@ ApplicationWindow {
     id: window
     required property Game game
     required property RideApp app
+    // The library and setup screens of the session.
+    property GameScreens screens: null
 
     title: "pedalmoor"
     color: Ui.Palette.background
@@ -110,6 +112,7 @@ ApplicationWindow {
         z: 1
         focus: true
         game: window.game
+        screens: window.screens
     }
 
     Popup {

@@ -28,6 +28,7 @@ RideApp::RideApp(GameServices services, QObject *parent)
     : QObject(parent), m_game(std::make_unique<Game>(std::move(services)))
 {
     m_desktop = std::make_unique<DesktopControllerStandIn>(*m_game);
+    m_screens = std::make_unique<GameScreens>(*m_game);
 }
 
 RideApp::~RideApp()
@@ -35,6 +36,7 @@ RideApp::~RideApp()
     if (qApp)
         qApp->removeEventFilter(this);
     m_engine.reset();
+    m_screens.reset();
 }
 
 bool RideApp::launch(bool background)
@@ -53,6 +55,7 @@ bool RideApp::launch(bool background)
             emit qmlWarning(e.toString());
     });
     m_engine->setInitialProperties({{"game", QVariant::fromValue(m_game.get())},
+                                    {"screens", QVariant::fromValue(m_screens.get())},
                                     {"app", QVariant::fromValue(this)},
                                     {"width", qRound(size.width())},
                                     {"height", qRound(size.height())}});

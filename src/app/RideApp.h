@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Game.h"
+#include "app/GameScreens.h"
 
 #include <QObject>
 #include <QPointer>
@@ -79,6 +80,7 @@ private:
     bool trainerReleasing() const;
 
     std::unique_ptr<Game> m_game;
+    std::unique_ptr<GameScreens> m_screens;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<DesktopControllerStandIn> m_desktop;
     QPointer<QQuickWindow> m_window;

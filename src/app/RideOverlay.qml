@@ -4,6 +4,7 @@ import Pedalmoor.Ui as Ui
 import Pedalmoor.Hud as Hud
 import Pedalmoor.App
 import Pedalmoor.Coach
+import Pedalmoor.Library as Lib
 
 // The in-ride overlay: the heads-up display, the coach's cue card, the sheet chosen by `panel`,
 // the finished ride's result, the start gate, the lasting problem and the short feedback. It is
@@ -12,6 +13,7 @@ import Pedalmoor.Coach
 FocusScope {
     id: overlay
     required property Game game
+    property GameScreens screens: null
 
     // The HUD's scale: the 1170 × 715 design canvas magnified to the window, at most 1.3, and
     // below 1 in a window smaller than the canvas.
@@ -111,21 +113,11 @@ FocusScope {
     }
 
     // The finished ride.
-    Ui.PanelCard {
-        radius: 22
-        visible: overlay.game.hasResultShown && overlay.game.panel === ""
+    Loader {
+        objectName: "finishView"
+        active: overlay.screens !== null && overlay.game.hasResultShown && overlay.game.panel === ""
         anchors.centerIn: parent
-        width: 420
-        height: resultColumn.implicitHeight + 44
-        Column {
-            id: resultColumn
-            anchors { fill: parent; margins: 22 }
-            spacing: 12
-            Ui.Brand {}
-            Ui.PlainText { text: overlay.game.resultTitle; font.pixelSize: 20; font.bold: true }
-            Ui.PlainText { text: overlay.game.resultDetail; color: Ui.Palette.muted; wrapMode: Text.WordWrap; width: parent.width }
-            Ui.Press { text: "New ride"; accent: true; onClicked: overlay.game.newRide() }
-        }
+        sourceComponent: Lib.FinishView { width: 580; finish: overlay.screens.finish }
     }
 
     // Start gate: while the trainer is held, the spin-up hint and the button that ends the ride

@@ -27,17 +27,18 @@ Item {
             }
         }
 
-        Column {
+        Item {
             objectName: "historyEmpty"
             visible: screen.history.count === 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.alignment: Qt.AlignCenter
-            spacing: 10
-            topPadding: 60
-            Ui.Symbol { name: "flag.checkered"; size: 34; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
-            Ui.PlainText { text: LibraryText.historyEmpty; font.pixelSize: 17; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
-            Ui.PlainText { text: LibraryText.historyEmptyHint; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
+            Column {
+                anchors.centerIn: parent
+                spacing: 10
+                Ui.Symbol { name: "flag.checkered"; size: 34; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
+                Ui.PlainText { text: LibraryText.historyEmpty; font.pixelSize: 17; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
+                Ui.PlainText { text: LibraryText.historyEmptyHint; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
+            }
         }
 
         ListView {

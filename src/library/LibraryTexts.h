@@ -31,6 +31,10 @@ inline const QString saveAndUse = QStringLiteral("Save and use");
 inline const QString finishToSwitch = QStringLiteral("Finish your ride to switch riders.");
 inline const QString heightTitle = QStringLiteral("HEIGHT  /  CM");
 inline const QString weightTitle = QStringLiteral("WEIGHT  /  KG");
+inline const QString ageTitle = QStringLiteral("AGE  /  YEARS");
+inline const QString agePlaceholder = QStringLiteral("Years");
+inline const QString percentTitle = QStringLiteral("YOUR VALUE  /  %");
+inline const QString percentPlaceholder = QStringLiteral("Body fat percentage");
 
 inline const QString routeComplete = QStringLiteral("Route complete");
 inline const QString offlinePreview = QStringLiteral("Simulated trainer ride  ·  Offline preview");

@@ -142,13 +142,65 @@ Item {
                         }
                     }
                 }
+                Row {
+                    spacing: 2
+                    Repeater {
+                        model: screen.profiles.sources
+                        Ui.Press {
+                            required property int index
+                            required property string modelData
+                            objectName: "bodySource" + index
+                            text: modelData
+                            small: true
+                            accent: index === screen.profiles.source
+                            onClicked: screen.profiles.source = index
+                        }
+                    }
+                }
+                RowLayout {
+                    visible: screen.profiles.source === 1
+                    spacing: 14
+                    Layout.fillWidth: true
+                    Ui.PanelField {
+                        objectName: "ageField"
+                        Layout.preferredWidth: 105
+                        placeholderText: LibraryText.agePlaceholder
+                        Accessible.name: LibraryText.ageTitle
+                        text: screen.profiles.age
+                        onTextEdited: screen.profiles.age = text
+                    }
+                    Row {
+                        spacing: 2
+                        Repeater {
+                            model: screen.profiles.sexes
+                            Ui.Press {
+                                required property int index
+                                required property string modelData
+                                objectName: "bodySex" + index
+                                text: modelData
+                                small: true
+                                accent: index === screen.profiles.sex
+                                onClicked: screen.profiles.sex = index
+                            }
+                        }
+                    }
+                }
+                Ui.PanelField {
+                    objectName: "percentField"
+                    visible: screen.profiles.source === 2
+                    Layout.fillWidth: true
+                    placeholderText: LibraryText.percentPlaceholder
+                    Accessible.name: LibraryText.percentTitle
+                    text: screen.profiles.percent
+                    onTextEdited: screen.profiles.percent = text
+                }
                 Ui.PlainText {
                     objectName: "bodyMessage"
-                    visible: text !== ""
-                    text: screen.profiles.bodyMessage
+                    text: screen.profiles.bodyHint
                     font.pixelSize: 12
-                    color: Ui.Palette.gold
+                    color: screen.profiles.bodyMessage !== "" ? Ui.Palette.gold : Ui.Palette.muted
                     wrapMode: Text.WordWrap
+                    lineHeight: 1.1
                     Layout.fillWidth: true
                 }
                 Item { Layout.fillHeight: true }

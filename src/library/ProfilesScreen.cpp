@@ -177,6 +177,45 @@ void ProfilesScreen::setWeight(const QString &text)
     emit changed();
 }
 
+QStringList ProfilesScreen::sources()
+{
+    return {BodyProfile::sourceKey(BodyProfile::Source::proportions), BodyProfile::sourceKey(BodyProfile::Source::estimate),
+            BodyProfile::sourceKey(BodyProfile::Source::entered)};
+}
+
+void ProfilesScreen::setSource(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    m_body.source = BodyProfile::Source(index);
+    emit changed();
+}
+
+void ProfilesScreen::setAge(const QString &text)
+{
+    m_body.age = text;
+    emit changed();
+}
+
+void ProfilesScreen::setPercent(const QString &text)
+{
+    m_body.percent = text;
+    emit changed();
+}
+
+QStringList ProfilesScreen::sexes()
+{
+    return {QStringLiteral("Choose"), BodyProfile::sexKey(BodyProfile::Sex::female), BodyProfile::sexKey(BodyProfile::Sex::male)};
+}
+
+void ProfilesScreen::setSex(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    m_body.sex = index == 0 ? std::nullopt : std::optional<BodyProfile::Sex>(BodyProfile::Sex(index - 1));
+    emit changed();
+}
+
 ProfileStatus ProfilesScreen::status() const
 {
     return profileStatus(m_draft, m_body, preview(), active());

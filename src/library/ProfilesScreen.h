@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QPointer>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::library {
@@ -59,6 +60,13 @@ class ProfilesScreen : public QObject
     Q_PROPERTY(QString height READ height WRITE setHeight NOTIFY changed)
     Q_PROPERTY(QString weight READ weight WRITE setWeight NOTIFY changed)
     Q_PROPERTY(QString bodyMessage READ bodyMessage NOTIFY changed)
+    Q_PROPERTY(QString bodyHint READ bodyHint NOTIFY changed)
+    Q_PROPERTY(QStringList sources READ sources CONSTANT)
+    Q_PROPERTY(int source READ source WRITE setSource NOTIFY changed)
+    Q_PROPERTY(QString age READ age WRITE setAge NOTIFY changed)
+    Q_PROPERTY(QString percent READ percent WRITE setPercent NOTIFY changed)
+    Q_PROPERTY(QStringList sexes READ sexes CONSTANT)
+    Q_PROPERTY(int sex READ sex WRITE setSex NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
     Q_PROPERTY(bool statusIsRatio READ statusIsRatio NOTIFY changed)
@@ -81,6 +89,19 @@ public:
     QString weight() const { return m_body.weight; }
     void setWeight(const QString &text);
     QString bodyMessage() const { return m_body.validationMessage().value_or(QString()); }
+    QString bodyHint() const { return m_body.hint(); }
+    // "Height & weight", "Estimate", "Enter %".
+    static QStringList sources();
+    int source() const { return int(m_body.source); }
+    void setSource(int index);
+    QString age() const { return m_body.age; }
+    void setAge(const QString &text);
+    QString percent() const { return m_body.percent; }
+    void setPercent(const QString &text);
+    // "Choose", "Female", "Male": index 0 is no sex.
+    static QStringList sexes();
+    int sex() const { return m_body.sex ? int(*m_body.sex) + 1 : 0; }
+    void setSex(int index);
     ProfileStatus status() const;
     QString statusText() const { return status().text; }
     QColor statusColor() const;

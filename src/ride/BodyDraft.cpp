@@ -105,4 +105,16 @@ bool BodyDraft::apply(Rider &rider) const
     return true;
 }
 
+QString BodyDraft::hint() const
+{
+    if (const auto message = validationMessage())
+        return *message;
+    switch (source) {
+    case BodyProfile::Source::proportions: return bodytext::proportionsHint;
+    case BodyProfile::Source::estimate: return bodytext::estimateHint;
+    case BodyProfile::Source::entered: return bodytext::enteredHint;
+    }
+    return QString();
+}
+
 } // namespace pm

@@ -33,6 +33,8 @@ struct BodyDraft
     std::optional<QString> validationMessage() const;
     // Writes weight and body profile into the rider when the draft is valid.
     bool apply(Rider &rider) const;
+    // The editor's hint line: the validation message, else the text of the source.
+    QString hint() const;
 };
 
 namespace bodytext {
@@ -40,6 +42,12 @@ inline const QString estimateInputs =
     QStringLiteral("For the adult estimate, enter age 18–83 and select the formula sex.");
 inline const QString estimateRange =
     QStringLiteral("Outside the estimate range. Use Height & weight or enter your own %.");
+inline const QString proportionsHint =
+    QStringLiteral("Height and weight shape the rider and bike fit. They can’t tell muscle from fat.");
+inline const QString estimateHint = QStringLiteral("Rough adult estimate for the avatar. Individual results can differ by "
+                                                   "several percentage points, especially for muscular riders.");
+inline const QString enteredHint =
+    QStringLiteral("Use your own measurement or adjust the avatar’s appearance at the same weight.");
 } // namespace bodytext
 
 } // namespace pm

@@ -27,6 +27,9 @@ Item {
                 objectName: seg.name + index
                 text: modelData
                 small: true
+                leftPadding: 8
+                rightPadding: 8
+                font.pixelSize: 12
                 accent: index === seg.current
                 onClicked: seg.chosen(index)
             }
@@ -42,6 +45,7 @@ Item {
         signal edited(string text)
         spacing: 5
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         Ui.PlainText { text: cf.title; color: Ui.Palette.muted; font.pixelSize: 12 }
         Ui.PanelField {
             objectName: cf.name
@@ -84,6 +88,7 @@ Item {
 
             Ui.SelectableCard {
                 Layout.preferredWidth: 444
+                Layout.maximumWidth: 444
                 Layout.fillHeight: true
                 ColumnLayout {
                     anchors.fill: parent

@@ -5,6 +5,7 @@
 #include "library/HistoryScreen.h"
 #include "library/LibraryTexts.h"
 #include "library/ProfilesScreen.h"
+#include "ride/BodyDraft.h"
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
 
@@ -159,12 +160,26 @@ private slots:
         ui->type("weightField", QStringLiteral("62,5 kg"));
         QCOMPARE(ui->text("bodyMessage"), ridertext::weightRange);
         ui->type("weightField", QStringLiteral("62,5"));
-        QCOMPARE(ui->text("bodyMessage"), QString());
+        QCOMPARE(ui->text("bodyMessage"), bodytext::proportionsHint);
         QCOMPARE(status(), QStringLiteral("4.24 W/kg"));
         ui->type("heightField", QStringLiteral("119"));
         QCOMPARE(ui->text("bodyMessage"), ridertext::heightRange);
         QVERIFY(!canSave());
         ui->type("heightField", QStringLiteral("171"));
+        QVERIFY(canSave());
+        ui->click("bodySource2");
+        QCOMPARE(ui->text("bodyMessage"), ridertext::bodyFatRange);
+        QVERIFY(!canSave());
+        ui->type("percentField", QStringLiteral("12,5"));
+        QCOMPARE(ui->text("bodyMessage"), bodytext::enteredHint);
+        ui->click("bodySource1");
+        QCOMPARE(ui->text("bodyMessage"), bodytext::estimateInputs);
+        ui->type("ageField", QStringLiteral("17"));
+        ui->click("bodySex2");
+        QCOMPARE(ui->text("bodyMessage"), bodytext::estimateInputs);
+        QVERIFY(!canSave());
+        ui->type("ageField", QStringLiteral("40"));
+        QCOMPARE(ui->text("bodyMessage"), bodytext::estimateHint);
         QVERIFY(canSave());
         ui->shoot(QStringLiteral("profiles-new-rider"));
 
@@ -178,6 +193,10 @@ private slots:
         QCOMPARE(ana.weight, 62.5);
         QVERIFY(ana.bodyProfile);
         QCOMPARE(ana.bodyProfile->height, 171);
+        QCOMPARE(ana.bodyProfile->source, BodyProfile::Source::estimate);
+        QCOMPARE(ana.bodyProfile->age, 40);
+        QCOMPARE(ana.bodyProfile->sex, BodyProfile::Sex::male);
+        QVERIFY(!ana.bodyProfile->percent);
         QCOMPARE(file.active, ana.id);
 
         // Shown again: the active rider, edited and saved in place.

@@ -1,0 +1,132 @@
+#include "app/GameScreens.h"
+
+#include "app/Game.h"
+
+namespace pm::app {
+
+namespace {
+
+// Sets the sheet with that label (none for any other text), with the change hook.
+void setSheet(Game &game, const QString &label)
+{
+    if (const auto p = panelFromRaw(label))
+        game.setPanel(p);
+}
+
+// Opens the sheet with that label the full way.
+void openSheet(Game &game, const QString &label)
+{
+    if (const auto p = panelFromRaw(label))
+        game.openPanel(*p);
+}
+
+// Announces every change of the session that the screens read.
+template <typename Session>
+void follow(Game &game, Session *session)
+{
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::pausedChanged, &Game::spinningUpChanged,
+                        &Game::startOnDesktopChanged, &Game::sourceChanged}) {
+        QObject::connect(&game, signal, session, &Session::changed);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- library screens
+
+GameLibrarySession::GameLibrarySession(Game &game, QObject *parent) : LibrarySession(parent), m_game(game)
+{
+    follow(game, this);
+    connect(&game.devices(), &pm::devices::BikeDevices::controlStatusChanged, this, &LibrarySession::changed);
+}
+
+const pm::Library &GameLibrarySession::library() const { return m_game.library(); }
+QString GameLibrarySession::dataFolder() const { return m_game.dataFolder(); }
+bool GameLibrarySession::preview() const { return m_game.preview(); }
+bool GameLibrarySession::previewOnly() const { return m_game.previewOnly(); }
+const pm::Ride &GameLibrarySession::ride() const { return m_game.ride(); }
+bool GameLibrarySession::hasRewards() const { return m_game.hasRewards(); }
+
+pm::library::ReleaseState GameLibrarySession::release() const
+{
+    const auto &control = m_game.devices().controller;
+    return {control.state == pm::devices::TrainerControl::State::releasing, control.resetAcknowledged,
+            m_game.devices().controlStatus()};
+}
+
+void GameLibrarySession::saveRider(const pm::Rider &rider) { m_game.saveRider(rider); }
+
+void GameLibrarySession::setPanel(const QString &panel) { setSheet(m_game, panel); }
+void GameLibrarySession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+
+void GameLibrarySession::exportToGarmin(const pm::RideSummary &ride, std::optional<pm::RideExportKind> kind)
+{
+    m_game.exportToGarmin(ride, kind);
+}
+
+void GameLibrarySession::shareToStrava(const pm::RideSummary &ride)
+{
+    // The Strava pane is not part of the session yet; the ride stays unshared.
+    Q_UNUSED(ride)
+}
+
+void GameLibrarySession::revealFile(const QString &path) { m_game.desktopServices().revealFile(path); }
+void GameLibrarySession::applyEstimatedFTP() { m_game.applyEstimatedFTP(); }
+
+void GameLibrarySession::openCareer()
+{
+    m_game.setShowBikes(false);
+    m_game.setCareerTab(CareerTab::overview);
+    m_game.openPanel(Panel::career);
+}
+
+void GameLibrarySession::startNewRide() { m_game.newRide(); }
+
+// ---------------------------------------------------------------- setup screens
+
+GameSetupSession::GameSetupSession(Game &game, QObject *parent) : SetupSession(parent), m_game(game)
+{
+    follow(game, this);
+}
+
+const pm::Library &GameSetupSession::library() const { return m_game.library(); }
+pm::RideInput GameSetupSession::source() const { return m_game.source(); }
+bool GameSetupSession::preview() const { return m_game.preview(); }
+pm::RideWorld GameSetupSession::world() const { return m_game.world(); }
+const pm::Ride &GameSetupSession::ride() const { return m_game.ride(); }
+
+bool GameSetupSession::rideShowing() const
+{
+    return m_game.rideIsLive() && !m_game.preview() && !m_game.spinningUp();
+}
+
+bool GameSetupSession::trafficEnabled() const { return m_game.trafficEnabled(); }
+bool GameSetupSession::hornMuted() const { return m_game.hornMuted(); }
+bool GameSetupSession::startOnDesktop() const { return m_game.startOnDesktop(); }
+bool GameSetupSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
+void GameSetupSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
+
+void GameSetupSession::setPanel(const QString &panel) { setSheet(m_game, panel); }
+void GameSetupSession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+
+void GameSetupSession::setTraffic(bool on) { m_game.setTraffic(on); }
+void GameSetupSession::toggleHornMuted() { m_game.toggleHornMuted(); }
+void GameSetupSession::reportTraffic(int passId) { m_game.reportTraffic(passId); }
+
+// ---------------------------------------------------------------- the screens
+
+GameScreens::GameScreens(Game &game, QObject *parent)
+    : QObject(parent), m_game(game), m_library(game), m_setup(game), m_history(&m_library), m_profiles(&m_library),
+      m_finish(&m_library), m_breakdown(&m_setup), m_worlds(&m_setup), m_shortcuts(&m_setup), m_traffic(&m_setup)
+{
+    const auto result = [this] { m_finish.setResult(m_game.result()); };
+    connect(&m_library, &GameLibrarySession::changed, this, result);
+    result();
+}
+
+pm::screens::SpeedSetup *GameScreens::newSpeedSetup()
+{
+    return new pm::screens::SpeedSetup(&m_setup);
+}
+
+} // namespace pm::app

@@ -1,0 +1,131 @@
+#include "GameRig.h"
+#include "library/LibraryTestData.h"
+
+#include "app/GameScreens.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pm;
+using namespace pm::app;
+using namespace pm::app::test;
+
+// The library and setup screens on a real ride session: what they ask for reaches the
+// session and the library file.
+class TestGameScreens : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    DesktopServices *desktop = nullptr;
+    std::unique_ptr<GameRig> rig;
+    std::unique_ptr<GameScreens> screens;
+    RideSummary saved;
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        Library lib = Library::makeDefault();
+        const auto samples = pm::test::steadySamples(900, 8.0, 205);
+        saved = pm::test::summaryFor(samples, lib.active, 800000000);
+        lib.history = {saved};
+        lib.save(dir.path());
+        Library::writeSamples(saved.id, samples, dir.path());
+        desktop = new DesktopServices();
+        rig = std::make_unique<GameRig>([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.desktop.reset(desktop);
+            s.garminImportUrl = QStringLiteral("https://import.example/fit");
+        });
+        screens = std::make_unique<GameScreens>(*rig->game);
+    }
+    void cleanup()
+    {
+        screens.reset();
+        rig.reset();
+    }
+
+    void historyExportsToGarminThroughTheSession()
+    {
+        QCOMPARE(screens->history()->count(), 1);
+        screens->history()->garmin(0);
+        const QString fit = dir.filePath(ActivityFiles::fileName(saved.id, RideExportKind::virtualRide));
+        QCOMPARE(desktop->revealed, QStringList{fit});
+        QCOMPARE(desktop->opened, QStringList{QStringLiteral("https://import.example/fit")});
+        QVERIFY(QFileInfo(fit).size() > 0);
+        screens->history()->csv(0);
+        QCOMPARE(desktop->revealed.last(), Library::samplesURL(saved.id, dir.path()));
+    }
+
+    void profilesSaveIntoTheLibraryFile()
+    {
+        Game &game = *rig->game;
+        screens->profiles()->newRider();
+        screens->profiles()->setName(QStringLiteral("Ana"));
+        screens->profiles()->setFtpText(QStringLiteral("265"));
+        screens->profiles()->setWeight(QStringLiteral("61,5"));
+        QVERIFY(screens->profiles()->canSave());
+        game.openPanel(Panel::riders);
+        screens->profiles()->saveAndUse();
+        QCOMPARE(game.panel(), std::optional<Panel>(Panel::setup));
+        const Library file = Library::load(dir.path());
+        QCOMPARE(file.riders.size(), 2);
+        QCOMPARE(file.riders[1].name, QStringLiteral("Ana"));
+        QCOMPARE(file.riders[1].weight, 61.5);
+        QCOMPARE(file.active, file.riders[1].id);
+        QCOMPARE(screens->history()->count(), 0); // Ana has no rides
+    }
+
+    void speedWorldsAndTraffic()
+    {
+        Game &game = *rig->game;
+        std::unique_ptr<pm::screens::SpeedSetup> speed(screens->newSpeedSetup());
+        speed->setBike(QStringLiteral("9,5"));
+        game.openPanel(Panel::speed);
+        speed->save();
+        QCOMPARE(game.activeRider().speedSettings->bikeKg, 9.5);
+        QCOMPARE(game.panel(), std::optional<Panel>(Panel::setup));
+
+        screens->worlds()->pick(0);
+        QCOMPARE(game.world().rawValue(), QStringLiteral("dunes"));
+        QVERIFY(screens->shortcuts()->enabled(QStringLiteral("worlds")));
+
+        screens->traffic()->setTraffic(true);
+        QVERIFY(game.trafficEnabled());
+        QCOMPARE(screens->traffic()->chip(), QStringLiteral("2–4 min  ·  +5 XP"));
+
+        game.closePanel();
+        game.startRide();
+        rig->run(2.0);
+        QVERIFY(!screens->worlds()->enabled());
+        QVERIFY(!screens->shortcuts()->enabled(QStringLiteral("worlds")));
+        screens->worlds()->pick(7);
+        QCOMPARE(game.world().rawValue(), QStringLiteral("dunes"));
+        QVERIFY(screens->breakdown()->speed().endsWith(QStringLiteral(" km/h")));
+    }
+
+    void finishCardOfADemoRide()
+    {
+        Game &game = *rig->game;
+        game.closePanel();
+        game.startRide();
+        rig->run(4.0);
+        game.finishRide();
+        QVERIFY(screens->finish()->shown());
+        QCOMPARE(screens->finish()->input(), QStringLiteral("DEMO"));
+        QCOMPARE(screens->finish()->outcome(), QStringLiteral("demo"));
+        QVERIFY(!screens->finish()->garmin());
+        screens->finish()->startNewRide();
+        QVERIFY(game.preview());
+        QVERIFY(!screens->finish()->shown());
+        QCOMPARE(game.panel(), std::optional<Panel>(Panel::setup));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGameScreens)
+#include "tst_game_screens.moc"
