@@ -84,34 +84,34 @@ void GameLibrarySession::startNewRide() { m_game.newRide(); }
 
 // ---------------------------------------------------------------- setup screens
 
-GameSetupSession::GameSetupSession(Game &game, QObject *parent) : SetupSession(parent), m_game(game)
+GameSheetSession::GameSheetSession(Game &game, QObject *parent) : SheetSession(parent), m_game(game)
 {
     follow(game, this);
 }
 
-const pm::Library &GameSetupSession::library() const { return m_game.library(); }
-pm::RideInput GameSetupSession::source() const { return m_game.source(); }
-bool GameSetupSession::preview() const { return m_game.preview(); }
-pm::RideWorld GameSetupSession::world() const { return m_game.world(); }
-const pm::Ride &GameSetupSession::ride() const { return m_game.ride(); }
+const pm::Library &GameSheetSession::library() const { return m_game.library(); }
+pm::RideInput GameSheetSession::source() const { return m_game.source(); }
+bool GameSheetSession::preview() const { return m_game.preview(); }
+pm::RideWorld GameSheetSession::world() const { return m_game.world(); }
+const pm::Ride &GameSheetSession::ride() const { return m_game.ride(); }
 
-bool GameSetupSession::rideShowing() const
+bool GameSheetSession::rideShowing() const
 {
     return m_game.rideIsLive() && !m_game.preview() && !m_game.spinningUp();
 }
 
-bool GameSetupSession::trafficEnabled() const { return m_game.trafficEnabled(); }
-bool GameSetupSession::hornMuted() const { return m_game.hornMuted(); }
-bool GameSetupSession::startOnDesktop() const { return m_game.startOnDesktop(); }
-bool GameSetupSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
-void GameSetupSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
+bool GameSheetSession::trafficEnabled() const { return m_game.trafficEnabled(); }
+bool GameSheetSession::hornMuted() const { return m_game.hornMuted(); }
+bool GameSheetSession::startOnDesktop() const { return m_game.startOnDesktop(); }
+bool GameSheetSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
+void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
 
-void GameSetupSession::setPanel(const QString &panel) { setSheet(m_game, panel); }
-void GameSetupSession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+void GameSheetSession::setPanel(const QString &panel) { setSheet(m_game, panel); }
+void GameSheetSession::openPanel(const QString &panel) { openSheet(m_game, panel); }
 
-void GameSetupSession::setTraffic(bool on) { m_game.setTraffic(on); }
-void GameSetupSession::toggleHornMuted() { m_game.toggleHornMuted(); }
-void GameSetupSession::reportTraffic(int passId) { m_game.reportTraffic(passId); }
+void GameSheetSession::setTraffic(bool on) { m_game.setTraffic(on); }
+void GameSheetSession::toggleHornMuted() { m_game.toggleHornMuted(); }
+void GameSheetSession::reportTraffic(int passId) { m_game.reportTraffic(passId); }
 
 // ---------------------------------------------------------------- the screens
 

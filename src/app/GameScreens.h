@@ -5,7 +5,7 @@
 #include "library/LibrarySession.h"
 #include "library/ProfilesScreen.h"
 #include "screens/PowerBreakdown.h"
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 #include "screens/SetupShortcuts.h"
 #include "screens/SpeedSetup.h"
 #include "screens/TrafficScreen.h"
@@ -48,12 +48,12 @@ private:
 };
 
 // The ride session as the setup screens see it.
-class GameSetupSession : public pm::screens::SetupSession
+class GameSheetSession : public pm::screens::SheetSession
 {
     Q_OBJECT
 
 public:
-    explicit GameSetupSession(Game &game, QObject *parent = nullptr);
+    explicit GameSheetSession(Game &game, QObject *parent = nullptr);
 
     const pm::Library &library() const override;
     pm::RideInput source() const override;
@@ -95,7 +95,7 @@ public:
     explicit GameScreens(Game &game, QObject *parent = nullptr);
 
     GameLibrarySession *librarySession() { return &m_library; }
-    GameSetupSession *setupSession() { return &m_setup; }
+    GameSheetSession *sheetSession() { return &m_setup; }
     pm::library::HistoryScreen *history() { return &m_history; }
     pm::library::ProfilesScreen *profiles() { return &m_profiles; }
     pm::library::FinishScreen *finish() { return &m_finish; }
@@ -109,7 +109,7 @@ public:
 private:
     Game &m_game;
     GameLibrarySession m_library;
-    GameSetupSession m_setup;
+    GameSheetSession m_setup;
     pm::library::HistoryScreen m_history;
     pm::library::ProfilesScreen m_profiles;
     pm::library::FinishScreen m_finish;

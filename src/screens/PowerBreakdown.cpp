@@ -4,10 +4,10 @@
 
 namespace pm::screens {
 
-PowerBreakdown::PowerBreakdown(SetupSession *session, QObject *parent) : QObject(parent), m_session(session)
+PowerBreakdown::PowerBreakdown(SheetSession *session, QObject *parent) : QObject(parent), m_session(session)
 {
     if (session)
-        connect(session, &SetupSession::changed, this, &PowerBreakdown::changed);
+        connect(session, &SheetSession::changed, this, &PowerBreakdown::changed);
 }
 
 Breakdown PowerBreakdown::breakdown() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 #include "screens/SpeedBreakdown.h"
 
 #include <QPointer>
@@ -24,7 +24,7 @@ class PowerBreakdown : public QObject
     Q_PROPERTY(QString wind READ wind NOTIFY changed)
 
 public:
-    explicit PowerBreakdown(SetupSession *session, QObject *parent = nullptr);
+    explicit PowerBreakdown(SheetSession *session, QObject *parent = nullptr);
     Breakdown breakdown() const;
     QString speed() const { return breakdown().speed; }
     QString constants() const { return breakdown().constants; }
@@ -38,7 +38,7 @@ signals:
     void changed();
 
 private:
-    QPointer<SetupSession> m_session;
+    QPointer<SheetSession> m_session;
 };
 
 } // namespace pm::screens

@@ -21,10 +21,10 @@ const QList<Shortcut> &setupShortcuts()
     return list;
 }
 
-SetupShortcuts::SetupShortcuts(SetupSession *session, QObject *parent) : QObject(parent), m_session(session)
+SetupShortcuts::SetupShortcuts(SheetSession *session, QObject *parent) : QObject(parent), m_session(session)
 {
     if (session)
-        connect(session, &SetupSession::changed, this, &SetupShortcuts::changed);
+        connect(session, &SheetSession::changed, this, &SetupShortcuts::changed);
 }
 
 const Shortcut *SetupShortcuts::find(const QString &control) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -32,7 +32,7 @@ class SetupShortcuts : public QObject
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
 
 public:
-    explicit SetupShortcuts(SetupSession *session, QObject *parent = nullptr);
+    explicit SetupShortcuts(SheetSession *session, QObject *parent = nullptr);
     bool preview() const { return m_session && m_session->preview(); }
 
     Q_INVOKABLE bool enabled(const QString &control) const;
@@ -48,7 +48,7 @@ signals:
 
 private:
     const Shortcut *find(const QString &control) const;
-    QPointer<SetupSession> m_session;
+    QPointer<SheetSession> m_session;
 };
 
 } // namespace pm::screens

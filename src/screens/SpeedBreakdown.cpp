@@ -1,6 +1,6 @@
 #include "screens/SpeedBreakdown.h"
 
-#include "screens/SetupTexts.h"
+#include "screens/SheetTexts.h"
 
 #include <cmath>
 
@@ -51,18 +51,18 @@ Breakdown speedBreakdown(const Ride &ride)
     b.constants = QString::asprintf("%.2f kg  ·  ", physics.mass) + SpeedSettings::rawValue(physics.position)
                   + QStringLiteral("  ·  ") + capitalised(rawValue(physics.surface));
     const double grade = ride.world.grade(p).grade;
-    b.rows = {powerRow(setuptext::powerAtWheel, drive), powerRow(setuptext::airDrag, -drag * v),
-              powerRow(setuptext::tyres, -tyres * v),
+    b.rows = {powerRow(sheettext::powerAtWheel, drive), powerRow(sheettext::airDrag, -drag * v),
+              powerRow(sheettext::tyres, -tyres * v),
               powerRow(QString::asprintf("Slope  %+.1f%%", grade), -f.gravity * v)};
     if (ride.brakeWatts > 0.5)
-        b.rows.append(powerRow(setuptext::cornerBraking, -ride.brakeWatts));
+        b.rows.append(powerRow(sheettext::cornerBraking, -ride.brakeWatts));
     if (ride.assistance == Ride::Assistance::band) {
         b.assistance = QString::asprintf("Stay together · solo %.1f km/h", ride.soloSpeed.value_or(v) * 3.6);
         b.assistanceGold = true;
     } else {
-        b.rows.append(powerRow(setuptext::netPower, b.net));
+        b.rows.append(powerRow(sheettext::netPower, b.net));
         if (drafting)
-            b.assistance = setuptext::drafting;
+            b.assistance = sheettext::drafting;
     }
     b.physics = QString::asprintf("CdA %.3f m²  ·  Crr %.4f  ·  %.3f kg/m³", physics.cda, physics.crr + f.wetRolling,
                                   f.density);

@@ -17,7 +17,7 @@ Item {
         spacing: 10
         RowLayout {
             Layout.fillWidth: true
-            Ui.PlainText { text: SetupText.roadSpeed; font.pixelSize: 15; font.bold: true }
+            Ui.PlainText { text: SheetText.roadSpeed; font.pixelSize: 15; font.bold: true }
             Item { Layout.fillWidth: true }
             Ui.PlainText { objectName: "roadSpeed"; text: card.breakdown.speed; color: Ui.Palette.mint; font.bold: true }
         }

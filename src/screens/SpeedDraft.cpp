@@ -1,7 +1,7 @@
 #include "screens/SpeedDraft.h"
 
 #include "ride/DecimalText.h"
-#include "screens/SetupTexts.h"
+#include "screens/SheetTexts.h"
 
 #include <cmath>
 
@@ -112,10 +112,10 @@ double steadySpeed(const SpeedModel &model, double watts, double grade)
 
 QList<PreviewGrade> previewGrades(const SpeedModel &model, double watts)
 {
-    QList<PreviewGrade> rows{{setuptext::gradeDown, -5, {}, 0, 0},
-                             {setuptext::gradeFlat, 0, {}, 0, 0},
-                             {setuptext::gradeUp, 5, {}, 0, 0},
-                             {setuptext::gradeSteep, 10, {}, 0, 0}};
+    QList<PreviewGrade> rows{{sheettext::gradeDown, -5, {}, 0, 0},
+                             {sheettext::gradeFlat, 0, {}, 0, 0},
+                             {sheettext::gradeUp, 5, {}, 0, 0},
+                             {sheettext::gradeSteep, 10, {}, 0, 0}};
     for (PreviewGrade &row : rows) {
         row.speed = steadySpeed(model, watts, row.grade);
         row.speedText = QString::asprintf("%.1f km/h", row.speed);
@@ -134,7 +134,7 @@ QString previewTotal(const SpeedModel &model)
 QString powerNote(const SpeedModel &model)
 {
     if (model.meter == SpeedSettings::PowerMeter::hub)
-        return setuptext::hubNote;
+        return sheettext::hubNote;
     return QString::asprintf("Pedal power includes %.1f%% drivetrain loss.", (1 - model.efficiency) * 100);
 }
 

@@ -1,7 +1,7 @@
 #include "screens/SpeedSetup.h"
 
 #include "ride/Numeric.h"
-#include "screens/SetupTexts.h"
+#include "screens/SheetTexts.h"
 #include "ui/Palette.h"
 
 #include <QVariantMap>
@@ -19,7 +19,7 @@ QString firstUpper(QString text)
 
 } // namespace
 
-SpeedSetup::SpeedSetup(SetupSession *session, QObject *parent) : QObject(parent), m_session(session)
+SpeedSetup::SpeedSetup(SheetSession *session, QObject *parent) : QObject(parent), m_session(session)
 {
     m_draft = SpeedDraft::of(rider().speedSettings);
 }
@@ -127,7 +127,7 @@ QString SpeedSetup::subtitle() const
 
 QString SpeedSetup::note() const
 {
-    return m_draft.problem().value_or(setuptext::calibrationHint);
+    return m_draft.problem().value_or(sheettext::calibrationHint);
 }
 
 void SpeedSetup::setWatts(double watts)

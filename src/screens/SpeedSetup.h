@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 #include "screens/SpeedDraft.h"
 
 #include <QPointer>
@@ -39,7 +39,7 @@ class SpeedSetup : public QObject
     Q_PROPERTY(QString powerNote READ powerNoteText NOTIFY changed)
 
 public:
-    explicit SpeedSetup(SetupSession *session, QObject *parent = nullptr);
+    explicit SpeedSetup(SheetSession *session, QObject *parent = nullptr);
 
     const SpeedDraft &draft() const { return m_draft; }
     static QStringList positions();
@@ -80,7 +80,7 @@ signals:
 private:
     Rider rider() const;
     SpeedModel estimate() const;
-    QPointer<SetupSession> m_session;
+    QPointer<SheetSession> m_session;
     SpeedDraft m_draft;
     double m_watts = 200;
 };

@@ -66,14 +66,14 @@ Item {
             Layout.fillWidth: true
             Ui.Symbol { name: "speedometer"; size: 22; color: Ui.Palette.mint }
             Column {
-                Ui.PlainText { text: SetupText.speedTitle; font.pixelSize: 17; font.bold: true }
+                Ui.PlainText { text: SheetText.speedTitle; font.pixelSize: 17; font.bold: true }
                 Ui.PlainText { objectName: "speedSubtitle"; text: screen.speed.subtitle; color: Ui.Palette.muted; font.pixelSize: 12 }
             }
             Item { Layout.fillWidth: true }
-            Ui.Press { objectName: "speedDefaults"; text: SetupText.defaults; small: true; onClicked: screen.speed.resetToDefaults() }
+            Ui.Press { objectName: "speedDefaults"; text: SheetText.defaults; small: true; onClicked: screen.speed.resetToDefaults() }
             Ui.Press {
                 objectName: "speedSave"
-                text: SetupText.saveSettings
+                text: SheetText.saveSettings
                 small: true
                 accent: true
                 enabled: !screen.speed.hasProblem
@@ -96,7 +96,7 @@ Item {
                     spacing: 10
                     Column {
                         spacing: 6
-                        SectionTitle { text: SetupText.ridingPosition }
+                        SectionTitle { text: SheetText.ridingPosition }
                         Segments {
                             name: "position"
                             labels: screen.speed.positions
@@ -108,7 +108,7 @@ Item {
                         spacing: 12
                         Column {
                             spacing: 6
-                            SectionTitle { text: SetupText.roadSurface }
+                            SectionTitle { text: SheetText.roadSurface }
                             Segments {
                                 name: "surface"
                                 labels: screen.speed.surfaces
@@ -118,7 +118,7 @@ Item {
                         }
                         Column {
                             spacing: 6
-                            SectionTitle { text: SetupText.bluetoothPower }
+                            SectionTitle { text: SheetText.bluetoothPower }
                             Segments {
                                 name: "meter"
                                 labels: screen.speed.meters
@@ -128,22 +128,22 @@ Item {
                         }
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Ui.Palette.line }
-                    SectionTitle { text: SetupText.calibration }
+                    SectionTitle { text: SheetText.calibration }
                     RowLayout {
                         spacing: 10
                         Layout.fillWidth: true
                         CalibrationField {
-                            name: "bikeField"; title: SetupText.bikeTitle
+                            name: "bikeField"; title: SheetText.bikeTitle
                             placeholder: screen.speed.bikePlaceholder; value: screen.speed.bike
                             onEdited: text => screen.speed.bike = text
                         }
                         CalibrationField {
-                            name: "areaField"; title: SetupText.areaTitle
+                            name: "areaField"; title: SheetText.areaTitle
                             placeholder: screen.speed.areaPlaceholder; value: screen.speed.area
                             onEdited: text => screen.speed.area = text
                         }
                         CalibrationField {
-                            name: "rollingField"; title: SetupText.rollingTitle
+                            name: "rollingField"; title: SheetText.rollingTitle
                             placeholder: screen.speed.rollingPlaceholder; value: screen.speed.rolling
                             onEdited: text => screen.speed.rolling = text
                         }
@@ -170,7 +170,7 @@ Item {
                     anchors.centerIn: parent
                     spacing: 6
                     Ui.Symbol { name: "exclamationmark.triangle"; size: 15; color: Ui.Palette.gold }
-                    Ui.PlainText { text: SetupText.checkCalibration; color: Ui.Palette.gold; font.bold: true }
+                    Ui.PlainText { text: SheetText.checkCalibration; color: Ui.Palette.gold; font.bold: true }
                 }
 
                 ColumnLayout {
@@ -181,7 +181,7 @@ Item {
                     spacing: 10
                     RowLayout {
                         Layout.fillWidth: true
-                        SectionTitle { text: SetupText.steadySpeed }
+                        SectionTitle { text: SheetText.steadySpeed }
                         Item { Layout.fillWidth: true }
                         Ui.PlainText { objectName: "speedWatts"; text: screen.speed.wattsText; color: Ui.Palette.mint; font.bold: true }
                     }
@@ -190,7 +190,7 @@ Item {
                         Layout.fillWidth: true
                         from: 50; to: 800; stepSize: 5
                         value: screen.speed.watts
-                        Accessible.name: SetupText.previewPower
+                        Accessible.name: SheetText.previewPower
                         onMoved: screen.speed.watts = value
                     }
                     Repeater {
@@ -228,7 +228,7 @@ Item {
                         text: screen.speed.powerNote; color: Ui.Palette.muted; font.pixelSize: 12
                         wrapMode: Text.WordWrap; Layout.fillWidth: true
                     }
-                    SectionTitle { text: SetupText.conditions }
+                    SectionTitle { text: SheetText.conditions }
                     Item { Layout.fillHeight: true }
                 }
             }

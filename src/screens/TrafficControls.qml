@@ -15,7 +15,7 @@ Row {
         objectName: "trafficSwitch"
         anchors.verticalCenter: parent.verticalCenter
         checked: controls.traffic.trafficOn
-        Accessible.name: SetupText.traffic
+        Accessible.name: SheetText.traffic
         ToolTip.visible: hovered
         ToolTip.text: controls.traffic.help
         onToggled: controls.traffic.setTraffic(checked)
@@ -24,7 +24,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 5
         Ui.Symbol { name: "car.fill"; size: 14 }
-        Ui.PlainText { text: SetupText.traffic; font.weight: Font.DemiBold }
+        Ui.PlainText { text: SheetText.traffic; font.weight: Font.DemiBold }
     }
     Ui.IconButton {
         objectName: "hornButton"

@@ -23,7 +23,7 @@ Item {
         anchors.centerIn: parent
         spacing: 10
         Ui.Symbol { name: "checkmark.seal.fill"; size: 22; color: Ui.Palette.mint }
-        Ui.PlainText { text: SetupText.reported; font.pixelSize: 16; font.bold: true }
+        Ui.PlainText { text: SheetText.reported; font.pixelSize: 16; font.bold: true }
         Ui.PlainText { text: prompt.traffic.reward; font.family: Ui.Fonts.rounded; font.pixelSize: 16; font.bold: true; color: Ui.Palette.gold }
         Rectangle { width: 1; height: 18; color: Ui.Palette.line }
         Ui.PlainText { objectName: "trafficCase"; text: prompt.traffic.caseNumber; color: Ui.Palette.muted }
@@ -49,7 +49,7 @@ Item {
             }
             Column {
                 spacing: 4
-                Ui.PlainText { text: SetupText.cutOff; font.family: Ui.Fonts.rounded; font.pixelSize: 17; font.weight: Font.Black }
+                Ui.PlainText { text: SheetText.cutOff; font.family: Ui.Fonts.rounded; font.pixelSize: 17; font.weight: Font.Black }
                 Row {
                     spacing: 8
                     Rectangle {
@@ -78,13 +78,28 @@ Item {
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 5 }
             Ui.Press {
+                id: reportButton
                 objectName: "reportButton"
                 accent: true
-                text: SetupText.report
-                Accessible.name: SetupText.report
+                text: SheetText.report
+                Accessible.name: SheetText.report
                 ToolTip.visible: hovered
-                ToolTip.text: SetupText.reportHelp
+                ToolTip.text: SheetText.reportHelp
                 onClicked: prompt.traffic.report()
+                contentItem: Row {
+                    spacing: 9
+                    Ui.PlainText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: SheetText.report
+                        font: reportButton.font
+                    }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20; height: 20; radius: 5
+                        color: Qt.rgba(0, 0, 0, 0.17)
+                        Ui.PlainText { anchors.centerIn: parent; text: SheetText.reportKey; font.pixelSize: 12; font.weight: Font.Black }
+                    }
+                }
             }
         }
         Rectangle {

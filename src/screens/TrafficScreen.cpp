@@ -1,6 +1,6 @@
 #include "screens/TrafficScreen.h"
 
-#include "screens/SetupTexts.h"
+#include "screens/SheetTexts.h"
 
 namespace pm::screens {
 
@@ -38,7 +38,7 @@ QString caseText(int reports)
 QString trafficChip(bool preview, bool startOnDesktop)
 {
     if (preview && startOnDesktop)
-        return setuptext::threeDOnly;
+        return sheettext::threeDOnly;
     return QStringLiteral("2–4 min  ·  +%1 XP").arg(trafficReportXP);
 }
 
@@ -49,10 +49,10 @@ QString trafficHelp()
         .arg(trafficReportXP);
 }
 
-TrafficScreen::TrafficScreen(SetupSession *session, QObject *parent) : QObject(parent), m_session(session)
+TrafficScreen::TrafficScreen(SheetSession *session, QObject *parent) : QObject(parent), m_session(session)
 {
     if (session)
-        connect(session, &SetupSession::changed, this, &TrafficScreen::changed);
+        connect(session, &SheetSession::changed, this, &TrafficScreen::changed);
 }
 
 PromptInputs TrafficScreen::inputs() const
@@ -108,7 +108,7 @@ QString TrafficScreen::caseNumber() const
 
 QString TrafficScreen::hornLabel() const
 {
-    return hornMuted() ? setuptext::unmuteHorns : setuptext::muteHorns;
+    return hornMuted() ? sheettext::unmuteHorns : sheettext::muteHorns;
 }
 
 QString TrafficScreen::hornSymbol() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 
 #include <QColor>
 #include <QPointer>
@@ -53,7 +53,7 @@ class TrafficScreen : public QObject
     Q_PROPERTY(QString help READ help CONSTANT)
 
 public:
-    explicit TrafficScreen(SetupSession *session, QObject *parent = nullptr);
+    explicit TrafficScreen(SheetSession *session, QObject *parent = nullptr);
 
     PromptInputs inputs() const;
     QString face() const;
@@ -78,7 +78,7 @@ signals:
     void changed();
 
 private:
-    QPointer<SetupSession> m_session;
+    QPointer<SheetSession> m_session;
 };
 
 } // namespace pm::screens

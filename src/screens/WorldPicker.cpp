@@ -69,11 +69,11 @@ QString worldPicture(const RideWorld &world)
     return pictures.value(world.rawValue());
 }
 
-WorldPicker::WorldPicker(SetupSession *session, QObject *parent)
+WorldPicker::WorldPicker(SheetSession *session, QObject *parent)
     : QAbstractListModel(parent), m_session(session), m_cards(worldCards())
 {
     if (session)
-        connect(session, &SetupSession::changed, this, &WorldPicker::refresh);
+        connect(session, &SheetSession::changed, this, &WorldPicker::refresh);
 }
 
 void WorldPicker::refresh()

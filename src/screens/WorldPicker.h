@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -38,7 +38,7 @@ class WorldPicker : public QAbstractListModel
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, ColorRole, KmRole, AscentRole, PictureRole, CurrentRole, AccessibleRole };
-    explicit WorldPicker(SetupSession *session, QObject *parent = nullptr);
+    explicit WorldPicker(SheetSession *session, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -54,7 +54,7 @@ signals:
 
 private:
     void refresh();
-    QPointer<SetupSession> m_session;
+    QPointer<SheetSession> m_session;
     QList<WorldCard> m_cards;
 };
 

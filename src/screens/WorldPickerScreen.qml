@@ -16,11 +16,11 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Ui.PlainText { text: SetupText.chooseWorld; font.pixelSize: 20; font.bold: true }
+            Ui.PlainText { text: SheetText.chooseWorld; font.pixelSize: 20; font.bold: true }
             Item { Layout.fillWidth: true }
             Ui.Press {
                 objectName: "realLifeButton"
-                text: SetupText.realLifeImport
+                text: SheetText.realLifeImport
                 symbol: "map.fill"
                 accent: true
                 small: true

@@ -1,7 +1,7 @@
-#include "FakeSetupSession.h"
+#include "FakeSheetSession.h"
 
 #include "screens/SetupShortcuts.h"
-#include "screens/SetupTexts.h"
+#include "screens/SheetTexts.h"
 #include "screens/SpeedBreakdown.h"
 #include "screens/SpeedDraft.h"
 #include "screens/SpeedSetup.h"
@@ -38,7 +38,7 @@ Ride testRide()
 
 } // namespace
 
-class TestSetupRules : public QObject
+class TestSheetRules : public QObject
 {
     Q_OBJECT
 
@@ -177,13 +177,13 @@ private slots:
         QCOMPARE(rows[3].fraction, rows[3].speed / rows[0].speed);
         QCOMPARE(powerNote(testModel(0.98)), QStringLiteral("Pedal power includes 2.0% drivetrain loss."));
         QCOMPARE(powerNote(testModel(0.975)), QStringLiteral("Pedal power includes 2.5% drivetrain loss."));
-        QCOMPARE(powerNote(testModel()), setuptext::hubNote);
+        QCOMPARE(powerNote(testModel()), sheettext::hubNote);
         QCOMPARE(previewTotal(testModel()), QStringLiteral("85.00 kg total  ·  Hoods"));
     }
 
     void speedSetupSavesAndLeaves()
     {
-        test::FakeSetupSession session;
+        test::FakeSheetSession session;
         SpeedSetup setup(&session);
         QCOMPARE(setup.draft(), SpeedDraft{});
         QCOMPARE(setup.wattsText(), QStringLiteral("200 W"));
@@ -228,7 +228,7 @@ private slots:
                                  << QStringList{four + QStringList{"Corner braking", "Net power"}} << "";
         QTest::newRow("braking 0.5") << 12.0 << 150 << 0 << 0.5 << 0.0 << QStringList{four + QStringList{"Net power"}} << "";
         QTest::newRow("drafting") << 11.0 << 200 << 1 << 0.0 << 0.0 << QStringList{four + QStringList{"Net power"}}
-                                  << setuptext::drafting;
+                                  << sheettext::drafting;
         QTest::newRow("band") << 11.0 << 200 << 2 << 0.0 << 0.0 << four << "Stay together · solo 39.6 km/h";
     }
     void breakdown()
@@ -254,7 +254,7 @@ private slots:
         // The rows add up to the net power, braking included even while its row is hidden.
         double sum = 0;
         for (const BreakdownRow &row : b.rows) {
-            if (row.label != setuptext::netPower && row.label != setuptext::cornerBraking)
+            if (row.label != sheettext::netPower && row.label != sheettext::cornerBraking)
                 sum += row.value;
         }
         QVERIFY(std::abs(sum - brake - b.net) < 1e-9);
@@ -373,7 +373,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(bool, inRide);
         QFETCH(QString, panel);
-        test::FakeSetupSession session;
+        test::FakeSheetSession session;
         session.inPreview = !inRide;
         SetupShortcuts shortcuts(&session);
         QCOMPARE(shortcuts.enabled(control), !panel.isEmpty());
@@ -382,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSetupRules)
-#include "tst_setup_rules.moc"
+QTEST_GUILESS_MAIN(TestSheetRules)
+#include "tst_sheet_rules.moc"

@@ -4,7 +4,7 @@
 
 // The texts of the speed model, power breakdown, world picker, setup shortcuts and traffic
 // screens.
-namespace pm::screens::setuptext {
+namespace pm::screens::sheettext {
 
 inline const QString speedTitle = QStringLiteral("Speed model");
 inline const QString defaults = QStringLiteral("Defaults");
@@ -42,6 +42,7 @@ inline const QString realLifeImport = QStringLiteral("Real Life  ·  Import GPX"
 
 inline const QString cutOff = QStringLiteral("Cut off!");
 inline const QString report = QStringLiteral("Anzeigen");
+inline const QString reportKey = QStringLiteral("A");
 inline const QString reported = QStringLiteral("Angezeigt!");
 inline const QString reportHelp = QStringLiteral("File a fictional in-game report  ·  A");
 inline const QString traffic = QStringLiteral("Traffic");
@@ -49,4 +50,4 @@ inline const QString threeDOnly = QStringLiteral("3D only");
 inline const QString muteHorns = QStringLiteral("Mute car horns");
 inline const QString unmuteHorns = QStringLiteral("Unmute car horns");
 
-} // namespace pm::screens::setuptext
+} // namespace pm::screens::sheettext

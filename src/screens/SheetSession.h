@@ -11,7 +11,7 @@ namespace pm::screens {
 // What the setup screens (speed model, world picker, the setup sheet's shortcuts, the traffic
 // prompt and controls) read from the ride session and ask it to do. The host announces every
 // change of what it reports with `changed`.
-class SetupSession : public QObject
+class SheetSession : public QObject
 {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
-#include "FakeSetupSession.h"
+#include "FakeSheetSession.h"
 
 #include "screens/PowerBreakdown.h"
-#include "screens/SetupTexts.h"
+#include "screens/SheetTexts.h"
 #include "screens/SpeedSetup.h"
 #include "screens/TrafficScreen.h"
 #include "screens/WorldPicker.h"
@@ -78,13 +78,13 @@ Window {
 
 } // namespace
 
-class TestSetupScreens : public QObject
+class TestSheetScreens : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<test::QuickHarness> ui;
-    std::unique_ptr<test::FakeSetupSession> session;
+    std::unique_ptr<test::FakeSheetSession> session;
     std::unique_ptr<QObject> first, second; // outlive the window showing them
 
 private slots:
@@ -96,7 +96,7 @@ private slots:
     void init()
     {
         ui = std::make_unique<test::QuickHarness>();
-        session = std::make_unique<test::FakeSetupSession>();
+        session = std::make_unique<test::FakeSheetSession>();
     }
     void cleanup()
     {
@@ -133,7 +133,7 @@ private slots:
         ui->shoot(QStringLiteral("speed-bad-field"));
 
         ui->type("bikeField", QStringLiteral("8,5"));
-        QCOMPARE(ui->text("speedNote"), setuptext::calibrationHint);
+        QCOMPARE(ui->text("speedNote"), sheettext::calibrationHint);
         QVERIFY(ui->shown("speedPreview"));
         ui->type("areaField", QStringLiteral("0.119"));
         QCOMPARE(ui->text("speedNote"), speedsettingstext::cdaRange);
@@ -212,7 +212,7 @@ private slots:
 
         ui->click("hornButton");
         QVERIFY(session->muted);
-        QCOMPARE(traffic->hornLabel(), setuptext::unmuteHorns);
+        QCOMPARE(traffic->hornLabel(), sheettext::unmuteHorns);
         ui->click("trafficSwitch");
         QVERIFY(!session->traffic);
         QVERIFY(!ui->shown("hornButton"));
@@ -220,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSetupScreens)
-#include "tst_setup_screens.moc"
+QTEST_MAIN(TestSheetScreens)
+#include "tst_sheet_screens.moc"

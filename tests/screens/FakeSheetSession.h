@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/SetupSession.h"
+#include "screens/SheetSession.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace pm::test {
 
 // A ride session for the setup screens: a library, a ride and the switches they read. It
 // records what the screens ask for; saving speed settings stores them in the active rider.
-class FakeSetupSession : public pm::screens::SetupSession
+class FakeSheetSession : public pm::screens::SheetSession
 {
 public:
     Library lib = Library::makeDefault();
