@@ -40,6 +40,7 @@ private:
     PM_LIBRARY_TEXT(finishToSwitch)
     PM_LIBRARY_TEXT(heightTitle)
     PM_LIBRARY_TEXT(weightTitle)
+    PM_LIBRARY_TEXT(bodyFat)
     PM_LIBRARY_TEXT(ageTitle)
     PM_LIBRARY_TEXT(agePlaceholder)
     PM_LIBRARY_TEXT(percentTitle)

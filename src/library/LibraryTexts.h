@@ -31,6 +31,7 @@ inline const QString saveAndUse = QStringLiteral("Save and use");
 inline const QString finishToSwitch = QStringLiteral("Finish your ride to switch riders.");
 inline const QString heightTitle = QStringLiteral("HEIGHT  /  CM");
 inline const QString weightTitle = QStringLiteral("WEIGHT  /  KG");
+inline const QString bodyFat = QStringLiteral("BODY FAT");
 inline const QString ageTitle = QStringLiteral("AGE  /  YEARS");
 inline const QString agePlaceholder = QStringLiteral("Years");
 inline const QString percentTitle = QStringLiteral("YOUR VALUE  /  %");

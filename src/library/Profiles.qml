@@ -142,6 +142,19 @@ Item {
                         }
                     }
                 }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Caption { text: LibraryText.bodyFat }
+                    Item { Layout.fillWidth: true }
+                    Ui.PlainText {
+                        objectName: "bodyFat"
+                        text: screen.profiles.bodyFat
+                        font.family: Ui.Fonts.rounded
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: Ui.Palette.mint
+                    }
+                }
                 Row {
                     spacing: 2
                     Repeater {

@@ -61,6 +61,7 @@ class ProfilesScreen : public QObject
     Q_PROPERTY(QString weight READ weight WRITE setWeight NOTIFY changed)
     Q_PROPERTY(QString bodyMessage READ bodyMessage NOTIFY changed)
     Q_PROPERTY(QString bodyHint READ bodyHint NOTIFY changed)
+    Q_PROPERTY(QString bodyFat READ bodyFat NOTIFY changed)
     Q_PROPERTY(QStringList sources READ sources CONSTANT)
     Q_PROPERTY(int source READ source WRITE setSource NOTIFY changed)
     Q_PROPERTY(QString age READ age WRITE setAge NOTIFY changed)
@@ -90,6 +91,7 @@ public:
     void setWeight(const QString &text);
     QString bodyMessage() const { return m_body.validationMessage().value_or(QString()); }
     QString bodyHint() const { return m_body.hint(); }
+    QString bodyFat() const { return m_body.readout(); }
     // "Height & weight", "Estimate", "Enter %".
     static QStringList sources();
     int source() const { return int(m_body.source); }

@@ -105,6 +105,22 @@ bool BodyDraft::apply(Rider &rider) const
     return true;
 }
 
+QString BodyDraft::readout(const QLocale &locale) const
+{
+    const auto w = weightValue();
+    const auto p = profile();
+    if (!w || !p)
+        return QString();
+    const auto fat = p->bodyFatPercent(*w);
+    if (!fat || !std::isfinite(*fat))
+        return QString();
+    if (source == BodyProfile::Source::estimate)
+        return QStringLiteral("≈ %1% estimated").arg(std::llround(*fat));
+    if (source == BodyProfile::Source::entered)
+        return decimaltext::format(*fat, 2, locale) + QStringLiteral("% entered");
+    return QString();
+}
+
 QString BodyDraft::hint() const
 {
     if (const auto message = validationMessage())

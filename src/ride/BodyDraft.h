@@ -35,6 +35,8 @@ struct BodyDraft
     bool apply(Rider &rider) const;
     // The editor's hint line: the validation message, else the text of the source.
     QString hint() const;
+    // The body-fat readout: "≈ 21% estimated" or "12.5% entered"; empty without a figure.
+    QString readout(const QLocale &locale = QLocale()) const;
 };
 
 namespace bodytext {

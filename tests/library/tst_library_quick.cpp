@@ -180,6 +180,7 @@ private slots:
         QVERIFY(!canSave());
         ui->type("ageField", QStringLiteral("40"));
         QCOMPARE(ui->text("bodyMessage"), bodytext::estimateHint);
+        QCOMPARE(ui->text("bodyFat"), QStringLiteral("≈ 19% estimated"));
         QVERIFY(canSave());
         ui->shoot(QStringLiteral("profiles-new-rider"));
 

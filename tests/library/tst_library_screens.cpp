@@ -93,6 +93,35 @@ private slots:
             QCOMPARE(r, before);
     }
 
+    void bodyFatReadout_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("readout");
+        const int est = int(BodyProfile::Source::estimate), ent = int(BodyProfile::Source::entered);
+        QTest::newRow("male estimate") << est << int(BodyProfile::Sex::male) << "" << "≈ 21% estimated";
+        QTest::newRow("female estimate") << est << int(BodyProfile::Sex::female) << "" << "≈ 32% estimated";
+        QTest::newRow("entered") << ent << -1 << "12,5" << "12.5% entered";
+        QTest::newRow("entered 80") << ent << -1 << "80" << "";
+        QTest::newRow("proportions") << int(BodyProfile::Source::proportions) << -1 << "" << "";
+    }
+    void bodyFatReadout()
+    {
+        QFETCH(int, source);
+        QFETCH(int, sex);
+        QFETCH(QString, percent);
+        BodyDraft d;
+        d.height = QStringLiteral("180");
+        d.weight = QStringLiteral("75");
+        d.age = QStringLiteral("40");
+        d.source = BodyProfile::Source(source);
+        if (sex >= 0)
+            d.sex = BodyProfile::Sex(sex);
+        d.percent = percent;
+        QTEST(d.readout(QLocale(QLocale::English)), "readout");
+    }
+
     void bodyDraftApplyKeepsOnlyUsedFields()
     {
         BodyDraft d;
