@@ -21,15 +21,14 @@
 
 namespace pm::app {
 
+double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
+
 using pm::devices::BikeDevices;
 using pm::devices::TrainerControl;
 
 namespace {
 
 constexpr double never = -std::numeric_limits<double>::infinity();
-
-// Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
-double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
 
 // A lost trainer control or power is the problem of the ride that had it: control granted again
 // or the next ride ends it.

@@ -40,6 +40,10 @@ namespace pm::hud {
 class HudModel;
 }
 
+namespace pm::career {
+class CareerSession;
+}
+
 namespace pm::app {
 
 // The rider library the session uses.
@@ -58,6 +62,9 @@ struct SceneOutfit
 
 // Dresses the scene view's rider (RideSceneView::equip).
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
+
+// Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
+double libraryNow();
 
 // The Garmin Connect page where the rider uploads an exported FIT file.
 inline const QString garminImportPage = QStringLiteral("https://connect.garmin.com/modern/import-data");
@@ -100,6 +107,7 @@ class Game : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("hud/HudModel.h")
+    Q_MOC_INCLUDE("career/CareerSession.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -134,6 +142,7 @@ class Game : public QObject
     Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
+    Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -219,6 +228,10 @@ public:
     int rewardXP() const;
     // The badge toasts of the running ride.
     const pm::RideMilestones &milestones() const { return m_milestones; }
+
+    // The career screens' view of this session (GameCareer.cpp), made on first use and kept
+    // up to date while the career sheet is open.
+    pm::career::CareerSession *career();
 
     // --- in-ride controls
     bool paused() const { return m_paused; }
@@ -419,6 +432,8 @@ private:
     bool m_usesControl = false;
     pm::hud::HudModel *m_hud = nullptr;
     void refreshHud();
+    pm::career::CareerSession *m_career = nullptr;
+    void syncCareer();
     bool m_spinningUp = false;
 
     double m_lastTick = 0;

@@ -5,6 +5,7 @@ import Pedalmoor.Hud as Hud
 import Pedalmoor.App
 import Pedalmoor.Coach
 import Pedalmoor.Library as Lib
+import Pedalmoor.Career as Career
 
 // The in-ride overlay: the heads-up display, the coach's cue card, the sheet chosen by `panel`,
 // the finished ride's result, the start gate, the lasting problem and the short feedback. It is
@@ -53,10 +54,25 @@ FocusScope {
 
     }
 
+    // The career sheet is its own card; on the Garage tab the garage takes its place.
+    readonly property bool careerShown: overlay.game.panel === "Career" && overlay.game.careerTab !== "Garage"
+    Rectangle {
+        anchors.fill: parent
+        visible: overlay.careerShown
+        color: Qt.rgba(0, 0, 0, 0.35)
+        MouseArea { anchors.fill: parent }
+        Loader {
+            anchors.centerIn: parent
+            active: overlay.careerShown
+            scale: Math.min(1, (parent.width - 32) / 828, (parent.height - 28) / 610)
+            sourceComponent: Career.CareerPanel { objectName: "careerPanel"; session: overlay.game.career }
+        }
+    }
+
     // The sheet.
     Rectangle {
         anchors.fill: parent
-        visible: overlay.game.panel !== ""
+        visible: overlay.game.panel !== "" && !overlay.careerShown
         color: Qt.rgba(0, 0, 0, 0.35)
         MouseArea { anchors.fill: parent }
         Ui.PanelCard {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Career
+import Pedalmoor.Screens as Screens
 
 // The career sheet: header with rank shield, name, level and XP; the five tabs; the page of
 // the current tab; and the action row for idle, riding and results. Every page starts fresh
@@ -176,6 +177,7 @@ Item {
                 case "Overview": return overviewPage;
                 case "Badges": return badgesPage;
                 case "Missions": return missionsPage;
+                case "Stats": return statsPage;
                 default: return emptyPage;
                 }
             }
@@ -230,5 +232,6 @@ Item {
     Component { id: overviewPage; OverviewPage { session: panel.session } }
     Component { id: badgesPage; BadgeGallery { session: panel.session } }
     Component { id: missionsPage; MissionsPage { session: panel.session } }
+    Component { id: statsPage; Screens.Stats { objectName: "statsPage"; stats: panel.session.stats } }
     Component { id: emptyPage; Item {} }
 }

@@ -33,7 +33,7 @@ QVariantList buttons(const QList<ActionButton> &list)
 }
 } // namespace
 
-CareerSession::CareerSession(QObject *parent) : QObject(parent) {}
+CareerSession::CareerSession(QObject *parent) : QObject(parent), m_stats(new pm::screens::TrainingStats(this)) {}
 
 void CareerSession::setData(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history, double now)
 {
@@ -41,8 +41,17 @@ void CareerSession::setData(const QList<Rider> &riders, const QUuid &active, con
     m_active = active;
     m_history = history;
     m_now = now;
+    feedStats();
     rebuild();
 }
+
+void CareerSession::setWorld(const RideWorld &world)
+{
+    m_world = world;
+    feedStats();
+}
+
+void CareerSession::feedStats() { m_stats->setData(m_history, active().id, m_now, m_world); }
 
 void CareerSession::setFlags(bool hasResult, bool preview, bool usesControl)
 {

@@ -4,6 +4,8 @@
 #include "career/Progression.h"
 #include "ride/RideSummary.h"
 #include "ride/Rider.h"
+#include "ride/RideWorld.h"
+#include "screens/TrainingStats.h"
 
 #include <QColor>
 #include <QObject>
@@ -25,6 +27,7 @@ class CareerSession : public QObject
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(QColor cyan READ cyan CONSTANT)
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
+    Q_PROPERTY(pm::screens::TrainingStats *stats READ stats CONSTANT)
 
 public:
     explicit CareerSession(QObject *parent = nullptr);
@@ -32,6 +35,9 @@ public:
     // Replaces the data and rebuilds the progression as of `now` (seconds since 2001).
     void setData(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history, double now);
     void setFlags(bool hasResult, bool preview, bool usesControl);
+    // The world whose lap record the statistics page shows.
+    void setWorld(const RideWorld &world);
+    pm::screens::TrainingStats *stats() const { return m_stats; }
     const QList<Rider> &riders() const { return m_riders; }
     const Progression &progress() const { return m_progress; }
 
@@ -73,6 +79,7 @@ private:
     Rider active() const;
     void save(const Rider &rider);
     void rebuild();
+    void feedStats();
 
     QList<Rider> m_riders;
     QUuid m_active;
@@ -82,6 +89,8 @@ private:
     QString m_tab = QStringLiteral("Overview");
     bool m_hasResult = false, m_preview = true, m_usesControl = false;
     int m_revision = 0;
+    RideWorld m_world;
+    pm::screens::TrainingStats *m_stats = nullptr;
 };
 
 } // namespace pm::career

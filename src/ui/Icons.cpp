@@ -95,6 +95,7 @@ const QHash<QString, QString> &table()
         {"arrow.uturn.forward", "redo"},
         {"arrow.up.left.and.arrow.down.right", "open_in_full"},
         {"wifi.exclamationmark", "wifi_off"},
+        {"stopwatch", "timer"},
         {"stopwatch.fill", "timer"},
         {"timer", "timer"},
         {"star.fill", "star"},

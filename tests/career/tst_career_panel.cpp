@@ -19,6 +19,7 @@
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_CareerPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_ScreensPlugin)
 
 using namespace pm;
 using namespace pm::career;
@@ -61,6 +62,13 @@ class TestCareerPanel : public QObject
             if (QQuickItem *found = search(child, name))
                 return found;
         return nullptr;
+    }
+    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+    {
+        if (root->objectName() == name)
+            out << root;
+        for (QQuickItem *child : root->childItems())
+            collect(child, name, out);
     }
     QQuickItem *find(const QString &name)
     {
@@ -146,6 +154,14 @@ private slots:
         QCOMPARE(text("goalText"), QStringLiteral("95 min"));
         shot("empty-missions");
 
+        click("tab_Stats");
+        QVERIFY(find("statsPage"));
+        QCOMPARE(text("ridesText"), QStringLiteral("0 rides"));
+        QCOMPARE(text("emptyTitle"), QStringLiteral("Your first ride starts the chart"));
+        QVERIFY(find("period_30")->property("selected").toBool());
+        QCOMPARE(text("trendTitle"), QStringLiteral("Distance by day \u00b7 km"));
+        shot("empty-stats");
+
         // The new-ride sequence from the results row, in order.
         session->setFlags(true, false, true);
         QStringList steps;
@@ -163,10 +179,12 @@ private slots:
     void twoRiders()
     {
         Rider a = rider("Ann");
-        Rider b = rider("Rider 2");
+        Rider b = rider("Rider <b>2</b>");
         QList<RideSummary> history;
-        for (int d = 0; d < 14; ++d)
-            history << ride(a, at(zone, 2026, 3, 11 - d, 7), 2700, 22000, 180);
+        for (int d = 0; d < 14; ++d) {
+            const QDate day = QDate(2026, 3, 11).addDays(-d);
+            history << ride(a, at(zone, day.year(), day.month(), day.day(), 7), 2700, 22000, 180);
+        }
         history << ride(b, at(zone, 2026, 3, 9), 3600, 30000, 400);
         session->setData({a, b}, a.id, history, now);
         session->setFlags(false, false, true);
@@ -175,6 +193,14 @@ private slots:
         QCOMPARE(text("badgeHeading"), QStringLiteral("FEATURED BADGE"));
         QVERIFY(find("action_finish"));
         QCOMPARE(find("action_finish")->property("text").toString(), QStringLiteral("End & release  ·  Esc"));
+        // Standings: the names as plain text, Ann (more XP) first.
+        QList<QQuickItem *> names;
+        collect(panel.get(), "standingName", names);
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names[0]->property("text").toString(), QStringLiteral("Ann"));
+        QCOMPARE(names[1]->property("text").toString(), QStringLiteral("Rider <b>2</b>"));
+        for (QQuickItem *name : names)
+            QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
         shot("riders-overview");
 
         click("weeklyCard");
@@ -194,6 +220,14 @@ private slots:
         QCOMPARE(text("detailName"), session->progress().badges.last().name);
         shot("riders-badges");
         click("tab_Stats");
+        // Ann's own rides only: 14 days of rides fall in the month, Rider 2's ride does not count.
+        QCOMPARE(text("ridesText"), QStringLiteral("14 rides"));
+        QCOMPARE(text("activeDaysText"), QStringLiteral("14 active days"));
+        QCOMPARE(text("metricValue_Distance"), QStringLiteral("308.0 km"));
+        click("period_7");
+        QCOMPARE(text("ridesText"), QStringLiteral("7 rides"));
+        QCOMPARE(text("trendComparison"), QStringLiteral("+0% vs prior 7d"));
+        shot("riders-stats");
         click("tab_Badges");
         QCOMPARE(find("pinButton")->property("text").toString(), QStringLiteral("Unpin badge")); // no selection kept
         QCOMPARE(*session->riders().first().featuredBadgeID, pinned);
@@ -215,6 +249,14 @@ private slots:
         QCOMPARE(find("rankShield")->property("level").toInt(), 20);
         QCOMPARE(text("unlockText"), QStringLiteral("Full collection unlocked"));
         shot("level20-overview");
+        click("tab_Badges");
+        shot("level20-badges");
+        click("tab_Missions");
+        shot("level20-missions");
+        click("tab_Stats");
+        click("period_0");
+        QVERIFY(text("trendTitle").startsWith(QStringLiteral("Distance by ")));
+        shot("level20-stats");
     }
 };
 

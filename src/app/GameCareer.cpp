@@ -1,0 +1,55 @@
+#include "app/Game.h"
+
+#include "career/CareerSession.h"
+
+namespace pm::app {
+
+// The career sheet reads the library, the active rider and the session flags through a
+// CareerSession, and its actions come back here as the session's requests: rider edits are
+// saved, sheets open and close, the ride finishes, and "New ride" runs the reset sequence.
+pm::career::CareerSession *Game::career()
+{
+    if (m_career)
+        return m_career;
+    using pm::career::CareerSession;
+    m_career = new CareerSession(this);
+    const auto refresh = [this] {
+        if (m_panel == Panel::career)
+            syncCareer();
+    };
+    connect(this, &Game::changed, m_career, refresh);
+    connect(this, &Game::panelChanged, m_career, refresh);
+    connect(this, &Game::careerTabChanged, m_career, [this] { m_career->setCareerTab(careerTabRaw()); });
+
+    connect(m_career, &CareerSession::careerTabChanged, this, [this] {
+        if (const auto tab = pm::careerTabFromRawValue(m_career->careerTab()))
+            setCareerTab(*tab);
+    });
+    connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
+    connect(m_career, &CareerSession::openPanelRequested, this, [this](const QString &action) {
+        if (action == u"riders")
+            openPanel(Panel::riders);
+        else if (action == u"history")
+            openPanel(Panel::history);
+        else if (action == u"setup")
+            openPanel(Panel::setup);
+    });
+    connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
+    connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
+    connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
+    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { setSpinningUp(on); });
+    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_wasPaused = on; });
+
+    m_career->setCareerTab(careerTabRaw());
+    syncCareer();
+    return m_career;
+}
+
+void Game::syncCareer()
+{
+    m_career->setWorld(m_preview ? m_world : m_ride.world);
+    m_career->setData(m_library.riders, m_library.active, m_library.history, libraryNow());
+    m_career->setFlags(m_result.has_value(), m_preview, m_usesControl);
+}
+
+} // namespace pm::app

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+
+// The personal-bests card: a heading and one row per record (title, date, value), the lap row
+// after a divider; each row names its ride in a tooltip.
+Ui.SelectableCard {
+    id: card
+    property var rows: []
+    property string heading
+    property string allTime
+    property color yellow
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 16
+        Item {
+            width: parent.width
+            height: 22
+            Row {
+                spacing: 6
+                anchors.verticalCenter: parent.verticalCenter
+                Ui.Symbol { name: "trophy.fill"; size: 14; color: card.yellow; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.heading
+                    color: card.yellow
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.allTime
+                color: Ui.Palette.muted
+                font.family: Ui.Fonts.system
+                font.pixelSize: 10
+                font.weight: Font.Black
+                font.letterSpacing: 1
+            }
+        }
+        Item { width: 1; height: 8 }
+        Repeater {
+            model: card.rows
+            delegate: Column {
+                id: row
+                required property var modelData
+                required property int index
+                width: parent.width
+                // The rows share the height left below the heading and the divider.
+                readonly property real share: (card.height - 32 - 30 - 9) / 9
+                Item {
+                    visible: row.modelData.dividerBefore
+                    width: parent.width
+                    height: visible ? 9 : 0
+                    Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Ui.Palette.line }
+                }
+                Item {
+                    objectName: "best_" + row.index
+                    width: parent.width
+                    height: row.share
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData.title
+                        color: "white"
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 13
+                    }
+                    Row {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 5
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.modelData.date
+                            color: Ui.Palette.muted
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 11
+                        }
+                        Text {
+                            objectName: "bestValue_" + row.index
+                            width: 84
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: row.modelData.value
+                            color: row.modelData.hasRecord ? "white" : Ui.Palette.muted
+                            font.family: Ui.Fonts.rounded
+                            font.pixelSize: 14
+                            font.bold: true
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
+                        }
+                    }
+                    HoverHandler { id: rowHover }
+                    ToolTip.visible: rowHover.hovered
+                    ToolTip.text: row.modelData.tooltip
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,87 @@
+#include "screens/TrainingMetric.h"
+
+#include "ride/RideSummary.h"
+
+namespace pm::screens {
+
+QList<TrainingMetric> allTrainingMetrics()
+{
+    return {TrainingMetric::distance, TrainingMetric::time, TrainingMetric::climb, TrainingMetric::power,
+            TrainingMetric::work};
+}
+
+QString rawValue(TrainingMetric metric)
+{
+    switch (metric) {
+    case TrainingMetric::distance: return QStringLiteral("Distance");
+    case TrainingMetric::time: return QStringLiteral("Ride time");
+    case TrainingMetric::climb: return QStringLiteral("Climbing");
+    case TrainingMetric::power: return QStringLiteral("Avg power");
+    case TrainingMetric::work: return QStringLiteral("Work");
+    }
+    return {};
+}
+
+std::optional<TrainingMetric> trainingMetricFromRaw(QStringView text)
+{
+    for (TrainingMetric m : allTrainingMetrics())
+        if (rawValue(m) == text)
+            return m;
+    return std::nullopt;
+}
+
+QString symbol(TrainingMetric metric)
+{
+    switch (metric) {
+    case TrainingMetric::distance: return QStringLiteral("road.lanes");
+    case TrainingMetric::time: return QStringLiteral("stopwatch");
+    case TrainingMetric::climb: return QStringLiteral("mountain.2.fill");
+    case TrainingMetric::power: return QStringLiteral("bolt.fill");
+    case TrainingMetric::work: return QStringLiteral("flame.fill");
+    }
+    return {};
+}
+
+QString unit(TrainingMetric metric)
+{
+    switch (metric) {
+    case TrainingMetric::distance: return QStringLiteral("km");
+    case TrainingMetric::time: return QStringLiteral("min");
+    case TrainingMetric::climb: return QStringLiteral("m");
+    case TrainingMetric::power: return QStringLiteral("W");
+    case TrainingMetric::work: return QStringLiteral("kJ");
+    }
+    return {};
+}
+
+double chartValue(TrainingMetric metric, const RiderStats::Totals &totals)
+{
+    switch (metric) {
+    case TrainingMetric::distance: return totals.meters / 1000.0;
+    case TrainingMetric::time: return double(totals.seconds) / 60.0;
+    case TrainingMetric::climb: return totals.climb;
+    case TrainingMetric::power: return totals.seconds < 1 ? 0.0 : totals.wattSeconds / double(totals.seconds);
+    case TrainingMetric::work: return double(totals.work);
+    }
+    return 0;
+}
+
+QString valueText(TrainingMetric metric, const RiderStats::Totals &totals, const QLocale &locale)
+{
+    switch (metric) {
+    case TrainingMetric::distance: {
+        const double km = totals.meters / 1000.0;
+        return locale.toString(km, 'f', km < 1 ? 2 : 1) + QStringLiteral(" km");
+    }
+    case TrainingMetric::time: return formatClock(totals.seconds);
+    case TrainingMetric::climb: return locale.toString(totals.climb, 'f', 0) + QStringLiteral(" m");
+    case TrainingMetric::power:
+        if (totals.seconds == 0)
+            return QStringLiteral("\u2014");
+        return locale.toString(chartValue(metric, totals), 'f', 0) + QStringLiteral(" W");
+    case TrainingMetric::work: return locale.toString(qlonglong(totals.work)) + QStringLiteral(" kJ");
+    }
+    return {};
+}
+
+} // namespace pm::screens

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "library/RiderStats.h"
+#include "ride/RideSummary.h"
+#include "ride/RideWorld.h"
+#include "screens/TrainingMetric.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QUuid>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace pm::screens {
+
+// Texts of the statistics page's header, period picker and metric cards.
+QString ridesText(std::int64_t count);      // "1 ride", "3 rides"
+QString activeDaysText(std::int64_t days);  // "1 active day", "0 active days"
+QString lapsText(std::int64_t laps);        // "1 lap", "3 laps"
+inline const QString lapsTooltip = QStringLiteral("Complete laps across all worlds");
+QString periodLabel(RiderStats::Period period); // "7 days", "30 days", "All time"
+QList<RiderStats::Period> allPeriods();          // week, month, all
+QString metricHeading(TrainingMetric metric);    // "RIDE TIME"
+QString metricTooltip(TrainingMetric metric);    // "Chart ride time over time"
+inline const QString bestsHeading = QStringLiteral("Personal bests");
+inline const QString allTimeLabel = QStringLiteral("ALL TIME");
+
+// The statistics page's source: the library history, the rider, the time and the world of the
+// lap record the host passes in. Every call recomputes from the whole history, in the system's
+// time zone and locale as they are at that moment; it keeps no cache and writes nothing.
+class TrainingStats : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by the host")
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    Q_PROPERTY(QStringList metrics READ metrics CONSTANT)
+    Q_PROPERTY(QColor yellow READ yellow CONSTANT)
+
+public:
+    explicit TrainingStats(QObject *parent = nullptr);
+
+    // `now` in seconds since 2001; `rider` is the active rider's id.
+    void setData(const QList<RideSummary> &history, const QUuid &rider, double now, const RideWorld &world);
+    int revision() const { return m_revision; }
+    static QStringList metrics();
+    static QColor yellow(); // the personal-bests heading
+
+    RiderStats stats(RiderStats::Period period) const;
+
+    // The page for a period (7, 30 or 0) and a metric raw value: header, picker, cards, the
+    // trend card's title, comparison and empty state, and the personal bests.
+    Q_INVOKABLE QVariantMap page(int period, const QString &metric) const;
+    // The trend canvas of `width` × `height` with the hovered bucket (-1: none): bars, axis,
+    // date labels, the selected bucket and the footer.
+    Q_INVOKABLE QVariantMap chart(int period, const QString &metric, double width, double height, double labelWidth,
+                                  int hovered) const;
+    Q_INVOKABLE int hoverIndex(double x, double width, double labelWidth, int buckets) const;
+
+signals:
+    void changed();
+
+private:
+    QList<RideSummary> m_history;
+    QUuid m_rider;
+    double m_now = 0;
+    RideWorld m_world;
+    int m_revision = 0;
+};
+
+} // namespace pm::screens

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Screens
+
+// The trend card: title and comparison, then either the empty state or the bars of the chosen
+// metric with the value axis, date labels and the footer of the selected bucket. Hovering picks
+// a bar; leaving the chart returns to the last bucket with rides.
+Ui.SelectableCard {
+    id: trend
+    required property TrainingStats stats
+    required property int period
+    required property string metric
+    required property var card
+    property real labelWidth: 56
+    property int hovered: -1
+    readonly property var g: stats.revision >= 0 && !card.empty && canvas.width > 0
+                             ? stats.chart(period, metric, canvas.width, canvas.height, labelWidth, hovered) : ({})
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 9
+
+        Item {
+            width: parent.width
+            height: 20
+            Text {
+                objectName: "trendTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: trend.card.title
+                color: "white"
+                font.family: Ui.Fonts.system
+                font.pixelSize: 14
+                font.bold: true
+            }
+            Text {
+                objectName: "trendComparison"
+                visible: trend.card.hasComparison
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: trend.card.comparisonText
+                color: trend.card.comparisonUp ? Ui.Palette.mint : Ui.Palette.muted
+                font.family: Ui.Fonts.system
+                font.pixelSize: 13
+                font.bold: true
+                HoverHandler { id: comparisonHover }
+                ToolTip.visible: comparisonHover.hovered
+                ToolTip.text: trend.card.comparisonTooltip
+            }
+        }
+
+        // The empty state.
+        Item {
+            visible: trend.card.empty
+            width: parent.width
+            height: parent.height - 20 - parent.spacing
+            Column {
+                anchors.centerIn: parent
+                spacing: 9
+                Ui.Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: "figure.indoor.cycle"; size: 34; color: Ui.Palette.mint }
+                Text {
+                    objectName: "emptyTitle"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: trend.card.emptyTitle
+                    color: "white"
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+                Text {
+                    objectName: "emptyLine"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: trend.card.emptyLine
+                    color: Ui.Palette.muted
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 13
+                }
+            }
+        }
+
+        // The chart.
+        Item {
+            id: canvas
+            objectName: "trendCanvas"
+            visible: !trend.card.empty
+            width: parent.width
+            height: trend.card.empty ? 0 : parent.height - 20 - 18 - 2 * parent.spacing
+            Accessible.role: Accessible.Chart
+            Accessible.name: trend.card.accessibleName
+            Accessible.description: trend.g.accessibleValue ?? ""
+
+            Repeater {
+                model: trend.g.levels ?? []
+                delegate: Item {
+                    required property var modelData
+                    Text {
+                        x: trend.labelWidth - 10 - width
+                        y: modelData.y - height / 2
+                        text: modelData.label
+                        color: Ui.Palette.muted
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 10
+                    }
+                    Rectangle {
+                        x: trend.labelWidth
+                        y: modelData.y
+                        width: trend.g.plotWidth
+                        height: 1
+                        color: Ui.Palette.line
+                    }
+                }
+            }
+            Repeater {
+                model: trend.g.bars ?? []
+                delegate: Rectangle {
+                    required property var modelData
+                    required property int index
+                    objectName: "bar_" + index
+                    visible: modelData.height > 0
+                    x: modelData.x - modelData.width / 2
+                    y: trend.g.baseline - modelData.height
+                    width: modelData.width
+                    height: modelData.height
+                    radius: modelData.radius
+                    readonly property color tint: modelData.selected ? Ui.Palette.accent : Ui.Palette.mint
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: tint }
+                        GradientStop { position: 1; color: Ui.Palette.tint(tint, 0.42) }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "selectedDot"
+                visible: trend.g.dot ?? false
+                x: (trend.g.dotX ?? 0) - 3.5
+                y: (trend.g.baseline ?? 0) - 3.5
+                width: 7
+                height: 7
+                radius: 3.5
+                color: Ui.Palette.accent
+            }
+            Repeater {
+                model: trend.g.dates ?? []
+                delegate: Text {
+                    required property var modelData
+                    x: modelData.x - width / 2
+                    y: modelData.y - height / 2
+                    text: modelData.text
+                    color: Ui.Palette.muted
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 10
+                }
+            }
+            MouseArea {
+                objectName: "trendHover"
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+                function track() {
+                    trend.hovered = containsMouse ? trend.stats.hoverIndex(mouseX, width, trend.labelWidth, trend.card.buckets)
+                                                  : -1
+                }
+                onMouseXChanged: track()
+                onContainsMouseChanged: track()
+            }
+        }
+
+        // The footer.
+        Item {
+            visible: !trend.card.empty
+            width: parent.width
+            height: 18
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Rectangle { width: 8; height: 8; radius: 4; color: Ui.Palette.accent; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    objectName: "footerLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: trend.g.bucketLabel ?? ""
+                    color: "white"
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 13
+                }
+                Text {
+                    objectName: "footerRides"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: trend.g.ridesText ?? ""
+                    color: Ui.Palette.muted
+                    font.family: Ui.Fonts.system
+                    font.pixelSize: 13
+                }
+            }
+            Text {
+                objectName: "footerValue"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: trend.g.valueText ?? ""
+                color: "white"
+                font.family: Ui.Fonts.rounded
+                font.pixelSize: 14
+                font.bold: true
+            }
+        }
+    }
+}

@@ -1,0 +1,200 @@
+// The career sheet in the application window with a real library on disk: P opens it over the
+// ride, its tabs and actions reach the ride session (tab, saved rider, sheets, finish, the
+// new-ride sequence), and the statistics tab counts the library's rides. Screenshots of the
+// sheet go to the build folder's career-app-shots.
+
+#include "app/Game.h"
+#include "app/RideApp.h"
+#include "devices/FakeBle.h"
+#include "library/Library.h"
+#include "ui/Fonts.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace pm::app;
+
+class TestCareerApp : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RideApp> app;
+    QStringList warnings;
+    pm::Library library;
+
+    Game &game() const { return app->game(); }
+    QQuickWindow *window() const { return app->window(); }
+
+    static QQuickItem *search(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name && root->isVisible())
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = search(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name) { return search(window()->contentItem(), name); }
+    QString text(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY2((item = find(name)), qPrintable(name));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+    }
+    void key(int k)
+    {
+        QTest::keyClick(window(), Qt::Key(k));
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+    }
+    void shot(const QString &name)
+    {
+        QTest::qWait(100);
+        const QString folder = QDir::currentPath() + "/career-app-shots";
+        QDir().mkpath(folder);
+        QVERIFY(window()->grabWindow().save(folder + "/" + name + ".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pm::ui::Fonts::load();
+        // A library of two riders; the active one has ridden on each of the last ten days.
+        library = pm::Library::makeDefault();
+        pm::Rider second = library.riders.first();
+        second.id = QUuid::createUuid();
+        second.name = QStringLiteral("Second rider");
+        library.riders.append(second);
+        const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
+        for (int d = 0; d < 10; ++d) {
+            pm::RideSummary s;
+            s.id = QUuid::createUuid();
+            s.date = now - 3600 - d * 86400.0;
+            s.riderID = library.active;
+            s.title = QStringLiteral("Free ride");
+            s.duration = 1800;
+            s.distance = 12000;
+            s.ascent = 60;
+            s.average = 180;
+            s.peak = 420;
+            s.kilojoules = 324;
+            s.input = QStringLiteral("Bluetooth");
+            library.history.append(s);
+        }
+        library.save();
+
+        GameServices services;
+        services.clock = std::make_shared<ManualClock>();
+        services.runDeviceTimer = false;
+        auto *central = new pm::devices::test::FakeCentral();
+        services.makeCentral = [central](QObject *parent) -> pm::devices::BleCentral * {
+            central->setParent(parent);
+            central->setState(pm::devices::BleState::poweredOn);
+            return central;
+        };
+        app = std::make_unique<RideApp>(std::move(services));
+        connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app->launch(false));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->resize(1280, 820);
+        QTest::qWait(50);
+    }
+    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanupTestCase() { app.reset(); }
+
+    void idleSheet()
+    {
+        QCOMPARE(game().library().history.size(), 10);
+        key(Qt::Key_P);
+        QCOMPARE(game().panelRaw(), QStringLiteral("Career"));
+        QTRY_VERIFY(find("careerPanel"));
+        QCOMPARE(text("riderName"), game().activeRider().name);
+        QVERIFY(find("action_riders") && find("action_setup"));
+        shot("app-overview");
+
+        // The tabs set the session's tab.
+        click("tab_Stats");
+        QCOMPARE(game().careerTabRaw(), QStringLiteral("Stats"));
+        QCOMPARE(text("ridesText"), QStringLiteral("10 rides"));
+        QCOMPARE(text("metricValue_Distance"), QStringLiteral("120.0 km"));
+        click("period_7");
+        QVERIFY(text("ridesText") == QStringLiteral("7 rides") || text("ridesText") == QStringLiteral("8 rides"));
+        shot("app-stats");
+
+        // A rider edit goes to the library: the weekly goal.
+        click("tab_Missions");
+        QCOMPARE(game().careerTabRaw(), QStringLiteral("Missions"));
+        click("goalUp");
+        QCOMPARE(game().activeRider().weeklyMinutes.value_or(0), 95);
+        QCOMPARE(pm::Library::load().riders.first().weeklyMinutes.value_or(0), 95);
+
+        // The Garage tab gives way to the garage; another tab brings back the panel.
+        click("tab_Garage");
+        QCOMPARE(game().careerTabRaw(), QStringLiteral("Garage"));
+        QTRY_VERIFY(!find("careerPanel"));
+        game().setCareerTab(pm::CareerTab::overview);
+        QTRY_VERIFY(find("careerPanel"));
+
+        // Actions of the idle row open sheets; the close button closes.
+        click("action_history");
+        QCOMPARE(game().panelRaw(), QStringLiteral("History"));
+        game().openPanel(QStringLiteral("Career"));
+        click("action_setup");
+        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        game().openPanel(QStringLiteral("Career"));
+        click("action_riders");
+        QCOMPARE(game().panelRaw(), QStringLiteral("Riders"));
+        game().openPanel(QStringLiteral("Career"));
+        click("closeButton");
+        QCOMPARE(game().panelRaw(), QString());
+    }
+
+    void ridingAndResults()
+    {
+        // A demo ride: the finish button reads "Finish ride" and finishes it.
+        game().startRide();
+        QVERIFY(!game().preview());
+        key(Qt::Key_P);
+        QTRY_VERIFY(find("action_finish"));
+        QCOMPARE(text("action_finish"), QStringLiteral("Finish ride"));
+        QVERIFY(find("action_backToRide") && find("savedNote"));
+        click("action_backToRide");
+        QCOMPARE(game().panelRaw(), QString());
+        key(Qt::Key_P);
+        click("action_finish");
+        QVERIFY(game().hasResult());
+
+        // With results: back to the results, then the new-ride sequence.
+        game().openPanel(QStringLiteral("Career"));
+        QTRY_VERIFY(find("action_newRide"));
+        QVERIFY(!find("savedNote") && !find("action_history"));
+        shot("app-results");
+        click("action_backToResults");
+        QCOMPARE(game().panelRaw(), QString());
+        QVERIFY(game().hasResult());
+        game().openPanel(QStringLiteral("Career"));
+        click("action_newRide");
+        QVERIFY(!game().hasResult());
+        QVERIFY(game().preview());
+        QVERIFY(!game().spinningUp());
+        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        // Not paused from before: closing the setup sheet leaves the preview running.
+        game().closePanel();
+        QVERIFY(!game().paused());
+    }
+};
+
+QTEST_MAIN(TestCareerApp)
+#include "tst_career_app.moc"

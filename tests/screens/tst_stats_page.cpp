@@ -1,0 +1,211 @@
+// The statistics page in Qt Quick: the period picker and metric cards change the page, the
+// pointer picks a bar and leaving the chart returns to the last bucket with rides, the chart
+// starts afresh for each period, and no QML warning appears. Pictures of the page by week, month
+// and all time (a year of rides), each with a bar hovered, go to the build folder's stats-shots.
+
+#include "StatsFixtures.h"
+
+#include "screens/TrainingStats.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_ScreensPlugin)
+
+using namespace pm;
+using namespace pm::screens;
+using namespace statstest;
+
+class TestStatsPage : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine *engine = nullptr;
+    QList<QQmlError> warnings;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> page;
+    TrainingStats *stats = nullptr;
+    QTimeZone zone = QTimeZone::systemTimeZone();
+
+    void load()
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(780 + 40, 392 + 40);
+        window->setColor(QColor(11, 22, 38));
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Pedalmoor.Screens\nStats { x: 20; y: 20; width: 780; height: 392 }",
+                          QUrl("qrc:/test/StatsPage.qml"));
+        QObject *object = component.createWithInitialProperties({{"stats", QVariant::fromValue(stats)}});
+        QVERIFY2(object, qPrintable(component.errorString()));
+        page.reset(qobject_cast<QQuickItem *>(object));
+        page->setParentItem(window->contentItem());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    static QQuickItem *search(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = search(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *item = search(page.get(), name);
+        if (!item)
+            qWarning() << "no item" << name;
+        return item;
+    }
+    QString text(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    QPoint centre(QQuickItem *item, double fx = 0.5, double fy = 0.5)
+    {
+        return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY(item);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(item));
+        QTest::qWait(30);
+    }
+    // Moves the pointer over bar `index` of the chart.
+    void hoverBar(int index)
+    {
+        QQuickItem *bar = find(QStringLiteral("bar_%1").arg(index));
+        QQuickItem *canvas = find("trendCanvas");
+        QVERIFY(bar && canvas);
+        const QPointF at = bar->mapToScene(QPointF(bar->width() / 2, 0));
+        QTest::mouseMove(window.get(), QPoint(int(at.x()) - 1, centre(canvas).y()));
+        QTest::mouseMove(window.get(), QPoint(int(at.x()), centre(canvas).y()));
+        QTest::qWait(30);
+    }
+    void shot(const QString &name)
+    {
+        QTest::qWait(60);
+        const QString folder = QDir::currentPath() + "/stats-shots";
+        QDir().mkpath(folder);
+        QVERIFY(window->grabWindow().save(folder + "/" + name + ".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::Fonts::load();
+        engine = new QQmlEngine(this);
+        engine->addImportPath("qrc:/");
+        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+    }
+    void init()
+    {
+        warnings.clear();
+        stats = new TrainingStats(this);
+    }
+    void cleanup()
+    {
+        page.reset();
+        window.reset();
+        delete stats;
+        stats = nullptr;
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    void noRides()
+    {
+        stats->setData({}, riderID, at(zone, 2026, 3, 11, 18), RideWorld());
+        load();
+        QCOMPARE(text("ridesText"), QStringLiteral("0 rides"));
+        QCOMPARE(text("activeDaysText"), QStringLiteral("0 active days"));
+        QVERIFY(!find("lapsLabel")->isVisible());
+        QCOMPARE(text("metricValue_Distance"), QStringLiteral("0.00 km"));
+        QCOMPARE(text("metricValue_Ride time"), QStringLiteral("00:00"));
+        QCOMPARE(text("metricValue_Avg power"), QStringLiteral("\u2014"));
+        QCOMPARE(text("emptyTitle"), QStringLiteral("Your first ride starts the chart"));
+        QVERIFY(!find("trendCanvas")->isVisible());
+        QCOMPARE(text("bestValue_0"), QStringLiteral("\u2014"));
+        shot("stats-empty");
+    }
+
+    // A year of rides every fourth day, more in recent weeks; the page's main path.
+    void yearOfRides()
+    {
+        const double now = at(zone, 2026, 3, 11, 18);
+        QList<RideSummary> history;
+        for (int d = 0; d < 365; d += 4) {
+            const QDate day = QDate(2026, 3, 11).addDays(-d);
+            RideSummary r = ride(at(zone, day.year(), day.month(), day.day(), 7), 15000 + 100 * (d % 37), 2400, 80 + d % 50);
+            r.analytics = RideAnalytics{600 + d % 90, 420, 300, d % 3 == 0 ? std::optional<std::int64_t>(240) : std::nullopt,
+                                        900.0 + d};
+            history << r;
+        }
+        history.prepend(ride(at(zone, 2026, 3, 10, 19), 32000, 4000, 350));
+        history.prepend(ride(at(zone, 2026, 3, 9, 19), 8000, 1200, 20));
+        stats->setData(history, riderID, now, RideWorld());
+        load();
+
+        // Month: the default.
+        QVERIFY(find("period_30")->property("selected").toBool());
+        QCOMPARE(text("trendTitle"), QStringLiteral("Distance by day \u00b7 km"));
+        const QString monthRides = text("ridesText");
+        QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11")); // the last bucket with rides
+        QVERIFY(find("trendComparison")->isVisible());
+        hoverBar(28);
+        QCOMPARE(text("footerLabel"), QStringLiteral("Tue, Mar 10"));
+        QCOMPARE(text("footerRides"), QStringLiteral("\u00b7  1 ride"));
+        QCOMPARE(text("footerValue"), QStringLiteral("32.0 km"));
+        shot("stats-month-hover");
+
+        // Leaving the chart returns to the last bucket with rides.
+        QTest::mouseMove(window.get(), QPoint(2, 2));
+        QTest::qWait(30);
+        QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11"));
+
+        // The metric keeps the hover; the metric card sets the chart.
+        hoverBar(27);
+        click("metric_Climbing");
+        QCOMPARE(text("trendTitle"), QStringLiteral("Climbing by day \u00b7 m"));
+        hoverBar(27);
+        QCOMPARE(text("footerLabel"), QStringLiteral("Mon, Mar 9"));
+        QCOMPARE(text("footerValue"), QStringLiteral("20 m"));
+
+        // Week: seven daily bars; the hover starts empty on the new chart.
+        click("period_7");
+        QCOMPARE(text("trendTitle"), QStringLiteral("Climbing by day \u00b7 m"));
+        QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11"));
+        QVERIFY(text("ridesText") != monthRides);
+        hoverBar(3);
+        QCOMPARE(text("footerLabel"), QStringLiteral("Sun, Mar 8"));
+        QCOMPARE(text("footerValue"), QStringLiteral("0 m"));
+        QVERIFY(find("selectedDot")->isVisible());
+        shot("stats-week-hover");
+
+        // All time: a year in 28-day buckets, no comparison.
+        click("period_0");
+        click("metric_Distance");
+        QCOMPARE(text("trendTitle"), QStringLiteral("Distance by 28-day period \u00b7 km"));
+        QVERIFY(!find("trendComparison")->isVisible());
+        QVERIFY(text("ridesText").endsWith(" rides"));
+        hoverBar(5);
+        QVERIFY(text("footerLabel").contains(QStringLiteral(" \u2013 ")));
+        QCOMPARE(text("bestValue_6"), QStringLiteral("32.00 km"));
+        QCOMPARE(text("bestValue_4"), QStringLiteral("240 W"));
+        shot("stats-year-hover");
+    }
+};
+
+QTEST_MAIN(TestStatsPage)
+#include "tst_stats_page.moc"
