@@ -7,11 +7,11 @@
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
 #include "library/Library.h"
+#include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -29,16 +29,7 @@ class TestCareerApp : public QObject
     Game &game() const { return app->game(); }
     QQuickWindow *window() const { return app->window(); }
 
-    static QQuickItem *search(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name && root->isVisible())
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = search(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name) { return search(window()->contentItem(), name); }
+    QQuickItem *find(const QString &name) { return pm::test::findItem(window()->contentItem(), name, true); }
     QString text(const QString &name)
     {
         QQuickItem *item = find(name);
@@ -48,10 +39,7 @@ class TestCareerApp : public QObject
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
+        pm::test::clickItem(window(), item);
     }
     void key(int k)
     {
@@ -62,9 +50,7 @@ class TestCareerApp : public QObject
     void shot(const QString &name)
     {
         QTest::qWait(100);
-        const QString folder = QDir::currentPath() + "/career-app-shots";
-        QDir().mkpath(folder);
-        QVERIFY(window()->grabWindow().save(folder + "/" + name + ".png"));
+        QVERIFY(pm::test::saveShot(window(), "career-app-shots", name));
     }
 
 private slots:

@@ -5,9 +5,9 @@
 #include "CareerFixtures.h"
 
 #include "career/CareerSession.h"
+#include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -53,26 +53,9 @@ class TestCareerPanel : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // By object name through the visual tree (repeated items have no QObject parent).
-    static QQuickItem *search(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = search(child, name))
-                return found;
-        return nullptr;
-    }
-    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-    {
-        if (root->objectName() == name)
-            out << root;
-        for (QQuickItem *child : root->childItems())
-            collect(child, name, out);
-    }
     QQuickItem *find(const QString &name)
     {
-        QQuickItem *item = search(panel.get(), name);
+        QQuickItem *item = pm::test::findItem(panel.get(), name);
         if (!item)
             qWarning() << "no item" << name;
         return item;
@@ -83,18 +66,10 @@ class TestCareerPanel : public QObject
     {
         QQuickItem *item = find(name);
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        QTest::qWait(30);
+        pm::test::clickItem(window.get(), item);
     }
 
-    void shot(const QString &name)
-    {
-        QTest::qWait(60);
-        const QString folder = QDir::currentPath() + "/career-shots";
-        QDir().mkpath(folder);
-        QVERIFY(window->grabWindow().save(folder + "/" + name + ".png"));
-    }
+    void shot(const QString &name) { QVERIFY(pm::test::saveShot(window.get(), "career-shots", name)); }
 
 private slots:
     void initTestCase()
@@ -195,7 +170,7 @@ private slots:
         QCOMPARE(find("action_finish")->property("text").toString(), QStringLiteral("End & release  ·  Esc"));
         // Standings: the names as plain text, Ann (more XP) first.
         QList<QQuickItem *> names;
-        collect(panel.get(), "standingName", names);
+        pm::test::findItems(panel.get(), "standingName", names);
         QCOMPARE(names.size(), 2);
         QCOMPARE(names[0]->property("text").toString(), QStringLiteral("Ann"));
         QCOMPARE(names[1]->property("text").toString(), QStringLiteral("Rider <b>2</b>"));

@@ -6,9 +6,9 @@
 #include "StatsFixtures.h"
 
 #include "screens/TrainingStats.h"
+#include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -50,18 +50,9 @@ class TestStatsPage : public QObject
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    static QQuickItem *search(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = search(child, name))
-                return found;
-        return nullptr;
-    }
     QQuickItem *find(const QString &name)
     {
-        QQuickItem *item = search(page.get(), name);
+        QQuickItem *item = pm::test::findItem(page.get(), name);
         if (!item)
             qWarning() << "no item" << name;
         return item;
@@ -71,16 +62,11 @@ class TestStatsPage : public QObject
         QQuickItem *item = find(name);
         return item ? item->property("text").toString() : QString();
     }
-    QPoint centre(QQuickItem *item, double fx = 0.5, double fy = 0.5)
-    {
-        return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
-    }
     void click(const QString &name)
     {
         QQuickItem *item = find(name);
         QVERIFY(item);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(item));
-        QTest::qWait(30);
+        pm::test::clickItem(window.get(), item);
     }
     // Moves the pointer over bar `index` of the chart.
     void hoverBar(int index)
@@ -89,17 +75,12 @@ class TestStatsPage : public QObject
         QQuickItem *canvas = find("trendCanvas");
         QVERIFY(bar && canvas);
         const QPointF at = bar->mapToScene(QPointF(bar->width() / 2, 0));
-        QTest::mouseMove(window.get(), QPoint(int(at.x()) - 1, centre(canvas).y()));
-        QTest::mouseMove(window.get(), QPoint(int(at.x()), centre(canvas).y()));
+        const int y = pm::test::scenePoint(canvas).y();
+        QTest::mouseMove(window.get(), QPoint(int(at.x()) - 1, y));
+        QTest::mouseMove(window.get(), QPoint(int(at.x()), y));
         QTest::qWait(30);
     }
-    void shot(const QString &name)
-    {
-        QTest::qWait(60);
-        const QString folder = QDir::currentPath() + "/stats-shots";
-        QDir().mkpath(folder);
-        QVERIFY(window->grabWindow().save(folder + "/" + name + ".png"));
-    }
+    void shot(const QString &name) { QVERIFY(pm::test::saveShot(window.get(), "stats-shots", name)); }
 
 private slots:
     void initTestCase()

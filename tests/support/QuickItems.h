@@ -1,0 +1,59 @@
+#pragma once
+
+// Finding, clicking and photographing Qt Quick items in screen tests. Items are found by object
+// name through the visual tree, since repeated delegates have no QObject parent.
+
+#include <QDir>
+#include <QList>
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QTest>
+
+namespace pm::test {
+
+// The first item named `name` under `root` (root included), depth first; with `visibleOnly`
+// only items that are visible.
+inline QQuickItem *findItem(QQuickItem *root, const QString &name, bool visibleOnly = false)
+{
+    if (root->objectName() == name && (!visibleOnly || root->isVisible()))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name, visibleOnly))
+            return found;
+    return nullptr;
+}
+
+// Every item named `name` under `root`, in tree order.
+inline void findItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+{
+    if (root->objectName() == name)
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        findItems(child, name, out);
+}
+
+// The scene point at the fractions (fx, fy) of the item's size.
+inline QPoint scenePoint(QQuickItem *item, double fx = 0.5, double fy = 0.5)
+{
+    return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+}
+
+// A left click on the item's centre, then a short wait for the bindings to settle.
+inline void clickItem(QQuickWindow *window, QQuickItem *item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {}, scenePoint(item));
+    QTest::qWait(30);
+}
+
+// The window as drawn, saved as `<working folder>/<folder>/<name>.png`.
+inline bool saveShot(QQuickWindow *window, const QString &folder, const QString &name)
+{
+    QTest::qWait(60);
+    const QString path = QDir::currentPath() + QLatin1Char('/') + folder;
+    QDir().mkpath(path);
+    return window->grabWindow().save(path + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace pm::test
