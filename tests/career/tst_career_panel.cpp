@@ -40,17 +40,10 @@ class TestCareerPanel : public QObject
     void load()
     {
         window = std::make_unique<QQuickWindow>();
-        window->resize(828 + 40, 610 + 40);
-        window->setColor(QColor(11, 22, 38));
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Pedalmoor.Career\nCareerPanel { x: 20; y: 20 }",
-                          QUrl("qrc:/test/Panel.qml"));
-        QObject *object = component.createWithInitialProperties({{"session", QVariant::fromValue(session)}});
-        QVERIFY2(object, qPrintable(component.errorString()));
-        panel.reset(qobject_cast<QQuickItem *>(object));
-        panel->setParentItem(window->contentItem());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        panel = pm::test::showItem(engine, "import QtQuick\nimport Pedalmoor.Career\nCareerPanel {}",
+                                   {{"session", QVariant::fromValue(session)}}, window.get(), QSize(868, 650), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     QQuickItem *find(const QString &name)

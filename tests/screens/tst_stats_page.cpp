@@ -38,17 +38,10 @@ class TestStatsPage : public QObject
     void load()
     {
         window = std::make_unique<QQuickWindow>();
-        window->resize(780 + 40, 392 + 40);
-        window->setColor(QColor(11, 22, 38));
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Pedalmoor.Screens\nStats { x: 20; y: 20; width: 780; height: 392 }",
-                          QUrl("qrc:/test/StatsPage.qml"));
-        QObject *object = component.createWithInitialProperties({{"stats", QVariant::fromValue(stats)}});
-        QVERIFY2(object, qPrintable(component.errorString()));
-        page.reset(qobject_cast<QQuickItem *>(object));
-        page->setParentItem(window->contentItem());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        page = pm::test::showItem(engine, "import QtQuick\nimport Pedalmoor.Screens\nStats { width: 780; height: 392 }",
+                                  {{"stats", QVariant::fromValue(stats)}}, window.get(), QSize(820, 432), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem *find(const QString &name)
     {

@@ -3,15 +3,45 @@
 // Finding, clicking and photographing Qt Quick items in screen tests. Items are found by object
 // name through the visual tree, since repeated delegates have no QObject parent.
 
+#include <QColor>
 #include <QDir>
 #include <QList>
 #include <QPointF>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QVariantMap>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSize>
 #include <QString>
 #include <QTest>
+#include <QUrl>
+
+#include <memory>
 
 namespace pm::test {
+
+// An item made from QML `source` with initial properties, placed 20 points in on a new dark
+// window of `size`, shown; null with the reason in `error` when the source does not load.
+inline std::unique_ptr<QQuickItem> showItem(QQmlEngine *engine, const QByteArray &source, const QVariantMap &properties,
+                                            QQuickWindow *window, QSize size, QString *error)
+{
+    window->resize(size);
+    window->setColor(QColor(11, 22, 38));
+    QQmlComponent component(engine);
+    component.setData(source, QUrl(QStringLiteral("qrc:/test/Shown.qml")));
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+    if (!item) {
+        *error = component.errorString();
+        return item;
+    }
+    item->setPosition(QPointF(20, 20));
+    item->setParentItem(window->contentItem());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        *error = QStringLiteral("the window was not shown");
+    return item;
+}
 
 // The first item named `name` under `root` (root included), depth first; with `visibleOnly`
 // only items that are visible.
