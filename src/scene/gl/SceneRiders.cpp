@@ -90,8 +90,8 @@ std::vector<Float4x4> packJoints(const RideWorld &world, float position, const P
     const Float4x4 W = leanedBike(c, c.position + c.right * std::clamp(finite(rider.lane), -50.0f, 50.0f), speed);
     std::vector<Float4x4> joints(4, Float4x4::identity());
     Motion m;
-    m.crank = finite(rider.phase);
-    m.wheel = finite(rider.roll);
+    m.crank = std::fmod(finite(rider.phase), 6.2831853f);
+    m.wheel = std::fmod(finite(rider.roll), 6.2831853f);
     m.spin = finite(rider.activity);
     m.effort = finite(rider.effort);
     const std::vector<Float4x4> figure = pose(rider.model, W, m, RiderBody::standard());
