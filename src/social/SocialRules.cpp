@@ -1,7 +1,6 @@
 #include "social/SocialRules.h"
 
 #include "online/OnlineRules.h"
-#include "ride/RideWorld.h"
 
 namespace pm::socialrules {
 
@@ -28,8 +27,8 @@ bool isValidUsername(const QString &text)
 
 bool isValidRouteID(const QString &text)
 {
-    for (const RideWorld &world : RideWorld::allCases())
-        if (world.rawValue() == text)
+    for (const char *id : builtInCourseIDs)
+        if (text == QLatin1String(id))
             return true;
     if (!text.startsWith(QLatin1String("gpx-")))
         return false;

@@ -27,5 +27,7 @@ bool isValidJoinDistance(double metres);
 QString normalizedUsername(const QString &typed);
 
 inline constexpr double latestStart = 4102444800.0;
+// The course ids of the eight built-in worlds, as the course-id rule lists them.
+inline constexpr const char *builtInCourseIDs[] = {"vuraz", "dunes", "fjord", "alpine", "blossom", "canyon", "ember", "midnight"};
 
 } // namespace pm::socialrules
