@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QString>
 
 namespace {
@@ -44,6 +45,17 @@ void BM_DecodeAndPlace100(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DecodeAndPlace100)->Unit(benchmark::kMicrosecond);
+
+// The JSON reader alone on the same update: the floor under the decoding above.
+void BM_JsonReaderOnly100(benchmark::State &state)
+{
+    const QByteArray update = roomUpdate(100, 0);
+    for (auto _ : state) {
+        auto document = QJsonDocument::fromJson(update);
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_JsonReaderOnly100)->Unit(benchmark::kMicrosecond);
 
 void BM_PlaceOnly12(benchmark::State &state)
 {

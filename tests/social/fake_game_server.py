@@ -40,6 +40,10 @@ async def stream_big(request, total, announce):
             await asyncio.sleep(0.01)
     except (ConnectionResetError, asyncio.CancelledError):
         pass
+    finally:
+        # Whether the client took the whole reply or hung up while it arrived.
+        with open(LOG, "a", encoding="utf-8") as f:
+            f.write(json.dumps({"method": "STREAM", "path": request.path, "complete": sent >= total}) + "\n")
     return response
 
 
@@ -53,9 +57,9 @@ async def account(request):
     if user == "redirect":
         raise web.HTTPFound(location="/v1/guest")
     if user == "bigreply":
-        return await stream_big(request, 400000, False)
+        return await stream_big(request, 4000000, False)
     if user == "biglength":
-        return await stream_big(request, 400000, True)
+        return await stream_big(request, 4000000, True)
     if user == "slowpoke":
         await asyncio.sleep(60)
     if request.path == "/v1/register":
@@ -91,7 +95,7 @@ async def social(request):
     if not authorized(request):
         return web.json_response({"error": "Sign in again."}, status=401)
     if request.headers.get("Authorization") == "Bearer tok-big":
-        return await stream_big(request, 1200000, False)
+        return await stream_big(request, 8000000, False)
     return web.json_response({
         "username": "rider_9",
         "friends": [{"username": "ana_1", "name": "Ana", "status": "friend", "live": True, "liveWorld": "dunes",

@@ -148,10 +148,24 @@ private slots:
         // The guest reply set a cookie; no request carries one.
         for (const QJsonObject &r : captured())
             QVERIFY(!r.value("headers").toObject().contains("Cookie"));
-        // The oversized reply was cut off early: the server did not get to write it all.
-        QVERIFY(m_server.state() == QProcess::Running);
+        // The oversized replies were cut off while they arrived: the client hung up before the
+        // server had written them.
+        QTRY_COMPARE_WITH_TIMEOUT(streams().size(), 2, 15000);
+        for (const QJsonObject &s : streams())
+            QCOMPARE(s.value("complete").toBool(true), false);
     }
 
+private:
+    QList<QJsonObject> streams() const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &r : captured())
+            if (r.value("method").toString() == "STREAM")
+                out.append(r);
+        return out;
+    }
+
+private slots:
     void socialLists()
     {
         SocialClient client(*m_address, m_session.get(), QStringLiteral("tok-rider_9"));
@@ -167,6 +181,8 @@ private slots:
         stale.refresh(this, [&](OnlineResult<OnlineSocial> r) { big = r; });
         QTRY_VERIFY_WITH_TIMEOUT(big.has_value(), 15000);
         QCOMPARE(std::get<OnlineError>(*big), OnlineError::badResponse());
+        QTRY_COMPARE_WITH_TIMEOUT(streams().size(), 3, 15000);
+        QCOMPARE(streams().last().value("complete").toBool(true), false);
         SocialClient expired(*m_address, m_session.get(), QStringLiteral("gone"));
         std::optional<OnlineResult<OnlineSocial>> gone;
         expired.refresh(this, [&](OnlineResult<OnlineSocial> r) { gone = r; });
@@ -233,6 +249,8 @@ private slots:
         QVERIFY(requests.size() >= 15);
         QSet<QString> paths;
         for (const QJsonObject &r : requests) {
+            if (r.value("method").toString() == "STREAM")
+                continue;
             const QString path = r.value("path").toString();
             paths.insert(path);
             const QJsonObject headers = r.value("headers").toObject();
