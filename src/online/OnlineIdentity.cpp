@@ -9,18 +9,14 @@ namespace pm {
 
 std::optional<OnlineIdentity> OnlineIdentity::decode(const QByteArray &body)
 {
-    const auto parsed = wirejson::parseObject(body);
-    if (!std::holds_alternative<QJsonObject>(parsed))
-        return std::nullopt;
-    JsonIn in(std::get<QJsonObject>(parsed));
-    OnlineIdentity i;
-    i.token = in.requiredString(QStringLiteral("token"));
-    i.id = in.requiredString(QStringLiteral("id"));
-    i.name = in.requiredString(QStringLiteral("name"));
-    i.guest = in.requiredBool(QStringLiteral("guest"));
-    if (!in.ok())
-        return std::nullopt;
-    return i;
+    return wirejson::decodeRecord(body, [](JsonIn &in) {
+        OnlineIdentity i;
+        i.token = in.requiredString(QStringLiteral("token"));
+        i.id = in.requiredString(QStringLiteral("id"));
+        i.name = in.requiredString(QStringLiteral("name"));
+        i.guest = in.requiredBool(QStringLiteral("guest"));
+        return i;
+    });
 }
 
 bool OnlineIdentity::isValid() const

@@ -6,30 +6,22 @@ namespace pm {
 
 std::optional<OnlineStats> OnlineStats::decode(const QByteArray &body)
 {
-    const auto parsed = wirejson::parseObject(body);
-    if (!std::holds_alternative<QJsonObject>(parsed))
-        return std::nullopt;
-    JsonIn in(std::get<QJsonObject>(parsed));
-    OnlineStats s;
-    s.name = in.requiredString(QStringLiteral("name"));
-    s.meters = in.requiredDouble(QStringLiteral("meters"));
-    s.ascent = in.requiredDouble(QStringLiteral("ascent"));
-    s.seconds = in.requiredDouble(QStringLiteral("seconds"));
-    s.rides = in.requiredInt(QStringLiteral("rides"));
-    s.wins = in.requiredInt(QStringLiteral("wins"));
-    s.distanceRank = in.optionalInt(QStringLiteral("distanceRank"));
-    s.sprintRank = in.optionalInt(QStringLiteral("sprintRank"));
-    if (!in.ok())
-        return std::nullopt;
-    return s;
+    return wirejson::decodeRecord(body, [](JsonIn &in) {
+        OnlineStats s;
+        s.name = in.requiredString(QStringLiteral("name"));
+        s.meters = in.requiredDouble(QStringLiteral("meters"));
+        s.ascent = in.requiredDouble(QStringLiteral("ascent"));
+        s.seconds = in.requiredDouble(QStringLiteral("seconds"));
+        s.rides = in.requiredInt(QStringLiteral("rides"));
+        s.wins = in.requiredInt(QStringLiteral("wins"));
+        s.distanceRank = in.optionalInt(QStringLiteral("distanceRank"));
+        s.sprintRank = in.optionalInt(QStringLiteral("sprintRank"));
+        return s;
+    });
 }
 
 std::optional<OnlineLeaders> OnlineLeaders::decode(const QByteArray &body)
 {
-    const auto parsed = wirejson::parseObject(body);
-    if (!std::holds_alternative<QJsonObject>(parsed))
-        return std::nullopt;
-    JsonIn in(std::get<QJsonObject>(parsed));
     const auto entry = [](const QJsonObject &object) -> std::optional<Entry> {
         JsonIn e(object);
         Entry out{e.requiredString(QStringLiteral("name")), e.requiredDouble(QStringLiteral("value"))};
@@ -37,12 +29,12 @@ std::optional<OnlineLeaders> OnlineLeaders::decode(const QByteArray &body)
             return std::nullopt;
         return out;
     };
-    OnlineLeaders l;
-    l.distance = wirejson::readArray<Entry>(in, QStringLiteral("distance"), false, entry);
-    l.sprint = wirejson::readArray<Entry>(in, QStringLiteral("sprint"), false, entry);
-    if (!in.ok())
-        return std::nullopt;
-    return l;
+    return wirejson::decodeRecord(body, [&](JsonIn &in) {
+        OnlineLeaders l;
+        l.distance = wirejson::readArray<Entry>(in, QStringLiteral("distance"), false, entry);
+        l.sprint = wirejson::readArray<Entry>(in, QStringLiteral("sprint"), false, entry);
+        return l;
+    });
 }
 
 } // namespace pm

@@ -108,21 +108,17 @@ bool ScheduledRide::isValid() const
 
 std::optional<OnlineSocial> OnlineSocial::decode(const QByteArray &body)
 {
-    const auto parsed = wirejson::parseObject(body);
-    if (!std::holds_alternative<QJsonObject>(parsed))
-        return std::nullopt;
-    JsonIn in(std::get<QJsonObject>(parsed));
-    OnlineSocial s;
-    s.username = in.requiredString(QStringLiteral("username"));
-    if (auto friends = wirejson::readArray<OnlineFriend>(in, QStringLiteral("friends"), true,
-                                                         [](const QJsonObject &o) { return OnlineFriend::fromJson(o); }))
-        s.friends = std::move(*friends);
-    if (auto rides = wirejson::readArray<ScheduledRide>(in, QStringLiteral("rides"), true,
-                                                        [](const QJsonObject &o) { return ScheduledRide::fromJson(o); }))
-        s.rides = std::move(*rides);
-    if (!in.ok())
-        return std::nullopt;
-    return s;
+    return wirejson::decodeRecord(body, [](JsonIn &in) {
+        OnlineSocial s;
+        s.username = in.requiredString(QStringLiteral("username"));
+        if (auto friends = wirejson::readArray<OnlineFriend>(in, QStringLiteral("friends"), true,
+                                                             [](const QJsonObject &o) { return OnlineFriend::fromJson(o); }))
+            s.friends = std::move(*friends);
+        if (auto rides = wirejson::readArray<ScheduledRide>(in, QStringLiteral("rides"), true,
+                                                            [](const QJsonObject &o) { return ScheduledRide::fromJson(o); }))
+            s.rides = std::move(*rides);
+        return s;
+    });
 }
 
 bool OnlineSocial::isValid() const
