@@ -49,6 +49,21 @@ struct TransportError
 template <class T>
 using OnlineResult = std::variant<T, OnlineError, TransportError>;
 
+// Hands the OnlineError or TransportError that `result` holds to `done`; true when it did.
+template <class Result, class Done>
+bool passFailure(const Result &result, const Done &done)
+{
+    if (const auto *e = std::get_if<OnlineError>(&result)) {
+        done(*e);
+        return true;
+    }
+    if (const auto *t = std::get_if<TransportError>(&result)) {
+        done(*t);
+        return true;
+    }
+    return false;
+}
+
 // The text a screen shows for a failed request: the OnlineError's description, or "Can’t reach
 // the server. Check the address and your connection." for any other failure.
 template <class T>

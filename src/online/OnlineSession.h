@@ -69,10 +69,8 @@ void performAccount(OnlineSession &session, const OnlineRequest &request, QObjec
 {
     const bool authorized = request.hasAuthorization();
     session.fetch(request, onlinelimits::accountReplyBytes, context, [authorized, done](FetchResult result) {
-        if (auto *e = std::get_if<OnlineError>(&result))
-            return done(*e);
-        if (auto *t = std::get_if<TransportError>(&result))
-            return done(*t);
+        if (passFailure(result, done))
+            return;
         auto judged = judgeAccountReply(std::get<HttpReply>(result), authorized);
         if (auto *e = std::get_if<OnlineError>(&judged))
             return done(*e);

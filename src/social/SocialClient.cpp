@@ -54,10 +54,8 @@ void SocialClient::send(const QString &path, const std::optional<QByteArray> &bo
         r.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     }
     m_session->fetch(r, onlinelimits::socialReplyBytes, context, [path, done = std::move(done)](FetchResult result) {
-        if (auto *e = std::get_if<OnlineError>(&result))
-            return done(*e);
-        if (auto *t = std::get_if<TransportError>(&result))
-            return done(*t);
+        if (passFailure(result, done))
+            return;
         auto judged = judge(std::get<HttpReply>(result), path);
         if (auto *e = std::get_if<OnlineError>(&judged))
             return done(*e);
@@ -68,10 +66,8 @@ void SocialClient::send(const QString &path, const std::optional<QByteArray> &bo
 void SocialClient::refresh(QObject *context, std::function<void(OnlineResult<OnlineSocial>)> done) const
 {
     send(QStringLiteral("/v1/social"), std::nullopt, context, [done = std::move(done)](Body body) {
-        if (auto *e = std::get_if<OnlineError>(&body))
-            return done(*e);
-        if (auto *t = std::get_if<TransportError>(&body))
-            return done(*t);
+        if (passFailure(body, done))
+            return;
         const auto social = OnlineSocial::decode(std::get<QByteArray>(body));
         if (!social || !social->isValid())
             return done(OnlineError::badResponse());
@@ -82,10 +78,8 @@ void SocialClient::refresh(QObject *context, std::function<void(OnlineResult<Onl
 void SocialClient::postFields(const QJsonObject &fields, const QString &path, QObject *context, Done done) const
 {
     send(path, compact(fields), context, [done = std::move(done)](Body body) {
-        if (auto *e = std::get_if<OnlineError>(&body))
-            return done(*e);
-        if (auto *t = std::get_if<TransportError>(&body))
-            return done(*t);
+        if (passFailure(body, done))
+            return;
         const auto ack = SocialAcknowledgement::decode(std::get<QByteArray>(body));
         if (!ack || !ack->ok)
             return done(OnlineError::badResponse());
@@ -181,10 +175,8 @@ void SocialClient::join(const std::optional<QString> &username, const std::optio
     }
     send(QStringLiteral("/v1/join"), compact(body), context,
          [course, tracks, done = std::move(done)](Body reply) {
-             if (auto *e = std::get_if<OnlineError>(&reply))
-                 return done(*e);
-             if (auto *t = std::get_if<TransportError>(&reply))
-                 return done(*t);
+             if (passFailure(reply, done))
+                 return;
              const auto destination = SocialDestination::decode(std::get<QByteArray>(reply));
              if (!destination)
                  return done(OnlineError::badResponse());
