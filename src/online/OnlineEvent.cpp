@@ -1,7 +1,5 @@
 #include "online/OnlineEvent.h"
 
-#include "online/WireJson.h"
-#include "ride/JsonFields.h"
 #include "ride/TextRules.h"
 
 namespace pm {
@@ -11,59 +9,88 @@ namespace {
 constexpr std::int64_t colorMax = 4294967295LL;
 constexpr int nameMaxCharacters = 30;
 
+// The records of an optional array of objects, each read by `read`; a missing or null key gives
+// absent, anything that is not an array of such records fails `in`.
+template <class T, class Read>
+std::optional<QList<T>> readRecords(WireIn &in, QLatin1StringView key, Read read)
+{
+    const WireDocument::Node *array = in.optionalArray(key);
+    if (!array)
+        return std::nullopt;
+    const WireDocument &doc = in.document();
+    QList<T> out;
+    out.reserve(array->length);
+    for (std::uint32_t i = array->first; i != 0; i = doc.node(i).next) {
+        std::optional<T> record = read(doc, doc.node(i));
+        if (!record) {
+            in.fail();
+            return std::nullopt;
+        }
+        out.append(std::move(*record));
+    }
+    return out;
+}
+
+bool isObject(const WireDocument::Node &node)
+{
+    return node.type == WireDocument::Type::object;
+}
+
 } // namespace
 
-std::optional<OnlineRider> OnlineRider::fromJson(const QJsonObject &object)
+std::optional<OnlineRider> OnlineRider::read(const WireDocument &doc, const WireDocument::Node &object)
 {
-    JsonIn in(object);
+    if (!isObject(object))
+        return std::nullopt;
+    WireIn in(doc, object);
     OnlineRider r;
-    r.id = in.requiredString(QStringLiteral("id"));
-    r.name = in.requiredString(QStringLiteral("name"));
-    r.distance = in.requiredDouble(QStringLiteral("distance"));
-    r.speed = in.requiredDouble(QStringLiteral("speed"));
-    r.watts = in.requiredInt(QStringLiteral("watts"));
-    r.rpm = in.requiredInt(QStringLiteral("rpm"));
-    r.bike = in.requiredString(QStringLiteral("bike"));
-    r.color = in.requiredInt(QStringLiteral("color"));
-    r.green = in.requiredBool(QStringLiteral("green"));
-    r.demo = in.requiredBool(QStringLiteral("demo"));
-    r.design = in.optionalString(QStringLiteral("design"));
+    r.id = in.requiredString(QLatin1StringView("id"));
+    r.name = in.requiredString(QLatin1StringView("name"));
+    r.distance = in.requiredDouble(QLatin1StringView("distance"));
+    r.speed = in.requiredDouble(QLatin1StringView("speed"));
+    r.watts = in.requiredInt(QLatin1StringView("watts"));
+    r.rpm = in.requiredInt(QLatin1StringView("rpm"));
+    r.bike = in.requiredString(QLatin1StringView("bike"));
+    r.color = in.requiredInt(QLatin1StringView("color"));
+    r.green = in.requiredBool(QLatin1StringView("green"));
+    r.demo = in.requiredBool(QLatin1StringView("demo"));
+    r.design = in.optionalString(QLatin1StringView("design"));
     if (!in.ok() || r.color < 0 || r.color > colorMax)
         return std::nullopt;
     return r;
 }
 
-std::optional<RealLocation> RealLocation::fromJson(const QJsonObject &object)
+std::optional<RealLocation> RealLocation::read(const WireDocument &doc, const WireDocument::Node &object)
 {
-    JsonIn in(object);
+    if (!isObject(object))
+        return std::nullopt;
+    WireIn in(doc, object);
     RealLocation l;
-    l.id = in.requiredString(QStringLiteral("id"));
-    l.name = in.requiredString(QStringLiteral("name"));
-    l.latitude = in.requiredDouble(QStringLiteral("latitude"));
-    l.longitude = in.requiredDouble(QStringLiteral("longitude"));
-    l.trackID = in.requiredString(QStringLiteral("trackID"));
+    l.id = in.requiredString(QLatin1StringView("id"));
+    l.name = in.requiredString(QLatin1StringView("name"));
+    l.latitude = in.requiredDouble(QLatin1StringView("latitude"));
+    l.longitude = in.requiredDouble(QLatin1StringView("longitude"));
+    l.trackID = in.requiredString(QLatin1StringView("trackID"));
     if (!in.ok())
         return std::nullopt;
     return l;
 }
 
-std::optional<OnlineState> OnlineState::fromJson(const QJsonObject &object)
+std::optional<OnlineState> OnlineState::read(const WireDocument &doc, const WireDocument::Node &object)
 {
-    JsonIn in(object);
+    WireIn in(doc, object);
     OnlineState s;
-    s.count = in.requiredInt(QStringLiteral("count"));
-    if (auto riders = wirejson::readArray<OnlineRider>(in, QStringLiteral("riders"), false,
-                                                       [](const QJsonObject &o) { return OnlineRider::fromJson(o); }))
+    s.count = in.requiredInt(QLatin1StringView("count"));
+    if (auto riders = readRecords<OnlineRider>(in, QLatin1StringView("riders"), &OnlineRider::read))
         s.riders = std::move(*riders);
-    s.green = in.requiredBool(QStringLiteral("green"));
-    s.pace = in.requiredDouble(QStringLiteral("pace"));
-    s.leader = in.requiredString(QStringLiteral("leader"));
-    s.best = in.requiredDouble(QStringLiteral("best"));
-    s.last = in.requiredDouble(QStringLiteral("last"));
-    s.designs = in.optionalBool(QStringLiteral("designs"));
-    s.mapAvailable = in.optionalBool(QStringLiteral("mapAvailable"));
-    s.locations = wirejson::readArray<RealLocation>(in, QStringLiteral("locations"), false,
-                                                    [](const QJsonObject &o) { return RealLocation::fromJson(o); });
+    s.green = in.requiredBool(QLatin1StringView("green"));
+    s.pace = in.requiredDouble(QLatin1StringView("pace"));
+    s.leader = in.requiredString(QLatin1StringView("leader"));
+    s.best = in.requiredDouble(QLatin1StringView("best"));
+    s.last = in.requiredDouble(QLatin1StringView("last"));
+    s.designs = in.optionalBool(QLatin1StringView("designs"));
+    s.mapAvailable = in.optionalBool(QLatin1StringView("mapAvailable"));
+    s.locations = readRecords<RealLocation>(in, QLatin1StringView("locations"), &RealLocation::read);
     if (!in.ok())
         return std::nullopt;
     return s;
@@ -78,20 +105,21 @@ bool OnlineState::isAccepted() const
 
 std::variant<OnlineEvent, OnlineError, DecodingError> OnlineEvent::decode(const QByteArray &message)
 {
-    auto parsed = wirejson::parseObject(message);
-    if (auto *error = std::get_if<DecodingError>(&parsed))
-        return *error;
-    const QJsonObject &object = std::get<QJsonObject>(parsed);
+    const std::optional<WireDocument> doc = WireDocument::parse(message);
+    if (!doc)
+        return DecodingError{QStringLiteral("malformed JSON")};
+    if (!isObject(doc->root()))
+        return DecodingError{QStringLiteral("not a JSON object")};
 
     // The envelope first.
-    JsonIn header(object);
-    const QString type = header.requiredString(QStringLiteral("type"));
-    const std::optional<QString> name = header.optionalString(QStringLiteral("name"));
+    WireIn header(*doc, doc->root());
+    const QString type = header.requiredString(QLatin1StringView("type"));
+    const std::optional<QString> name = header.optionalString(QLatin1StringView("name"));
     if (!header.ok())
         return DecodingError{QStringLiteral("bad message envelope")};
 
     if (type == QLatin1String("state")) {
-        std::optional<OnlineState> state = OnlineState::fromJson(object);
+        std::optional<OnlineState> state = OnlineState::read(*doc, doc->root());
         if (!state)
             return DecodingError{QStringLiteral("bad room state")};
         if (!state->isAccepted())

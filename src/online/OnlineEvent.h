@@ -2,9 +2,9 @@
 
 #include "garage/RiderKit.h"
 #include "online/OnlineError.h"
+#include "online/WireReader.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -31,7 +31,7 @@ struct OnlineRider
     // Never read from JSON: the receiver fills it from `design`.
     std::optional<RiderKit> sharedKit;
 
-    static std::optional<OnlineRider> fromJson(const QJsonObject &object);
+    static std::optional<OnlineRider> read(const WireDocument &document, const WireDocument::Node &object);
 };
 
 // A room member's shared map position.
@@ -44,7 +44,7 @@ struct RealLocation
     QString trackID;
 
     friend bool operator==(const RealLocation &, const RealLocation &) = default;
-    static std::optional<RealLocation> fromJson(const QJsonObject &object);
+    static std::optional<RealLocation> read(const WireDocument &document, const WireDocument::Node &object);
 };
 
 // The room state of a "state" message.
@@ -61,7 +61,7 @@ struct OnlineState
     std::optional<bool> mapAvailable;
     std::optional<QList<RealLocation>> locations;
 
-    static std::optional<OnlineState> fromJson(const QJsonObject &object);
+    static std::optional<OnlineState> read(const WireDocument &document, const WireDocument::Node &object);
     // count ≥ 1, 0 ≤ pace ≤ 24, leader of at most 30 characters, 0 ≤ best, last ≤ 86400.
     bool isAccepted() const;
 };
