@@ -1,5 +1,8 @@
 #include "online/WireReader.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -274,6 +277,14 @@ WireDocument::~WireDocument()
 
 std::optional<WireDocument> WireDocument::parse(QByteArrayView bytes)
 {
+    // The message must be UTF-8 throughout (most are plain ASCII, which needs no decoding).
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            return std::nullopt;
+    }
     WireDocument d;
     d.m_bytes = bytes;
     d.m_nodes.swap(spareNodes());

@@ -36,6 +36,9 @@ private slots:
         QTest::newRow("NaN") << QByteArray(R"([NaN])") << false;
         QTest::newRow("truncated literal") << QByteArray(R"([tru])") << false;
         QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"a\xff\"]") << false;
+        QTest::newRow("overlong UTF-8") << QByteArray("[\"\xc0\xaf\"]") << false;
+        QTest::newRow("UTF-8") << QByteArray("[\"\xc3\xa9\xf0\x9f\x98\x80\"]") << true;
         QTest::newRow("65 deep") << QByteArray(65, '[') + QByteArray(65, ']') << false;
         QTest::newRow("64 deep") << QByteArray(64, '[') + QByteArray(64, ']') << true;
     }
