@@ -1,6 +1,7 @@
 #include "app/PreviewWorlds.h"
 
 #include "app/Game.h"
+#include "online/RiderPack.h"
 #include "ride/RideWorld.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
@@ -45,49 +46,29 @@ constexpr PackRider packRiders[] = {
     {"falkner", 0x8855EC, 223.0}, {"ajcpt3", 0xF4F8FF, 226.0}, {"retro", 0xEFBD23, 225.0},
     {"muellrad", 0x6EEDDD, 231.0},
 };
-constexpr float packLanes[] = {0.42f, -0.65f, 2.52f, -1.70f, -2.68f};
-constexpr std::uint32_t greenJersey = 0x11DF63;
 
 } // namespace
 
 std::vector<pm::PackPose> worldPreviewPack(const pm::RideWorld &world, double viewer)
 {
-    // The first placement of riders the pack has not seen before: each stands at its reported
-    // distance in the next lane of the lane table, moved to the first free lane when a rider
-    // less than 1.94 m away already rides in it.
-    std::vector<pm::PackPose> poses;
+    // The riders as the room would report them, placed by the rider pack on its first update.
+    QList<pm::OnlineRider> riders;
     for (int i = 0; i < int(std::size(packRiders)); ++i) {
-        const PackRider &rider = packRiders[i];
-        double gap = rider.distance - viewer;
-        if (!world.isRoute())
-            gap = std::remainder(gap, world.lapLength());
-        if (gap < -8 || gap > 120)
-            continue;
-        const float g = float(gap);
-        std::vector<float> taken;
-        for (const pm::PackPose &pose : poses)
-            if (std::abs(pose.gap - g) < 1.94f)
-                taken.push_back(pose.lane);
-        float lane = packLanes[poses.size() % std::size(packLanes)];
-        if (std::find(taken.begin(), taken.end(), lane) != taken.end()) {
-            const auto free = std::find_if(std::begin(packLanes), std::end(packLanes), [&](float l) {
-                return std::find(taken.begin(), taken.end(), l) == taken.end();
-            });
-            if (free == std::end(packLanes))
-                continue;
-            lane = *free;
-        }
-        pm::PackPose pose;
-        pose.id = QString::number(i);
-        pose.name = QStringLiteral("Rider ") + QString::number(i);
-        pose.model = pm::ClubBike::fromKey(QString::fromLatin1(rider.bike)).value_or(pm::ClubBike::terraRace);
-        pose.green = i == 0;
-        pose.color = pose.green ? greenJersey : rider.color;
-        pose.gap = g;
-        pose.lane = lane;
-        poses.push_back(pose);
+        const PackRider &p = packRiders[i];
+        pm::OnlineRider rider;
+        rider.id = QString::number(i);
+        rider.name = QStringLiteral("Rider ") + QString::number(i);
+        rider.distance = p.distance;
+        rider.speed = 8;
+        rider.watts = 210;
+        rider.rpm = 88;
+        rider.bike = QString::fromLatin1(p.bike);
+        rider.color = p.color;
+        rider.green = i == 0;
+        riders.append(rider);
     }
-    return poses;
+    pm::RiderPack pack;
+    return pack.update(riders, world, viewer, 0);
 }
 
 namespace {

@@ -264,16 +264,7 @@ JointList RideCamera::carJoints() const
 
 JointList RideCamera::packJoints(const PackPose &rider) const
 {
-    // Online riders carry no motion of their own here: they pedal with the rider's cadence,
-    // each at its own crank angle.
-    SceneRiders::Motion motion;
-    const float offset = std::fmod(rider.gap * 0.83f + rider.lane * 1.7f, 6.283185f);
-    motion.crank = std::fmod(phase + offset + 6.283185f, 6.283185f);
-    motion.wheel = static_cast<float>(std::fmod((distance + rider.gap) / wheelRadius(rider.model), 6.283185307179586));
-    motion.spin = std::clamp(cadence / 90.0f, 0.0f, 1.6f);
-    motion.effort = effort;
-    motion.time = time;
-    return SceneRiders::packJoints(world, lapDistance(), rider, speed, motion);
+    return SceneRiders::packJoints(world, lapDistance(), rider);
 }
 
 void SceneFrame::applySky(const RideWorld &world, const std::optional<SkyWeather> &weather)

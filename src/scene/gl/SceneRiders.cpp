@@ -81,15 +81,19 @@ Float4x4 leanedBike(const CourseFrame &c, Float3 origin, float speed, float *yaw
     return Float4x4::fromAxes(origin, c.right, c.up, -c.tangent) * Float4x4::rotation(roll, Float3{0, 0, 1});
 }
 
-std::vector<Float4x4> packJoints(const RideWorld &world, float lap, const PackPose &rider, float speed,
-                                 const Motion &motion)
+std::vector<Float4x4> packJoints(const RideWorld &world, float position, const PackPose &rider)
 {
-    const CourseFrame c = courseFrame(world, lap + rider.gap);
-    float omega = 0;
-    const Float4x4 W = leanedBike(c, c.position + c.right * rider.lane, speed, &omega);
+    const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    const CourseFrame c = courseFrame(world, finite(finite(rider.gap) + finite(position)));
+    // The lean saturates long before 1000 m/s; the bound keeps speed² finite.
+    const float speed = std::clamp(finite(rider.speed), -1000.0f, 1000.0f);
+    const Float4x4 W = leanedBike(c, c.position + c.right * std::clamp(finite(rider.lane), -50.0f, 50.0f), speed);
     std::vector<Float4x4> joints(4, Float4x4::identity());
-    Motion m = motion;
-    m.steer = std::clamp(-0.7f * omega, -0.19f, 0.19f);
+    Motion m;
+    m.crank = std::fmod(finite(rider.phase), 6.2831853f);
+    m.wheel = std::fmod(finite(rider.roll), 6.2831853f);
+    m.spin = finite(rider.activity);
+    m.effort = finite(rider.effort);
     const std::vector<Float4x4> figure = pose(rider.model, W, m, RiderBody::standard());
     joints.insert(joints.end(), figure.begin(), figure.end());
     return joints;

@@ -4,6 +4,7 @@
 #include "garage/RiderKit.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
+#include "scene/PackPose.h"
 #include "scene/SceneMath.h"
 #include "scene/WorldMesh.h"
 
@@ -14,21 +15,6 @@
 #include <vector>
 
 namespace pm {
-
-// A nearby online rider as the scene draws it.
-struct PackPose
-{
-    QString id;
-    QString name;
-    ClubBike model = ClubBike::terraRace;
-    std::uint32_t color = 0; // 0xRRGGBB
-    std::optional<RiderKit> kit; // the rider's own design
-    bool green = false; // sprint jersey
-    float gap = 0; // metres ahead of the local rider along the course
-    float lane = 0; // lateral offset from the course centre line, m
-
-    friend bool operator==(const PackPose &, const PackPose &) = default;
-};
 
 namespace SceneRiders {
 
@@ -69,10 +55,11 @@ CourseFrame courseFrame(const RideWorld &world, float at);
 // load of `speed`; also gives the yaw rate.
 Float4x4 leanedBike(const CourseFrame &course, Float3 origin, float speed, float *yawRate = nullptr);
 
-// Joint list of an online rider: four identities, then the rider and bike posed `gap` metres
-// ahead of lap distance `lap`, leaning like the local rider.
-std::vector<Float4x4> packJoints(const RideWorld &world, float lap, const PackPose &rider, float speed,
-                                 const Motion &motion);
+// Joint list of an online rider (the pose's transform): four identities, then the rider and
+// bike posed `gap` metres ahead of the local rider's course position `position`, in its lane,
+// leaning into the bend at its own speed and pedalling with its own crank, wheel, cadence and
+// effort. Non-finite inputs count as 0, so the matrices are always finite.
+std::vector<Float4x4> packJoints(const RideWorld &world, float position, const PackPose &rider);
 
 } // namespace SceneRiders
 } // namespace pm

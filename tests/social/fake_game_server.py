@@ -1,0 +1,143 @@
+"""A stand-in game server on 127.0.0.1 for the online and social client tests.
+
+Prints its port on the first line of standard output, then serves until killed. Every request is
+appended to the log file (argument 1) as one JSON line: method, path, query, headers, body text.
+"""
+import asyncio
+import json
+import sys
+
+from aiohttp import web
+
+LOG = sys.argv[1]
+
+
+def identity(name, guest=False):
+    return {"token": "tok-" + name.replace(" ", "_"), "id": "id-" + name.replace(" ", "_"), "name": name, "guest": guest}
+
+
+async def record(request):
+    body = await request.text()
+    with open(LOG, "a", encoding="utf-8") as f:
+        f.write(json.dumps({"method": request.method, "path": request.path, "query": request.query_string,
+                            "headers": {k: v for k, v in request.headers.items()}, "body": body}) + "\n")
+    return json.loads(body) if body else None
+
+
+async def stream_big(request, total, announce):
+    response = web.StreamResponse(status=200, headers={"Content-Type": "application/json"})
+    if announce:
+        response.content_length = total
+    else:
+        response.enable_chunked_encoding()
+    await response.prepare(request)
+    sent = 0
+    chunk = b" " * 16384
+    try:
+        while sent < total:
+            await response.write(chunk)
+            sent += len(chunk)
+            await asyncio.sleep(0.01)
+    except (ConnectionResetError, asyncio.CancelledError):
+        pass
+    finally:
+        # Whether the client took the whole reply or hung up while it arrived.
+        with open(LOG, "a", encoding="utf-8") as f:
+            f.write(json.dumps({"method": "STREAM", "path": request.path, "complete": sent >= total}) + "\n")
+    return response
+
+
+async def account(request):
+    body = await record(request) or {}
+    user = body.get("username", "")
+    if request.path == "/v1/guest":
+        response = web.json_response(identity("Guest 1", True))
+        response.set_cookie("session", "abc")
+        return response
+    if user == "redirect":
+        raise web.HTTPFound(location="/v1/guest")
+    if user == "bigreply":
+        return await stream_big(request, 4000000, False)
+    if user == "biglength":
+        return await stream_big(request, 4000000, True)
+    if user == "slowpoke":
+        await asyncio.sleep(60)
+    if request.path == "/v1/register":
+        if user == "taken":
+            return web.json_response({"error": "taken"}, status=409)
+        return web.json_response(identity(body.get("name") or user))
+    if body.get("password") != "password1":
+        return web.json_response({"error": "no"}, status=403)
+    return web.json_response(identity(user))
+
+
+def authorized(request):
+    return request.headers.get("Authorization", "").startswith("Bearer tok-")
+
+
+async def leaders(request):
+    await record(request)
+    if not authorized(request):
+        return web.json_response({}, status=401)
+    return web.json_response({"distance": [{"name": "Ana", "value": 120000}], "sprint": [{"name": "Bo", "value": 11.5}]})
+
+
+async def me(request):
+    await record(request)
+    if not authorized(request):
+        return web.json_response({}, status=401)
+    return web.json_response({"name": "rider_9", "meters": 5000, "ascent": 40, "seconds": 900, "rides": 2, "wins": 0,
+                              "distanceRank": 7})
+
+
+async def social(request):
+    await record(request)
+    if not authorized(request):
+        return web.json_response({"error": "Sign in again."}, status=401)
+    if request.headers.get("Authorization") == "Bearer tok-big":
+        return await stream_big(request, 8000000, False)
+    return web.json_response({
+        "username": "rider_9",
+        "friends": [{"username": "ana_1", "name": "Ana", "status": "friend", "live": True, "liveWorld": "dunes",
+                     "liveDemo": False, "extra": 1}],
+        "rides": [{"id": "Ride-1", "title": "Morning loop", "host": "ana_1", "world": "fjord", "routeName": "",
+                   "startsAt": 1800000000.25, "band": True, "rsvp": "pending",
+                   "guests": [{"username": "rider_9", "name": "Rider", "rsvp": "pending"}], "live": False}],
+    })
+
+
+async def acknowledge(request):
+    body = await record(request) or {}
+    if body.get("username") == "nobody":
+        return web.json_response({"error": "No such account."}, status=404)
+    return web.json_response({"ok": body.get("id") != "refused"})
+
+
+async def join(request):
+    body = await record(request) or {}
+    if "id" in body:
+        return web.json_response({"world": "fjord", "room": "RVEAB", "band": True, "demo": False, "distance": 12600})
+    return web.json_response({"world": "dunes", "room": "", "band": False, "demo": True, "distance": 12500})
+
+
+async def main():
+    app = web.Application()
+    app.router.add_post("/v1/guest", account)
+    app.router.add_post("/v1/login", account)
+    app.router.add_post("/v1/register", account)
+    app.router.add_get("/v1/leaders", leaders)
+    app.router.add_get("/v1/me", me)
+    app.router.add_get("/v1/social", social)
+    app.router.add_post("/v1/friends", acknowledge)
+    app.router.add_post("/v1/schedule", acknowledge)
+    app.router.add_post("/v1/join", join)
+    runner = web.AppRunner(app, access_log=None)
+    await runner.setup()
+    site = web.TCPSite(runner, "127.0.0.1", 0)
+    await site.start()
+    port = site._server.sockets[0].getsockname()[1]
+    print(port, flush=True)
+    await asyncio.Event().wait()
+
+
+asyncio.run(main())
