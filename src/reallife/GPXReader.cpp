@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <locale.h>
 #include <numbers>
@@ -89,6 +90,13 @@ std::optional<double> parseCNumber(std::string_view text)
     const char first = text.front();
     if (first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == '\v' || first == '\f')
         return std::nullopt;
+    // Plain decimals (most numbers in GPX files) read exactly as strtod reads them.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; })) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+        if (error == std::errc() && end == text.data() + text.size())
+            return value;
+    }
     char *end = nullptr;
     const double value = strtod_l(text.data(), &end, cLocale());
     if (end != text.data() + text.size())

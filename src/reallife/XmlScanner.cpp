@@ -651,15 +651,37 @@ std::string XmlScanner::value(const Attribute &attribute)
 
 bool XmlScanner::hasForbiddenCharacter(std::string_view bytes)
 {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x20) {
-            if (c != '\t' && c != '\n' && c != '\r')
-                return true;
-        } else if (c == 0xEF && i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0xBF
-                   && (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xBE) {
-            return true;
+    const auto forbidden = [](unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r'); };
+    // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+    const auto noncharacter = [&](std::size_t i) {
+        return i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0xBF
+            && (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xBE;
+    };
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    // Sixteen bytes side by side (GCC vector extensions): a block with a suspect byte, a
+    // control character or the lead byte EF, is checked byte by byte.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    constexpr std::size_t block = 64;
+    std::size_t i = 0;
+    for (; i + block <= bytes.size(); i += block) {
+        Bytes suspect{};
+        for (std::size_t j = 0; j < block; j += 16) {
+            Bytes v;
+            std::memcpy(&v, data + i + j, 16);
+            suspect |= (Bytes)((v < 0x20) & (v != '\t') & (v != '\n') & (v != '\r')) | (Bytes)(v == 0xEF);
         }
+        std::uint64_t halves[2];
+        std::memcpy(halves, &suspect, 16);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (std::size_t j = i; j < i + block; ++j) {
+            if (forbidden(data[j]) || (data[j] == 0xEF && noncharacter(j)))
+                return true;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (forbidden(data[i]) || (data[i] == 0xEF && noncharacter(i)))
+            return true;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "reallife/GPXReader.h"
 #include "reallife/RealTrackError.h"
+#include "reallife/XmlScanner.h"
 
 #include "GpxText.h"
 
@@ -106,6 +107,7 @@ private slots:
     void chunkBoundaries();
     void hostileXml_data();
     void hostileXml();
+    void forbiddenCharacters();
 };
 
 void TestGPXReader::refused_data()
@@ -541,6 +543,27 @@ void TestGPXReader::hostileXml()
     const auto points = GPXReader::read(bytes).points;
     QCOMPARE(int(points.size()), 5);
     QCOMPARE(points[0].height, std::isnan(height) ? std::nullopt : std::optional<double>(height));
+}
+
+// Characters XML forbids are found wherever they stand, whole blocks of bytes being checked
+// at once.
+void TestGPXReader::forbiddenCharacters()
+{
+    const QByteArray forbidden[] = {"\x01", "\x1F", "\x0B", "\xEF\xBF\xBE", "\xEF\xBF\xBF"};
+    const QByteArray allowed[] = {"\t", "\n", "\r", "\xEF\xBB\xBF", "\xEF\xBF\xBD", "\xC3\xA9"};
+    for (int at = 0; at < 200; ++at) {
+        for (const QByteArray &c : forbidden) {
+            const QByteArray bytes = QByteArray(at, 'a') + c + QByteArray(200 - at, 'a');
+            QVERIFY2(XmlScanner::hasForbiddenCharacter(bytes.toStdString()), qPrintable(QString::number(at)));
+        }
+        for (const QByteArray &c : allowed) {
+            const QByteArray bytes = QByteArray(at, 'a') + c + QByteArray(200 - at, 'a');
+            QVERIFY2(!XmlScanner::hasForbiddenCharacter(bytes.toStdString()), qPrintable(QString::number(at)));
+        }
+    }
+    // At the very end, where a three-byte check cannot look ahead.
+    QVERIFY(XmlScanner::hasForbiddenCharacter(QByteArray(127, 'a').append('\x02').toStdString()));
+    QVERIFY(XmlScanner::hasForbiddenCharacter(QByteArray(125, 'a').append("\xEF\xBF\xBF").toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TestGPXReader)
