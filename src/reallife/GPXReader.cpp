@@ -302,7 +302,7 @@ GPXReader::Result GPXReader::read(const QByteArray &bytes, const ImportCancel &c
     if (bytes.isEmpty())
         throw RealTrackException(RealTrackError::format);
     // Checked in place: no decoded copy of the text.
-    if (!bytes.isValidUtf8() || XmlScanner::hasForbiddenCharacter(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+    if (!XmlScanner::isValidText(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         throw RealTrackException(RealTrackError::format);
     if (containsDeclaration(bytes, "DOCTYPE") || containsDeclaration(bytes, "ENTITY"))
         throw RealTrackException(RealTrackError::format);

@@ -649,41 +649,61 @@ std::string XmlScanner::value(const Attribute &attribute)
     return out;
 }
 
-bool XmlScanner::hasForbiddenCharacter(std::string_view bytes)
+bool XmlScanner::isValidText(std::string_view bytes)
 {
-    const auto forbidden = [](unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r'); };
-    // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-    const auto noncharacter = [&](std::size_t i) {
-        return i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0xBF
-            && (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xBE;
-    };
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    // Sixteen bytes side by side (GCC vector extensions): a block with a suspect byte, a
-    // control character or the lead byte EF, is checked byte by byte.
+    const std::size_t size = bytes.size();
+    // Sixteen bytes side by side (GCC vector extensions): a run of 64 bytes that are all ASCII
+    // and no control character other than tab, line feed and carriage return passes at once.
     using Bytes = unsigned char __attribute__((vector_size(16)));
-    constexpr std::size_t block = 64;
-    std::size_t i = 0;
-    for (; i + block <= bytes.size(); i += block) {
+    const auto plainRun = [&](std::size_t at) {
         Bytes suspect{};
-        for (std::size_t j = 0; j < block; j += 16) {
+        for (std::size_t j = 0; j < 64; j += 16) {
             Bytes v;
-            std::memcpy(&v, data + i + j, 16);
-            suspect |= (Bytes)((v < 0x20) & (v != '\t') & (v != '\n') & (v != '\r')) | (Bytes)(v == 0xEF);
+            std::memcpy(&v, data + at + j, 16);
+            suspect |= (Bytes)((v < 0x20) & (v != '\t') & (v != '\n') & (v != '\r')) | (Bytes)(v >= 0x80);
         }
         std::uint64_t halves[2];
         std::memcpy(halves, &suspect, 16);
-        if ((halves[0] | halves[1]) == 0)
+        return (halves[0] | halves[1]) == 0;
+    };
+    const auto continuation = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return at < size && data[at] >= low && data[at] <= high;
+    };
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 64 <= size && plainRun(i)) {
+            i += 64;
             continue;
-        for (std::size_t j = i; j < i + block; ++j) {
-            if (forbidden(data[j]) || (data[j] == 0xEF && noncharacter(j)))
-                return true;
+        }
+        const unsigned char c = data[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (!continuation(i + 1))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // No overlong form, no surrogate.
+            const unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+            if (!continuation(i + 1, low, high) || !continuation(i + 2))
+                return false;
+            if (c == 0xEF && data[i + 1] == 0xBF && data[i + 2] >= 0xBE)
+                return false; // U+FFFE, U+FFFF
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // No overlong form, nothing beyond U+10FFFF.
+            const unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+            if (!continuation(i + 1, low, high) || !continuation(i + 2) || !continuation(i + 3))
+                return false;
+            i += 4;
+        } else {
+            return false;
         }
     }
-    for (; i < bytes.size(); ++i) {
-        if (forbidden(data[i]) || (data[i] == 0xEF && noncharacter(i)))
-            return true;
-    }
-    return false;
+    return true;
 }
 
 } // namespace pm

@@ -38,16 +38,17 @@ public:
     // Thrown for text that is not well-formed.
     struct Malformed {};
 
-    // Reads the whole document. The bytes must be valid UTF-8 without characters XML forbids
-    // (see hasForbiddenCharacter). Exceptions of the handler pass through.
+    // Reads the whole document. The bytes must be valid text (see isValidText). Exceptions of
+    // the handler pass through.
     static void scan(std::string_view document, Handler &handler);
 
     // The value of an attribute: references resolved, white space normalised.
     static std::string value(const Attribute &attribute);
 
-    // Whether `bytes` (valid UTF-8) hold a character XML 1.0 forbids: a control character other
-    // than tab, line feed and carriage return, U+FFFE or U+FFFF.
-    static bool hasForbiddenCharacter(std::string_view bytes);
+    // Whether `bytes` are valid UTF-8 (no overlong form, no surrogate, nothing beyond U+10FFFF)
+    // without a character XML 1.0 forbids: a control character other than tab, line feed and
+    // carriage return, U+FFFE or U+FFFF.
+    static bool isValidText(std::string_view bytes);
 };
 
 } // namespace pm

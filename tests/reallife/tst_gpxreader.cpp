@@ -107,7 +107,7 @@ private slots:
     void chunkBoundaries();
     void hostileXml_data();
     void hostileXml();
-    void forbiddenCharacters();
+    void invalidText();
 };
 
 void TestGPXReader::refused_data()
@@ -545,25 +545,29 @@ void TestGPXReader::hostileXml()
     QCOMPARE(points[0].height, std::isnan(height) ? std::nullopt : std::optional<double>(height));
 }
 
-// Characters XML forbids are found wherever they stand, whole blocks of bytes being checked
-// at once.
-void TestGPXReader::forbiddenCharacters()
+// Bytes that are not UTF-8 and characters XML forbids are found wherever they stand, runs of
+// plain bytes being checked at once.
+void TestGPXReader::invalidText()
 {
-    const QByteArray forbidden[] = {"\x01", "\x1F", "\x0B", "\xEF\xBF\xBE", "\xEF\xBF\xBF"};
-    const QByteArray allowed[] = {"\t", "\n", "\r", "\xEF\xBB\xBF", "\xEF\xBF\xBD", "\xC3\xA9"};
+    const QByteArray forbidden[] = {"\x01", "\x1F", "\x0B", "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+                                    // not UTF-8: overlong, surrogate, beyond U+10FFFF, stray or cut sequences
+                                    "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80",
+                                    "\xE2\x82", "\xF0\x9F\x98", "\xF8\x88\x80\x80\x80", "\xFF"};
+    const QByteArray allowed[] = {"\t", "\n", "\r", "\xEF\xBB\xBF", "\xEF\xBF\xBD", "\xC3\xA9", "\xED\x9F\xBF",
+                                  "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
     for (int at = 0; at < 200; ++at) {
         for (const QByteArray &c : forbidden) {
             const QByteArray bytes = QByteArray(at, 'a') + c + QByteArray(200 - at, 'a');
-            QVERIFY2(XmlScanner::hasForbiddenCharacter(bytes.toStdString()), qPrintable(QString::number(at)));
+            QVERIFY2(!XmlScanner::isValidText(bytes.toStdString()), qPrintable(QString::number(at)));
         }
         for (const QByteArray &c : allowed) {
             const QByteArray bytes = QByteArray(at, 'a') + c + QByteArray(200 - at, 'a');
-            QVERIFY2(!XmlScanner::hasForbiddenCharacter(bytes.toStdString()), qPrintable(QString::number(at)));
+            QVERIFY2(XmlScanner::isValidText(bytes.toStdString()), qPrintable(QString::number(at)));
         }
     }
     // At the very end, where a three-byte check cannot look ahead.
-    QVERIFY(XmlScanner::hasForbiddenCharacter(QByteArray(127, 'a').append('\x02').toStdString()));
-    QVERIFY(XmlScanner::hasForbiddenCharacter(QByteArray(125, 'a').append("\xEF\xBF\xBF").toStdString()));
+    QVERIFY(!XmlScanner::isValidText(QByteArray(127, 'a').append('\x02').toStdString()));
+    QVERIFY(!XmlScanner::isValidText(QByteArray(125, 'a').append("\xEF\xBF\xBF").toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TestGPXReader)
