@@ -308,6 +308,9 @@ GPXReader::Result GPXReader::read(const QByteArray &bytes, const ImportCancel &c
         throw RealTrackException(RealTrackError::format);
 
     Reader reader(cancel);
+    // Room for as many points as the file can hold (a point takes 24 bytes at least): the
+    // points are not copied as they grow, and the room no point uses is never touched.
+    reader.current.points.reserve(size_t(std::min<qsizetype>(bytes.size() / 24 + 1, maxPoints + 1)));
     std::optional<RealTrackError> fault;
     try {
         XmlScanner::scan(std::string_view(bytes.constData(), std::size_t(bytes.size())), reader);
