@@ -77,6 +77,68 @@ function(pm_test_environment name env)
     FIXTURES_REQUIRED pm_testhome)
 endfunction()
 
+option(PM_TEST_PCH "Precompile the Qt Test headers once for all tests of the same Qt modules" ON)
+
+# The Qt modules TARGET uses: those it links and those its libraries link publicly.
+function(pm_linked_qt_modules target out)
+  set(seen "")
+  set(modules "")
+  get_target_property(todo ${target} LINK_LIBRARIES)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t MATCHES "[$]<" OR t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t MATCHES "^Qt6::(.+)$")
+      list(APPEND modules ${CMAKE_MATCH_1})
+    endif()
+    get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+  endwhile()
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Settings a test shares with its precompiled header: Qt Test's macros for where the test lives
+# would differ per folder and make the header unusable, and no test looks up data files by them.
+function(pm_test_pch_settings target)
+  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR "${CMAKE_BINARY_DIR}")
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_SOURCEDIR)
+endfunction()
+
+# Gives test TARGET the precompiled Qt Test headers. The headers test which of the Gui, Widgets
+# and Network modules are in use, so one header is built for each combination the tests use and
+# reused by all of them.
+function(pm_test_pch target)
+  pm_linked_qt_modules(${target} modules)
+  set(key core)
+  set(qt Qt6::Test)
+  foreach(module Gui Widgets Network)
+    if(module IN_LIST modules)
+      string(TOLOWER "${key}_${module}" key)
+      list(APPEND qt Qt6::${module})
+    endif()
+  endforeach()
+  set(pch pm_testpch_${key})
+  if(NOT TARGET ${pch})
+    add_library(${pch} OBJECT "${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp")
+    set_target_properties(${pch} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_link_libraries(${pch} PRIVATE ${qt})
+    target_compile_options(${pch} PRIVATE -Wall -Wextra)
+    pm_test_pch_settings(${pch})
+    target_precompile_headers(${pch} PRIVATE <QTest> <QObject> <QString> <QByteArray> <QList> <QVariant>
+                              <vector> <string> <optional> <memory> <functional> <algorithm> <cmath>)
+  endif()
+  pm_test_pch_settings(${target})
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  # The file of generated meta-object code is empty when the test includes its own: loading the
+  # header would cost more than compiling it.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
 # A QtTest executable registered with CTest. Each test gets its own empty home, data, cache
 # and config folders, and the switches that turn audio and coach side effects off.
@@ -86,6 +148,9 @@ function(pm_add_test)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   pm_target_defaults(${T_NAME})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  if(PM_TEST_PCH)
+    pm_test_pch(${T_NAME})
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
   pm_test_environment(${T_NAME} "${T_ENV}")
   if(T_TIMEOUT)

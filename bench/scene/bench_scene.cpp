@@ -1,5 +1,5 @@
 #include "scene/Landscape.h"
-#include "scene/TrafficCar.h"
+#include "scene/TrafficCarMesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +40,9 @@ static void BM_TrafficCar(benchmark::State &state)
 {
     TrafficCar car;
     car.body = *TrafficCar::bodyFromRaw(int(state.range(0)));
+    const TrafficCarMesh builder(car);
     for (auto _ : state) {
-        WorldMesh m = car.mesh();
+        WorldMesh m = builder.mesh();
         benchmark::DoNotOptimize(m.vertices.data());
     }
 }

@@ -2,12 +2,18 @@
 
 #include "reallife/RealTrackError.h"
 
-#include <QXmlStreamReader>
+#include "reallife/XmlScanner.h"
+
+#include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <locale.h>
 #include <numbers>
+#include <span>
+#include <string>
+#include <string_view>
 #include <stdlib.h>
 #include <utility>
 
@@ -27,14 +33,14 @@ enum class PathKind { other, trackPoint, routePoint, elevation, trackSegment, tr
 // every other name and for an element outside the root's namespace.
 enum class Key : unsigned char { other, gpx, trk, rte, trkseg, trkpt, rtept, ele };
 
-Key keyOf(QStringView name)
+Key keyOf(std::string_view name)
 {
-    static constexpr std::pair<const char16_t *, Key> names[] = {
-        {u"gpx", Key::gpx},       {u"trk", Key::trk},     {u"rte", Key::rte}, {u"trkseg", Key::trkseg},
-        {u"trkpt", Key::trkpt},   {u"rtept", Key::rtept}, {u"ele", Key::ele},
+    static constexpr std::pair<std::string_view, Key> names[] = {
+        {"gpx", Key::gpx},     {"trk", Key::trk},     {"rte", Key::rte}, {"trkseg", Key::trkseg},
+        {"trkpt", Key::trkpt}, {"rtept", Key::rtept}, {"ele", Key::ele},
     };
     for (const auto &[text, key] : names) {
-        if (name == QStringView(text))
+        if (name == text)
             return key;
     }
     return Key::other;
@@ -72,38 +78,71 @@ PathKind classify(const std::vector<Key> &stack)
     return PathKind::other;
 }
 
-// The length of `text` in UTF-8 (a lone surrogate as the replacement character).
-qsizetype utf8Length(QStringView text)
-{
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            bytes += 1;
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3;
-        }
-    }
-    return bytes;
-}
-
 struct Fault {
     RealTrackError error;
 };
 
+// Parses a number in place: `text` must be followed by a character no number goes on with.
+std::optional<double> parseCNumber(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    const char first = text.front();
+    if (first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == '\v' || first == '\f')
+        return std::nullopt;
+    // Plain decimals (most numbers in GPX files) read exactly as strtod reads them.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; })) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+        if (error == std::errc() && end == text.data() + text.size())
+            return value;
+    }
+    char *end = nullptr;
+    const double value = strtod_l(text.data(), &end, cLocale());
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The number an attribute holds; none when it is missing or not a number.
+std::optional<double> numberOf(std::span<const XmlScanner::Attribute> attributes, std::string_view name)
+{
+    for (const auto &a : attributes) {
+        if (a.name != name)
+            continue;
+        // A raw value ends at its closing quote, which ends a number.
+        if (a.plain)
+            return parseCNumber(a.raw);
+        const std::string value = XmlScanner::value(a);
+        return parseCNumber(std::string_view(value));
+    }
+    return std::nullopt;
+}
+
+// Trims white space as QString::trimmed does.
+std::string_view trimmed(std::string_view text, QByteArray &buffer)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!text.empty() && space(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && space(text.back()))
+            text.remove_suffix(1);
+        return text;
+    }
+    buffer = QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed().toUtf8();
+    return {buffer.constData(), std::size_t(buffer.size())};
+}
+
 // The state of one read.
-class Reader {
+class Reader final : public XmlScanner::Handler {
 public:
     explicit Reader(const ImportCancel &cancel) : m_cancel(cancel) {}
 
-    void start(QXmlStreamReader &xml);
-    void characters(QStringView text);
-    void end(QStringView localName);
+    void startElement(std::string_view localName, bool inRootNamespace,
+                      std::span<const XmlScanner::Attribute> attributes) override;
+    void text(std::string_view piece) override;
+    void endElement(std::string_view localName) override;
 
     std::vector<Key> stack;
     GPXReader::Segment current;
@@ -113,10 +152,8 @@ public:
     int routeCount = 0;
     int total = 0;
     std::optional<TrackFix> point;
-    std::optional<QString> elevation;
-    qsizetype elevationBytes = 0; // the UTF-8 length of `elevation`
+    std::string elevation; // the text of the open height element, while wantsText is set
     bool validRoot = false;
-    QString rootNamespace;
     bool newSegment = false;
 
 private:
@@ -124,54 +161,49 @@ private:
     const ImportCancel &m_cancel;
 };
 
-void Reader::start(QXmlStreamReader &xml)
+void Reader::startElement(std::string_view name, bool inRootNamespace, std::span<const XmlScanner::Attribute> attributes)
 {
-    if (stack.size() >= size_t(GPXReader::maxDepth) || xml.attributes().size() > GPXReader::maxAttributes
+    if (stack.size() >= size_t(GPXReader::maxDepth) || attributes.size() > size_t(GPXReader::maxAttributes)
         || m_cancel.isCancelled())
         throw Fault{RealTrackError::limits};
-    const QStringView name = xml.name();
-    const QStringView ns = xml.namespaceUri();
     if (stack.empty()) {
-        if (name != u"gpx")
+        if (name != "gpx")
             throw Fault{RealTrackError::format};
-        rootNamespace = ns.toString();
         validRoot = true;
     }
-    stack.push_back(ns == rootNamespace ? keyOf(name) : Key::other);
+    stack.push_back(inRootNamespace ? keyOf(name) : Key::other);
     const PathKind kind = classify(stack);
     if (kind == PathKind::trackPoint || kind == PathKind::routePoint) {
         if (++total > GPXReader::maxPoints)
             throw Fault{RealTrackError::limits};
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const auto latitude = parseCNumber(attributes.value(QLatin1String("lat")).toUtf8());
-        const auto longitude = parseCNumber(attributes.value(QLatin1String("lon")).toUtf8());
+        const auto latitude = numberOf(attributes, "lat");
+        const auto longitude = numberOf(attributes, "lon");
         if (!latitude || !longitude || !(std::abs(*latitude) <= 90) || !(std::abs(*longitude) <= 180))
             throw Fault{RealTrackError::coordinates};
         point = TrackFix{*latitude, *longitude, std::nullopt};
     } else if (kind == PathKind::elevation) {
-        elevation = QString();
-        elevationBytes = 0;
+        wantsText = true;
+        elevation.clear();
     }
 }
 
-void Reader::characters(QStringView text)
+void Reader::text(std::string_view piece)
 {
-    if (!elevation)
-        return;
-    elevationBytes += utf8Length(text);
-    if (elevationBytes > 80)
+    if (elevation.size() + piece.size() > 80)
         throw Fault{RealTrackError::format};
-    elevation->append(text);
+    elevation += piece;
 }
 
-void Reader::end(QStringView localName)
+void Reader::endElement(std::string_view localName)
 {
     const PathKind kind = classify(stack);
-    if (elevation && localName == u"ele") {
-        const auto value = parseCNumber(elevation->trimmed().toUtf8());
+    if (wantsText && localName == "ele") {
+        QByteArray buffer;
+        // The trimmed text is followed by white space or the end of its string.
+        const auto value = parseCNumber(trimmed(elevation, buffer));
         if (value && *value >= -500 && *value <= 9000 && point)
             point->height = *value;
-        elevation.reset();
+        wantsText = false;
     } else if (point && (kind == PathKind::trackPoint || kind == PathKind::routePoint)) {
         bool continues = false;
         double gap = 0;
@@ -193,7 +225,7 @@ void Reader::end(QStringView localName)
     } else if (kind == PathKind::trackSegment) {
         newSegment = true;
     } else if (kind == PathKind::track || kind == PathKind::route) {
-        finishSegment(localName == u"trk");
+        finishSegment(localName == "trk");
         newSegment = false;
     }
     stack.pop_back();
@@ -221,51 +253,6 @@ bool containsDeclaration(const QByteArray &bytes, QByteArrayView word)
     return false;
 }
 
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Where the chunk that starts at `from` ends: about GPXReader::chunkBytes on, moved back so that
-// it neither splits a UTF-8 sequence nor ends in ']' (the XML reader misses a "]]>" in text
-// that is split between two pieces of data); moved on instead when the whole chunk is one run
-// of such bytes.
-qsizetype chunkEnd(const QByteArray &bytes, qsizetype from)
-{
-    const qsizetype nominal = from + GPXReader::chunkBytes;
-    if (nominal >= bytes.size())
-        return bytes.size();
-    const auto splits = [&](qsizetype at) { return isContinuationByte(bytes[at]) || bytes[at - 1] == ']'; };
-    qsizetype end = nominal;
-    while (end > from && splits(end))
-        --end;
-    if (end > from)
-        return end;
-    end = nominal;
-    while (end < bytes.size() && splits(end))
-        ++end;
-    return end;
-}
-
-// Gives `xml` the bytes from `fed` on, a chunk at a time while it asks for more, and calls
-// `token` with every token it reads. Returns when the reader has ended or failed, or when the
-// bytes are used up; `fed` is then where the bytes not yet given start.
-template <typename Token>
-void readInChunks(QXmlStreamReader &xml, const QByteArray &bytes, qsizetype &fed, Token token)
-{
-    for (;;) {
-        if (fed < bytes.size()) {
-            const qsizetype end = chunkEnd(bytes, fed);
-            xml.addData(QByteArray::fromRawData(bytes.constData() + fed, end - fed));
-            fed = end;
-        }
-        while (!xml.atEnd())
-            token(xml.readNext());
-        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed == bytes.size())
-            return;
-    }
-}
-
 } // namespace
 
 double haversineDistance(double latitude1, double longitude1, double latitude2, double longitude2)
@@ -281,17 +268,7 @@ double haversineDistance(double latitude1, double longitude1, double latitude2, 
 
 std::optional<double> parseCNumber(const QByteArray &text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    const char first = text.front();
-    if (first == ' ' || first == '\t' || first == '\n' || first == '\r' || first == '\v' || first == '\f')
-        return std::nullopt;
-    const char *begin = text.constData();
-    char *end = nullptr;
-    const double value = strtod_l(begin, &end, cLocale());
-    if (end != begin + text.size())
-        return std::nullopt;
-    return value;
+    return parseCNumber(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 void GPXReader::Segment::append(const TrackFix &fix)
@@ -322,54 +299,31 @@ GPXReader::Result GPXReader::read(const QByteArray &bytes, const ImportCancel &c
 {
     if (bytes.size() > maxBytes)
         throw RealTrackException(RealTrackError::limits);
-    if (bytes.isEmpty() || bytes.contains('\0'))
+    if (bytes.isEmpty())
         throw RealTrackException(RealTrackError::format);
     // Checked in place: no decoded copy of the text.
-    if (!bytes.isValidUtf8())
+    if (!XmlScanner::isValidText(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         throw RealTrackException(RealTrackError::format);
     if (containsDeclaration(bytes, "DOCTYPE") || containsDeclaration(bytes, "ENTITY"))
         throw RealTrackException(RealTrackError::format);
 
     Reader reader(cancel);
-    QXmlStreamReader xml;
-    xml.setNamespaceProcessing(true);
-    qsizetype fed = 0;
-    bool wellFormed = false;
+    // Room for as many points as the file can hold (a point takes 24 bytes at least): the
+    // points are not copied as they grow, and the room no point uses is never touched.
+    reader.current.points.reserve(size_t(std::min<qsizetype>(bytes.size() / 24 + 1, maxPoints + 1)));
     std::optional<RealTrackError> fault;
     try {
-        readInChunks(xml, bytes, fed, [&](QXmlStreamReader::TokenType token) {
-            switch (token) {
-            case QXmlStreamReader::StartElement:
-                reader.start(xml);
-                break;
-            case QXmlStreamReader::Characters:
-                reader.characters(xml.text());
-                break;
-            case QXmlStreamReader::EndElement:
-                reader.end(xml.name());
-                break;
-            default:
-                break;
-            }
-        });
-        wellFormed = !xml.hasError();
-        // The reader ends the document when its data runs out just after the root element,
-        // though more bytes may follow. Only comments, processing instructions and white space
-        // may: a reader of their own checks them behind an element.
-        while (wellFormed && fed < bytes.size()) {
-            QXmlStreamReader rest;
-            rest.addData(QByteArrayLiteral("<rest/>"));
-            readInChunks(rest, bytes, fed, [](QXmlStreamReader::TokenType) {});
-            wellFormed = !rest.hasError();
-        }
+        XmlScanner::scan(std::string_view(bytes.constData(), std::size_t(bytes.size())), reader);
     } catch (const Fault &f) {
         fault = f.error;
+    } catch (const XmlScanner::Malformed &) {
+        fault = RealTrackError::format;
     }
     if (cancel.isCancelled())
         throw TrackCancelledException();
     if (fault)
         throw RealTrackException(*fault);
-    if (!wellFormed || !reader.validRoot || !reader.stack.empty())
+    if (!reader.validRoot || !reader.stack.empty())
         throw RealTrackException(RealTrackError::format);
 
     if (reader.track.length >= 20)

@@ -24,16 +24,14 @@ double haversineDistance(double latitude1, double longitude1, double latitude2, 
 // leading white space, trailing text and empty text fail.
 std::optional<double> parseCNumber(const QByteArray &text);
 
-// Reads the points of one continuous track or route section from GPX bytes.
+// Reads the points of one continuous track or route section from GPX bytes. The bytes are read
+// in place (reallife/XmlScanner.h): besides them, a read holds only the points it keeps.
 class GPXReader {
 public:
     static constexpr qsizetype maxBytes = 33554432;
     static constexpr int maxDepth = 48;
     static constexpr int maxAttributes = 128;
     static constexpr int maxPoints = 250000;
-    // The XML reader is given the bytes this many at a time, so that it holds only a chunk's
-    // text besides the points kept.
-    static constexpr qsizetype chunkBytes = 65536;
 
     struct Segment {
         std::vector<TrackFix> points;

@@ -10,7 +10,7 @@
 #include "ride/RoadBends.h"
 #include "ride/SpeedModel.h"
 #include "ride/Workout.h"
-#include "scene/TrafficFlow.h"
+#include "ride/TrafficFlow.h"
 
 #include <QList>
 #include <QString>

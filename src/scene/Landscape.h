@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/LandscapeRandom.h"
+#include "ride/LandscapeRandom.h"
 #include "scene/WorldMesh.h"
 
 #include <array>

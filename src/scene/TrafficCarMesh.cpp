@@ -1,4 +1,4 @@
-#include "scene/TrafficCar.h"
+#include "scene/TrafficCarMesh.h"
 #include "scene/MeshAxisNames.h"
 
 #include <algorithm>
@@ -60,17 +60,17 @@ Float3 lerp(Float3 a, Float3 b, float t)
 
 } // namespace
 
-std::uint32_t TrafficCar::darkShade(std::uint32_t paint)
+std::uint32_t TrafficCarMesh::darkShade(std::uint32_t paint)
 {
     return (paint >> 1) & 0x7F7F7Fu;
 }
 
-std::uint32_t TrafficCar::lightShade(std::uint32_t paint)
+std::uint32_t TrafficCarMesh::lightShade(std::uint32_t paint)
 {
     return paint - ((paint >> 2) & 0x3F3F3Fu) + 0x3F3F3Fu;
 }
 
-WorldMesh TrafficCar::mesh() const
+WorldMesh TrafficCarMesh::mesh() const
 {
     WorldMesh m;
     m.vertices.reserve(20000);
@@ -87,7 +87,7 @@ WorldMesh TrafficCar::mesh() const
     return m;
 }
 
-void TrafficCar::addShadow(WorldMesh &m) const
+void TrafficCarMesh::addShadow(WorldMesh &m) const
 {
     const CarShape c = carShape(body);
     const float l = c.shadowL, w = c.shadowW, y = 0.023f;
@@ -103,7 +103,7 @@ void TrafficCar::addShadow(WorldMesh &m) const
     }
 }
 
-void TrafficCar::addLowerBody(WorldMesh &m) const
+void TrafficCarMesh::addLowerBody(WorldMesh &m) const
 {
     const CarShape c = carShape(body);
     const bool suv = body == Body::suv;
@@ -243,7 +243,7 @@ void TrafficCar::addLowerBody(WorldMesh &m) const
     }
 }
 
-void TrafficCar::addCabin(WorldMesh &m) const
+void TrafficCarMesh::addCabin(WorldMesh &m) const
 {
     const CarShape c = carShape(body);
     const bool suv = body == Body::suv;
@@ -355,7 +355,7 @@ void TrafficCar::addCabin(WorldMesh &m) const
                {0, top + 0.079f, c.Zr - 0.38f + 0.084f}, xAxis);
 }
 
-void TrafficCar::addEnds(WorldMesh &m) const
+void TrafficCarMesh::addEnds(WorldMesh &m) const
 {
     const CarShape c = carShape(body);
     const bool suv = body == Body::suv;
@@ -486,7 +486,7 @@ const std::array<std::uint8_t, 5> *plateGlyph(QChar ch)
 
 } // namespace
 
-void TrafficCar::addPlate(WorldMesh &m, Float3 p, Float3 d) const
+void TrafficCarMesh::addPlate(WorldMesh &m, Float3 p, Float3 d) const
 {
     const Float3 n{0, 0, d.x};
     m.addBox(ink, p - n * 0.022f, {0.489f, 0.145f, 0.063f}, xAxis);
@@ -511,7 +511,7 @@ void TrafficCar::addPlate(WorldMesh &m, Float3 p, Float3 d) const
     }
 }
 
-void TrafficCar::addWheel(WorldMesh &m, float s) const
+void TrafficCarMesh::addWheel(WorldMesh &m, float s) const
 {
     const float r = wheelRadius();
     const bool suv = body == Body::suv;

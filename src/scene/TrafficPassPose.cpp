@@ -1,4 +1,4 @@
-#include "scene/TrafficPass.h"
+#include "scene/TrafficCarMesh.h"
 
 #include "ride/RideWorld.h"
 
@@ -7,18 +7,19 @@
 
 namespace pm {
 
-std::array<Float4x4, 9> TrafficPass::pose(const RideWorld &world, float lapDistance, double distance,
-                                          float speed) const
+std::array<Float4x4, 9> trafficPassPose(const TrafficPass &pass, const RideWorld &world, float lapDistance,
+                                        double distance, float speed)
 {
-    const double ahead = offset();
+    const TrafficCar &car = pass.car;
+    const double ahead = pass.offset();
     const float d = float(ahead) + lapDistance;
     const RideWorld::Pose road = world.pose(d);
     const Float3 t{road.tangent.x, road.tangent.y, road.tangent.z};
     const Float3 r{road.right.x, road.right.y, road.right.z};
     const Float3 up = normalize(cross(r, t));
-    const Vec3f o = RideWorld::offsetPoint(road, float(lateral()), 0.008f);
+    const Vec3f o = RideWorld::offsetPoint(road, float(pass.lateral()), 0.008f);
     const Float4x4 M = Float4x4::fromAxes({o.x, o.y, o.z}, r, up, -t);
-    const float heading = float(yaw(double(speed)));
+    const float heading = float(pass.yaw(double(speed)));
     const Float4x4 B = M * Float4x4::rotation(-heading, {0, 1, 0});
 
     const double radius = double(car.wheelRadius());

@@ -1,5 +1,6 @@
 #include "reallife/GPXReader.h"
 #include "reallife/RealTrackError.h"
+#include "reallife/XmlScanner.h"
 
 #include "GpxText.h"
 
@@ -50,15 +51,19 @@ QByteArray withAttributes(int count)
                + northwards(47.001, 8, 4, 10) + "</trkseg></trk>");
 }
 
+// Reading buffers commonly end at multiples of 64 KiB: a piece across such a boundary must read
+// as it does anywhere else.
+constexpr qsizetype chunkBytes = 65536;
+
 // A track of 41 points 10 m apart northwards from 47° N 8° E, in which `piece` stands among the
-// points so that the XML reader's chunk number `chunk` ends `into` bytes into it (white space
-// before the piece fills the chunk); the piece's trkpt, when it has one, is the 21st point.
+// points so that the 64 KiB boundary number `chunk` lies `into` bytes into it (white space before
+// the piece fills the file up to it); the piece's trkpt, when it has one, is the 21st point.
 QByteArray straddling(const QByteArray &piece, qsizetype into, int chunk = 1)
 {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\" "
                             "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>"
         + northwards(47, 8, 20, 10);
-    const qsizetype start = chunk * GPXReader::chunkBytes - into;
+    const qsizetype start = chunk * chunkBytes - into;
     return head + QByteArray(start - head.size(), '\n') + piece + northwards(47 + metresNorth(210), 8, 20, 10)
         + "</trkseg></trk></gpx>\n";
 }
@@ -70,11 +75,11 @@ QByteArray middlePoint(const QByteArray &ele)
         + "</ele></trkpt>";
 }
 
-// A document whose root element ends exactly where a chunk ends, followed by `after`.
+// A document whose root element ends exactly at 64 KiB, followed by `after`.
 QByteArray rootEndingAtChunk(const QByteArray &after)
 {
     QByteArray bytes = validTrack.left(validTrack.lastIndexOf("</gpx>"));
-    bytes += QByteArray(GPXReader::chunkBytes - bytes.size() - 6, ' ') + "</gpx>";
+    bytes += QByteArray(chunkBytes - bytes.size() - 6, ' ') + "</gpx>";
     return bytes + after;
 }
 
@@ -100,6 +105,9 @@ private slots:
     void cancelled();
     void chunkBoundaries_data();
     void chunkBoundaries();
+    void hostileXml_data();
+    void hostileXml();
+    void invalidText();
 };
 
 void TestGPXReader::refused_data()
@@ -355,8 +363,8 @@ void TestGPXReader::cancelled()
     QVERIFY_THROWS_EXCEPTION(TrackCancelledException, GPXReader::read(validTrack, cancel));
 }
 
-// The reader is given the file a chunk at a time: whatever is split between two chunks reads
-// as it does in one piece, and the checks of the whole file's bytes still come first.
+// Whatever crosses a 64 KiB boundary reads as it does elsewhere, and the checks of the whole
+// file's bytes still come first.
 void TestGPXReader::chunkBoundaries_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -404,7 +412,7 @@ void TestGPXReader::chunkBoundaries_data()
     QTest::newRow("root ends a chunk, text after") << rootEndingAtChunk("x") << format << 0 << none;
     QTest::newRow("root ends a chunk, open comment after") << rootEndingAtChunk("<!-- end") << format << 0 << none;
     QTest::newRow("root ends a chunk, text chunks later")
-        << rootEndingAtChunk(QByteArray(3 * GPXReader::chunkBytes, ' ') + "x") << format << 0 << none;
+        << rootEndingAtChunk(QByteArray(3 * chunkBytes, ' ') + "x") << format << 0 << none;
 }
 
 void TestGPXReader::chunkBoundaries()
@@ -422,6 +430,144 @@ void TestGPXReader::chunkBoundaries()
         QCOMPARE(read[20].latitude, 47 + metresNorth(200));
         QCOMPARE(read[20].height, std::optional<double>(height));
     }
+}
+
+// The reader's own XML checks: what well-formed XML with namespaces allows reads, everything
+// else is refused as a format fault; points read from references and line ends as written.
+void TestGPXReader::hostileXml_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<double>("height"); // of the first point; NaN: none
+    const int format = int(RealTrackError::format);
+    const int coordinates = int(RealTrackError::coordinates);
+    const double none = std::nan("");
+    // Five points; `first` replaces the first one, `extra` stands after the last.
+    const auto track = [](const QByteArray &first, const QByteArray &extra = {}) {
+        return doc("<trk><trkseg>" + first + northwards(47.001, 8, 4, 10) + extra + "</trkseg></trk>");
+    };
+    const QByteArray point = trkpt(47, 8);
+    const auto ele = [](const QByteArray &text) { return "<trkpt lat=\"47\" lon=\"8\"><ele>" + text + "</ele></trkpt>"; };
+
+    // References.
+    QTest::newRow("predefined entities") << track(point, "<name>&lt;&gt;&amp;&apos;&quot;</name>") << -1 << none;
+    QTest::newRow("character references in a number") << track("<trkpt lat=\"4&#55;\" lon=\"&#x38;\"/>") << -1 << none;
+    QTest::newRow("character reference in a height") << track(ele("1&#50;3")) << -1 << 123.0;
+    QTest::newRow("space from a reference") << track("<trkpt lat=\"&#32;47\" lon=\"8\"/>") << coordinates << none;
+    QTest::newRow("reference to U+0000") << track(point, "<name>&#0;</name>") << format << none;
+    QTest::newRow("reference to a surrogate") << track(point, "<name>&#xD800;</name>") << format << none;
+    QTest::newRow("reference beyond U+10FFFF") << track(point, "<name>&#x110000;</name>") << format << none;
+    QTest::newRow("huge reference") << track(point, "<name>&#99999999999999999999;</name>") << format << none;
+    QTest::newRow("empty reference") << track(point, "<name>&#;</name>") << format << none;
+    QTest::newRow("reference without ';'") << track(point, "<name>&lt</name>") << format << none;
+    QTest::newRow("bare '&'") << track(point, "<name>a & b</name>") << format << none;
+    QTest::newRow("undeclared entity in an attribute") << track("<trkpt lat=\"&x;\" lon=\"8\"/>") << format << none;
+    // CDATA sections.
+    QTest::newRow("markup in CDATA") << track(point, "<name><![CDATA[<a> & ]] >]]></name>") << -1 << none;
+    QTest::newRow("unterminated CDATA") << track(point, "<name><![CDATA[ x </name>") << format << none;
+    QTest::newRow("CDATA outside the root") << QByteArray(track(point) + "<![CDATA[x]]>") << format << none;
+    QTest::newRow("CDATA keyword misspelt") << track(point, "<name><![CDATA x]]></name>") << format << none;
+    // Comments and processing instructions.
+    QTest::newRow("empty comment") << track(point, "<!---->") << -1 << none;
+    QTest::newRow("'--' in a comment") << track(point, "<!-- a -- b -->") << format << none;
+    QTest::newRow("comment ending in '--->'") << track(point, "<!-- a --->") << format << none;
+    QTest::newRow("unterminated comment") << track(point, "<!-- a ") << format << none;
+    QTest::newRow("processing instruction") << track(point, "<?pi some data?>") << -1 << none;
+    QTest::newRow("declaration mid-document") << track(point, "<?xml version=\"1.0\"?>") << format << none;
+    QTest::newRow("white space before the declaration") << QByteArray(" " + track(point)) << format << none;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" + track(point)) << -1 << none;
+    QTest::newRow("declaration in single quotes") << QByteArray(track(point)).replace("\"1.0\" encoding=\"UTF-8\"", "'1.0' encoding='utf-8'") << -1 << none;
+    QTest::newRow("declared Latin-1") << QByteArray(track(point)).replace("UTF-8", "ISO-8859-1") << -1 << none;
+    QTest::newRow("declared UTF-16") << QByteArray(track(point)).replace("UTF-8", "UTF-16") << format << none;
+    QTest::newRow("unknown encoding") << QByteArray(track(point)).replace("UTF-8", "bogus") << format << none;
+    QTest::newRow("version 2.0") << QByteArray(track(point)).replace("\"1.0\"", "\"2.0\"") << format << none;
+    // Namespace prefixes.
+    QTest::newRow("undeclared element prefix") << track(point, "<x:name>a</x:name>") << format << none;
+    QTest::newRow("undeclared attribute prefix") << track("<trkpt lat=\"47\" lon=\"8\" x:a=\"1\"/>") << format << none;
+    QTest::newRow("prefix out of scope") << track(point, "<e xmlns:x=\"urn:x\"/><x:e/>") << format << none;
+    QTest::newRow("prefix bound to nothing") << track(point, "<e xmlns:x=\"\"/>") << format << none;
+    QTest::newRow("same attribute twice") << track("<trkpt lat=\"47\" lon=\"8\" lat=\"48\"/>") << format << none;
+    QTest::newRow("same expanded attribute twice")
+        << track(point, "<e xmlns:a=\"urn:x\" xmlns:b=\"urn:x\" a:n=\"1\" b:n=\"2\"/>") << format << none;
+    QTest::newRow("two colons") << track(point, "<a:b:c xmlns:a=\"urn:x\"/>") << format << none;
+    QTest::newRow("empty local name") << track(point, "<a: xmlns:a=\"urn:x\"/>") << format << none;
+    QTest::newRow("xmlns as element prefix") << track(point, "<xmlns:e/>") << format << none;
+    QTest::newRow("xml prefix rebound") << track(point, "<e xmlns:xml=\"urn:x\"/>") << format << none;
+    QTest::newRow("xml prefix predeclared") << track(point, "<e xml:lang=\"en\"/>") << -1 << none;
+    QTest::newRow("default namespace undeclared")
+        << track(point, "<extensions xmlns=\"\"><trkpt lat=\"1\" lon=\"1\"/></extensions>") << -1 << none;
+    // Truncated and broken tags.
+    QTest::newRow("file ends in a start tag") << QByteArray(track(point)).left(track(point).indexOf("lon=\"8.0")) << format << none;
+    QTest::newRow("file ends in a value") << QByteArray("<gpx><trk><trkseg><trkpt lat=\"47") << format << none;
+    QTest::newRow("file ends after '<'") << QByteArray("<gpx><") << format << none;
+    QTest::newRow("end tag mismatch") << track(point, "<name>a</nam>") << format << none;
+    QTest::newRow("end tag of another prefix") << track(point, "<a:e xmlns:a=\"urn:x\" xmlns:b=\"urn:x\"></b:e>") << format << none;
+    QTest::newRow("unquoted value") << track("<trkpt lat=47 lon=\"8\"/>") << format << none;
+    QTest::newRow("'<' in a value") << track("<trkpt lat=\"47\" lon=\"8\" a=\"<\"/>") << format << none;
+    QTest::newRow("no space between attributes") << track("<trkpt lat=\"47\"lon=\"8\"/>") << format << none;
+    QTest::newRow("name starts with a digit") << track(point, "<1e/>") << format << none;
+    QTest::newRow("non-ASCII names") << track(point, "<extensions><größe wert=\"1\">ü</größe></extensions>") << -1 << none;
+    QTest::newRow("\"]]>\" in a value") << track("<trkpt lat=\"47\" lon=\"8\" a=\"]]>\"/>") << -1 << none;
+    // Huge attributes.
+    QTest::newRow("1 MB attribute") << track(point, "<e a=\"" + QByteArray(1 << 20, 'x') + "\"/>") << -1 << none;
+    QByteArray many;
+    for (int i = 0; i < 5000; ++i)
+        many += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    QTest::newRow("5000 attributes") << track(point, "<e" + many + "/>") << int(RealTrackError::limits) << none;
+    QByteArray declarations;
+    for (int i = 0; i < 5000; ++i)
+        declarations += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+    QTest::newRow("5000 namespace declarations") << track(point, "<e" + declarations + "><p4999:e/></e>") << -1 << none;
+    // Characters XML forbids, and bad UTF-8.
+    QTest::newRow("control character") << track(point, "<name>\x01</name>") << format << none;
+    QTest::newRow("control character in a name") << track(point, "<na\x1Fme/>") << format << none;
+    QTest::newRow("U+FFFE") << track(point, "<name>\xEF\xBF\xBE</name>") << format << none;
+    QTest::newRow("overlong '/'") << track(point, "<name>\xC0\xAF</name>") << format << none;
+    QTest::newRow("encoded surrogate") << track(point, "<name>\xED\xA0\x80</name>") << format << none;
+    QTest::newRow("beyond U+10FFFF") << track(point, "<name>\xF4\x90\x80\x80</name>") << format << none;
+    QTest::newRow("lone continuation byte") << track(point, "<name>\x80</name>") << format << none;
+    // Line ends and white space around a height.
+    QTest::newRow("CR LF around a height") << track(ele("\r\n 12\r\n")) << -1 << 12.0;
+    QTest::newRow("no-break space around a height") << track(ele("\xC2\xA0" "12\xC2\xA0")) << -1 << 12.0;
+    QTest::newRow("80 bytes of CR LF") << track(ele(QByteArray(40, '\r').replace("\r", "\r\n") + "7")) << -1 << 7.0;
+}
+
+void TestGPXReader::hostileXml()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QFETCH(double, height);
+    QCOMPARE(errorOf(bytes), error);
+    if (error != -1)
+        return;
+    const auto points = GPXReader::read(bytes).points;
+    QCOMPARE(int(points.size()), 5);
+    QCOMPARE(points[0].height, std::isnan(height) ? std::nullopt : std::optional<double>(height));
+}
+
+// Bytes that are not UTF-8 and characters XML forbids are found wherever they stand, runs of
+// plain bytes being checked at once.
+void TestGPXReader::invalidText()
+{
+    const QByteArray forbidden[] = {"\x01", "\x1F", "\x0B", "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+                                    // not UTF-8: overlong, surrogate, beyond U+10FFFF, stray or cut sequences
+                                    "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80",
+                                    "\xE2\x82", "\xF0\x9F\x98", "\xF8\x88\x80\x80\x80", "\xFF"};
+    const QByteArray allowed[] = {"\t", "\n", "\r", "\xEF\xBB\xBF", "\xEF\xBF\xBD", "\xC3\xA9", "\xED\x9F\xBF",
+                                  "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+    for (int at = 0; at < 200; ++at) {
+        for (const QByteArray &c : forbidden) {
+            const QByteArray bytes = QByteArray(at, 'a') + c + QByteArray(200 - at, 'a');
+            QVERIFY2(!XmlScanner::isValidText(bytes.toStdString()), qPrintable(QString::number(at)));
+        }
+        for (const QByteArray &c : allowed) {
+            const QByteArray bytes = QByteArray(at, 'a') + c + QByteArray(200 - at, 'a');
+            QVERIFY2(XmlScanner::isValidText(bytes.toStdString()), qPrintable(QString::number(at)));
+        }
+    }
+    // At the very end, where a three-byte check cannot look ahead.
+    QVERIFY(!XmlScanner::isValidText(QByteArray(127, 'a').append('\x02').toStdString()));
+    QVERIFY(!XmlScanner::isValidText(QByteArray(125, 'a').append("\xEF\xBF\xBF").toStdString()));
 }
 
 QTEST_GUILESS_MAIN(TestGPXReader)

@@ -1,4 +1,4 @@
-#include "scene/TrafficCar.h"
+#include "scene/TrafficCarMesh.h"
 
 #include <QTest>
 
@@ -50,8 +50,8 @@ private slots:
         QFETCH(uint, paint);
         QFETCH(uint, dark);
         QFETCH(uint, light);
-        QCOMPARE(TrafficCar::darkShade(paint), dark);
-        QCOMPARE(TrafficCar::lightShade(paint), light);
+        QCOMPARE(TrafficCarMesh::darkShade(paint), dark);
+        QCOMPARE(TrafficCarMesh::lightShade(paint), light);
     }
 
     void meshPerBody_data()
@@ -71,23 +71,24 @@ private slots:
         QFETCH(int, total);
         QFETCH(float, roof);
         const TrafficCar car = makeCar(body);
+        const TrafficCarMesh builder(car);
         WorldMesh m;
         m.joint = 4;
         QList<int> sizes;
-        car.addShadow(m);
+        builder.addShadow(m);
         sizes << int(m.size());
-        car.addLowerBody(m);
+        builder.addLowerBody(m);
         sizes << int(m.size()) - sizes[0];
-        car.addCabin(m);
+        builder.addCabin(m);
         sizes << int(m.size()) - sizes[0] - sizes[1];
-        car.addEnds(m);
+        builder.addEnds(m);
         sizes << int(m.size()) - sizes[0] - sizes[1] - sizes[2];
         WorldMesh wheel;
-        car.addWheel(wheel, -1);
+        builder.addWheel(wheel, -1);
         sizes << int(wheel.size());
         QCOMPARE(sizes, parts);
 
-        const WorldMesh full = car.mesh();
+        const WorldMesh full = builder.mesh();
         QCOMPARE(int(full.size()), total);
         QCOMPARE(int(full.joint), 4);
         // Every vertex finite; body on joint 4, then wheels on 5, 6, 7, 8 in order.
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(maxZ < halfLength(car.body) + 0.12f);
 
         // The same car gives byte-identical vertices.
-        const WorldMesh again = car.mesh();
+        const WorldMesh again = TrafficCarMesh(car).mesh();
         QCOMPARE(again.size(), full.size());
         QVERIFY(std::memcmp(again.vertices.data(), full.vertices.data(), full.size() * sizeof(WorldVertex)) == 0);
     }
@@ -127,7 +128,9 @@ private slots:
         auto has = [](const WorldMesh &m, std::uint32_t rgb) {
             return std::any_of(m.vertices.begin(), m.vertices.end(), [&](const WorldVertex &v) { return v.rgb == rgb; });
         };
-        const WorldMesh hatch = makeCar(0).mesh(), wagon = makeCar(1).mesh(), suv = makeCar(2).mesh();
+        const WorldMesh hatch = TrafficCarMesh(makeCar(0)).mesh();
+        const WorldMesh wagon = TrafficCarMesh(makeCar(1)).mesh();
+        const WorldMesh suv = TrafficCarMesh(makeCar(2)).mesh();
         // Upright rear lamps only on the suv.
         QVERIFY(!has(hatch, 0xF72133) && !has(wagon, 0xF72133) && has(suv, 0xF72133));
         // The exhaust sits on the -x side of every car.
@@ -148,7 +151,7 @@ private slots:
         const TrafficCar a = makeCar(1, QStringLiteral("RV 07"));
         const TrafficCar b = makeCar(1, QStringLiteral("RV 08"));
         const float L = halfLength(a.body);
-        const WorldMesh ma = a.mesh(), mb = b.mesh();
+        const WorldMesh ma = TrafficCarMesh(a).mesh(), mb = TrafficCarMesh(b).mesh();
         std::vector<WorldVertex> restA, restB, textA, textB;
         for (const auto &v : ma.vertices)
             (isPlateText(v, L) ? textA : restA).push_back(v);

@@ -1,5 +1,6 @@
 #include "ride/RideWorld.h"
-#include "scene/TrafficPass.h"
+#include "ride/TrafficPass.h"
+#include "scene/TrafficCarMesh.h"
 
 #include <QTest>
 
@@ -69,7 +70,7 @@ private slots:
         QVERIFY(std::fabs(pass.lateral() - lateral) < 1e-9);
 
         const float lap = 1234.5f;
-        const auto joints = pass.pose(world, lap, 5000.0, 9.0f);
+        const auto joints = trafficPassPose(pass, world, lap, 5000.0, 9.0f);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(joints[std::size_t(i)], Float4x4::identity());
         const RideWorld::Pose road = world.pose(float(ahead) + lap);
@@ -104,20 +105,20 @@ private slots:
         TrafficPass pass = passAt(2.0); // level with the rider: offset 0
         const double R = double(pass.car.wheelRadius());
         // A quarter turn: the top of the wheel has rolled forward, along the direction of travel.
-        const auto quarter = pass.pose(world, 100.0f, R * std::numbers::pi / 2, 8.0f);
+        const auto quarter = trafficPassPose(pass, world, 100.0f, R * std::numbers::pi / 2, 8.0f);
         const Float3 front = -xyz(quarter[4].columns[2]);
         QVERIFY(near(xyz(quarter[5].columns[1]), front, 1e-4f));
         // Early in a ride with the car behind, the angle is negative: a quarter turn backwards.
         pass.age = 0;
         const double behind = pass.offset();
-        const auto early = pass.pose(world, 0.0f, -behind - R * std::numbers::pi / 2, 0.0f);
+        const auto early = trafficPassPose(pass, world, 0.0f, -behind - R * std::numbers::pi / 2, 0.0f);
         QVERIFY(near(xyz(early[6].columns[1]), xyz(early[4].columns[2]), 1e-4f));
         // Full turns wrap.
         pass.age = 2.0;
-        const auto full = pass.pose(world, 100.0f, R * 2 * std::numbers::pi * 3, 8.0f);
+        const auto full = trafficPassPose(pass, world, 100.0f, R * 2 * std::numbers::pi * 3, 8.0f);
         QVERIFY(near(xyz(full[7].columns[1]), xyz(full[4].columns[1]), 1e-3f));
         // Values that are not numbers never reach the matrices.
-        const auto bad = pass.pose(world, 100.0f, std::nan(""), std::nanf(""));
+        const auto bad = trafficPassPose(pass, world, 100.0f, std::nan(""), std::nanf(""));
         for (const Float4x4 &m : bad)
             for (const Float4 &c : m.columns)
                 QVERIFY(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(c.w));

@@ -1,4 +1,4 @@
-#include "scene/LandscapeRandom.h"
+#include "ride/LandscapeRandom.h"
 #include "scene/WorldMesh.h"
 
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "scene/gl/RideCamera.h"
 
+#include "scene/TrafficCarMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,7 +259,7 @@ JointList RideCamera::carJoints() const
 {
     if (!traffic)
         return {};
-    const auto pose = traffic->pose(world, lapDistance(), distance, speed);
+    const auto pose = trafficPassPose(*traffic, world, lapDistance(), distance, speed);
     return JointList(pose.begin(), pose.end());
 }
 

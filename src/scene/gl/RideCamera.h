@@ -4,7 +4,7 @@
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
 #include "scene/SceneMath.h"
-#include "scene/TrafficPass.h"
+#include "ride/TrafficPass.h"
 #include "scene/gl/SceneRiders.h"
 
 #include <cstdint>

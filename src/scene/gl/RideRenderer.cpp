@@ -1,6 +1,7 @@
 #include "scene/gl/RideRenderer.h"
 
 #include "scene/Landscape.h"
+#include "scene/TrafficCarMesh.h"
 #include "scene/WorldMesh.h"
 #include "scene/gl/SceneRiders.h"
 
@@ -461,7 +462,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
                 if (m_carMesh)
                     release(m_carMesh->second);
                 m_carMesh.reset();
-                if (auto batch = upload(camera.traffic->car.mesh().vertices, 0))
+                if (auto batch = upload(TrafficCarMesh(camera.traffic->car).mesh().vertices, 0))
                     m_carMesh = std::make_pair(camera.traffic->car, *batch);
             }
             carJoints = camera.carJoints();

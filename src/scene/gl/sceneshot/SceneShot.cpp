@@ -4,7 +4,7 @@
 #include "garage/ClubBike.h"
 #include "garage/RiderKit.h"
 #include "rider/RiderBody.h"
-#include "scene/TrafficPass.h"
+#include "ride/TrafficPass.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideCamera.h"
 #include "scene/gl/SceneRiders.h"

@@ -1,6 +1,6 @@
-#include "scene/TrafficCar.h"
+#include "ride/TrafficCar.h"
 
-#include "scene/LandscapeRandom.h"
+#include "ride/LandscapeRandom.h"
 
 #include <QHashFunctions>
 
@@ -55,11 +55,11 @@ TrafficCar TrafficCar::random(LandscapeRandom &random)
     return car;
 }
 
-std::array<Float4, 4> TrafficCar::wheelCenters() const
+std::array<Vec3f, 4> TrafficCar::wheelCenters() const
 {
     const WheelLayout w = wheelLayout(body);
-    return {Float4{-w.track, w.radius, -w.halfBase, 0}, Float4{w.track, w.radius, -w.halfBase, 0},
-            Float4{-w.track, w.radius, w.halfBase, 0}, Float4{w.track, w.radius, w.halfBase, 0}};
+    return {Vec3f{-w.track, w.radius, -w.halfBase}, Vec3f{w.track, w.radius, -w.halfBase},
+            Vec3f{-w.track, w.radius, w.halfBase}, Vec3f{w.track, w.radius, w.halfBase}};
 }
 
 float TrafficCar::wheelRadius() const

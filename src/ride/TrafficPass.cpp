@@ -1,4 +1,4 @@
-#include "scene/TrafficPass.h"
+#include "ride/TrafficPass.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "scene/TrafficCar.h"
+#include "ride/TrafficCar.h"
 
-#include <array>
 #include <optional>
 
 namespace pm {
-
-class RideWorld;
 
 // A car passing the rider. Its age drives the whole choreography: 2 x approach metres behind
 // at age 0, level with the rider at 2 s, lane change 2.7-4.35 s, gone at 21 s.
@@ -33,11 +30,6 @@ struct TrafficPass
     double lateral() const;
     // Heading relative to the road (rad), positive while moving toward the road's right.
     double yaw(double riderSpeed) const;
-
-    // Joint matrices of the car mesh in world coordinates: four identities, the body (joint 4)
-    // and the four wheels (joints 5-8, in the order of the car's wheel centres). lapDistance,
-    // distance and speed are the rider's, as the renderer's frame holds them.
-    std::array<Float4x4, 9> pose(const RideWorld &world, float lapDistance, double distance, float speed) const;
 
     friend bool operator==(const TrafficPass &, const TrafficPass &) = default;
 };

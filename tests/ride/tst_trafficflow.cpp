@@ -1,4 +1,4 @@
-#include "scene/TrafficFlow.h"
+#include "ride/TrafficFlow.h"
 
 #include <QTest>
 
@@ -87,10 +87,10 @@ private slots:
         car.body = *TrafficCar::bodyFromRaw(body);
         QCOMPARE(car.wheelRadius(), radius);
         const auto w = car.wheelCenters();
-        QCOMPARE(w[0], (Float4{-track, radius, -halfBase, 0}));
-        QCOMPARE(w[1], (Float4{track, radius, -halfBase, 0}));
-        QCOMPARE(w[2], (Float4{-track, radius, halfBase, 0}));
-        QCOMPARE(w[3], (Float4{track, radius, halfBase, 0}));
+        QCOMPARE(w[0], (Vec3f{-track, radius, -halfBase}));
+        QCOMPARE(w[1], (Vec3f{track, radius, -halfBase}));
+        QCOMPARE(w[2], (Vec3f{-track, radius, halfBase}));
+        QCOMPARE(w[3], (Vec3f{track, radius, halfBase}));
     }
 
     // A demo ride on seed 117: the first pass after 8 s, its honk, report window and end.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/LandscapeRandom.h"
-#include "scene/TrafficPass.h"
+#include "ride/LandscapeRandom.h"
+#include "ride/TrafficPass.h"
 
 #include <optional>
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "scene/SceneMath.h"
-#include "scene/WorldMesh.h"
+#include "ride/Vec3.h"
 
 #include <QString>
 
@@ -13,7 +12,8 @@ namespace pm {
 
 struct LandscapeRandom;
 
-// One car passing the rider: body kind, paint, plate and the fixed trim of every car.
+// One car passing the rider: body kind, paint, plate and the fixed trim of every car. Its mesh
+// is built by the scene (scene/TrafficCarMesh.h).
 struct TrafficCar
 {
     enum class Body : int { hatch = 0, wagon = 1, suv = 2 };
@@ -37,27 +37,11 @@ struct TrafficCar
     // "RV %02d" for a plate number 1-99.
     static QString plateText(int number);
 
-    // Wheel centres in car coordinates (x across, y up, front at -z), w = 0: front -x,
-    // front +x, rear -x, rear +x (the wheel joints 5, 6, 7, 8 of the car mesh).
-    std::array<Float4, 4> wheelCenters() const;
+    // Wheel centres in car coordinates (x across, y up, front at -z): front -x, front +x,
+    // rear -x, rear +x (the wheel joints 5, 6, 7, 8 of the car mesh).
+    std::array<Vec3f, 4> wheelCenters() const;
     // Rolling radius of the body kind.
     float wheelRadius() const;
-
-    // The whole car mesh: body, cabin and ends on joint 4, the wheels on joints 5-8 (in the
-    // order of wheelCenters, each built around its joint's origin). The returned mesh's joint is 4.
-    WorldMesh mesh() const;
-
-    // Parts of the mesh, in the order mesh() builds them; each appends with the mesh's joint.
-    void addShadow(WorldMesh &mesh) const;
-    void addLowerBody(WorldMesh &mesh) const;
-    void addCabin(WorldMesh &mesh) const;
-    void addEnds(WorldMesh &mesh) const;
-    void addPlate(WorldMesh &mesh, Float3 at, Float3 direction) const;
-    void addWheel(WorldMesh &mesh, float side) const;
-
-    // Each channel halved; each channel c -> c - floor(c / 4) + 63.
-    static std::uint32_t darkShade(std::uint32_t paint);
-    static std::uint32_t lightShade(std::uint32_t paint);
 
     friend bool operator==(const TrafficCar &a, const TrafficCar &b)
     {

@@ -1,4 +1,4 @@
-#include "scene/TrafficFlow.h"
+#include "ride/TrafficFlow.h"
 
 #include <cmath>
 
