@@ -58,6 +58,9 @@ struct SceneOutfit
 
 // Dresses the scene view's rider (RideSceneView::equip).
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
+// Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'
+// blocks elsewhere.
+void giveSceneBlocks(pm::RideSceneView &view);
 
 // The Garmin Connect page where the rider uploads an exported FIT file.
 inline const QString garminImportPage = QStringLiteral("https://connect.garmin.com/modern/import-data");
