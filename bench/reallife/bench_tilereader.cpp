@@ -18,12 +18,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <string>
 
 using namespace pm;
 
 namespace {
+
+// The fastest pass of each side, in milliseconds, for the ratio line.
+double oursMs = 0, peerMs = 0;
 
 struct Tile {
     QString path;
@@ -82,6 +83,7 @@ void tileDecodePedalmoor(benchmark::State &state)
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         state.SetIterationTime(best);
+        oursMs = best * 1e3;
     }
     state.counters["tiles"] = double(tiles().size());
     state.counters["features"] = double(features);
@@ -111,6 +113,7 @@ void tileDecodeMapbox(benchmark::State &state)
         }
         const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
         state.SetIterationTime(answer[QStringLiteral("bestNs")].toDouble() / 1e9);
+        peerMs = answer[QStringLiteral("bestNs")].toDouble() / 1e6;
         state.counters["meanMs"] = answer[QStringLiteral("meanNs")].toDouble() / 1e6;
         state.counters["features"] = answer[QStringLiteral("features")].toDouble();
         state.counters["points"] = answer[QStringLiteral("points")].toDouble();
@@ -140,37 +143,14 @@ BENCHMARK(tileDecodePedalmoor)->Unit(benchmark::kMillisecond)->UseManualTime()->
 BENCHMARK(tileDecodeMapbox)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(tileSceneryFeatures)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time of each run by name for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string &prefix) const
-    {
-        for (const auto &[name, ms] : milliseconds)
-            if (name.rfind(prefix, 0) == 0)
-                return ms;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.time("tileDecodePedalmoor"), peer = reporter.time("tileDecodeMapbox");
+    benchmark::RunSpecifiedBenchmarks();
+    const double ours = oursMs, peer = peerMs;
     if (ours > 0 && peer > 0)
         std::printf("Decoding %d real tiles, fastest pass: @mapbox/vector-tile / pedalmoor = %.1f (pedalmoor %.2f ms, @mapbox/vector-tile %.2f ms)\n",
                     int(tiles().size()), peer / ours, ours, peer);
