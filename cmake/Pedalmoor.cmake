@@ -22,6 +22,23 @@ function(pm_folder_enabled name out)
   endif()
 endfunction()
 
+# Whether clang can build libFuzzer targets with ASan and UBSan: sets PM_CLANGXX and the cached
+# PM_FUZZ_WORKS (probed once per build tree).
+macro(pm_probe_fuzzer)
+  find_program(PM_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
+  if(PM_CLANGXX AND NOT DEFINED PM_FUZZ_WORKS)
+    set(pm_probe "${CMAKE_BINARY_DIR}/fuzz_probe")
+    file(WRITE "${pm_probe}.cpp" "#include <cstdint>\n#include <cstddef>\nextern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t){return 0;}\n")
+    execute_process(COMMAND ${PM_CLANGXX} -fsanitize=fuzzer,address,undefined "${pm_probe}.cpp" -o "${pm_probe}"
+                    RESULT_VARIABLE pm_probe_result OUTPUT_QUIET ERROR_QUIET)
+    if(pm_probe_result EQUAL 0)
+      set(PM_FUZZ_WORKS TRUE CACHE INTERNAL "")
+    else()
+      set(PM_FUZZ_WORKS FALSE CACHE INTERNAL "")
+    endif()
+  endif()
+endmacro()
+
 # Adds ROOT/<folder> for every known folder that has a CMakeLists.txt, then any other folder.
 function(pm_add_folders root)
   set(seen "")

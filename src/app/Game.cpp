@@ -1240,6 +1240,8 @@ pm::RideSceneView *Game::sceneView() const { return m_scene.data(); }
 void Game::setSceneView(pm::RideSceneView *view)
 {
     m_scene = view;
+    if (m_scene)
+        giveSceneBlocks(*m_scene);
     equipScene();
 }
 

@@ -62,6 +62,9 @@ struct SceneOutfit
 
 // Dresses the scene view's rider (RideSceneView::equip).
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
+// Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'
+// blocks elsewhere.
+void giveSceneBlocks(pm::RideSceneView &view);
 
 // Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
 double libraryNow();

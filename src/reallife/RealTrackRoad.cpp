@@ -1,8 +1,10 @@
 #include "reallife/RealTrackRoad.h"
 
+#include "ride/RideWorld.h"
 #include "scene/Landscape.h"
 
 #include <array>
+#include <limits>
 
 namespace pm {
 
@@ -68,6 +70,15 @@ RoadBlockMesh roadBlockVertices(int block, const RealTrack &route, bool verges)
     if (int(length) / 100 == block)
         Landscape::addGantry(out.mesh, true, sceneFrame(route.roadFrame(float(length))));
     return out;
+}
+
+WorldBlock routeWorldBlock(std::int64_t block, const RideWorld &world)
+{
+    if (!world.isRoute() || !world.track() || block < std::numeric_limits<int>::min() ||
+        block > std::numeric_limits<int>::max())
+        return {};
+    RoadBlockMesh road = roadBlockVertices(int(block), *world.track(), true);
+    return {std::move(road.mesh), road.roadVertexCount};
 }
 
 } // namespace pm

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "reallife/RealTrack.h"
+#include "scene/Landscape.h"
 #include "scene/WorldMesh.h"
+
+#include <cstdint>
 
 namespace pm {
 
@@ -13,5 +16,11 @@ struct RoadBlockMesh {
 };
 
 RoadBlockMesh roadBlockVertices(int block, const RealTrack &route, bool verges);
+
+class RideWorld;
+
+// Block `block` of a route world as the scene draws it: the road block with its verges, the
+// gantry and what follows it casting shadows. Empty for other worlds and blocks out of range.
+WorldBlock routeWorldBlock(std::int64_t block, const RideWorld &world);
 
 } // namespace pm

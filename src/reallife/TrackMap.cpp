@@ -40,13 +40,18 @@ void TrackMap::setOrigin(std::int32_t latE7, std::int32_t lonE7)
 Double2 TrackMap::point(double latitude, double longitude) const
 {
     const double phi = latitude * degree;
-    const double dLambda = longitude * degree - m_longitude0;
-    const double e = std::cos(phi) * std::sin(dLambda);
-    const double n = m_cos0 * std::sin(phi) - m_sin0 * std::cos(phi) * std::cos(dLambda);
+    return point(std::sin(phi), std::cos(phi), longitude * degree - m_longitude0);
+}
+
+Double2 TrackMap::point(double sinPhi, double cosPhi, double dLambda) const
+{
+    const double sinL = std::sin(dLambda), cosL = std::cos(dLambda);
+    const double e = cosPhi * sinL;
+    const double n = m_cos0 * sinPhi - m_sin0 * cosPhi * cosL;
     const double s = std::hypot(e, n);
     if (!(s > 0))
         return {0, 0};
-    const double c = std::atan2(s, m_sin0 * std::sin(phi) + m_cos0 * std::cos(phi) * std::cos(dLambda));
+    const double c = std::atan2(s, m_sin0 * sinPhi + m_cos0 * cosPhi * cosL);
     const double k = c * earthRadius / s;
     return {e * k, n * k};
 }

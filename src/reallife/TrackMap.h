@@ -33,6 +33,9 @@ public:
     double cos0() const { return m_cos0; }
 
     Double2 point(double latitude, double longitude) const;
+    // The same projection from the sine and cosine of the latitude and the longitude's
+    // difference from the origin's (radians), for callers that have them at hand.
+    Double2 point(double sinLatitude, double cosLatitude, double deltaLongitude) const;
     GeoPoint geoPoint(Double2 plane, double elevation) const;
 
     friend bool operator==(const TrackMap &a, const TrackMap &b)

@@ -77,8 +77,8 @@ WorldPalette palette(const RideWorld &world);
 int blocksPerLap(const RideWorld &world);
 
 // The block of a world starting at index x 100 m. Later laps and negative indexes repeat the
-// first lap's blocks, moved by the laps' net displacement. A route's blocks are its road blocks
-// with terrain.
+// first lap's blocks, moved by the laps' net displacement. Empty on a route: its road blocks
+// come from the route model (reallife's routeWorldBlock), through the renderer's block builder.
 WorldBlock buildBlock(std::int64_t block, const RideWorld &world);
 
 // Ground shaping: the point e metres to the right of the road at this frame.

@@ -1,6 +1,5 @@
 #include "scene/Landscape.h"
 
-#include "reallife/RealTrackRoad.h"
 #include "ride/RideWorld.h"
 #include "scene/MeshAxisNames.h"
 
@@ -152,12 +151,10 @@ void addGroundBand(WorldMesh &m, std::uint32_t rgb, const RideWorld &world, cons
 
 WorldBlock buildBlock(std::int64_t block, const RideWorld &world)
 {
-    if (world.isRoute()) {
-        if (!world.track() || block < std::numeric_limits<int>::min() || block > std::numeric_limits<int>::max())
-            return {};
-        RoadBlockMesh road = roadBlockVertices(int(block), *world.track(), true);
-        return {std::move(road.mesh), road.roadVertexCount};
-    }
+    // A route's blocks are its road blocks, which the route model builds and the application
+    // hands to the renderer as its block builder.
+    if (world.isRoute())
+        return {};
     const int n = blocksPerLap(world);
     if (n <= 0)
         return {};

@@ -2,6 +2,9 @@
 
 #include "TrackFixtures.h"
 
+#include "ride/RideWorld.h"
+#include "scene/Landscape.h"
+
 #include <QTest>
 
 using namespace pm;
@@ -37,6 +40,7 @@ private slots:
     void gantryBlock();
     void centreDashes();
     void verges();
+    void routeWorldBlocks();
 };
 
 void TestRealTrackRoad::blockCover()
@@ -117,6 +121,30 @@ void TestRealTrackRoad::verges()
     for (const auto &v : wide.mesh.vertices)
         lowest = std::min(lowest, v.y - 10);
     QVERIFY(qAbs(lowest + 8.2f) < 1e-4f);
+}
+
+// A route world's blocks are its road blocks with verges, the gantry casting shadows; the
+// scene's own builder leaves route worlds to them.
+void TestRealTrackRoad::routeWorldBlocks()
+{
+    auto route = eastRoute(252);
+    const RideWorld world = RideWorld::route(route);
+    QVERIFY(world.isRoute());
+    for (int block : {0, 2}) {
+        const WorldBlock b = routeWorldBlock(block, world);
+        const RoadBlockMesh road = roadBlockVertices(block, *route, true);
+        QCOMPARE(b.casterStart, road.roadVertexCount);
+        QVERIFY(b.mesh.vertices == road.mesh.vertices);
+        QVERIFY(!b.mesh.vertices.empty());
+        QVERIFY(Landscape::buildBlock(block, world).mesh.vertices.empty());
+    }
+    QVERIFY(routeWorldBlock(std::int64_t(1) << 40, world).mesh.vertices.empty());
+    QVERIFY(routeWorldBlock(0, *RideWorld::initRawValue(QStringLiteral("vuraz"))).mesh.vertices.empty());
+    // The backdrop of a route: the 8 km square 55 m below its lowest point.
+    const WorldMesh back = Landscape::backdrop(world);
+    QCOMPARE(int(back.size()), 6);
+    QCOMPARE(back.vertices[0].y, 10.0f - 55.0f);
+    QCOMPARE(int(back.vertices[0].joint), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRealTrackRoad)

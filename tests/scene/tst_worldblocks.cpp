@@ -1,4 +1,3 @@
-#include "reallife/RealTrackRoad.h"
 #include "ride/RideWorld.h"
 #include "scene/Landscape.h"
 
@@ -341,31 +340,6 @@ private slots:
         QVERIFY(countColour(a7.mesh, 0xE64431) > 0);
         QCOMPARE(countColour(a7.mesh, 0x995039), 0);
         QVERIFY(countColour(Landscape::buildBlock(1, alpine).mesh, 0x995039) > 0);
-    }
-
-    // A route's blocks are its road blocks with terrain, passed on unchanged.
-    void routeBlocks()
-    {
-        std::vector<Double3> samples;
-        for (int k = 0; k <= 63; ++k)
-            samples.push_back({k * 4.0, 12.0, 0});
-        const auto track = RealTrack::make(QStringLiteral("0123456789abcdef0123456789abcdef"),
-                                           QStringLiteral("fedcba9876543210fedcba9876543210"), QStringLiteral("East"),
-                                           QString(), 252, TrackMap(53.5, 10.0), std::move(samples));
-        const RideWorld world = RideWorld::route(track);
-        QVERIFY(world.isRoute());
-        for (int block : {0, 2}) {
-            const WorldBlock b = Landscape::buildBlock(block, world);
-            const RoadBlockMesh road = roadBlockVertices(block, *track, true);
-            QCOMPARE(b.casterStart, road.roadVertexCount);
-            QVERIFY(b.mesh.vertices == road.mesh.vertices);
-            QVERIFY(!b.mesh.vertices.empty());
-        }
-        // The backdrop of a route: the 8 km square 55 m below its lowest point.
-        const WorldMesh back = Landscape::backdrop(world);
-        QCOMPARE(int(back.size()), 6);
-        QCOMPARE(back.vertices[0].y, 12.0f - 55.0f);
-        QCOMPARE(int(back.vertices[0].joint), 1);
     }
 
     void groundShaping()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/WorldVertex.h"
+#include "scene/gl/SceneBlocks.h"
 #include "scene/gl/RideCamera.h"
 
 #include <QByteArray>
@@ -17,18 +18,6 @@
 class QOpenGLShaderProgram;
 
 namespace pm {
-
-// The mesh of one 100 m world block and the index of its first shadow-casting vertex.
-struct BlockMesh
-{
-    std::vector<WorldVertex> vertices;
-    int casterStart = 0;
-};
-
-// Builds block `index` of a world.
-using BlockBuilder = std::function<BlockMesh(const RideWorld &world, int index)>;
-// The distant backdrop of a world.
-using BackdropBuilder = std::function<std::vector<WorldVertex>(const RideWorld &world)>;
 
 // Everything the scene needs on the GPU: programs, shadow maps and the cached meshes. Lives in
 // one OpenGL context (3.3 core or later), which must be current for every call, including the

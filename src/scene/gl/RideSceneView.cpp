@@ -31,6 +31,10 @@ public:
         m_camera = view->m_state;
         m_kit = view->m_equipped;
         m_equipSerial = view->m_equipSerial;
+        if (m_blockSerial != view->m_blockSerial) {
+            m_blockBuilder = view->m_blockBuilder;
+            m_blockSerial = view->m_blockSerial;
+        }
         m_minimumFrameTime = view->m_minimumFrameTime;
         chooseSamples();
         view->m_renderSamples = m_samples;
@@ -63,6 +67,10 @@ public:
             m_renderer->prepareCyclist(m_kit, m_camera.body, m_camera.bikeOnly);
             m_preparedSerial = m_equipSerial;
         }
+        if (m_builtSerial != m_blockSerial) {
+            m_renderer->setBlockBuilder(m_blockBuilder ? m_blockBuilder : BlockBuilder(worldBlock));
+            m_builtSerial = m_blockSerial;
+        }
         QOpenGLFramebufferObject *fbo = framebufferObject();
         m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
         QQuickOpenGLUtils::resetOpenGLState();
@@ -90,6 +98,9 @@ private:
     int m_equipSerial = 0;
     int m_preparedSerial = 0; // the renderer starts with the default look
     int m_minimumFrameTime = 0;
+    BlockBuilder m_blockBuilder;
+    int m_blockSerial = 0;
+    int m_builtSerial = 0; // the renderer starts with the built-in worlds' blocks
     std::unique_ptr<RideRenderer> m_renderer;
     bool m_failed = false;
     QString m_problem;
@@ -358,6 +369,13 @@ void RideSceneView::advanceRide(double distance, float phase, float effort, floa
     m_lastTime = now;
 }
 
+void RideSceneView::setBlockBuilder(BlockBuilder builder)
+{
+    m_blockBuilder = std::move(builder);
+    ++m_blockSerial;
+    requestRedraw();
+}
+
 QImage RideSceneView::snapshotImage()
 {
     const int w = int(width()), h = int(height());
@@ -369,10 +387,15 @@ QImage RideSceneView::snapshotImage()
         if (!m_offscreen)
             return {};
         m_offscreenSerial = 0;
+        m_offscreenBlockSerial = 0;
     }
     if (m_offscreenSerial != m_equipSerial && m_offscreen->makeCurrent()) {
         m_offscreen->renderer().prepareCyclist(m_equipped, m_state.body, m_state.bikeOnly);
         m_offscreenSerial = m_equipSerial;
+    }
+    if (m_offscreenBlockSerial != m_blockSerial && m_offscreen->makeCurrent()) {
+        m_offscreen->renderer().setBlockBuilder(m_blockBuilder ? m_blockBuilder : BlockBuilder(worldBlock));
+        m_offscreenBlockSerial = m_blockSerial;
     }
     return m_offscreen->render(m_state, w, h);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/gl/RideCamera.h"
+#include "scene/gl/SceneBlocks.h"
 
 #include "garage/RiderKit.h"
 #include "rider/RiderBody.h"
@@ -53,6 +54,10 @@ public:
     // Nearby online riders as they are to be drawn.
     void setPack(const std::vector<PackPose> &pack);
     const std::vector<PackPose> &pack() const { return m_state.pack; }
+
+    // How the view's blocks are built (the renderer's default: the built-in worlds' blocks).
+    // The builder runs on the render thread; it must only read what it captures.
+    void setBlockBuilder(BlockBuilder builder);
 
     // The rider's look: kit, body and whether the bike stands alone (studio). The rider's
     // mesh is rebuilt only when one of them changes.
@@ -140,6 +145,9 @@ private:
     RiderKit m_equipped;
     int m_equipSerial = 0;
     int m_offscreenSerial = 0;
+    BlockBuilder m_blockBuilder;
+    int m_blockSerial = 0;
+    int m_offscreenBlockSerial = 0;
     std::unique_ptr<OffscreenScene> m_offscreen;
 };
 

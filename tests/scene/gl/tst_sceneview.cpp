@@ -1,4 +1,6 @@
+#include "scene/WorldMesh.h"
 #include "scene/gl/FramePacer.h"
+#include "scene/gl/RideRenderer.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
@@ -32,6 +34,7 @@ private slots:
     void riderTags_data();
     void studioAnimation();
     void snapshotWearsTheKit();
+    void blocksFromTheViewsBuilder();
     void riderTags();
     void screenSamples_data();
     void screenSamples();
@@ -236,6 +239,44 @@ void TestSceneView::snapshotWearsTheKit()
     QVERIFY(!cobalt.isNull());
     QVERIFY2(orange(ember) > orange(cobalt) + 30, qPrintable(QStringLiteral("%1 vs %2").arg(orange(ember)).arg(orange(cobalt))));
     QVERIFY2(blue(cobalt) > blue(ember) + 30, qPrintable(QStringLiteral("%1 vs %2").arg(blue(cobalt)).arg(blue(ember))));
+}
+
+// The blocks a view draws come from the builder it was handed (a route's road blocks reach
+// the scene this way); without one it draws the built-in worlds' blocks.
+void TestSceneView::blocksFromTheViewsBuilder()
+{
+    RideSceneView view;
+    view.setSize(QSizeF(160, 100));
+    view.setCameraMode(0);
+    view.advanceRide(50, 0, 1, 8, 85, 0);
+    auto magenta = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 150 && c.blue() > 150 && c.green() < 90;
+            }
+        return n;
+    };
+    const QImage plain = view.snapshotImage();
+    QVERIFY(!plain.isNull());
+    std::atomic<int> calls{0};
+    view.setBlockBuilder([&calls](const RideWorld &world, int index) {
+        ++calls;
+        BlockMesh block;
+        const RideWorld::Pose p = world.pose(index * 100.0);
+        const Float3 c{float(p.position.x), float(p.position.y), float(p.position.z)};
+        const Float3 side{float(p.right.x) * 300, 0, float(p.right.z) * 300}, up{0, 400, 0};
+        WorldMesh mesh;
+        mesh.addQuad(0xFF00FF, c - side, c + side, c + side + up, c - side + up, Float3{float(-p.tangent.x), 0, float(-p.tangent.z)});
+        block.vertices = mesh.vertices;
+        return block;
+    });
+    const QImage walls = view.snapshotImage();
+    QVERIFY(calls > 0);
+    QVERIFY2(magenta(walls) > magenta(plain) + 1000, qPrintable(QStringLiteral("%1 vs %2").arg(magenta(walls)).arg(magenta(plain))));
+    view.setBlockBuilder({});
+    QCOMPARE(magenta(view.snapshotImage()), magenta(plain));
 }
 
 void TestSceneView::screenSamples_data()
