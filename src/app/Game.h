@@ -38,6 +38,7 @@ class RideSceneView;
 
 namespace pm::hud {
 class HudModel;
+class RideLayers;
 }
 
 namespace pm::app {
@@ -100,6 +101,7 @@ class Game : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("hud/HudModel.h")
+    Q_MOC_INCLUDE("hud/RideLayers.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -134,6 +136,9 @@ class Game : public QObject
     Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
+    // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
+    Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
+    Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -157,6 +162,11 @@ public:
     const pm::Ride &ride() const { return m_ride; }
     // The values of the in-ride cards, refreshed whenever the session announces a change.
     pm::hud::HudModel *hud() const { return m_hud; }
+    // Which layers of the overlay show, refreshed with the cards.
+    pm::hud::RideLayers *layers() const { return m_layers; }
+    pm::sound::BikeAudio *bikeAudioObject() const;
+    // The problem banner's Dismiss: clears the problem.
+    Q_INVOKABLE void dismissProblem();
     pm::Ride &mutableRide() { return m_ride; }
     const pm::RideWorld &world() const { return m_world; }
     const std::optional<pm::RideSummary> &result() const { return m_result; }
@@ -418,6 +428,9 @@ private:
     bool m_wasPaused = false;
     bool m_usesControl = false;
     pm::hud::HudModel *m_hud = nullptr;
+    pm::hud::RideLayers *m_layers = nullptr;
+    // Creates the cards' model and the overlay's layers and refreshes both on every change.
+    void wireHud();
     void refreshHud();
     bool m_spinningUp = false;
 

@@ -258,6 +258,45 @@ private slots:
         show(r);
         QCOMPARE(find("pauseButton")->property("icon").toString(), QStringLiteral("pause.fill"));
     }
+
+    // The cards of other parts of the application have named, empty slots that take no room;
+    // a component given to a slot shows in its place.
+    void seamsStartEmpty()
+    {
+        Ride r = hudfixture::freeRide();
+        show(r);
+        const QStringList seams = {"weatherSlot", "riderTagsSlot", "earthSlot", "onlineSlot", "milestoneSlot",
+                                   "missionSlot", "riderSlot", "desktopLauncherSlot", "bikeSoundSlot", "coachSlot",
+                                   "trafficSlot", "liveMapSlot", "creditsSlot"};
+        for (const QString &name : seams) {
+            QQuickItem *slot = find(name);
+            QVERIFY2(slot, qPrintable(name));
+            QVERIFY2(!slot->property("item").value<QObject *>(), qPrintable(name));
+            QVERIFY2(!slot->isVisible(), qPrintable(name));
+        }
+        QQuickItem *strip = find("controlStrip");
+        const qreal before = strip->width();
+        QQmlComponent square(engine);
+        square.setData("import QtQuick\nRectangle { objectName: \"filled\"; width: 44; height: 44 }", QUrl());
+        hud->setProperty("bikeSoundButton", QVariant::fromValue(&square));
+        hud->setProperty("missionCard", QVariant::fromValue(&square));
+        QCoreApplication::processEvents();
+        QVERIFY(shown("bikeSoundSlot") && shown("missionSlot"));
+        QTRY_COMPARE(strip->width(), before + 44 + 6);
+        // The lap toast comes before the milestone toast: its slot is empty while a lap toasts.
+        hud->setProperty("milestoneToast", QVariant::fromValue(&square));
+        QCoreApplication::processEvents();
+        QVERIFY(shown("milestoneSlot"));
+        r.previousLap = 600;
+        r.lapStart = r.elapsed - 3;
+        show(r);
+        QVERIFY(shown("lapToast") && !shown("milestoneSlot"));
+        for (const char *name : {"bikeSoundButton", "missionCard", "milestoneToast"})
+            QVERIFY(hud->setProperty(name, QVariant::fromValue<QQmlComponent *>(nullptr)));
+        QCoreApplication::processEvents();
+        QVERIFY(!shown("bikeSoundSlot"));
+        QTRY_COMPARE(strip->width(), before);
+    }
 };
 
 int main(int argc, char **argv)
