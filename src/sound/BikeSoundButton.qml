@@ -50,7 +50,8 @@ Item {
     C.Popup {
         id: popover
         objectName: "soundPopover"
-        visible: button.showMix
+        // Hidden with the button (a sheet, minimal mode), which also clears showMix.
+        visible: button.showMix && button.visible
         closePolicy: C.Popup.CloseOnPressOutside | C.Popup.CloseOnEscape
         padding: 0
         width: mixer.width
@@ -77,7 +78,7 @@ Item {
                 height: 8
                 color: "transparent"
                 anchors.top: mixer.bottom
-                x: Math.max(16, Math.min(mixer.width - 30, button.mapToItem(mixer, button.width / 2, 0).x - 7))
+                x: Math.max(16, Math.min(mixer.width - 30, (popover.opened ? button.mapToItem(mixer, button.width / 2, 0).x : mixer.width / 2) - 7))
                 clip: true
                 Rectangle {
                     width: 10; height: 10

@@ -77,11 +77,22 @@ Rectangle {
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
 
         C.CheckBox {
+            id: desktopBox
             objectName: "desktopSwitch"
             text: "Play bike sounds in Desktop HUD"
             checked: panel.audio.desktopSound
             onToggled: panel.audio.desktopSound = checked
             Layout.fillWidth: true
+            indicator: Rectangle {
+                x: desktopBox.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                radius: 4
+                color: desktopBox.checked ? Ui.Palette.accent : Qt.rgba(1, 1, 1, 0.06)
+                border.color: desktopBox.checked ? Ui.Palette.accent : Ui.Palette.muted
+                Ui.Symbol { anchors.centerIn: parent; visible: desktopBox.checked; name: "checkmark"; size: 14 }
+            }
         }
         Ui.PlainText {
             objectName: "unavailableLine"

@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(audio.mix(), pm::sound::BikeMix{});
         QVERIFY(wind->isEnabled());
         // A press outside closes the popover.
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(window()->width() / 2, window()->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, window()->height() / 2));
         QTRY_VERIFY(!popover->property("visible").toBool());
         QVERIFY(!sound->property("showMix").toBool());
 

@@ -5,6 +5,8 @@
 #include "ui/Fonts.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -249,6 +251,15 @@ private slots:
         show(r, HudSession{.paused = true});
         QVERIFY(shown("pausedCard"));
         QCOMPARE(find("pauseButton")->property("icon").toString(), QStringLiteral("play.fill"));
+        // Minimal mode while paused: the paused card and the Show HUD button only.
+        show(r, HudSession{.paused = true, .minimal = true});
+        QVERIFY(shown("pausedCard") && shown("showHudButton"));
+        shot("hud-minimal-paused.png");
+        // The title asks for the rounded face's heaviest style.
+        const QFontInfo title(find("pausedTitle")->property("font").value<QFont>());
+        QCOMPARE(title.family(), ui::Fonts::rounded());
+        QCOMPARE(title.styleName(), QStringLiteral("Bold"));
+        QVERIFY(!shown("cardRows"));
         show(r, HudSession{.minimal = true});
         QVERIFY(shown("showHudButton"));
         QVERIFY(!shown("controlStrip") && !shown("pausedCard"));
