@@ -223,8 +223,20 @@ Item {
                 id: pausedColumn
                 anchors.centerIn: parent
                 spacing: 14
-                // The rounded face's heaviest style is Bold; asking it for Black gives Regular.
-                Ui.PlainText { objectName: "pausedTitle"; text: "Ride paused"; font.family: Ui.Fonts.rounded; font.pixelSize: 27; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
+                // Heavy rounded: the rounded face's Bold, thickened by an outline of its own colour.
+                // Qt 6.4 also draws the face's regular style for a bold request once a regular
+                // text of the face has been drawn (the cards draw several), so the outline is
+                // what keeps the title heavy.
+                Ui.PlainText {
+                    objectName: "pausedTitle"
+                    text: "Ride paused"
+                    font.family: Ui.Fonts.rounded
+                    font.pixelSize: 27
+                    font.bold: true
+                    style: Text.Outline
+                    styleColor: color
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
                 Row {
                     spacing: 8
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontInfo>
+#include <QImage>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -40,6 +41,20 @@ LapGhost steadyGhost()
     for (int d = 0; d <= 8000; d += 40)
         marks.push_back({d / 10.0, double(d), 90, 0});
     return *LapGhost::validated(std::move(marks));
+}
+
+// The share of a text item's box covered by near-white pixels: thin strokes cover less.
+double inkRatio(const QImage &shot, QQuickItem *text)
+{
+    const QRectF box = text->mapRectToScene(QRectF(0, 0, text->property("contentWidth").toReal(),
+                                                   text->property("contentHeight").toReal()));
+    const double dpr = shot.devicePixelRatio();
+    int ink = 0, all = 0;
+    for (int y = int(box.top() * dpr); y < int(box.bottom() * dpr); ++y)
+        for (int x = int(box.left() * dpr); x < int(box.right() * dpr); ++x, ++all)
+            if (qGray(shot.pixel(x, y)) > 160)
+                ++ink;
+    return all ? double(ink) / all : 0;
 }
 
 } // namespace
@@ -259,6 +274,21 @@ private slots:
         const QFontInfo title(find("pausedTitle")->property("font").value<QFont>());
         QCOMPARE(title.family(), ui::Fonts::rounded());
         QCOMPARE(title.styleName(), QStringLiteral("Bold"));
+        // Drawn heavier than the face's regular style at the same size, which the cards have
+        // already drawn.
+        QQmlComponent plain(engine);
+        plain.setData("import QtQuick\nText { color: \"white\"; text: \"Ride paused\"; font.family: \"" + ui::Fonts::rounded().toUtf8()
+                          + "\"; font.pixelSize: 27 }",
+                      QUrl());
+        std::unique_ptr<QQuickItem> regular(qobject_cast<QQuickItem *>(plain.create()));
+        QVERIFY2(regular, qPrintable(plain.errorString()));
+        regular->setParentItem(window->contentItem());
+        regular->setPosition(QPointF(20, 20));
+        QTest::qWait(100);
+        const QImage frame = window->grabWindow();
+        const double heavy = inkRatio(frame, find("pausedTitle")), thin = inkRatio(frame, regular.get());
+        QVERIFY2(heavy > 1.25 * thin, qPrintable(QStringLiteral("%1 against %2").arg(heavy).arg(thin)));
+        regular.reset();
         QVERIFY(!shown("cardRows"));
         show(r, HudSession{.minimal = true});
         QVERIFY(shown("showHudButton"));
