@@ -86,9 +86,7 @@ Game::Game(GameServices services, QObject *parent)
     if (!m_services.dressScene)
         m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
-    m_hud = new pm::hud::HudModel(this);
-    for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged})
-        connect(this, signal, this, &Game::refreshHud);
+    wireHud();
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
 
     // 1. The Bluetooth central, on the session's clock.
@@ -130,6 +128,7 @@ Game::Game(GameServices services, QObject *parent)
         if (self)
             self->clickShifted(delta);
     };
+    refreshHud();
 }
 
 Game::~Game()

@@ -38,6 +38,7 @@ class RideSceneView;
 
 namespace pm::hud {
 class HudModel;
+class RideLayers;
 }
 
 namespace pm::career {
@@ -111,6 +112,7 @@ class Game : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("hud/HudModel.h")
     Q_MOC_INCLUDE("career/CareerSession.h")
+    Q_MOC_INCLUDE("hud/RideLayers.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -146,6 +148,9 @@ class Game : public QObject
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
+    // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
+    Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
+    Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -169,6 +174,11 @@ public:
     const pm::Ride &ride() const { return m_ride; }
     // The values of the in-ride cards, refreshed whenever the session announces a change.
     pm::hud::HudModel *hud() const { return m_hud; }
+    // Which layers of the overlay show, refreshed with the cards.
+    pm::hud::RideLayers *layers() const { return m_layers; }
+    pm::sound::BikeAudio *bikeAudioObject() const;
+    // The problem banner's Dismiss: clears the problem.
+    Q_INVOKABLE void dismissProblem();
     pm::Ride &mutableRide() { return m_ride; }
     const pm::RideWorld &world() const { return m_world; }
     const std::optional<pm::RideSummary> &result() const { return m_result; }
@@ -434,6 +444,9 @@ private:
     bool m_wasPaused = false;
     bool m_usesControl = false;
     pm::hud::HudModel *m_hud = nullptr;
+    pm::hud::RideLayers *m_layers = nullptr;
+    // Creates the cards' model and the overlay's layers and refreshes both on every change.
+    void wireHud();
     void refreshHud();
     pm::career::CareerSession *m_career = nullptr;
     void syncCareer();

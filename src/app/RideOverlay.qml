@@ -2,31 +2,38 @@ import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Hud as Hud
+import Pedalmoor.Sound as Sound
 import Pedalmoor.App
 import Pedalmoor.Coach
 import Pedalmoor.Library as Lib
 import Pedalmoor.Career as Career
 
-// The in-ride overlay: the heads-up display, the coach's cue card, the sheet chosen by `panel`,
-// the finished ride's result, the start gate, the lasting problem and the short feedback. It is
-// the focus scope of the ride view: the single-key shortcuts act while the keyboard focus lies
-// in it, and it keeps the focus when a focused control inside goes.
+// The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
+// the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
+// the career or the garage); above that the start gate, the short feedback and the lasting
+// problem. It is the focus scope of the ride view: the single-key shortcuts act while the
+// keyboard focus lies in it, and it keeps the focus when a focused control inside goes.
 FocusScope {
     id: overlay
     required property Game game
     property GameScreens screens: null
+    readonly property Hud.RideLayers layers: game.layers
+
+    // The career sheet's screens; until they are given, a sheet with the title and Close.
+    property Component careerScreen: careerPanel
+    property Component garageScreen: seamSheet
 
     // The HUD's scale: the 1170 × 715 design canvas magnified to the window, at most 1.3, and
     // below 1 in a window smaller than the canvas.
     readonly property real hudScale: overlay.game.hud.canvasScale(width, height)
 
-    // Main layer: the heads-up display while no sheet and no result covers the scene. It acts
-    // only through its signals, which go to the ride session.
+    // Main layer: the heads-up display. It acts only through its signals, which go to the ride
+    // session; the app fills the slots of cards that live outside the HUD.
     Hud.HUD {
         id: hud
         objectName: "hud"
         anchors.fill: parent
-        visible: !overlay.game.desktopActive && overlay.game.panel === "" && !overlay.game.hasResultShown
+        visible: overlay.layers.main === Hud.RideLayers.Hud
         model: overlay.game.hud
         onShift: (steps) => overlay.game.shift(steps)
         onSkipInterval: overlay.game.skipBlock()
@@ -35,46 +42,65 @@ FocusScope {
         onCycleCamera: overlay.game.cycleCamera()
         onFinishRide: overlay.game.finishRide()
         onShowHud: overlay.game.minimal = false
-    // The coach's row: the cue card at the left edge at mid-height, while the ride is live and
-    // the cards show.
-    // The card decides itself whether it has a cue to show; the row only hides it with the cards.
-    Item {
-        visible: hud.visible && !overlay.game.minimal && !overlay.game.paused
-        width: coachCard.implicitWidth
-        height: coachCard.implicitHeight
-        anchors { left: parent.left; leftMargin: 24 * overlay.hudScale; verticalCenter: parent.verticalCenter }
-        TrainerHUD {
-            id: coachCard
-            objectName: "coachCard"
-            coach: overlay.game.coach
-            width: implicitWidth
-            height: implicitHeight
+
+        bikeSoundButton: Component {
+            Sound.BikeSoundButton { objectName: "bikeSoundButton"; audio: overlay.game.bikeAudio }
+        }
+        // The card decides itself whether it has a cue to show.
+        coachCard: Component {
+            TrainerHUD {
+                objectName: "coachCard"
+                coach: overlay.game.coach
+                width: implicitWidth
+                height: implicitHeight
+            }
         }
     }
 
-    }
-
-    // The career sheet is its own card; on the Garage tab the garage takes its place.
-    readonly property bool careerShown: overlay.game.panel === "Career" && overlay.game.careerTab !== "Garage"
+    // Main layer: a dimmed screen over the whole window.
     Rectangle {
+        objectName: "dim"
         anchors.fill: parent
-        visible: overlay.careerShown
-        color: Qt.rgba(0, 0, 0, 0.35)
+        visible: overlay.layers.dim
+        color: overlay.layers.dimColor
         MouseArea { anchors.fill: parent }
+
+        // The setup panel, showing the sheet chosen by `panel`.
         Loader {
+            objectName: "setupPanel"
+            anchors.fill: parent
+            active: overlay.layers.main === Hud.RideLayers.Setup
+            sourceComponent: sheetCard
+        }
+        Item {
+            objectName: "careerSlot"
+            anchors.fill: parent
+            visible: overlay.layers.main === Hud.RideLayers.Career
+            Loader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.careerScreen }
+        }
+        Item {
+            objectName: "garageSlot"
+            readonly property size frame: overlay.layers.garageFrame(overlay.width, overlay.height)
             anchors.centerIn: parent
-            active: overlay.careerShown
-            scale: Math.min(1, (parent.width - 32) / 828, (parent.height - 28) / 610)
-            sourceComponent: Career.CareerPanel { objectName: "careerPanel"; session: overlay.game.career }
+            width: frame.width
+            height: frame.height
+            visible: overlay.layers.main === Hud.RideLayers.Garage
+            Loader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.garageScreen }
+        }
+
+        // The finished ride.
+        Loader {
+            objectName: "finishView"
+            active: overlay.screens !== null && overlay.layers.main === Hud.RideLayers.Finish
+            anchors.centerIn: parent
+            sourceComponent: Lib.FinishView { width: 580; finish: overlay.screens.finish }
         }
     }
 
-    // The sheet.
-    Rectangle {
-        anchors.fill: parent
-        visible: overlay.game.panel !== "" && !overlay.careerShown
-        color: Qt.rgba(0, 0, 0, 0.35)
-        MouseArea { anchors.fill: parent }
+    // The sheet container: the sheet's title and Close above the sheet's content.
+    component Sheet: Item {
+        id: sheet
+        property Component content
         Ui.PanelCard {
             radius: 25
             anchors.centerIn: parent
@@ -89,6 +115,7 @@ FocusScope {
                     Ui.PlainText { text: overlay.game.panel; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Ui.IconButton {
+                    objectName: "closeSheet"
                     anchors { right: parent.right; top: parent.top }
                     icon: "xmark"
                     label: "Close"
@@ -97,14 +124,36 @@ FocusScope {
                 }
                 Loader {
                     anchors { top: sheetHeader.bottom; topMargin: 16; left: parent.left; right: parent.right; bottom: parent.bottom }
-                    sourceComponent: overlay.game.panel === "Ride setup" ? setupSheet
-                                   : overlay.game.panel === "Devices" ? devicesSheet
-                                   : overlay.game.panel === "AI Trainer" ? coachSheet : otherSheet
+                    sourceComponent: sheet.content
                 }
             }
         }
     }
+    Component {
+        id: sheetCard
+        Sheet {
+            content: overlay.game.panel === "Ride setup" ? setupSheet
+                   : overlay.game.panel === "Devices" ? devicesSheet
+                   : overlay.game.panel === "AI Trainer" ? coachSheet : otherSheet
+        }
+    }
+    Component {
+        id: careerPanel
+        Item {
+            Career.CareerPanel {
+                objectName: "careerPanel"
+                anchors.centerIn: parent
+                scale: Math.min(1, (parent.width - 32) / 828, (parent.height - 28) / 610)
+                session: overlay.game.career
+            }
+        }
+    }
+    Component {
+        id: seamSheet
+        Sheet { content: otherSheet }
+    }
 
+    // The setup sheet: its one instantiation.
     Component {
         id: setupSheet
         SetupSheet { game: overlay.game }
@@ -128,25 +177,17 @@ FocusScope {
         }
     }
 
-    // The finished ride.
-    Loader {
-        objectName: "finishView"
-        active: overlay.screens !== null && overlay.game.hasResultShown && overlay.game.panel === ""
-        anchors.centerIn: parent
-        sourceComponent: Lib.FinishView { width: 580; finish: overlay.screens.finish }
-    }
-
     // Start gate: while the trainer is held, the spin-up hint and the button that ends the ride
     // and releases the trainer, lower in minimal mode.
     Column {
         objectName: "startGate"
-        visible: !overlay.game.desktopActive && overlay.game.usesControl && overlay.game.panel === ""
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: (overlay.game.minimal ? 32 : 94) * overlay.hudScale }
+        visible: overlay.layers.startGate
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: overlay.layers.gatePadding * overlay.hudScale }
         spacing: 8
         Ui.PanelCard {
             objectName: "spinUpHint"
             radius: 14
-            visible: overlay.game.spinningUp && !overlay.game.paused
+            visible: overlay.layers.spinUpHint
             anchors.horizontalCenter: parent.horizontalCenter
             width: spinText.implicitWidth + 24
             height: spinText.implicitHeight + 24
@@ -168,29 +209,50 @@ FocusScope {
         }
     }
 
-    // Problem and feedback.
+    // Feedback: below the centre by 0.32 of the window, whatever the HUD's scale; clicks pass
+    // through it.
     Ui.PanelCard {
-        radius: 15
-        visible: !overlay.game.desktopActive && overlay.game.problem !== ""
-        // Above the centre by a quarter of the window, whatever the HUD's scale.
+        objectName: "feedbackToast"
+        radius: 22
+        enabled: false
+        visible: overlay.layers.feedback
+        anchors { centerIn: parent; verticalCenterOffset: 0.32 * overlay.height }
+        width: feedbackText.implicitWidth + 36
+        height: feedbackText.implicitHeight + 22
+        Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
+    }
+
+    // The problem banner: above the centre by a quarter of the window, until dismissed.
+    Ui.PanelCard {
+        objectName: "problemBanner"
+        radius: 14
+        visible: overlay.layers.problem
         anchors { centerIn: parent; verticalCenterOffset: -0.25 * overlay.height }
-        width: Math.min(problemRow.implicitWidth + 36, 540, parent.width - 40)
-        height: 48
+        width: Math.min(problemRow.implicitWidth + 24, 540, overlay.width)
+        height: problemRow.implicitHeight + 24
         Row {
             id: problemRow
             anchors.centerIn: parent
             spacing: 8
-            Ui.Symbol { name: "exclamationmark.triangle.fill"; color: Ui.Palette.rose; size: 18; anchors.verticalCenter: parent.verticalCenter }
-            Ui.PlainText { text: overlay.game.problem; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight }
+            Ui.Symbol { name: "exclamationmark.triangle.fill"; color: Ui.Palette.gold; size: 17; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText {
+                objectName: "problemText"
+                text: overlay.game.problem
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                width: Math.min(implicitWidth, 540 - 24 - 8 * 2 - 17 - 29)
+                elide: Text.ElideRight
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Ui.IconButton {
+                objectName: "dismissProblem"
+                icon: "xmark"
+                label: "Dismiss"
+                size: 29
+                color: "white"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: overlay.game.dismissProblem()
+            }
         }
-    }
-    Ui.PanelCard {
-        radius: 14
-        visible: !overlay.game.desktopActive && overlay.game.feedback !== ""
-        // Below the centre by 0.32 of the window, whatever the HUD's scale.
-        anchors { centerIn: parent; verticalCenterOffset: 0.32 * overlay.height }
-        width: feedbackText.implicitWidth + 36
-        height: 44
-        Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.feedback; font.bold: true }
     }
 }

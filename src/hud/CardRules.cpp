@@ -226,4 +226,11 @@ std::optional<LapToast> lapToast(const Ride &ride)
                     formatClock(numeric::rounded(*ride.previousLap))};
 }
 
+double trafficPromptBottom(bool usesControl, bool minimal)
+{
+    if (usesControl)
+        return minimal ? 82 : 144;
+    return minimal ? 24 : 107;
+}
+
 } // namespace pm::hud

@@ -129,4 +129,8 @@ struct LapToast
 // The lap toast for the first 7 s of each lap after the first completed one.
 std::optional<LapToast> lapToast(const Ride &ride);
 
+// The traffic prompt's bottom padding in canvas points: above the start gate's button while the
+// trainer is held (82 minimal, 144 with the cards), else above the bottom row (24 minimal, 107).
+double trafficPromptBottom(bool usesControl, bool minimal);
+
 } // namespace pm::hud

@@ -6,11 +6,28 @@ import Pedalmoor.Hud
 
 // The heads-up display over the scene, laid out on a 1170 × 715 design canvas and magnified to
 // the window. It reads everything from `model` and acts only through its signals, which the
-// overlay forwards to the ride session. Slots of subsystems not built yet stay empty.
+// overlay forwards to the ride session. The cards of other parts of the application (the bike
+// sound button, the coach, online riding, Real Life, the career, the desktop launcher and the
+// traffic prompt) go into named slots through the components below; a slot without one stays
+// empty and takes no room.
 Item {
     id: hud
     required property HudModel model
     readonly property real canvasScale: model.canvasScale(width, height)
+
+    property Component weatherParticles: null // behind everything, the whole canvas
+    property Component riderTags: null        // name tags of online riders, with the cards
+    property Component earthCard: null        // left column on a Real Life route
+    property Component onlineCard: null       // right column, under the elevation card
+    property Component milestoneToast: null   // right column, when no lap toast shows
+    property Component missionCard: null      // right column, last
+    property Component riderCard: null        // bottom row, trailing, 280 wide
+    property Component desktopLauncher: null  // control strip, third
+    property Component bikeSoundButton: null  // control strip, fourth
+    property Component coachCard: null        // left edge at mid-height while riding
+    property Component trafficPrompt: null    // bottom trailing corner
+    property Component liveMap: null          // a Real Life route's map, the whole canvas
+    property Component mapCredits: null       // a Real Life route's credits, bottom centre
 
     signal shift(int steps)
     signal skipInterval()
@@ -27,11 +44,24 @@ Item {
         transformOrigin: Item.TopLeft
         scale: hud.canvasScale
 
+        Slot {
+            objectName: "weatherSlot"
+            anchors.fill: parent
+            sourceComponent: hud.weatherParticles
+        }
+
         // Card rows.
         Item {
             id: cardRows
+            objectName: "cardRows"
             visible: !hud.model.minimal
             anchors { fill: parent; margins: 24 }
+
+            Slot {
+                objectName: "riderTagsSlot"
+                anchors { fill: parent; margins: -24 }
+                sourceComponent: hud.riderTags
+            }
 
             // Left column.
             Column {
@@ -40,6 +70,7 @@ Item {
                 spacing: 10
                 PowerPanel { objectName: "powerCard"; model: hud.model }
                 SprintHUD { objectName: "sprintCard"; model: hud.model; visible: hud.model.showSprint && hud.model.sprintState !== "" }
+                Slot { objectName: "earthSlot"; active: hud.model.onRoute; sourceComponent: hud.earthCard }
             }
             // Centre column.
             Column {
@@ -64,6 +95,7 @@ Item {
                 anchors { right: parent.right; top: parent.top }
                 spacing: 10
                 ElevationCard { objectName: "elevationCard"; model: hud.model }
+                Slot { objectName: "onlineSlot"; sourceComponent: hud.onlineCard }
                 Ui.PanelCard {
                     objectName: "lapToast"
                     visible: hud.model.hasLapToast
@@ -79,6 +111,8 @@ Item {
                         Ui.PlainText { text: hud.model.lapTime; font.family: Ui.Fonts.rounded; font.pixelSize: 16; font.bold: true }
                     }
                 }
+                Slot { objectName: "milestoneSlot"; active: !hud.model.hasLapToast; sourceComponent: hud.milestoneToast }
+                Slot { objectName: "missionSlot"; sourceComponent: hud.missionCard }
             }
 
             // Bottom row.
@@ -90,6 +124,12 @@ Item {
                     height: gear.height
                     anchors { left: parent.left; bottom: parent.bottom }
                     GearPanel { id: gear; objectName: "gearPanel"; model: hud.model; onShift: (steps) => hud.shift(steps) }
+                }
+                Item {
+                    width: 280
+                    height: riderSlot.height
+                    anchors { right: parent.right; bottom: parent.bottom }
+                    Slot { id: riderSlot; objectName: "riderSlot"; anchors.right: parent.right; sourceComponent: hud.riderCard }
                 }
                 Ui.PanelCard {
                     id: strip
@@ -113,13 +153,42 @@ Item {
                             ToolTip.delay: 500
                             onClicked: hud.openPanel("Ride setup")
                         }
-                        Ui.IconButton { icon: "antenna.radiowaves.left.and.right"; label: "Devices  ·  D"; onClicked: hud.openPanel("Devices") }
-                        Ui.IconButton { icon: "camera.fill"; label: "Change camera  ·  C"; onClicked: hud.cycleCamera() }
+                        Ui.IconButton { objectName: "devicesButton"; icon: "antenna.radiowaves.left.and.right"; label: "Devices  ·  D"; onClicked: hud.openPanel("Devices") }
+                        Slot { objectName: "desktopLauncherSlot"; sourceComponent: hud.desktopLauncher }
+                        Slot { objectName: "bikeSoundSlot"; sourceComponent: hud.bikeSoundButton }
+                        Ui.IconButton { objectName: "cameraButton"; icon: "camera.fill"; label: "Change camera  ·  C"; onClicked: hud.cycleCamera() }
                         Ui.IconButton { objectName: "pauseButton"; icon: hud.model.pauseSymbol; label: "Pause or resume  ·  Space"; onClicked: hud.togglePause() }
-                        Ui.IconButton { icon: "flag.checkered"; label: "Finish ride  ·  F"; onClicked: hud.finishRide() }
+                        Ui.IconButton { objectName: "finishButton"; icon: "flag.checkered"; label: "Finish ride  ·  F"; onClicked: hud.finishRide() }
                     }
                 }
             }
+        }
+
+        // The coach's row: the cue card at the left edge at mid-height while the ride is live.
+        Slot {
+            objectName: "coachSlot"
+            active: !hud.model.minimal && !hud.model.paused
+            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            sourceComponent: hud.coachCard
+        }
+
+        Slot {
+            objectName: "trafficSlot"
+            anchors { right: parent.right; rightMargin: 24; bottom: parent.bottom; bottomMargin: hud.model.trafficBottom }
+            sourceComponent: hud.trafficPrompt
+        }
+
+        Slot {
+            objectName: "liveMapSlot"
+            anchors.fill: parent
+            active: hud.model.onRoute
+            sourceComponent: hud.liveMap
+        }
+        Slot {
+            objectName: "creditsSlot"
+            active: hud.model.onRoute && !hud.model.minimal
+            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 3 }
+            sourceComponent: hud.mapCredits
         }
 
         // Minimal mode: only the Show HUD button at the bottom centre.
@@ -154,13 +223,25 @@ Item {
                 id: pausedColumn
                 anchors.centerIn: parent
                 spacing: 14
-                // The rounded face's heaviest style is Bold; asking it for Black gives Regular.
-                Ui.PlainText { text: "Ride paused"; font.family: Ui.Fonts.rounded; font.pixelSize: 27; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
+                // Heavy rounded: the rounded face's Bold, thickened by an outline of its own colour.
+                // Qt 6.4 also draws the face's regular style for a bold request once a regular
+                // text of the face has been drawn (the cards draw several), so the outline is
+                // what keeps the title heavy.
+                Ui.PlainText {
+                    objectName: "pausedTitle"
+                    text: "Ride paused"
+                    font.family: Ui.Fonts.rounded
+                    font.pixelSize: 27
+                    font.bold: true
+                    style: Text.Outline
+                    styleColor: color
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
                 Row {
                     spacing: 8
                     anchors.horizontalCenter: parent.horizontalCenter
-                    Ui.Press { text: "Ride menu"; onClicked: hud.openPanel("Ride setup") }
-                    Ui.Press { text: "Resume"; accent: true; onClicked: hud.togglePause() }
+                    Ui.Press { objectName: "pausedMenuButton"; text: "Ride menu"; onClicked: hud.openPanel("Ride setup") }
+                    Ui.Press { objectName: "resumeButton"; text: "Resume"; accent: true; onClicked: hud.togglePause() }
                 }
             }
         }

@@ -23,6 +23,7 @@ struct HudSession
     bool preview = false;
     bool paused = false;
     bool minimal = false;
+    bool usesControl = false; // the trainer is held (the start gate's button shows)
     const LapGhost *ghost = nullptr; // the lap ghost raced, if any (copied)
 };
 
@@ -39,6 +40,7 @@ class HudModel : public QObject
     Q_PROPERTY(bool onRoute READ onRoute NOTIFY changed)
     Q_PROPERTY(bool showSprint READ showSprint NOTIFY changed)
     Q_PROPERTY(QString pauseSymbol READ pauseSymbol NOTIFY changed)
+    Q_PROPERTY(double trafficBottom READ trafficBottom NOTIFY changed)
     // Power card
     Q_PROPERTY(QString watts READ watts NOTIFY changed)
     Q_PROPERTY(QString perKg READ perKg NOTIFY changed)
@@ -114,6 +116,7 @@ public:
     bool onRoute() const { return m_ride.world.isRoute(); }
     bool showSprint() const { return !m_ride.world.isRoute() && !m_session.preview; }
     QString pauseSymbol() const;
+    double trafficBottom() const { return trafficPromptBottom(m_session.usesControl, m_session.minimal); }
 
     QString watts() const { return m_power.watts; }
     QString perKg() const { return m_power.perKg; }

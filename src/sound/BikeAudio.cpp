@@ -1,11 +1,13 @@
 #include "sound/BikeAudio.h"
 
 #include "sound/BikeOutput.h"
+#include "sound/BikeSoundControls.h"
 #include "sound/BikeSoundRules.h"
 
 #include <QPointer>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -35,6 +37,8 @@ BikeAudio::BikeAudio(std::unique_ptr<QSettings> defaults, bool outputAllowed, Ma
         if (m_previewRPS > 0)
             stop();
     });
+    connect(this, &BikeAudio::mixChanged, this, &BikeAudio::iconChanged);
+    connect(this, &BikeAudio::unavailableChanged, this, &BikeAudio::iconChanged);
     if (m_defaults) {
         const QVariant stored = m_defaults->value(mixKey);
         if (stored.isValid())
@@ -177,6 +181,19 @@ void BikeAudio::setMix(const BikeMix &mix)
     m_mix = mix;
     emit mixChanged();
     mixDidChange();
+}
+
+void BikeAudio::restoreDefaults() { setMix(BikeMix{}); }
+
+QString BikeAudio::percent(double level) { return levelPercent(level); }
+
+QString BikeAudio::icon() const { return bikeSoundIcon(m_mix, m_unavailable); }
+
+void BikeAudio::editLevel(double BikeMix::*field, double level)
+{
+    if (std::isnan(level))
+        return;
+    editMix(field, std::clamp(level, 0.0, 1.0));
 }
 
 void BikeAudio::mixDidChange()

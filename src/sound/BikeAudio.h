@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -24,10 +25,22 @@ namespace pm::sound {
 class BikeAudio : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("BikeAudio is owned by the ride session")
     Q_PROPERTY(double previewRPS READ previewRPS NOTIFY previewRPSChanged)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY unavailableChanged)
     Q_PROPERTY(double kmh READ kmh WRITE setKmh NOTIFY kmhChanged)
     Q_PROPERTY(bool canPreview READ canPreview NOTIFY mixChanged)
+    // The mix's fields for the mixer panel: each write assigns the whole mix again.
+    Q_PROPERTY(bool soundOn READ soundOn WRITE setSoundOn NOTIFY mixChanged)
+    Q_PROPERTY(bool desktopSound READ desktopSound WRITE setDesktopSound NOTIFY mixChanged)
+    Q_PROPERTY(double master READ master WRITE setMaster NOTIFY mixChanged)
+    Q_PROPERTY(double hub READ hub WRITE setHub NOTIFY mixChanged)
+    Q_PROPERTY(double drivetrain READ drivetrain WRITE setDrivetrain NOTIFY mixChanged)
+    Q_PROPERTY(double tyres READ tyres WRITE setTyres NOTIFY mixChanged)
+    Q_PROPERTY(double wind READ wind WRITE setWind NOTIFY mixChanged)
+    // The speaker symbol of the bike-sound button (bikeSoundIcon).
+    Q_PROPERTY(QString icon READ icon NOTIFY iconChanged)
 
 public:
     // The settings key of the stored mix.
@@ -66,6 +79,26 @@ public:
     const BikeMix &mix() const { return m_mix; }
     // Assigning the mix stores it and applies it at once (see mixDidChange).
     void setMix(const BikeMix &mix);
+    // Assigns the default mix in one assignment: on, no desktop sound, the default levels.
+    Q_INVOKABLE void restoreDefaults();
+    // A level as the mixer shows it ("65%").
+    Q_INVOKABLE static QString percent(double level);
+
+    bool soundOn() const { return m_mix.enabled; }
+    void setSoundOn(bool on) { editMix(&BikeMix::enabled, on); }
+    bool desktopSound() const { return m_mix.desktop; }
+    void setDesktopSound(bool on) { editMix(&BikeMix::desktop, on); }
+    double master() const { return m_mix.master; }
+    void setMaster(double level) { editLevel(&BikeMix::master, level); }
+    double hub() const { return m_mix.hub; }
+    void setHub(double level) { editLevel(&BikeMix::hub, level); }
+    double drivetrain() const { return m_mix.drivetrain; }
+    void setDrivetrain(double level) { editLevel(&BikeMix::drivetrain, level); }
+    double tyres() const { return m_mix.tyres; }
+    void setTyres(double level) { editLevel(&BikeMix::tyres, level); }
+    double wind() const { return m_mix.wind; }
+    void setWind(double level) { editLevel(&BikeMix::wind, level); }
+    QString icon() const;
 
     // State for tests and the screens.
     bool hasOutput() const { return m_output != nullptr; }
@@ -78,8 +111,20 @@ signals:
     void unavailableChanged();
     void kmhChanged();
     void mixChanged();
+    void iconChanged();
 
 private:
+    template <class T>
+    void editMix(T BikeMix::*field, T value)
+    {
+        if (m_mix.*field == value)
+            return;
+        BikeMix mix = m_mix;
+        mix.*field = value;
+        setMix(mix);
+    }
+    // Levels stay within 0 … 1; a value that is not a number is ignored.
+    void editLevel(double BikeMix::*field, double level);
     void push();
     void mixDidChange();
     void outputFailed(const std::weak_ptr<BikePlayback> &failed);

@@ -1,8 +1,10 @@
 #include "app/Game.h"
 #include "app/RideApp.h"
+#include "hud/RideLayers.h"
 #include "devices/FakeBle.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "sound/BikeAudio.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -97,6 +99,30 @@ class TestWindow : public QObject
             if (child->isVisible() && child->opacity() > 0 && !QByteArray(child->metaObject()->className()).startsWith("DropShadow"))
                 rect = rect.united(drawnRect(child));
         return rect;
+    }
+
+    // Clicks the middle of a visible item, as the rider would.
+    void clickItem(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QVERIFY2(item->isVisible(), qPrintable(item->objectName()));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCoreApplication::processEvents();
+    }
+    QQuickItem *item(const char *name) const { return overlay()->findChild<QQuickItem *>(name); }
+    bool showing(const char *name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    void rideFor(double seconds)
+    {
+        for (int i = 0; i < qRound(seconds * 60); ++i) {
+            clock->advance(1.0 / 60);
+            app->game().tick();
+        }
+        QCoreApplication::processEvents();
     }
 
 private slots:
@@ -344,6 +370,146 @@ private slots:
         QVERIFY(!game.panel());
     }
 
+    // A demo ride driven through the HUD: the lap toast for the first 7 s of a new lap, the
+    // control strip and the paused card reaching the session, minimal mode, the bike-sound
+    // mixer, the problem banner's Dismiss, the finished ride over the dim colour, and desktop
+    // mode hiding the whole overlay.
+    void hudDrivesTheRide()
+    {
+        Game &game = app->game();
+        resizeContent(QSize(1280, 760));
+        game.setSourceRaw("Demo");
+        game.startRide();
+        QVERIFY(showing("hud") && !showing("dim"));
+
+        // The lap toast.
+        game.mutableRide().distance = game.ride().world.lapLength() - 25;
+        while (!game.ride().previousLap && game.ride().elapsed < 60)
+            rideFor(1.0 / 60);
+        QVERIFY(game.ride().previousLap);
+        rideFor(0.2);
+        QVERIFY(showing("lapToast"));
+        while (game.ride().elapsed - game.ride().lapStart < 6.85)
+            rideFor(1.0 / 60);
+        QVERIFY(showing("lapToast"));
+        shot("hud-lap-toast.png");
+        while (game.ride().elapsed - game.ride().lapStart < 7.2)
+            rideFor(1.0 / 60);
+        QVERIFY(!showing("lapToast"));
+
+        // The control strip.
+        clickItem(item("rideMenuButton"));
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QVERIFY(!showing("hud") && showing("dim") && showing("setupPanel"));
+        QCOMPARE(item("dim")->property("color").value<QColor>(), pm::hud::RideLayers::dimColor());
+        clickItem(item("closeSheet"));
+        QVERIFY(!game.panel());
+        clickItem(item("devicesButton"));
+        QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        clickItem(item("closeSheet"));
+        QVERIFY(!game.panel());
+        const int camera = game.camera();
+        clickItem(item("cameraButton"));
+        QVERIFY(game.camera() != camera);
+
+        // Pause from the strip; the paused card resumes and opens the ride menu.
+        clickItem(item("pauseButton"));
+        QVERIFY(game.paused());
+        QVERIFY(showing("pausedCard"));
+        QCOMPARE(item("pauseButton")->property("icon").toString(), QStringLiteral("play.fill"));
+        QCOMPARE(item("pausedTitle")->property("text").toString(), QStringLiteral("Ride paused"));
+        clickItem(item("resumeButton"));
+        QVERIFY(!game.paused() && !showing("pausedCard"));
+        clickItem(item("pauseButton"));
+        clickItem(item("pausedMenuButton"));
+        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        clickItem(item("closeSheet"));
+        if (game.paused())
+            clickItem(item("resumeButton"));
+        QVERIFY(!game.paused());
+
+        // Minimal mode and back through Show HUD.
+        key(Qt::Key_H);
+        QVERIFY(game.minimal());
+        QVERIFY(!showing("cardRows") && showing("showHudButton"));
+        clickItem(item("showHudButton"));
+        QVERIFY(!game.minimal() && showing("cardRows"));
+
+        // The bike-sound mixer from the strip's speaker button.
+        pm::sound::BikeAudio &audio = game.bikeAudio();
+        audio.restoreDefaults();
+        QQuickItem *sound = item("bikeSoundButton");
+        QVERIFY(sound);
+        QCOMPARE(item("soundIconButton")->property("icon").toString(), QStringLiteral("speaker.wave.2.fill"));
+        QCOMPARE(item("soundIconButton")->property("label").toString(), QStringLiteral("Bike sound settings"));
+        QCOMPARE(item("soundIconButton")->size(), QSizeF(44, 44));
+        clickItem(item("soundIconButton"));
+        QVERIFY(sound->property("showMix").toBool());
+        QObject *popover = overlay()->findChild<QObject *>("soundPopover");
+        QVERIFY(popover);
+        QTRY_VERIFY(popover->property("opened").toBool());
+        auto *content = popover->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        auto inMixer = [&](const char *name) { return content->findChild<QQuickItem *>(name); };
+        QVERIFY(inMixer("soundMixer"));
+        QCOMPARE(inMixer("soundMixer")->width(), 352.0);
+        shot("hud-sound-controls.png");
+        // Drag "Wind" to its left end: the level reaches the bike audio.
+        QQuickItem *wind = inMixer("levelWind");
+        QVERIFY(wind);
+        const QPointF from = wind->mapToScene(QPointF(wind->width() * 0.55, wind->height() / 2));
+        const QPointF to = wind->mapToScene(QPointF(-20, wind->height() / 2));
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(window(), (from + (to - from) * (i / 8.0)).toPoint());
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        QCOMPARE(audio.mix().wind, 0.0);
+        QCOMPARE(item("soundIconButton")->property("icon").toString(), QStringLiteral("speaker.wave.2.fill"));
+        // The header switch greys the rows; Restore defaults switches the sound back on.
+        clickItem(inMixer("soundSwitch"));
+        QVERIFY(!audio.mix().enabled);
+        QVERIFY(!wind->isEnabled());
+        QCOMPARE(item("soundIconButton")->property("icon").toString(), QStringLiteral("speaker.slash.fill"));
+        clickItem(inMixer("desktopSwitch"));
+        QVERIFY(audio.mix().desktop);
+        clickItem(inMixer("restoreDefaults"));
+        QCOMPARE(audio.mix(), pm::sound::BikeMix{});
+        QVERIFY(wind->isEnabled());
+        // A press outside closes the popover.
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, window()->height() / 2));
+        QTRY_VERIFY(!popover->property("visible").toBool());
+        QVERIFY(!sound->property("showMix").toBool());
+
+        // The problem banner until dismissed; a new problem shows it again.
+        game.setProblem(QStringLiteral("Couldn’t save the ride."));
+        QCoreApplication::processEvents();
+        QVERIFY(showing("problemBanner"));
+        QCOMPARE(item("dismissProblem")->property("label").toString(), QStringLiteral("Dismiss"));
+        shot("problem-banner.png");
+        clickItem(item("dismissProblem"));
+        QVERIFY(!game.problem());
+        QVERIFY(!showing("problemBanner"));
+        game.setProblem(QStringLiteral("Another problem"));
+        QCoreApplication::processEvents();
+        QVERIFY(showing("problemBanner"));
+
+        // Desktop mode hides everything, the banner and the feedback included.
+        game.setFeedback(QStringLiteral("Wide"));
+        game.setDesktopActive(true);
+        QCoreApplication::processEvents();
+        for (const char *name : {"hud", "dim", "startGate", "feedbackToast", "problemBanner"})
+            QVERIFY2(!showing(name), name);
+        game.setDesktopActive(false);
+        game.dismissProblem();
+
+        // Finish from the strip: the finished ride over the dim colour.
+        clickItem(item("finishButton"));
+        QVERIFY(game.hasResult());
+        QVERIFY(showing("dim") && showing("finishView") && !showing("hud"));
+        game.newRide();
+        game.closePanel();
+    }
+
     // The HUD at every size from the minimum up: no two of its visible cards overlap, nor two
     // controls of its strip, and each lies inside the window with everything it draws. Paused in
     // minimal mode, the paused card and the Show HUD button are all that shows, apart.
@@ -430,7 +596,7 @@ private slots:
         for (QQuickItem *button : buttons)
             if (button->isVisible())
                 controls.append({button->property("label").toString() + button->property("text").toString(), drawnRect(button)});
-        QCOMPARE(controls.size(), 5);
+        QCOMPARE(controls.size(), 6);
         apart(controls, strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height())));
 
         // Minimal mode while paused: the paused card and the Show HUD button, apart.

@@ -5,6 +5,9 @@
 #include "ui/Fonts.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -38,6 +41,20 @@ LapGhost steadyGhost()
     for (int d = 0; d <= 8000; d += 40)
         marks.push_back({d / 10.0, double(d), 90, 0});
     return *LapGhost::validated(std::move(marks));
+}
+
+// The share of a text item's box covered by near-white pixels: thin strokes cover less.
+double inkRatio(const QImage &shot, QQuickItem *text)
+{
+    const QRectF box = text->mapRectToScene(QRectF(0, 0, text->property("contentWidth").toReal(),
+                                                   text->property("contentHeight").toReal()));
+    const double dpr = shot.devicePixelRatio();
+    int ink = 0, all = 0;
+    for (int y = int(box.top() * dpr); y < int(box.bottom() * dpr); ++y)
+        for (int x = int(box.left() * dpr); x < int(box.right() * dpr); ++x, ++all)
+            if (qGray(shot.pixel(x, y)) > 160)
+                ++ink;
+    return all ? double(ink) / all : 0;
 }
 
 } // namespace
@@ -249,6 +266,30 @@ private slots:
         show(r, HudSession{.paused = true});
         QVERIFY(shown("pausedCard"));
         QCOMPARE(find("pauseButton")->property("icon").toString(), QStringLiteral("play.fill"));
+        // Minimal mode while paused: the paused card and the Show HUD button only.
+        show(r, HudSession{.paused = true, .minimal = true});
+        QVERIFY(shown("pausedCard") && shown("showHudButton"));
+        shot("hud-minimal-paused.png");
+        // The title asks for the rounded face's heaviest style.
+        const QFontInfo title(find("pausedTitle")->property("font").value<QFont>());
+        QCOMPARE(title.family(), ui::Fonts::rounded());
+        QCOMPARE(title.styleName(), QStringLiteral("Bold"));
+        // Drawn heavier than the face's regular style at the same size, which the cards have
+        // already drawn.
+        QQmlComponent plain(engine);
+        plain.setData("import QtQuick\nText { color: \"white\"; text: \"Ride paused\"; font.family: \"" + ui::Fonts::rounded().toUtf8()
+                          + "\"; font.pixelSize: 27 }",
+                      QUrl());
+        std::unique_ptr<QQuickItem> regular(qobject_cast<QQuickItem *>(plain.create()));
+        QVERIFY2(regular, qPrintable(plain.errorString()));
+        regular->setParentItem(window->contentItem());
+        regular->setPosition(QPointF(20, 20));
+        QTest::qWait(100);
+        const QImage frame = window->grabWindow();
+        const double heavy = inkRatio(frame, find("pausedTitle")), thin = inkRatio(frame, regular.get());
+        QVERIFY2(heavy > 1.25 * thin, qPrintable(QStringLiteral("%1 against %2").arg(heavy).arg(thin)));
+        regular.reset();
+        QVERIFY(!shown("cardRows"));
         show(r, HudSession{.minimal = true});
         QVERIFY(shown("showHudButton"));
         QVERIFY(!shown("controlStrip") && !shown("pausedCard"));
@@ -257,6 +298,45 @@ private slots:
         QCOMPARE(showHud.count(), 1);
         show(r);
         QCOMPARE(find("pauseButton")->property("icon").toString(), QStringLiteral("pause.fill"));
+    }
+
+    // The cards of other parts of the application have named, empty slots that take no room;
+    // a component given to a slot shows in its place.
+    void seamsStartEmpty()
+    {
+        Ride r = hudfixture::freeRide();
+        show(r);
+        const QStringList seams = {"weatherSlot", "riderTagsSlot", "earthSlot", "onlineSlot", "milestoneSlot",
+                                   "missionSlot", "riderSlot", "desktopLauncherSlot", "bikeSoundSlot", "coachSlot",
+                                   "trafficSlot", "liveMapSlot", "creditsSlot"};
+        for (const QString &name : seams) {
+            QQuickItem *slot = find(name);
+            QVERIFY2(slot, qPrintable(name));
+            QVERIFY2(!slot->property("item").value<QObject *>(), qPrintable(name));
+            QVERIFY2(!slot->isVisible(), qPrintable(name));
+        }
+        QQuickItem *strip = find("controlStrip");
+        const qreal before = strip->width();
+        QQmlComponent square(engine);
+        square.setData("import QtQuick\nRectangle { objectName: \"filled\"; width: 44; height: 44 }", QUrl());
+        hud->setProperty("bikeSoundButton", QVariant::fromValue(&square));
+        hud->setProperty("missionCard", QVariant::fromValue(&square));
+        QCoreApplication::processEvents();
+        QVERIFY(shown("bikeSoundSlot") && shown("missionSlot"));
+        QTRY_COMPARE(strip->width(), before + 44 + 6);
+        // The lap toast comes before the milestone toast: its slot is empty while a lap toasts.
+        hud->setProperty("milestoneToast", QVariant::fromValue(&square));
+        QCoreApplication::processEvents();
+        QVERIFY(shown("milestoneSlot"));
+        r.previousLap = 600;
+        r.lapStart = r.elapsed - 3;
+        show(r);
+        QVERIFY(shown("lapToast") && !shown("milestoneSlot"));
+        for (const char *name : {"bikeSoundButton", "missionCard", "milestoneToast"})
+            QVERIFY(hud->setProperty(name, QVariant::fromValue<QQmlComponent *>(nullptr)));
+        QCoreApplication::processEvents();
+        QVERIFY(!shown("bikeSoundSlot"));
+        QTRY_COMPARE(strip->width(), before);
     }
 };
 

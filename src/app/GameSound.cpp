@@ -1,0 +1,7 @@
+#include "app/Game.h"
+
+namespace pm::app {
+
+pm::sound::BikeAudio *Game::bikeAudioObject() const { return m_services.bikeAudio.get(); }
+
+} // namespace pm::app

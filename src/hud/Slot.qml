@@ -1,0 +1,7 @@
+import QtQuick
+
+// A place in the HUD for a card that another part of the application supplies: empty (and
+// taking no room) until `sourceComponent` is given.
+Loader {
+    visible: item !== null
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls as C
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Sound
+
+// The speaker button that opens the bike-sound mixer in a popover: a 44-point icon square in
+// the ride's control strip, or a small labelled "Sound" card (compact) on the setup screens.
+Item {
+    id: button
+    required property BikeAudio audio
+    property bool compact: false
+    property bool showMix: false
+
+    implicitWidth: compact ? compactFace.implicitWidth : 44
+    implicitHeight: compact ? 30 : 44
+    width: implicitWidth
+    height: implicitHeight
+
+    Ui.IconButton {
+        objectName: "soundIconButton"
+        visible: !button.compact
+        icon: button.audio.icon
+        label: "Bike sound settings"
+        size: 44
+        color: "white"
+        onClicked: button.showMix = !button.showMix
+    }
+
+    Ui.SelectableCard {
+        id: compactFace
+        objectName: "soundCompactButton"
+        visible: button.compact
+        selected: false
+        implicitWidth: compactRow.implicitWidth + 14
+        width: implicitWidth
+        height: 30
+        Accessible.role: Accessible.Button
+        Accessible.name: "Sound"
+        Row {
+            id: compactRow
+            anchors.centerIn: parent
+            spacing: 5
+            Ui.Symbol { name: button.audio.icon; size: 14; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText { text: "Sound"; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
+        }
+        MouseArea { anchors.fill: parent; onClicked: button.showMix = !button.showMix }
+    }
+
+    // The popover, above the button with an arrow pointing at it, kept inside the window.
+    C.Popup {
+        id: popover
+        objectName: "soundPopover"
+        // Hidden with the button (a sheet, minimal mode), which also clears showMix.
+        visible: button.showMix && button.visible
+        closePolicy: C.Popup.CloseOnPressOutside | C.Popup.CloseOnEscape
+        padding: 0
+        width: mixer.width
+        height: mixer.implicitHeight + arrow.height
+        x: (button.width - width) / 2
+        y: -height - 4
+        margins: 8
+        onClosed: button.showMix = false
+        background: Item {}
+        contentItem: Item {
+            BikeSoundControls {
+                id: mixer
+                objectName: "soundMixer"
+                audio: button.audio
+                height: implicitHeight
+                radius: 14
+                border.color: Ui.Palette.line
+                border.width: 1
+            }
+            // The arrow, under the panel, pointing at the button's centre.
+            Rectangle {
+                id: arrow
+                width: 14
+                height: 8
+                color: "transparent"
+                anchors.top: mixer.bottom
+                x: Math.max(16, Math.min(mixer.width - 30, (popover.opened ? button.mapToItem(mixer, button.width / 2, 0).x : mixer.width / 2) - 7))
+                clip: true
+                Rectangle {
+                    width: 10; height: 10
+                    rotation: 45
+                    color: Ui.Palette.background
+                    border.color: Ui.Palette.line
+                    x: 2; y: -5
+                }
+            }
+        }
+    }
+}

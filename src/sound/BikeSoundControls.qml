@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Sound
+
+// The bike-sound mixer: the master switch, five levels, the desktop-HUD switch, the output
+// warning, a note and the reset. It changes nothing but the mix of `audio`.
+Rectangle {
+    id: panel
+    required property BikeAudio audio
+
+    width: 352
+    implicitHeight: column.implicitHeight + 36
+    color: Ui.Palette.background
+    palette.highlight: Ui.Palette.accent
+    palette.dark: Ui.Palette.accent
+    palette.windowText: "white"
+    palette.text: "white"
+
+    component LevelRow: RowLayout {
+        id: row
+        required property string label
+        required property real level
+        signal moved(real value)
+        Layout.fillWidth: true
+        enabled: panel.audio.soundOn
+        opacity: enabled ? 1 : 0.4
+        Ui.PlainText {
+            text: row.label
+            font.weight: Font.Medium
+            Layout.preferredWidth: 104
+        }
+        C.Slider {
+            objectName: "level" + row.label
+            from: 0
+            to: 1
+            value: row.level
+            Layout.fillWidth: true
+            Accessible.name: row.label
+            onMoved: row.moved(value)
+        }
+        Ui.PlainText {
+            text: panel.audio.percent(row.level)
+            font.pixelSize: 12
+            color: Ui.Palette.muted
+            horizontalAlignment: Text.AlignRight
+            Layout.preferredWidth: 40
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 18 }
+        spacing: 13
+
+        RowLayout {
+            Layout.fillWidth: true
+            Ui.Symbol { name: "waveform"; size: 17 }
+            Ui.PlainText { text: "Bike sounds"; font.pixelSize: 17; font.weight: Font.DemiBold }
+            Item { Layout.fillWidth: true }
+            C.Switch {
+                objectName: "soundSwitch"
+                checked: panel.audio.soundOn
+                Accessible.name: "Bike sounds"
+                onToggled: panel.audio.soundOn = checked
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
+
+        LevelRow { label: "Overall"; level: panel.audio.master; onMoved: (v) => panel.audio.master = v }
+        LevelRow { label: "Freehub"; level: panel.audio.hub; onMoved: (v) => panel.audio.hub = v }
+        LevelRow { label: "Chain & brakes"; level: panel.audio.drivetrain; onMoved: (v) => panel.audio.drivetrain = v }
+        LevelRow { label: "Tyres"; level: panel.audio.tyres; onMoved: (v) => panel.audio.tyres = v }
+        LevelRow { label: "Wind"; level: panel.audio.wind; onMoved: (v) => panel.audio.wind = v }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
+
+        C.CheckBox {
+            id: desktopBox
+            objectName: "desktopSwitch"
+            text: "Play bike sounds in Desktop HUD"
+            checked: panel.audio.desktopSound
+            onToggled: panel.audio.desktopSound = checked
+            Layout.fillWidth: true
+            indicator: Rectangle {
+                x: desktopBox.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                radius: 4
+                color: desktopBox.checked ? Ui.Palette.accent : Qt.rgba(1, 1, 1, 0.06)
+                border.color: desktopBox.checked ? Ui.Palette.accent : Ui.Palette.muted
+                Ui.Symbol { anchors.centerIn: parent; visible: desktopBox.checked; name: "checkmark"; size: 14 }
+            }
+        }
+        Ui.PlainText {
+            objectName: "unavailableLine"
+            visible: panel.audio.unavailable
+            text: "Audio output unavailable. Check your output device and toggle bike sounds back on."
+            font.pixelSize: 12
+            color: Ui.Palette.accent
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+        Ui.PlainText {
+            text: "Coach voice and traffic horns have their own controls. Bike sounds soften while your coach speaks."
+            font.pixelSize: 12
+            color: Ui.Palette.muted
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+        Ui.PlainText {
+            objectName: "restoreDefaults"
+            text: "Restore defaults"
+            font.pixelSize: 12
+            font.bold: true
+            color: Ui.Palette.mint
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: panel.audio.restoreDefaults() }
+        }
+    }
+}

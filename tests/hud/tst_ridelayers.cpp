@@ -1,0 +1,159 @@
+// The ride overlay's layer rules and the HUD's placement rules that depend on the session.
+#include "hud/CardRules.h"
+#include "hud/RideLayers.h"
+#include "ui/Palette.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pm::hud;
+
+namespace {
+
+// A state from a list of flags: d desktop, p panel open, c career sheet, g garage tab,
+// r result, u uses control, s spinning up, z paused, m minimal, f feedback, x problem.
+OverlayState state(const char *flags)
+{
+    OverlayState s;
+    for (const char *c = flags; *c; ++c) {
+        switch (*c) {
+        case 'd': s.desktopActive = true; break;
+        case 'p': s.panelOpen = true; break;
+        case 'c': s.panelOpen = s.careerPanel = true; break;
+        case 'g': s.garageTab = true; break;
+        case 'r': s.result = true; break;
+        case 'u': s.usesControl = true; break;
+        case 's': s.spinningUp = true; break;
+        case 'z': s.paused = true; break;
+        case 'm': s.minimal = true; break;
+        case 'f': s.feedback = true; break;
+        case 'x': s.problem = true; break;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+class TestRideLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layers_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<int>("main");
+        QTest::addColumn<bool>("dim");
+        QTest::addColumn<bool>("gate");
+        QTest::addColumn<bool>("hint");
+        QTest::addColumn<bool>("feedback");
+        QTest::addColumn<bool>("problem");
+        const int nothing = int(MainLayer::nothing), hud = int(MainLayer::hud), garage = int(MainLayer::garage),
+                  career = int(MainLayer::career), setup = int(MainLayer::setup), finish = int(MainLayer::finish);
+        // Desktop mode hides everything, whatever else is set.
+        QTest::newRow("desktop") << "d" << nothing << false << false << false << false << false;
+        QTest::newRow("desktop hides gate, toast, banner, sheet and result")
+            << "dpruszfx" << nothing << false << false << false << false << false;
+        QTest::newRow("desktop with the career garage") << "dcgr" << nothing << false << false << false << false << false;
+        // The HUD while no sheet and no result.
+        QTest::newRow("riding") << "" << hud << false << false << false << false << false;
+        QTest::newRow("riding paused in minimal mode") << "zm" << hud << false << false << false << false << false;
+        QTest::newRow("feedback and problem over the HUD") << "fx" << hud << false << false << false << true << true;
+        // A sheet: the setup panel over the dim colour.
+        QTest::newRow("sheet") << "p" << setup << true << false << false << false << false;
+        QTest::newRow("garage tab without the career sheet is no garage") << "pg" << setup << true << false << false << false << false;
+        // A result beats every sheet but the career.
+        QTest::newRow("result") << "r" << finish << true << false << false << false << false;
+        QTest::newRow("result beats a sheet") << "pr" << finish << true << false << false << false << false;
+        QTest::newRow("career beats a result") << "cr" << career << true << false << false << false << false;
+        QTest::newRow("career garage beats a result") << "cgr" << garage << true << false << false << false << false;
+        QTest::newRow("career") << "c" << career << true << false << false << false << false;
+        QTest::newRow("career garage") << "cg" << garage << true << false << false << false << false;
+        // The start gate appears under control with no sheet, even over a result.
+        QTest::newRow("under control") << "u" << hud << false << true << false << false << false;
+        QTest::newRow("under control spinning up") << "us" << hud << false << true << true << false << false;
+        QTest::newRow("spinning up while paused: no hint") << "usz" << hud << false << true << false << false << false;
+        QTest::newRow("spinning up without control: no gate") << "s" << hud << false << false << false << false << false;
+        QTest::newRow("under control with a result") << "ur" << finish << true << true << false << false << false;
+        QTest::newRow("under control with a sheet: no gate") << "up" << setup << true << false << false << false << false;
+        QTest::newRow("under control with the career: no gate") << "uc" << career << true << false << false << false << false;
+        QTest::newRow("feedback and problem over a sheet") << "pfx" << setup << true << false << false << true << true;
+    }
+    void layers()
+    {
+        QFETCH(QString, flags);
+        QFETCH(int, main);
+        QFETCH(bool, dim);
+        QFETCH(bool, gate);
+        QFETCH(bool, hint);
+        QFETCH(bool, feedback);
+        QFETCH(bool, problem);
+        const OverlayLayers l = overlayLayers(state(qPrintable(flags)));
+        QCOMPARE(int(l.main), main);
+        QCOMPARE(l.dim, dim);
+        QCOMPARE(l.startGate, gate);
+        QCOMPARE(l.spinUpHint, hint);
+        QCOMPARE(l.feedback, feedback);
+        QCOMPARE(l.problem, problem);
+    }
+
+    void gatePadding()
+    {
+        QCOMPARE(overlayLayers(state("u")).gatePadding, 94.0);
+        QCOMPARE(overlayLayers(state("um")).gatePadding, 32.0);
+    }
+
+    void trafficPadding_data()
+    {
+        QTest::addColumn<bool>("usesControl");
+        QTest::addColumn<bool>("minimal");
+        QTest::addColumn<double>("bottom");
+        QTest::newRow("control, minimal") << true << true << 82.0;
+        QTest::newRow("control, cards") << true << false << 144.0;
+        QTest::newRow("no control, minimal") << false << true << 24.0;
+        QTest::newRow("no control, cards") << false << false << 107.0;
+    }
+    void trafficPadding()
+    {
+        QFETCH(bool, usesControl);
+        QFETCH(bool, minimal);
+        QFETCH(double, bottom);
+        QCOMPARE(trafficPromptBottom(usesControl, minimal), bottom);
+    }
+
+    void garageFrame_data()
+    {
+        QTest::addColumn<QSizeF>("window");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::newRow("small window") << QSizeF(940, 632) << QSizeF(908, 604);
+        QTest::newRow("large window") << QSizeF(1600, 1000) << QSizeF(1220, 774);
+        QTest::newRow("wide and low") << QSizeF(1600, 700) << QSizeF(1220, 672);
+    }
+    void garageFrame()
+    {
+        QFETCH(QSizeF, window);
+        QFETCH(QSizeF, frame);
+        QCOMPARE(RideLayers::garageFrame(window.width(), window.height()), frame);
+    }
+
+    // The model announces only real changes; the dim colour is the background at 46 %.
+    void modelAnnouncesChanges()
+    {
+        RideLayers layers;
+        QSignalSpy changed(&layers, &RideLayers::changed);
+        layers.update(state(""));
+        QCOMPARE(changed.count(), 0);
+        layers.update(state("pr"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(layers.main(), RideLayers::Finish);
+        layers.update(state("pr"));
+        QCOMPARE(changed.count(), 1);
+        const QColor dim = RideLayers::dimColor();
+        QCOMPARE(dim.rgb(), pm::ui::Palette::background().rgb());
+        QCOMPARE(qRound(dim.alphaF() * 100), 46);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRideLayers)
+#include "tst_ridelayers.moc"
