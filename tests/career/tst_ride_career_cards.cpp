@@ -1,0 +1,220 @@
+// The in-ride career cards and the reward panel in Qt Quick: texts and buttons reach the
+// host, reduce motion starts the panel in its final state, and no QML warning appears.
+// Pictures go to the build folder's career-shots for a look.
+
+#include "CareerFixtures.h"
+
+#include "career/RideCareerCards.h"
+#include "career/RideRewards.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_CareerPlugin)
+
+using namespace pm;
+using namespace pm::career;
+using namespace pm::careertest;
+
+class TestRideCareerCards : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine *engine = nullptr;
+    QList<QQmlError> warnings;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> item;
+    RideCareerCards *cards = nullptr;
+    QTimeZone zone = QTimeZone::systemTimeZone();
+
+    void load(const QByteArray &type, QSize size)
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        window->setColor(QColor(11, 22, 38));
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Pedalmoor.Career\n" + type + " { x: 20; y: 20; width: implicitWidth; height: implicitHeight }",
+                          QUrl("qrc:/test/Cards.qml"));
+        QObject *object = component.createWithInitialProperties({{"cards", QVariant::fromValue(cards)}});
+        QVERIFY2(object, qPrintable(component.errorString()));
+        item.reset(qobject_cast<QQuickItem *>(object));
+        item->setParentItem(window->contentItem());
+    }
+    void show()
+    {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    static QQuickItem *search(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = search(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *found = search(item.get(), name);
+        if (!found)
+            qWarning() << "no item" << name;
+        return found;
+    }
+    void click(QQuickItem *target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(30);
+    }
+    void shot(const QString &name)
+    {
+        QTest::qWait(700); // past the entrance
+        const QString folder = QDir::currentPath() + "/career-shots";
+        QDir().mkpath(folder);
+        QVERIFY(window->grabWindow().save(folder + "/" + name + ".png"));
+    }
+
+    // The first saved ride of a new rider: 40 min, 16 km, 120 m, 7 reported cars.
+    void firstRide()
+    {
+        const Rider solo = rider("Mara");
+        RideSummary first = ride(solo, at(zone, 2026, 3, 11, 18), 2400, 16000, 120);
+        first.trafficReports = 7;
+        const double now = first.date + 2400;
+        const Progression before = Progression::build(solo, {}, now, zone);
+        const Progression after = Progression::build(solo, {first}, now, zone);
+        cards->setProgress(after, after.featuredBadge(solo));
+        cards->setRewards(RideRewards::make(before, after, first, {first}), first);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::Fonts::load();
+        engine = new QQmlEngine(this);
+        engine->addImportPath("qrc:/");
+        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+    }
+    void init()
+    {
+        warnings.clear();
+        cards = new RideCareerCards(this);
+        cards->setReduceMotion(false);
+    }
+    void cleanup()
+    {
+        item.reset();
+        window.reset();
+        delete cards;
+        cards = nullptr;
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    void rewardPanelAfterFirstRide()
+    {
+        firstRide();
+        load("RewardPanel", {344, 532});
+        // The entrance starts from the small shield and the empty bar.
+        QVERIFY(find("shield")->scale() < 1);
+        show();
+        QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("LEVEL UP!"));
+        const QVariantMap p = cards->rewardPanel();
+        QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
+        QVERIFY(p.value("garageAccent").toBool()); // the first level brings a garage unlock
+        shot("reward-panel-first-ride");
+        QCOMPARE(find("shield")->scale(), 1.0);
+        QCOMPARE(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble());
+
+        QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
+        click(find("careerButton"));
+        click(find("garageButton"));
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
+        QCOMPARE(open.at(1).at(0).toString(), QStringLiteral("Garage"));
+    }
+
+    void reduceMotionStartsFinal()
+    {
+        firstRide();
+        cards->setReduceMotion(true);
+        load("RewardPanel", {344, 532});
+        QCOMPARE(find("shield")->scale(), 1.0);
+        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().value("fraction").toDouble());
+        // The setting is kept.
+        QVERIFY(RideCareerCards().reduceMotion());
+        cards->setReduceMotion(false);
+        QVERIFY(!RideCareerCards().reduceMotion());
+    }
+
+    void allBadgesCollected()
+    {
+        Progression done;
+        done.level = 20;
+        done.nextXP = 1000;
+        Progression::Badge b;
+        b.id = "km.100";
+        b.name = "Century";
+        b.period = "Lifetime";
+        b.target = 100;
+        b.value = 100;
+        done.badges = {b};
+        cards->setProgress(done, b);
+        RideRewards only;
+        only.oldLevel = 20;
+        only.rideXP = 9;
+        cards->setRewards(only, std::nullopt);
+        load("RewardPanel", {344, 532});
+        show();
+        QVERIFY(find("allCollected")->isVisible());
+        QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("VAZO REWARDS"));
+        shot("reward-panel-all-badges");
+    }
+
+    void riderAndMissionCards()
+    {
+        firstRide();
+        cards->setRewards(std::nullopt, std::nullopt);
+        cards->setRide({QStringLiteral("Mara with a very long name indeed"), 250, false, 12, QStringLiteral("ERG control")});
+        load("RiderHUD", {302, 105});
+        show();
+        QCOMPARE(find("xpText")->property("text").toString(), QStringLiteral("+12 XP"));
+        shot("rider-card");
+        QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
+        click(item.get());
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
+
+        Progression::Badge goal;
+        goal.name = "Ride 90 minutes";
+        goal.icon = "clock.fill";
+        goal.detail = "Ride 90 minutes this week.";
+        goal.period = "Weekly";
+        goal.unit = "min";
+        goal.target = 90;
+        goal.value = 40;
+        cards->setMission(goal);
+        QVERIFY(cards->showMission());
+        load("MissionHUD", {302, 100});
+        show();
+        QCOMPARE(find("missionName")->property("text").toString(), QStringLiteral("Ride 90 minutes"));
+        shot("mission-card");
+        // A demo ride hides the mission card.
+        cards->setRide({QStringLiteral("Mara"), 250, true, 0, QStringLiteral("Free ride")});
+        QVERIFY(!cards->showMission());
+    }
+};
+
+QTEST_MAIN(TestRideCareerCards)
+#include "tst_ride_career_cards.moc"
