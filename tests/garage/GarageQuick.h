@@ -39,6 +39,12 @@ struct QuickForm {
         window->setColor(QColor(11, 22, 38));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Pedalmoor.Garage\n" + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
+        for (int i = 0; i < 200 && component.isLoading(); ++i)
+            QTest::qWait(50);
+        if (component.isError()) {
+            qWarning() << component.errorString();
+            return false;
+        }
         QObject *object = component.createWithInitialProperties(properties);
         if (!object) {
             qWarning() << component.errorString();
@@ -81,7 +87,8 @@ struct QuickForm {
         field->forceActiveFocus();
         QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(window.get(), Qt::Key_Backspace);
-        QTest::keyClicks(window.get(), text);
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
         QTest::qWait(20);
     }
     bool shot(const QString &name)
