@@ -106,7 +106,7 @@ ColumnLayout {
                         anchors.verticalCenter: parent.verticalCenter
                         text: cell.modelData.title
                         font.family: Ui.Fonts.system
-                        font.pixelSize: 12.5
+                        font.pixelSize: 12 // whole pixels only
                         font.weight: cell.modelData.current ? Font.Bold : Font.DemiBold
                         color: {
                             const base = cell.modelData.current ? "white" : Ui.Palette.muted;

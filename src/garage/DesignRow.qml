@@ -117,7 +117,7 @@ RowLayout {
                 border.color: Ui.Palette.line
                 Accessible.role: Accessible.Button
                 Accessible.name: row.r.label || ""
-                TapHandler { onTapped: { dialog.selectedColor = row.r.color; dialog.open(); } }
+                TapHandler { onTapped: { dialog.parentWindow = row.Window.window; dialog.selectedColor = row.r.color; dialog.open(); } }
                 D.ColorDialog {
                     id: dialog
                     title: row.r.label || ""

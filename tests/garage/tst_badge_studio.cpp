@@ -141,7 +141,7 @@ private slots:
         RiderKit kit;
         kit.design = RiderKit::Design{{"helmetLogo", maskOf({33, 34, 35, 66, 99})}};
         model.open(QString(), kit);
-        QVERIFY(form.load("BadgeEditor { x: 10; y: 10 }", {{"model", QVariant::fromValue(&model)}}, {415, 470}));
+        QVERIFY(form.load("BadgeEditor { x: 10; y: 10 }", {{"model", QVariant::fromValue(&model)}}, {415, 500}));
         QVERIFY(form.find("reuseRow")->isVisible());
         QCOMPARE(form.find("finishButton")->property("text").toString(), badgetext::removeLogo);
 

@@ -55,7 +55,7 @@ private slots:
 
     void colourRow()
     {
-        load({"jerseyColor", "sleeveColor"}, {520, 170});
+        load({"jerseyColor", "sleeveColor"}, {520, 220});
         QCOMPARE(inRow("jerseyColor", "hexButton")->childItems().first()->property("text").toString(), QStringLiteral("Auto"));
         QVERIFY(!inRow("jerseyColor", "resetButton")->isEnabled());
         QCOMPARE(inRow("jerseyColor", "resetButton")->opacity(), 0.3);
@@ -95,11 +95,13 @@ private slots:
 
     void colourDialog()
     {
-        load({"jerseyColor"}, {700, 520});
+        load({"jerseyColor"}, {700, 680});
         form->click(inRow("jerseyColor", "colourWell"));
-        QTest::qWait(200);
+        QTest::qWait(1000);
         QVERIFY(form->shot("colour-dialog"));
         QTest::keyClick(form->window.get(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(!kit->draft().design); // cancelled: nothing picked
     }
 
     void choiceMenuWithLocks()
@@ -140,6 +142,38 @@ private slots:
         QCOMPARE(logo.size(), 1);
         QVERIFY(kit->setValue("jerseyLogo", "Bolt"));
         QCOMPARE(row("jerseyLogo").value("logoText").toString(), QStringLiteral("Bolt"));
+    }
+
+    void framePicker()
+    {
+        RiderKit draft;
+        draft.clubBike = std::nullopt; // reads as terraRace
+        draft.design = RiderKit::Design{{"groupset", "SRAM RED AXS"}, {"jerseyColor", "#123456"}};
+        kit->setDraft(draft);
+        QVERIFY(form->load("BikeSelector { x: 10; y: 10; width: 420; height: 440 }", {{"kit", QVariant::fromValue(kit)}}, {440, 460}));
+        QCOMPARE(form->find("frameTitle")->property("text").toString(), ClubBike(ClubBike::terraRace).title());
+        QVERIFY(form->find("restoreStock")->isEnabled()); // a bike part key is set
+        // The current frame's cell does nothing.
+        form->click("frame_terraRace");
+        QCOMPARE(kit->draft(), draft);
+        QVERIFY(form->shot("frame-picker"));
+
+        form->click("frame_brff");
+        QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
+        QCOMPARE(kit->draft().design, std::optional<RiderKit::Design>(RiderKit::Design{{"jerseyColor", "#123456"}}));
+        QVERIFY(kit->isStock());
+        QVERIFY(!form->find("restoreStock")->isEnabled());
+        // The swatch numbers: dark on the light brff paint, white on retro.
+        const QVariantList cells = kit->frameCells();
+        QCOMPARE(cells.at(2).toMap().value("number").toString(), QStringLiteral("03"));
+        QVERIFY(cells.at(2).toMap().value("darkNumber").toBool());
+        QVERIFY(!cells.at(4).toMap().value("darkNumber").toBool());
+
+        QVERIFY(kit->setValue("wheels", "tri"));
+        QVERIFY(form->find("restoreStock")->isEnabled());
+        form->click("restoreStock");
+        QVERIFY(kit->isStock());
+        QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
     }
 
     void styleStrip()
