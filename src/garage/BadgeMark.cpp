@@ -15,45 +15,15 @@ BadgeMark::BadgeMark(QQuickItem *parent)
     connect(this, &BadgeMark::changed, this, [this] { update(); });
 }
 
-void BadgeMark::setText(const QString &text)
-{
-    if (text == m_text)
-        return;
-    m_text = text;
-    emit changed();
-}
+void BadgeMark::setText(const QString &text) { assign(m_text, text); }
 
-void BadgeMark::setCells(const QByteArray &cells)
-{
-    if (cells == m_cells)
-        return;
-    m_cells = cells;
-    emit changed();
-}
+void BadgeMark::setCells(const QByteArray &cells) { assign(m_cells, cells); }
 
-void BadgeMark::setColor(const QColor &c)
-{
-    if (c == m_color)
-        return;
-    m_color = c;
-    emit changed();
-}
+void BadgeMark::setColor(const QColor &c) { assign(m_color, c); }
 
-void BadgeMark::setClearColor(const QColor &c)
-{
-    if (c == m_clear)
-        return;
-    m_clear = c;
-    emit changed();
-}
+void BadgeMark::setClearColor(const QColor &c) { assign(m_clear, c); }
 
-void BadgeMark::setGap(double gap)
-{
-    if (gap == m_gap)
-        return;
-    m_gap = gap;
-    emit changed();
-}
+void BadgeMark::setGap(double gap) { assign(m_gap, gap); }
 
 void BadgeMark::paint(QPainter *painter)
 {

@@ -39,6 +39,14 @@ signals:
     void changed();
 
 private:
+    template <class T> void assign(T &member, const T &value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit changed();
+    }
+
     QString m_text;
     QByteArray m_cells;
     QColor m_color = Qt::white;

@@ -19,33 +19,20 @@ void BodyDraftModel::edit(const BodyDraft &next)
     emit changed();
 }
 
-void BodyDraftModel::setHeight(const QString &v)
+void BodyDraftModel::editText(QString BodyDraft::*field, const QString &v)
 {
     BodyDraft d = m_draft;
-    d.height = v;
+    d.*field = v;
     edit(d);
 }
 
-void BodyDraftModel::setWeight(const QString &v)
-{
-    BodyDraft d = m_draft;
-    d.weight = v;
-    edit(d);
-}
+void BodyDraftModel::setHeight(const QString &v) { editText(&BodyDraft::height, v); }
 
-void BodyDraftModel::setPercent(const QString &v)
-{
-    BodyDraft d = m_draft;
-    d.percent = v;
-    edit(d);
-}
+void BodyDraftModel::setWeight(const QString &v) { editText(&BodyDraft::weight, v); }
 
-void BodyDraftModel::setAge(const QString &v)
-{
-    BodyDraft d = m_draft;
-    d.age = v;
-    edit(d);
-}
+void BodyDraftModel::setPercent(const QString &v) { editText(&BodyDraft::percent, v); }
+
+void BodyDraftModel::setAge(const QString &v) { editText(&BodyDraft::age, v); }
 
 QString BodyDraftModel::source() const { return BodyProfile::sourceKey(m_draft.source); }
 

@@ -63,6 +63,7 @@ signals:
 
 private:
     void edit(const BodyDraft &next);
+    void editText(QString BodyDraft::*field, const QString &v);
     BodyDraft m_draft;
 };
 

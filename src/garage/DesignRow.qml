@@ -303,6 +303,12 @@ RowLayout {
             Accessible.name: row.r.logoText || ""
             RowLayout {
                 anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
+                BadgeMark {
+                    visible: !!row.r.customised
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    text: row.r.value || ""
+                }
                 Ui.PlainText { text: row.r.logoText || ""; font.pixelSize: 13; font.weight: Font.DemiBold }
                 Item { Layout.fillWidth: true }
                 Ui.Symbol { name: "pencil.and.outline"; color: Ui.Palette.muted; size: 13 }

@@ -6,6 +6,7 @@
 
 #include "career/RideCareerCards.h"
 #include "career/RideRewards.h"
+#include "support/QuickForm.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -24,66 +25,23 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_CareerPlugin)
 using namespace pm;
 using namespace pm::career;
 using namespace pm::careertest;
+using namespace pm::test;
 
 class TestRideCareerCards : public QObject
 {
     Q_OBJECT
 
-    QQmlEngine *engine = nullptr;
-    QList<QQmlError> warnings;
-    std::unique_ptr<QQuickWindow> window;
-    std::unique_ptr<QQuickItem> item;
+    std::unique_ptr<QuickForm> form;
     RideCareerCards *cards = nullptr;
     QTimeZone zone = QTimeZone::systemTimeZone();
 
-    void load(const QByteArray &type, QSize size)
+    void load(const QByteArray &type, QSize size, bool shown = true)
     {
-        window = std::make_unique<QQuickWindow>();
-        window->resize(size);
-        window->setColor(QColor(11, 22, 38));
-        QQmlComponent component(engine);
-        component.setData("import QtQuick\nimport Pedalmoor.Career\n" + type + " { x: 20; y: 20; width: implicitWidth; height: implicitHeight }",
-                          QUrl("qrc:/test/Cards.qml"));
-        QObject *object = component.createWithInitialProperties({{"cards", QVariant::fromValue(cards)}});
-        QVERIFY2(object, qPrintable(component.errorString()));
-        item.reset(qobject_cast<QQuickItem *>(object));
-        item->setParentItem(window->contentItem());
+        QVERIFY(form->load(type + " { x: 20; y: 20; width: implicitWidth; height: implicitHeight }",
+                           {{"cards", QVariant::fromValue(cards)}}, size, shown));
     }
-    void show()
-    {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    static QQuickItem *search(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = search(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name)
-    {
-        QQuickItem *found = search(item.get(), name);
-        if (!found)
-            qWarning() << "no item" << name;
-        return found;
-    }
-    void click(QQuickItem *target)
-    {
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        QTest::qWait(30);
-    }
-    void shot(const QString &name)
-    {
-        QTest::qWait(700); // past the entrance
-        const QString folder = QDir::currentPath() + "/career-shots";
-        QDir().mkpath(folder);
-        QVERIFY(window->grabWindow().save(folder + "/" + name + ".png"));
-    }
+    QQuickItem *find(const QString &name) { return form->find(name); }
+    void shot(const QString &name) { QVERIFY(form->shot(name, 700)); } // past the entrance
 
     // The first saved ride of a new rider: 40 min, 16 km, 120 m, 7 reported cars.
     void firstRide()
@@ -99,23 +57,17 @@ class TestRideCareerCards : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        ui::Fonts::load();
-        engine = new QQmlEngine(this);
-        engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
-    }
+    void initTestCase() { ui::Fonts::load(); }
     void init()
     {
-        warnings.clear();
+        form = std::make_unique<QuickForm>("import QtQuick\nimport Pedalmoor.Career\n", QStringLiteral("career-shots"));
         cards = new RideCareerCards(this);
         cards->setReduceMotion(false);
     }
     void cleanup()
     {
-        item.reset();
-        window.reset();
+        const QList<QQmlError> warnings = form->warnings;
+        form.reset();
         delete cards;
         cards = nullptr;
         if (!warnings.isEmpty())
@@ -125,10 +77,10 @@ private slots:
     void rewardPanelAfterFirstRide()
     {
         firstRide();
-        load("RewardPanel", {344, 532});
+        load("RewardPanel", {344, 532}, false);
         // The entrance starts from the small shield and the empty bar.
         QVERIFY(find("shield")->scale() < 1);
-        show();
+        QVERIFY(form->show());
         QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("LEVEL UP!"));
         const QVariantMap p = cards->rewardPanel();
         QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
@@ -138,8 +90,8 @@ private slots:
         QCOMPARE(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble());
 
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
-        click(find("careerButton"));
-        click(find("garageButton"));
+        form->click(find("careerButton"));
+        form->click(find("garageButton"));
         QCOMPARE(open.size(), 2);
         QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
         QCOMPARE(open.at(1).at(0).toString(), QStringLiteral("Garage"));
@@ -176,7 +128,6 @@ private slots:
         only.rideXP = 9;
         cards->setRewards(only, std::nullopt);
         load("RewardPanel", {344, 532});
-        show();
         QVERIFY(find("allCollected")->isVisible());
         QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("VAZO REWARDS"));
         shot("reward-panel-all-badges");
@@ -188,11 +139,10 @@ private slots:
         cards->setRewards(std::nullopt, std::nullopt);
         cards->setRide({QStringLiteral("Mara with a very long name indeed"), 250, false, 12, QStringLiteral("ERG control")});
         load("RiderHUD", {302, 105});
-        show();
         QCOMPARE(find("xpText")->property("text").toString(), QStringLiteral("+12 XP"));
         shot("rider-card");
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
-        click(item.get());
+        form->click(form->item.get());
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
 
@@ -207,7 +157,6 @@ private slots:
         cards->setMission(goal);
         QVERIFY(cards->showMission());
         load("MissionHUD", {302, 100});
-        show();
         QCOMPARE(find("missionName")->property("text").toString(), QStringLiteral("Ride 90 minutes"));
         shot("mission-card");
         // A demo ride hides the mission card.

@@ -1,7 +1,7 @@
 // The logo studio: its stroke, finishing and reuse rules, and the studio in Qt Quick painting,
 // choosing, importing and finishing as a rider would. Pictures go to garage-shots.
 
-#include "GarageQuick.h"
+#include "GarageForm.h"
 
 #include "garage/BadgeStudio.h"
 #include "garage/BadgeStudioModel.h"
@@ -18,7 +18,7 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
 
 using namespace pm;
-using namespace pm::garagetest;
+using namespace pm::test;
 
 namespace {
 
@@ -136,7 +136,8 @@ private slots:
 
     void studioInQuick()
     {
-        QuickForm form;
+        const auto owned = garageForm();
+        QuickForm &form = *owned;
         BadgeStudioModel model;
         RiderKit kit;
         kit.design = RiderKit::Design{{"helmetLogo", maskOf({33, 34, 35, 66, 99})}};

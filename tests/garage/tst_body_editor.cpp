@@ -2,7 +2,7 @@
 // own fields, the hint line carries the first problem, the compact form drops the note and the
 // link. Pictures go to garage-shots.
 
-#include "GarageQuick.h"
+#include "GarageForm.h"
 
 #include "garage/BodyDraftModel.h"
 #include "ride/Rider.h"
@@ -16,7 +16,7 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
 
 using namespace pm;
-using namespace pm::garagetest;
+using namespace pm::test;
 
 class TestBodyEditor : public QObject
 {
@@ -35,7 +35,7 @@ private slots:
     void initTestCase() { ui::Fonts::load(); }
     void init()
     {
-        form = std::make_unique<QuickForm>();
+        form = garageForm();
         draft = new BodyDraftModel(this);
         Rider rider;
         rider.weight = 72.5;

@@ -2,7 +2,7 @@
 // text entry, the logo button, the reset button and the jersey style strip, each clicked and
 // typed as a rider would. Pictures go to garage-shots.
 
-#include "GarageQuick.h"
+#include "GarageForm.h"
 
 #include "garage/KitDraftModel.h"
 #include "ui/Fonts.h"
@@ -15,7 +15,7 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
 
 using namespace pm;
-using namespace pm::garagetest;
+using namespace pm::test;
 
 class TestDesignRowsScreen : public QObject
 {
@@ -41,7 +41,7 @@ private slots:
     void initTestCase() { ui::Fonts::load(); }
     void init()
     {
-        form = std::make_unique<QuickForm>();
+        form = garageForm();
         kit = new KitDraftModel(this);
     }
     void cleanup()

@@ -1,7 +1,7 @@
 // The look shelf: its rules as tables, and the shelf in Qt Quick loading a preset and a saved
 // look, saving the draft under a name and deleting a look. Pictures go to garage-shots.
 
-#include "GarageQuick.h"
+#include "GarageForm.h"
 
 #include "garage/KitDraftModel.h"
 #include "garage/LookShelf.h"
@@ -16,7 +16,7 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
 
 using namespace pm;
-using namespace pm::garagetest;
+using namespace pm::test;
 
 class TestLookShelf : public QObject
 {
@@ -58,7 +58,8 @@ private slots:
 
     void shelfInQuick()
     {
-        QuickForm form;
+        const auto owned = garageForm();
+        QuickForm &form = *owned;
         KitDraftModel kit;
         LookShelfModel shelf;
         shelf.setKit(&kit);

@@ -1,8 +1,8 @@
 #pragma once
 
-// A window for one garage form in Qt Quick tests: loads a component of Pedalmoor.Garage with
-// initial properties, finds items by object name, clicks and types as a rider would, and saves
-// pictures to the build folder's garage-shots. QML warnings are collected for the test to fail on.
+// A window for one screen component in Qt Quick tests: loads QML text with initial properties,
+// finds items by object name, clicks and types as a rider would, and saves pictures to a folder
+// of the build tree. QML warnings are collected for the test to fail on.
 
 #include <QDir>
 #include <QQmlComponent>
@@ -13,15 +13,21 @@
 
 #include <memory>
 
-namespace pm::garagetest {
+namespace pm::test {
 
 struct QuickForm {
+    // The first lines of every loaded text ("import QtQuick\nimport Pedalmoor.Garage\n") and
+    // the folder the pictures go to.
+    QByteArray imports;
+    QString shotFolder;
     QQmlEngine engine;
     QList<QQmlError> warnings;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> item;
 
-    QuickForm()
+    QuickForm(const QByteArray &imports, const QString &shotFolder)
+        : imports(imports)
+        , shotFolder(shotFolder)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
         QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &w) { warnings += w; });
@@ -32,13 +38,15 @@ struct QuickForm {
         window.reset();
     }
 
-    bool load(const QByteArray &source, const QVariantMap &properties, QSize size)
+    // Creates the component in a window of `size`; shows the window unless `shown` is false
+    // (then `show` does it, so a test can look at the first state before any frame).
+    bool load(const QByteArray &source, const QVariantMap &properties, QSize size, bool shown = true)
     {
         window = std::make_unique<QQuickWindow>();
         window->resize(size);
         window->setColor(QColor(11, 22, 38));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Pedalmoor.Garage\n" + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
+        component.setData(imports + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
         for (int i = 0; i < 200 && component.isLoading(); ++i)
             QTest::qWait(50);
         if (component.isError()) {
@@ -52,6 +60,10 @@ struct QuickForm {
         }
         item.reset(qobject_cast<QQuickItem *>(object));
         item->setParentItem(window->contentItem());
+        return !shown || show();
+    }
+    bool show()
+    {
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
     }
@@ -91,13 +103,13 @@ struct QuickForm {
             QTest::keyClick(window.get(), c.toLatin1());
         QTest::qWait(20);
     }
-    bool shot(const QString &name)
+    bool shot(const QString &name, int wait = 60)
     {
-        QTest::qWait(60);
-        const QString folder = QDir::currentPath() + QStringLiteral("/garage-shots");
+        QTest::qWait(wait);
+        const QString folder = QDir::currentPath() + QLatin1Char('/') + shotFolder;
         QDir().mkpath(folder);
         return window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 };
 
-} // namespace pm::garagetest
+} // namespace pm::test
