@@ -1,5 +1,7 @@
 #include "garage/BodyDraftModel.h"
 
+#include "garage/BodyEditorTexts.h"
+
 #include <QVariantMap>
 
 namespace pm {
@@ -46,7 +48,7 @@ void BodyDraftModel::setSource(const QString &key)
     edit(d);
 }
 
-QString BodyDraftModel::sex() const { return m_draft.sex ? BodyProfile::sexKey(*m_draft.sex) : bodytext::chooseSex; }
+QString BodyDraftModel::sex() const { return m_draft.sex ? BodyProfile::sexKey(*m_draft.sex) : bodyeditor::chooseSex; }
 
 void BodyDraftModel::setSex(const QString &key)
 {
@@ -55,7 +57,7 @@ void BodyDraftModel::setSex(const QString &key)
     edit(d);
 }
 
-QString BodyDraftModel::readout() const { return m_draft.bodyFatReadout().value_or(QString()); }
+QString BodyDraftModel::readout() const { return m_draft.readout(); }
 
 QStringList BodyDraftModel::sources()
 {
@@ -66,16 +68,16 @@ QStringList BodyDraftModel::sources()
 QStringList BodyDraftModel::sexes()
 {
     using S = BodyProfile::Sex;
-    return {bodytext::chooseSex, BodyProfile::sexKey(S::female), BodyProfile::sexKey(S::male)};
+    return {bodyeditor::chooseSex, BodyProfile::sexKey(S::female), BodyProfile::sexKey(S::male)};
 }
 
 QVariantMap BodyDraftModel::texts()
 {
-    using namespace bodytext;
+    using namespace bodyeditor;
     return {{"height", heightTitle}, {"weight", weightTitle}, {"age", ageTitle}, {"percent", percentTitle},
             {"bodyFat", bodyFatTitle}, {"sex", sexTitle}, {"note", privacyNote}, {"link", equationLink}};
 }
 
-void BodyDraftModel::openEquationLink() { emit openLinkRequested(bodytext::equationURL); }
+void BodyDraftModel::openEquationLink() { emit openLinkRequested(bodyeditor::equationURL); }
 
 } // namespace pm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage/BodyDraft.h"
+#include "ride/BodyDraft.h"
 
 #include <QObject>
 #include <QStringList>

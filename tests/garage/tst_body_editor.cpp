@@ -39,7 +39,7 @@ private slots:
         draft = new BodyDraftModel(this);
         Rider rider;
         rider.weight = 72.5;
-        draft->setDraft(BodyDraft::forRider(rider, QLocale::c()));
+        draft->setDraft(BodyDraft::init(rider, QLocale::c()));
     }
     void cleanup()
     {
@@ -53,7 +53,7 @@ private slots:
     void typeThroughTheEstimate()
     {
         load(false);
-        QCOMPARE(form->find("hint")->property("text").toString(), bodytext::hintProportions);
+        QCOMPARE(form->find("hint")->property("text").toString(), bodytext::proportionsHint);
         QVERIFY(!form->find("readout")->isVisible());
         QVERIFY(!form->find("field_AGE  /  YEARS")->isVisible());
 
@@ -81,7 +81,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(draft->sex(), QStringLiteral("Male"));
         QCOMPARE(form->find("readout")->property("text").toString(), QString::fromUtf8("\u2248 21% estimated"));
-        QCOMPARE(form->find("hint")->property("text").toString(), bodytext::hintEstimate);
+        QCOMPARE(form->find("hint")->property("text").toString(), bodytext::estimateHint);
         QVERIFY(form->shot("body-editor-estimate"));
 
         QSignalSpy link(draft, &BodyDraftModel::openLinkRequested);

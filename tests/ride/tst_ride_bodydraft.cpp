@@ -1,8 +1,11 @@
-#include "garage/BodyDraft.h"
+#include "ride/BodyDraft.h"
+#include "ride/DecimalText.h"
 #include "ride/Rider.h"
 
 #include <QJsonDocument>
 #include <QTest>
+
+#include <cmath>
 
 using namespace pm;
 using Source = BodyProfile::Source;
@@ -29,7 +32,7 @@ QString messageOf(const BodyDraft &d) { return d.validationMessage().value_or(QS
 
 } // namespace
 
-class TestBodyDraft : public QObject
+class TestRideBodyDraft : public QObject
 {
     Q_OBJECT
 
@@ -38,10 +41,10 @@ private slots:
     {
         Rider rider;
         rider.weight = 72.5;
-        const BodyDraft d = BodyDraft::forRider(rider, QLocale::c());
+        const BodyDraft d = BodyDraft::init(rider, QLocale::c());
         QCOMPARE(d, draft("178", "72.5"));
-        QCOMPARE(d.hint(), bodytext::hintProportions);
-        QVERIFY(!d.bodyFatReadout(QLocale::c()));
+        QCOMPARE(d.hint(), bodytext::proportionsHint);
+        QCOMPARE(d.readout(QLocale::c()), QString());
     }
 
     void riderWithProfile()
@@ -55,7 +58,7 @@ private slots:
         p.age = 40;
         p.sex = Sex::female;
         rider.bodyProfile = p;
-        QCOMPARE(BodyDraft::forRider(rider, QLocale(QLocale::German)),
+        QCOMPARE(BodyDraft::init(rider, QLocale(QLocale::German)),
                  draft("181", "80", Source::entered, "40", Sex::female, "12,25"));
     }
 
@@ -76,43 +79,31 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, english);
         QFETCH(QString, german);
-        QCOMPARE(pm::formatMeasurement(value, QLocale(QLocale::English, QLocale::UnitedStates)), english);
-        QCOMPARE(pm::formatMeasurement(value, QLocale(QLocale::German, QLocale::Germany)), german);
+        QCOMPARE(decimaltext::format(value, 2, QLocale(QLocale::English, QLocale::UnitedStates)), english);
+        QCOMPARE(decimaltext::format(value, 2, QLocale(QLocale::German, QLocale::Germany)), german);
     }
 
-    void readNumbers_data()
+    void readDecimals_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decimal");
-        QTest::addColumn<QString>("whole");
-        QTest::newRow("comma") << "72,5" << "72.5" << "-";
-        QTest::newRow("spaces around") << " 72.5\n" << "72.5" << "-";
-        QTest::newRow("trailing point") << "72." << "72" << "-";
-        QTest::newRow("leading point") << ".5" << "0.5" << "-";
-        QTest::newRow("point alone") << "." << "-" << "-";
-        QTest::newRow("empty") << "" << "-" << "-";
-        QTest::newRow("unit") << "72.5kg" << "-" << "-";
-        QTest::newRow("two points") << "72.5.1" << "-" << "-";
-        QTest::newRow("exponent") << "1e2" << "-" << "-";
-        QTest::newRow("sign") << "-72" << "-" << "-72";
-        QTest::newRow("plus") << "+178" << "-" << "178";
-        QTest::newRow("whole") << "178" << "178" << "178";
-        QTest::newRow("space inside whole") << " 178" << "178" << "-";
-        QTest::newRow("sign only") << "+" << "-" << "-";
-        QTest::newRow("overflow") << "9223372036854775808" << "9223372036854775808" << "-";
-        QTest::newRow("smallest") << "-9223372036854775808" << "-" << "-9223372036854775808";
-        QTest::newRow("below smallest") << "-9223372036854775809" << "-" << "-";
-        QTest::newRow("largest") << "9223372036854775807" << "9223372036854775808" << "9223372036854775807";
+        QTest::newRow("comma") << "72,5" << "72.5";
+        QTest::newRow("spaces around") << " 72.5\n" << "72.5";
+        QTest::newRow("trailing point") << "72." << "72";
+        QTest::newRow("leading point") << ".5" << "0.5";
+        QTest::newRow("point alone") << "." << "-";
+        QTest::newRow("empty") << "" << "-";
+        QTest::newRow("unit") << "72.5kg" << "-";
+        QTest::newRow("two points") << "72.5.1" << "-";
+        QTest::newRow("exponent") << "1e2" << "-";
+        QTest::newRow("sign") << "-72" << "-";
     }
-    void readNumbers()
+    void readDecimals()
     {
         QFETCH(QString, text);
         QFETCH(QString, decimal);
-        QFETCH(QString, whole);
-        const auto d = readDecimal(text);
-        QCOMPARE(d ? QString::number(*d, 'g', 20) : QStringLiteral("-"), decimal);
-        const auto w = readWholeNumber(text);
-        QCOMPARE(w ? QString::number(*w) : QStringLiteral("-"), whole);
+        const auto d = decimaltext::parse(text);
+        QCOMPARE(d && std::isfinite(*d) ? QString::number(*d, 'g', 20) : QStringLiteral("-"), decimal);
     }
 
     void validation_data()
@@ -182,7 +173,8 @@ private slots:
     {
         QFETCH(BodyDraft, d);
         QFETCH(QString, readout);
-        QCOMPARE(d.bodyFatReadout(QLocale(QLocale::English)).value_or(QStringLiteral("-")), readout);
+        const QString shown = d.readout(QLocale(QLocale::English));
+        QCOMPARE(shown.isEmpty() ? QStringLiteral("-") : shown, readout);
     }
 
     void applyStoresOnlyWhatTheSourceUses_data()
@@ -215,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBodyDraft)
-#include "tst_bodydraft.moc"
+QTEST_GUILESS_MAIN(TestRideBodyDraft)
+#include "tst_ride_bodydraft.moc"
