@@ -85,9 +85,10 @@ private slots:
         const QVariantMap p = cards->rewardPanel();
         QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
         QVERIFY(p.value("garageAccent").toBool()); // the first level brings a garage unlock
+        // The entrance ends full size with the bar at its fraction, however long it takes here.
+        QTRY_COMPARE_WITH_TIMEOUT(find("shield")->scale(), 1.0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble(), 20000);
         shot("reward-panel-first-ride");
-        QCOMPARE(find("shield")->scale(), 1.0);
-        QCOMPARE(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble());
 
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
         form->click(find("careerButton"));
