@@ -400,6 +400,40 @@ private slots:
         QCOMPARE(kit, before);
     }
 
+    void clearedKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("cleared");
+        QTest::newRow("jersey") << "jersey" << QStringList{"jerseyColor"};
+        QTest::newRow("pattern") << "pattern" << QStringList{"jerseyPattern"};
+        QTest::newRow("helmet") << "helmet" << QStringList{"helmetColor"};
+        QTest::newRow("skin") << "skin" << QStringList{"skinColor"};
+        QTest::newRow("build") << "build" << QStringList{"physique"};
+        QTest::newRow("socks") << "socks" << QStringList{"socksColor"};
+        QTest::newRow("shorts") << "shorts" << QStringList{"shortsColor"};
+        QTest::newRow("frame") << "frame" << QStringList{"frameColor"};
+        QTest::newRow("wheels") << "wheels" << QStringList{"frontWheel", "rearWheel"};
+        QTest::newRow("shell") << "shell" << QStringList{};
+        QTest::newRow("bike") << "bike" << QStringList{};
+    }
+    void clearedKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, cleared);
+        QCOMPARE(Catalogue::clearedKeys().value(key), cleared);
+        QVERIFY(!Catalogue::clearedKeys().contains(QStringLiteral("clubBike")));
+
+        // Writing the field through a dictionary removes exactly those keys from the design.
+        RiderKit kit;
+        RiderKit::Design design{{"accentColor", "#010203"}};
+        for (const QString &k : cleared)
+            design.insert(k, k == QLatin1String("physique") ? QStringLiteral("x") : QStringLiteral("#0A0B0C"));
+        kit.design = design;
+        const RiderKit after = applied({{key, field(key).options.constLast()}}, kit);
+        QVERIFY(after.design);
+        QCOMPARE(after.design->keys(), QStringList{"accentColor"});
+    }
+
     void firstRefusalFollowsTheSteps_data()
     {
         QTest::addColumn<RiderKit::Design>("design");

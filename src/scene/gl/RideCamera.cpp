@@ -195,9 +195,34 @@ RideCamera::Frame RideCamera::studioFrame(float aspect) const
     const bool fastHub = model == ClubBike::kubikes || model == ClubBike::ardixRide || model == ClubBike::muellrad;
     const float wheel = (studioPhase - 1.84f) * (fastHub ? 3.0f : 2.0f) + 0.42f + coastAngle;
     const FrameGeometry geometry = model.frameGeometry();
-    // The whole bike and rider on the stand (the framing of the full view).
-    const Float3 C{0, 0.8f, 0};
-    const float hw = 1.3f, hh = 1.0f, e = 0.2f;
+    SceneRiders::Motion motion;
+    motion.crank = studioPhase;
+    motion.wheel = wheel;
+    motion.spin = bikeOnly ? 0.0f : 0.67f;
+    motion.effort = 0.5f;
+    motion.time = time;
+    const JointList pose = SceneRiders::pose(model, W, motion, body);
+    // The whole bike and rider on the stand (the framing of the full view), or the studio's focus.
+    Float3 C{0, 0.8f, 0};
+    float hw = 1.3f, hh = 1.0f, e = 0.2f;
+    if (focus) {
+        std::vector<StudioFocus::Transform> transforms;
+        for (const Float4x4 &m : pose) {
+            StudioFocus::Transform t;
+            for (int c = 0; c < 4; ++c) {
+                t[std::size_t(4 * c)] = m.columns[std::size_t(c)].x;
+                t[std::size_t(4 * c + 1)] = m.columns[std::size_t(c)].y;
+                t[std::size_t(4 * c + 2)] = m.columns[std::size_t(c)].z;
+                t[std::size_t(4 * c + 3)] = m.columns[std::size_t(c)].w;
+            }
+            transforms.push_back(t);
+        }
+        const StudioFraming f = focus->cameraPose(bikeOnly, geometry, transforms, azimuth);
+        C = Float3{f.target[0], f.target[1], f.target[2]};
+        hw = f.halfWidth;
+        hh = f.halfHeight;
+        e = f.pitch;
+    }
     const Float3 E = C + Float3{0, 4.3f * std::sin(e), 4.3f * std::cos(e)};
     const Float3 D = normalize(C - E);
     const Float3 V = cross(X, D);
@@ -221,13 +246,7 @@ RideCamera::Frame RideCamera::studioFrame(float aspect) const
     fr.atmosphere = {0, 0, geometry.rearAxle.z, geometry.frontAxle.z};
     for (int i = 0; i < 4; ++i)
         out.joints.push_back(Float4x4::identity());
-    SceneRiders::Motion motion;
-    motion.crank = studioPhase;
-    motion.wheel = wheel;
-    motion.spin = bikeOnly ? 0.0f : 0.67f;
-    motion.effort = 0.5f;
-    motion.time = time;
-    appendFigure(out.joints, model, W, motion, body);
+    out.joints.insert(out.joints.end(), pose.begin(), pose.end());
     return out;
 }
 

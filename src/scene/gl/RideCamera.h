@@ -1,6 +1,7 @@
 #pragma once
 
 #include "garage/ClubBike.h"
+#include "garage/StudioFocus.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
 #include "scene/SceneMath.h"
@@ -81,6 +82,8 @@ struct RideCamera
     int mode = 0; // 0 chase, 1 far chase, 2 rider's eye, 3 studio, 4 side view
     std::optional<GhostPose> ghost;
     float azimuth = 1.16f;
+    // The kit studio's framing; absent keeps the live garage view's whole-bike framing.
+    std::optional<StudioFocus> focus;
 
     RideCamera();
 

@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Career
+
+// The reward panel beside the saved ride's summary: the ride's XP and its split, the level bar,
+// one line per traffic bonus, unlock, badge, mission and record (or the next badge to earn), and
+// the buttons to the career screen and the garage. On its first appearance the shield grows and
+// the bar fills along a spring, unless reduce motion is on.
+Item {
+    id: root
+    required property RideCareerCards cards
+    readonly property var p: root.cards.rewardPanel
+    property bool entered: false
+    readonly property bool shown: entered || root.cards.reduceMotion
+
+    implicitWidth: 304
+    implicitHeight: 492
+    Component.onCompleted: entered = true
+
+    component Caption: Text {
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        font.weight: Font.Black
+        font.letterSpacing: 1
+    }
+    component RewardRow: RowLayout {
+        property string symbol
+        property color tint
+        property string caption
+        property string title
+        spacing: 10
+        Rectangle {
+            width: 37; height: 37; radius: 18.5
+            color: Qt.rgba(parent.tint.r, parent.tint.g, parent.tint.b, 0.14)
+            Ui.Symbol { anchors.centerIn: parent; name: parent.parent.symbol; size: 19; color: parent.parent.tint }
+        }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Caption { text: parent.parent.caption; color: parent.parent.tint }
+            Ui.PlainText { text: parent.parent.title; font.weight: Font.DemiBold; elide: Text.ElideRight; Layout.fillWidth: true }
+        }
+    }
+
+    Ui.PanelCard {
+        anchors.fill: parent
+        radius: 22
+    }
+    ColumnLayout {
+        anchors { fill: parent; margins: 20 }
+        spacing: 15
+
+        // Header.
+        RowLayout {
+            spacing: 14
+            RankShield {
+                objectName: "shield"
+                level: root.p.level || 1
+                size: 62
+                scale: root.shown ? 1 : 0.76
+                Behavior on scale { enabled: !root.cards.reduceMotion; NumberAnimation { duration: 550; easing.type: Easing.OutBack; easing.overshoot: 0.6 } }
+            }
+            ColumnLayout {
+                spacing: 2
+                Caption { objectName: "heading"; text: root.p.heading || ""; color: Ui.Palette.gold }
+                Text {
+                    objectName: "total"
+                    text: root.p.totalText || ""
+                    color: "white"
+                    font.family: Ui.Fonts.rounded
+                    font.pixelSize: 29
+                    font.bold: true
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        // Level progress.
+        ColumnLayout {
+            spacing: 7
+            Layout.fillWidth: true
+            XPBar {
+                objectName: "levelBar"
+                Layout.fillWidth: true
+                tint: Ui.Palette.gold
+                fraction: root.shown ? (root.p.fraction || 0) : 0
+                Behavior on fraction { enabled: !root.cards.reduceMotion; NumberAnimation { duration: 550; easing.type: Easing.OutBack; easing.overshoot: 0.6 } }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Ui.PlainText { text: root.p.levelTitle || ""; font.pixelSize: 12; font.bold: true }
+                Item { Layout.fillWidth: true }
+                Text { text: root.p.toNextText || ""; font.family: Ui.Fonts.system; font.pixelSize: 12; color: Ui.Palette.muted }
+            }
+        }
+
+        // XP split.
+        Ui.SelectableCard {
+            Layout.fillWidth: true
+            implicitHeight: split.implicitHeight + 24
+            RowLayout {
+                id: split
+                anchors { fill: parent; margins: 12 }
+                Repeater {
+                    model: [["VAZO", root.p.rideText], ["BADGES", root.p.badgeText], ["MISSIONS", root.p.missionText]]
+                    delegate: RowLayout {
+                        required property var modelData
+                        required property int index
+                        Item { visible: index > 0; Layout.fillWidth: true }
+                        ColumnLayout {
+                            spacing: 3
+                            Caption { text: modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
+                            Text {
+                                text: modelData[1] || ""
+                                color: "white"
+                                font.family: Ui.Fonts.rounded
+                                font.pixelSize: 18
+                                font.bold: true
+                                Layout.alignment: Qt.AlignHCenter
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Reward list.
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: availableWidth
+            ColumnLayout {
+                objectName: "rewardList"
+                width: scroll.availableWidth
+                spacing: 9
+                Item { implicitHeight: 1 }
+                Repeater {
+                    model: root.p.rows || []
+                    delegate: Loader {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        sourceComponent: modelData.badgeRow ? badgeRow : iconRow
+                        Component {
+                            id: iconRow
+                            RewardRow { symbol: modelData.symbol; tint: modelData.tint; caption: modelData.caption; title: modelData.title }
+                        }
+                        Component {
+                            id: badgeRow
+                            RowLayout {
+                                spacing: 10
+                                Medal { badge: modelData.badge; size: 37 }
+                                ColumnLayout {
+                                    spacing: 2
+                                    Caption { text: modelData.caption; color: Ui.Palette.gold }
+                                    Ui.PlainText { text: modelData.title; font.weight: Font.DemiBold }
+                                }
+                                Item { Layout.fillWidth: true }
+                            }
+                        }
+                    }
+                }
+                // Next badge.
+                Caption { visible: !!root.p.showNext && !!root.p.hasNextBadge; text: "NEXT BADGE"; color: Ui.Palette.muted }
+                RowLayout {
+                    visible: !!root.p.showNext && !!root.p.hasNextBadge
+                    Medal { badge: root.p.nextBadge || ({}); size: 40 }
+                    ColumnLayout {
+                        Ui.PlainText { text: root.p.nextBadge ? root.p.nextBadge.name : ""; font.bold: true }
+                        Text { text: root.p.nextBadge ? root.p.nextBadge.progressText : ""; font.family: Ui.Fonts.system; color: Ui.Palette.muted }
+                    }
+                }
+                Ui.PlainText {
+                    visible: !!root.p.showNext && !!root.p.hasNextBadge
+                    text: root.p.nextBadge ? root.p.nextBadge.detail : ""
+                    color: Ui.Palette.muted
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                Row {
+                    objectName: "allCollected"
+                    visible: !!root.p.showNext && !root.p.hasNextBadge
+                    spacing: 6
+                    Ui.Symbol { name: "trophy.fill"; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: root.cards.allCollectedText; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }
+                }
+                Item { implicitHeight: 1 }
+            }
+        }
+
+        // Buttons.
+        RowLayout {
+            spacing: 9
+            Ui.Press { objectName: "careerButton"; text: "Career"; small: true; onClicked: root.cards.openCareer("Overview") }
+            Ui.Press {
+                objectName: "garageButton"
+                text: "Garage"
+                symbol: "tshirt.fill"
+                small: true
+                accent: !!root.p.garageAccent
+                onClicked: root.cards.openCareer("Garage")
+            }
+        }
+    }
+}

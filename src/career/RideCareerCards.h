@@ -1,0 +1,77 @@
+#pragma once
+
+#include "career/CareerCards.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace pm::career {
+
+// What the in-ride career cards and the reward panel read, for QML. The host passes in the
+// progression, the running ride's figures, the tracked mission and the saved ride's rewards; the
+// cards' values come out as maps. The panels' buttons are requests the host carries out
+// (showBikes off, the career tab, the career sheet).
+class RideCareerCards : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantMap riderCard READ riderCard NOTIFY changed)
+    Q_PROPERTY(bool showMission READ showMission NOTIFY changed)
+    Q_PROPERTY(QVariantMap missionCard READ missionCard NOTIFY changed)
+    Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
+    Q_PROPERTY(QVariantMap rewardPanel READ rewardPanel NOTIFY changed)
+    // The reduce-motion setting ("reduceMotion"): the reward panel starts in its final state.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(QString riderTooltip READ riderTooltip CONSTANT)
+    Q_PROPERTY(QString allCollectedText READ allCollectedText CONSTANT)
+
+public:
+    explicit RideCareerCards(QObject *parent = nullptr);
+
+    // The running ride as the rider card reads it.
+    struct RideState {
+        QString riderName;
+        std::int64_t ftp = 0;
+        bool demo = true;
+        std::int64_t estimate = 0; // liveXP
+        QString controlLabel;
+    };
+    void setProgress(const Progression &progress, const std::optional<Progression::Badge> &featured);
+    void setRide(const RideState &ride);
+    // The tracked mission with the running ride added (liveTrackedMission), shown only on a
+    // Bluetooth ride.
+    void setMission(const std::optional<Progression::Badge> &goal);
+    void setRewards(const std::optional<RideRewards> &rewards, const std::optional<RideSummary> &result);
+
+    QVariantMap riderCard() const;
+    bool showMission() const { return m_goal.has_value() && !m_ride.demo; }
+    QVariantMap missionCard() const;
+    bool hasRewards() const { return m_rewards.has_value(); }
+    QVariantMap rewardPanel() const;
+    bool reduceMotion() const { return m_reduceMotion; }
+    void setReduceMotion(bool on);
+    static QString riderTooltip() { return riderCardTooltip; }
+    static QString allCollectedText() { return allBadgesCollected; }
+
+    // `tab` is a career tab's raw value ("Overview", "Garage").
+    Q_INVOKABLE void openCareer(const QString &tab);
+
+signals:
+    void changed();
+    void reduceMotionChanged();
+    void openCareerRequested(const QString &tab);
+
+private:
+    Progression m_progress;
+    std::optional<Progression::Badge> m_featured;
+    RideState m_ride;
+    std::optional<Progression::Badge> m_goal;
+    std::optional<RideRewards> m_rewards;
+    std::optional<RideSummary> m_result;
+    bool m_reduceMotion = false;
+};
+
+} // namespace pm::career

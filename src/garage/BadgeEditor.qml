@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Dialogs as D
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Garage
+
+// The logo studio: paint and erase cells on the 32 × 32 grid, start from a preset glyph, reuse
+// a mark the kit already carries or import a picture; "Use logo" / "Remove logo" hand the text
+// to the host, "Cancel" nothing.
+ColumnLayout {
+    id: studio
+    required property BadgeStudioModel model
+    readonly property var t: model.texts
+    width: 355 + 36
+    spacing: 12
+
+    component Caption: Text {
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        color: Ui.Palette.muted
+    }
+    component MarkButton: Ui.SelectableCard {
+        id: mb
+        property string text
+        property string help
+        implicitWidth: 34
+        implicitHeight: 34
+        Accessible.role: Accessible.Button
+        Accessible.name: help
+        BadgeMark { anchors { fill: parent; margins: 6 } text: mb.text }
+        HoverHandler { id: markHover }
+        C.ToolTip.visible: markHover.hovered
+        C.ToolTip.text: mb.help
+        C.ToolTip.delay: 500
+        TapHandler { onTapped: studio.model.choose(mb.text) }
+    }
+    component Tool: Ui.SelectableCard {
+        id: tool
+        property string title
+        property string symbol
+        signal activated()
+        implicitWidth: 76
+        implicitHeight: 31
+        Accessible.role: Accessible.Button
+        Accessible.name: title
+        Row {
+            anchors.centerIn: parent
+            spacing: 5
+            Ui.Symbol { name: tool.symbol; size: 12; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: tool.title; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+        }
+        TapHandler { onTapped: tool.activated() }
+    }
+
+    Item { implicitHeight: 6 }
+    RowLayout {
+        Layout.leftMargin: 18
+        Layout.rightMargin: 18
+        Text { text: studio.t.title; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
+        Item { Layout.fillWidth: true }
+        Ui.Press { objectName: "importButton"; text: studio.t["import"]; small: true; onClicked: picker.open() }
+    }
+    Row {
+        Layout.leftMargin: 18
+        spacing: 6
+        Repeater {
+            model: studio.model.presets
+            delegate: MarkButton {
+                required property string modelData
+                objectName: "preset_" + modelData
+                text: modelData
+                help: modelData
+                selected: studio.model.selected === modelData
+            }
+        }
+    }
+    Row {
+        Layout.leftMargin: 18
+        objectName: "reuseRow"
+        visible: studio.model.existing.length > 0
+        spacing: 6
+        Caption { text: studio.t.onThisKit; anchors.verticalCenter: parent.verticalCenter }
+        Repeater {
+            model: studio.model.existing
+            delegate: MarkButton {
+                required property string modelData
+                required property int index
+                objectName: "reuse_" + index
+                text: modelData
+                help: studio.t.reuse
+                selected: studio.model.selected === modelData
+            }
+        }
+    }
+    Row {
+        Layout.leftMargin: 18
+        spacing: 14
+        Rectangle {
+            objectName: "grid"
+            width: 224
+            height: 224
+            color: Ui.Palette.background
+            BadgeMark {
+                anchors.fill: parent
+                cells: studio.model.work
+                gap: 1
+                clearColor: Qt.rgba(1, 1, 1, 0.09)
+            }
+            DragHandler {
+                id: drag
+                target: null
+                dragThreshold: 0
+                onCentroidChanged: if (active) studio.model.paint(centroid.position.x, centroid.position.y)
+                onActiveChanged: {
+                    if (active)
+                        studio.model.paint(centroid.pressPosition.x, centroid.pressPosition.y);
+                    else
+                        studio.model.endStroke();
+                }
+            }
+            TapHandler {
+                onTapped: (point) => { studio.model.paint(point.position.x, point.position.y); studio.model.endStroke(); }
+            }
+        }
+        Column {
+            width: 76
+            height: 224
+            spacing: 8
+            Tool { objectName: "toolDraw"; title: "Draw"; symbol: "pencil"; selected: !studio.model.erasing; onActivated: studio.model.erasing = false }
+            Tool { objectName: "toolErase"; title: "Erase"; symbol: "eraser"; selected: studio.model.erasing; onActivated: studio.model.erasing = true }
+            Tool { objectName: "toolInvert"; title: "Invert"; symbol: "circle.lefthalf.filled"; onActivated: studio.model.invert() }
+            Tool { objectName: "toolClear"; title: "Clear"; symbol: "trash"; onActivated: studio.model.clear() }
+            Item { width: 1; height: 224 - 4 * 31 - 5 * 8 - 54 }
+            BadgeMark {
+                objectName: "preview"
+                width: 54
+                height: 54
+                anchors.horizontalCenter: parent.horizontalCenter
+                cells: studio.model.work
+                color: Ui.Palette.mint
+            }
+        }
+    }
+    Caption {
+        objectName: "hint"
+        Layout.leftMargin: 18
+        Layout.rightMargin: 18
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        text: studio.model.hint
+        color: studio.model.failed ? Ui.Palette.rose : Ui.Palette.muted
+    }
+    RowLayout {
+        Layout.leftMargin: 18
+        Layout.rightMargin: 18
+        Ui.Press { objectName: "cancelButton"; text: "Cancel"; small: true; onClicked: studio.model.cancel() }
+        Item { Layout.fillWidth: true }
+        Ui.Press { objectName: "finishButton"; text: studio.model.finishLabel; small: true; accent: true; onClicked: studio.model.finish() }
+    }
+    Item { implicitHeight: 6 }
+
+    D.FileDialog {
+        id: picker
+        nameFilters: [studio.t.filter]
+        onAccepted: studio.model.importFile(selectedFile.toString())
+    }
+}

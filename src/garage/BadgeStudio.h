@@ -1,0 +1,73 @@
+#pragma once
+
+// The logo studio's state: the 32 × 32 grid being edited, the text it came from, the tool, the
+// running stroke and the import failure, with the operations of its controls. Qt Core only; the
+// picture import itself is the caller's (KitDecal::importImage) and comes in as cells.
+
+#include "garage/KitDecal.h"
+#include "garage/RiderKit.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pm {
+
+namespace badgetext {
+inline const QString title = QStringLiteral("Logo studio");
+inline const QString importButton = QStringLiteral("Import\u2026");
+inline const QString onThisKit = QStringLiteral("On this kit");
+inline const QString reuseHelp = QStringLiteral("Reuse artwork");
+inline const QString hint = QStringLiteral("Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best.");
+inline const QString failedHint = QStringLiteral("Try a transparent or high-contrast PNG or JPEG up to 16 MB.");
+inline const QString useLogo = QStringLiteral("Use logo");
+inline const QString removeLogo = QStringLiteral("Remove logo");
+inline const QString imageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff)");
+} // namespace badgetext
+
+class BadgeStudio
+{
+public:
+    static constexpr int cell = 7; // points from one cell to the next on the grid
+
+    // The logo keys read for reuse, in order.
+    static const QStringList &logoKeys();
+    // The mask texts the kit carries on its logo fields: parsed masks only, once each, sorted.
+    static QStringList reusable(const RiderKit &kit);
+
+    BadgeStudio(const QString &current, const RiderKit &kit);
+
+    const QStringList &existing() const { return m_existing; }
+    const std::vector<bool> &work() const { return m_work; }
+    const QString &selected() const { return m_selected; }
+    bool erasing() const { return m_erasing; }
+    bool failed() const { return m_failed; }
+    bool hasInk() const;
+
+    void choose(const QString &text);
+    // One step of a stroke at (x, y) in the grid's points.
+    void paint(double x, double y);
+    void endStroke() { m_last.reset(); }
+    void setErasing(bool on) { m_erasing = on; }
+    void invert();
+    void clear();
+    // The outcome of a picture import: the cells, or absent when it failed.
+    void imported(const std::optional<KitDecal> &decal);
+    // The text "Use logo"/"Remove logo" hands to the host.
+    QString finish() const;
+    const QString &hint() const { return m_failed ? badgetext::failedHint : badgetext::hint; }
+    const QString &finishLabel() const { return hasInk() ? badgetext::useLogo : badgetext::removeLogo; }
+
+private:
+    QStringList m_existing;
+    std::vector<bool> m_work;
+    QString m_selected;
+    bool m_erasing = false;
+    bool m_failed = false;
+    std::optional<std::pair<int, int>> m_last;
+};
+
+} // namespace pm

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Garage
+
+// The club-frame picker: the current frame's name and maker line, "Restore stock", the grid of
+// the fourteen frames and a note. Choosing a frame gives the draft its stock parts and paint.
+ColumnLayout {
+    id: picker
+    required property KitDraftModel kit
+    property string hovered: ""
+    spacing: 8
+
+    Item { implicitHeight: 0 }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 39
+        spacing: 8
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Text {
+                objectName: "frameTitle"
+                text: picker.kit.frameTitle
+                color: "white"
+                font.family: Ui.Fonts.rounded
+                font.pixelSize: 17
+                font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 14
+                Layout.fillWidth: true
+            }
+            Text {
+                text: picker.kit.frameSubtitle
+                color: Ui.Palette.muted
+                font.family: Ui.Fonts.system
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+            }
+        }
+        Ui.Press {
+            objectName: "restoreStock"
+            text: picker.kit.texts.restoreStock
+            small: true
+            enabled: !picker.kit.isStock
+            onClicked: picker.kit.restoreStock()
+        }
+    }
+    GridView {
+        id: grid
+        objectName: "frameGrid"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 180
+        clip: true
+        cellWidth: width / 2
+        cellHeight: 45
+        boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+        C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
+        model: picker.kit.frameCells
+        currentIndex: {
+            const cells = picker.kit.frameCells;
+            for (let i = 0; i < cells.length; ++i)
+                if (cells[i].current)
+                    return i;
+            return 0;
+        }
+        highlightFollowsCurrentItem: false
+        onCurrentIndexChanged: positionViewAtIndex(currentIndex, GridView.Contain)
+        Component.onCompleted: positionViewAtIndex(currentIndex, GridView.Contain)
+        delegate: Item {
+            id: cell
+            required property var modelData
+            required property int index
+            width: grid.cellWidth
+            height: 45
+            objectName: "frame_" + modelData.key
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.title
+            Accessible.description: modelData.subtitle
+            Accessible.selected: modelData.current
+            Ui.SelectableCard {
+                anchors { fill: parent; leftMargin: index % 2 ? 3 : 0; rightMargin: index % 2 ? 0 : 3; bottomMargin: 5 }
+                selected: cell.modelData.current
+                Row {
+                    anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }
+                    spacing: 7
+                    Rectangle {
+                        width: 21; height: 21; radius: 10.5
+                        color: cell.modelData.paint
+                        border.width: 1
+                        border.color: Qt.rgba(1, 1, 1, 0.28)
+                        Text {
+                            anchors.centerIn: parent
+                            text: cell.modelData.number
+                            font.family: Ui.Fonts.rounded
+                            font.pixelSize: 10
+                            font.bold: true
+                            color: cell.modelData.darkNumber ? Ui.Palette.background : "white"
+                        }
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: cell.modelData.title
+                        font.family: Ui.Fonts.system
+                        font.pixelSize: 12 // whole pixels only
+                        font.weight: cell.modelData.current ? Font.Bold : Font.DemiBold
+                        color: {
+                            const base = cell.modelData.current ? "white" : Ui.Palette.muted;
+                            return hover.hovered ? Qt.lighter(base, 1.095) : base;
+                        }
+                    }
+                }
+            }
+            HoverHandler {
+                id: hover
+                onHoveredChanged: picker.hovered = hovered ? cell.modelData.key : (picker.hovered === cell.modelData.key ? "" : picker.hovered)
+            }
+            C.ToolTip.visible: hover.hovered
+            C.ToolTip.text: modelData.subtitle
+            C.ToolTip.delay: 500
+            TapHandler { onTapped: picker.kit.chooseFrame(cell.modelData.key) }
+        }
+    }
+    Text {
+        Layout.fillWidth: true
+        text: picker.kit.texts.frameNote
+        color: Ui.Palette.muted
+        font.family: Ui.Fonts.system
+        font.pixelSize: 12
+        wrapMode: Text.WordWrap
+    }
+    Item { implicitHeight: 0 }
+}

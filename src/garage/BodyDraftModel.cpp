@@ -1,0 +1,83 @@
+#include "garage/BodyDraftModel.h"
+
+#include "garage/BodyEditorTexts.h"
+
+#include <QVariantMap>
+
+namespace pm {
+
+BodyDraftModel::BodyDraftModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void BodyDraftModel::setDraft(const BodyDraft &draft) { edit(draft); }
+
+void BodyDraftModel::edit(const BodyDraft &next)
+{
+    if (next == m_draft)
+        return;
+    m_draft = next;
+    emit changed();
+}
+
+void BodyDraftModel::editText(QString BodyDraft::*field, const QString &v)
+{
+    BodyDraft d = m_draft;
+    d.*field = v;
+    edit(d);
+}
+
+void BodyDraftModel::setHeight(const QString &v) { editText(&BodyDraft::height, v); }
+
+void BodyDraftModel::setWeight(const QString &v) { editText(&BodyDraft::weight, v); }
+
+void BodyDraftModel::setPercent(const QString &v) { editText(&BodyDraft::percent, v); }
+
+void BodyDraftModel::setAge(const QString &v) { editText(&BodyDraft::age, v); }
+
+QString BodyDraftModel::source() const { return BodyProfile::sourceKey(m_draft.source); }
+
+void BodyDraftModel::setSource(const QString &key)
+{
+    const auto source = BodyProfile::sourceFromKey(key);
+    if (!source)
+        return;
+    BodyDraft d = m_draft;
+    d.source = *source;
+    edit(d);
+}
+
+QString BodyDraftModel::sex() const { return m_draft.sex ? BodyProfile::sexKey(*m_draft.sex) : bodyeditor::chooseSex; }
+
+void BodyDraftModel::setSex(const QString &key)
+{
+    BodyDraft d = m_draft;
+    d.sex = BodyProfile::sexFromKey(key);
+    edit(d);
+}
+
+QString BodyDraftModel::readout() const { return m_draft.readout(); }
+
+QStringList BodyDraftModel::sources()
+{
+    using S = BodyProfile::Source;
+    return {BodyProfile::sourceKey(S::proportions), BodyProfile::sourceKey(S::estimate), BodyProfile::sourceKey(S::entered)};
+}
+
+QStringList BodyDraftModel::sexes()
+{
+    using S = BodyProfile::Sex;
+    return {bodyeditor::chooseSex, BodyProfile::sexKey(S::female), BodyProfile::sexKey(S::male)};
+}
+
+QVariantMap BodyDraftModel::texts()
+{
+    using namespace bodyeditor;
+    return {{"height", heightTitle}, {"weight", weightTitle}, {"age", ageTitle}, {"percent", percentTitle},
+            {"bodyFat", bodyFatTitle}, {"sex", sexTitle}, {"note", privacyNote}, {"link", equationLink}};
+}
+
+void BodyDraftModel::openEquationLink() { emit openLinkRequested(bodyeditor::equationURL); }
+
+} // namespace pm

@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Garage
+
+// The body editor: height, weight and the body-fat source with its fields, the readout and one
+// hint line. It edits the host's draft in place and has no buttons of its own; the compact form
+// leaves out the privacy note and the link.
+ColumnLayout {
+    id: editor
+    required property BodyDraftModel draft
+    property bool compact: false
+    readonly property var t: draft.texts
+
+    spacing: compact ? 9 : 14
+
+    component SectionLabel: Text {
+        color: Ui.Palette.muted
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        font.weight: Font.Black
+        font.letterSpacing: 1
+    }
+    component Field: ColumnLayout {
+        id: field
+        property string title
+        property string placeholder
+        property string value
+        signal edited(string text)
+        spacing: 6
+        SectionLabel { text: field.title }
+        Ui.PanelField {
+            objectName: "field_" + field.title
+            Layout.fillWidth: true
+            text: field.value
+            placeholderText: field.placeholder
+            font.weight: Font.Medium
+            Accessible.name: field.title
+            onTextEdited: field.edited(text)
+        }
+    }
+
+    // Measurements.
+    RowLayout {
+        spacing: 12
+        Layout.fillWidth: true
+        Field {
+            Layout.fillWidth: true
+            title: editor.t.height
+            placeholder: "cm"
+            value: editor.draft.height
+            onEdited: (text) => editor.draft.height = text
+        }
+        Field {
+            Layout.fillWidth: true
+            title: editor.t.weight
+            placeholder: "kg"
+            value: editor.draft.weight
+            onEdited: (text) => editor.draft.weight = text
+        }
+    }
+
+    // Body fat.
+    ColumnLayout {
+        spacing: 6
+        Layout.fillWidth: true
+        RowLayout {
+            Layout.fillWidth: true
+            SectionLabel { text: editor.t.bodyFat }
+            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "readout"
+                visible: text !== ""
+                text: editor.draft.readout
+                font.family: Ui.Fonts.rounded
+                font.pixelSize: 15
+                font.bold: true
+                color: Ui.Palette.mint
+            }
+        }
+        // Segmented picker "Body fat".
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 32
+            radius: 8
+            color: Ui.Palette.tint(Ui.Palette.background, 0.7)
+            border.width: 1
+            border.color: Ui.Palette.line
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: "Body fat"
+            RowLayout {
+                anchors { fill: parent; margins: 2 }
+                spacing: 2
+                Repeater {
+                    model: editor.draft.sources
+                    delegate: Rectangle {
+                        required property string modelData
+                        readonly property bool chosen: editor.draft.source === modelData
+                        objectName: "source_" + modelData
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        radius: 6
+                        color: chosen ? Ui.Palette.tint(Ui.Palette.accent, 0.9) : "transparent"
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: modelData
+                        Accessible.selected: chosen
+                        Text {
+                            anchors.centerIn: parent
+                            text: parent.modelData
+                            color: "white"
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                        }
+                        TapHandler { onTapped: editor.draft.source = parent.modelData }
+                    }
+                }
+            }
+        }
+    }
+
+    // The source's fields.
+    RowLayout {
+        visible: editor.draft.source === "Estimate"
+        spacing: 14
+        Layout.fillWidth: true
+        Field {
+            Layout.preferredWidth: 105
+            Layout.alignment: Qt.AlignTop
+            title: editor.t.age
+            placeholder: "Years"
+            value: editor.draft.age
+            onEdited: (text) => editor.draft.age = text
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 6
+            SectionLabel { text: editor.t.sex }
+            C.ComboBox {
+                objectName: "sexPicker"
+                Layout.fillWidth: true
+                implicitHeight: 37
+                model: editor.draft.sexes
+                currentIndex: editor.draft.sexes.indexOf(editor.draft.sex)
+                Accessible.name: "Sex for formula"
+                palette.button: Ui.Palette.surface
+                palette.buttonText: "white"
+                palette.text: "white"
+                palette.window: Ui.Palette.surface
+                palette.light: Ui.Palette.tint(Ui.Palette.accent, 0.4)
+                palette.highlightedText: "white"
+                palette.highlight: Ui.Palette.accent
+                onActivated: (index) => editor.draft.sex = editor.draft.sexes[index]
+            }
+        }
+    }
+    Field {
+        visible: editor.draft.source === "Enter %"
+        Layout.fillWidth: true
+        title: editor.t.percent
+        placeholder: "Body fat percentage"
+        value: editor.draft.percent
+        onEdited: (text) => editor.draft.percent = text
+    }
+
+    // Hint line.
+    Text {
+        objectName: "hint"
+        Layout.fillWidth: true
+        text: editor.draft.hint
+        color: editor.draft.hintIsProblem ? Ui.Palette.gold : Ui.Palette.muted
+        font.family: Ui.Fonts.system
+        font.pixelSize: editor.compact ? 12 : 13
+        font.weight: Font.Medium
+        lineHeightMode: Text.FixedHeight
+        lineHeight: font.pixelSize * 1.2 + 2
+        wrapMode: Text.WordWrap
+    }
+
+    // Privacy note and the equation's link (full form only).
+    RowLayout {
+        objectName: "privacyNote"
+        visible: !editor.compact
+        Layout.fillWidth: true
+        spacing: 6
+        Ui.Symbol { name: "lock.fill"; size: 12; color: Ui.Palette.muted; Layout.alignment: Qt.AlignTop }
+        Text {
+            Layout.fillWidth: true
+            text: editor.t.note
+            color: Ui.Palette.muted
+            font.family: Ui.Fonts.system
+            font.pixelSize: 12
+            wrapMode: Text.WordWrap
+        }
+    }
+    Text {
+        objectName: "equationLink"
+        visible: !editor.compact && editor.draft.source === "Estimate"
+        text: editor.t.link
+        color: Ui.Palette.mint
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        TapHandler { onTapped: editor.draft.openEquationLink() }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+    }
+}

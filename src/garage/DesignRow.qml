@@ -1,0 +1,319 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Dialogs as D
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Garage
+
+// One design row: the field's label with its customised dot, the editor for the field's kind
+// (swatches, colour dialog and hex entry; a choice menu with locks; a text entry; the logo
+// button) and the reset button. Every edit goes to the draft through the model.
+RowLayout {
+    id: row
+    required property KitDraftModel kit
+    required property string key
+    readonly property var r: kit.revision >= 0 ? kit.row(key) : ({})
+    property bool editHex: false
+    property string hex: ""
+    signal openLogo(string value)
+
+    spacing: 8
+    Layout.minimumHeight: 57
+    height: Math.max(57, implicitHeight)
+
+    // Label column.
+    Row {
+        Layout.preferredWidth: 113
+        spacing: 6
+        Rectangle {
+            objectName: "dot"
+            width: 5; height: 5; radius: 2.5
+            anchors.verticalCenter: parent.verticalCenter
+            color: row.r.customised ? Ui.Palette.mint : Ui.Palette.line
+        }
+        Ui.PlainText {
+            width: 102
+            text: row.r.label || ""
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            maximumLineCount: 1
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 11 // about 82 %
+            elide: Text.ElideRight
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    Item { Layout.fillWidth: true }
+
+    Loader {
+        id: editor
+        Layout.alignment: Qt.AlignVCenter
+        sourceComponent: row.r.kind === "color" ? colourEditor
+                       : row.r.kind === "choice" ? choiceEditor
+                       : row.r.kind === "text" ? textEditor
+                       : row.r.kind === "logo" ? logoEditor : null
+    }
+
+    // Reset.
+    C.Button {
+        objectName: "resetButton"
+        Layout.preferredWidth: 20
+        Layout.preferredHeight: 30
+        enabled: !!row.r.customised
+        opacity: enabled ? 1 : 0.3
+        flat: true
+        background: Item {}
+        contentItem: Ui.Symbol { name: "arrow.counterclockwise"; size: 12; color: Ui.Palette.muted }
+        Accessible.name: row.r.resetName || ""
+        C.ToolTip.visible: hovered
+        C.ToolTip.text: row.r.resetHelp || ""
+        C.ToolTip.delay: 500
+        onClicked: row.kit.reset(row.key)
+    }
+
+    Component {
+        id: colourEditor
+        Row {
+            spacing: 6
+            Repeater {
+                model: row.r.swatches || []
+                delegate: Item {
+                    required property var modelData
+                    required property int index
+                    objectName: "swatch_" + index
+                    width: 18; height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 23; height: 23; radius: 11.5
+                        color: "transparent"
+                        border.width: 1.6
+                        border.color: "white"
+                        visible: modelData.ringed
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 9
+                        color: modelData.color
+                        border.width: 1
+                        border.color: Qt.rgba(1, 1, 1, 0.23)
+                    }
+                    HoverHandler { id: swatchHover }
+                    C.ToolTip.visible: swatchHover.hovered
+                    C.ToolTip.text: modelData.hex
+                    C.ToolTip.delay: 500
+                    TapHandler { onTapped: row.kit.setValue(row.key, modelData.hex) }
+                }
+            }
+            // The colour dialog's well.
+            Rectangle {
+                objectName: "colourWell"
+                width: 31; height: 22; radius: 5
+                anchors.verticalCenter: parent.verticalCenter
+                color: row.r.color || "black"
+                border.width: 1
+                border.color: Ui.Palette.line
+                Accessible.role: Accessible.Button
+                Accessible.name: row.r.label || ""
+                TapHandler { onTapped: { dialog.parentWindow = row.Window.window; dialog.selectedColor = row.r.color; dialog.open(); } }
+                D.ColorDialog {
+                    id: dialog
+                    title: row.r.label || ""
+                    onAccepted: row.kit.pickColor(row.key, selectedColor)
+                }
+            }
+            // The hex button and its popover.
+            Ui.SelectableCard {
+                id: hexButton
+                objectName: "hexButton"
+                width: 63; height: 29
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Button
+                Accessible.name: hexText.text
+                Text {
+                    id: hexText
+                    anchors.centerIn: parent
+                    text: row.r.hexButton || ""
+                    font.family: "DejaVu Sans Mono"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: row.r.customised ? "white" : Ui.Palette.muted
+                }
+                HoverHandler { id: hexHover }
+                C.ToolTip.visible: hexHover.hovered && !popover.visible
+                C.ToolTip.text: row.kit.texts.hexHelp
+                C.ToolTip.delay: 500
+                TapHandler {
+                    onTapped: {
+                        row.hex = row.kit.hexStart(row.key);
+                        row.editHex = true;
+                    }
+                }
+                C.Popup {
+                    id: popover
+                    objectName: "hexPopover"
+                    y: hexButton.height + 4
+                    x: hexButton.width - width
+                    padding: 14
+                    visible: row.editHex
+                    onClosed: row.editHex = false
+                    background: Ui.PanelCard { radius: 12 }
+                    contentItem: Row {
+                        spacing: 8
+                        Ui.PanelField {
+                            id: hexField
+                            objectName: "hexField"
+                            width: 96
+                            text: row.hex
+                            placeholderText: row.kit.texts.hexPlaceholder
+                            onTextEdited: row.hex = text
+                            onAccepted: apply.clicked()
+                            Component.onCompleted: forceActiveFocus()
+                        }
+                        Ui.Press {
+                            id: apply
+                            objectName: "applyHex"
+                            text: "Apply"
+                            accent: true
+                            small: true
+                            anchors.verticalCenter: parent.verticalCenter
+                            enabled: row.kit.canApplyHex(row.key, row.hex)
+                            onClicked: {
+                                if (row.kit.applyHex(row.key, row.hex))
+                                    row.editHex = false;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: choiceEditor
+        Ui.SelectableCard {
+            id: face
+            objectName: "choiceFace"
+            implicitWidth: faceRow.implicitWidth + 24
+            implicitHeight: 37
+            width: implicitWidth
+            height: 37
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: row.r.label || ""
+            Row {
+                id: faceRow
+                anchors.centerIn: parent
+                spacing: 6
+                Rectangle {
+                    visible: row.r.faceSwatch !== undefined
+                    width: 15; height: 15; radius: 7.5
+                    color: row.r.faceSwatch !== undefined ? row.r.faceSwatch : "transparent"
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Ui.PlainText {
+                    objectName: "choiceTitle"
+                    text: row.r.title || ""
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Ui.Symbol { name: "chevron.up.chevron.down"; size: 11; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+            }
+            // The items are taken when the menu opens, so a choice does not rebuild the open menu.
+            property var items: []
+            TapHandler {
+                onTapped: {
+                    face.items = row.r.items || [];
+                    menu.popup(face, 0, face.height + 4);
+                }
+            }
+            C.Menu {
+                id: menu
+                objectName: "choiceMenu"
+                background: Rectangle { implicitWidth: 220; radius: 8; color: Ui.Palette.surface; border.color: Ui.Palette.line }
+                delegate: C.MenuItem {}
+                C.MenuItem {
+                    objectName: "menu_default"
+                    text: row.kit.texts["default"]
+                    onTriggered: row.kit.reset(row.key)
+                    contentItem: Row {
+                        spacing: 8
+                        Item { width: 14; height: 14 }
+                        Ui.PlainText { text: row.kit.texts["default"]; font.pixelSize: 13 }
+                    }
+                    background: Rectangle { color: parent.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
+                }
+                C.MenuSeparator {
+                    contentItem: Rectangle { implicitHeight: 1; color: Ui.Palette.line }
+                }
+                Instantiator {
+                    model: face.items
+                    delegate: C.MenuItem {
+                        required property var modelData
+                        objectName: "menu_" + modelData.value
+                        text: modelData.text
+                        onTriggered: row.kit.setValue(row.key, modelData.value)
+                        contentItem: Row {
+                            spacing: 8
+                            Item {
+                                width: 14; height: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                Ui.Symbol { anchors.centerIn: parent; name: modelData.symbol; size: 13; visible: modelData.symbol !== ""; color: "white" }
+                            }
+                            Ui.PlainText { text: modelData.text; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        background: Rectangle { color: parent.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
+                    }
+                    onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
+                    onObjectRemoved: (index, object) => menu.removeItem(object)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: textEditor
+        Ui.PanelField {
+            objectName: "textField"
+            width: 180
+            text: row.r.value || ""
+            placeholderText: row.kit.texts.textPlaceholder
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            Accessible.name: row.r.label || ""
+            onTextEdited: {
+                row.kit.setText(row.key, text);
+                text = Qt.binding(() => row.r.value || "");
+            }
+        }
+    }
+
+    Component {
+        id: logoEditor
+        Ui.SelectableCard {
+            objectName: "logoButton"
+            implicitWidth: 180
+            implicitHeight: 37
+            width: 180
+            height: 37
+            Accessible.role: Accessible.Button
+            Accessible.name: row.r.logoText || ""
+            RowLayout {
+                anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
+                BadgeMark {
+                    visible: !!row.r.customised
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    text: row.r.value || ""
+                }
+                Ui.PlainText { text: row.r.logoText || ""; font.pixelSize: 13; font.weight: Font.DemiBold }
+                Item { Layout.fillWidth: true }
+                Ui.Symbol { name: "pencil.and.outline"; color: Ui.Palette.muted; size: 13 }
+            }
+            TapHandler { onTapped: row.openLogo(row.r.value || "") }
+        }
+    }
+}

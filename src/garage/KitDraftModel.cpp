@@ -1,0 +1,213 @@
+#include "garage/KitDraftModel.h"
+
+#include "garage/DesignFieldCatalogue.h"
+#include "garage/DesignRows.h"
+#include "garage/FramePicker.h"
+
+namespace pm {
+
+namespace {
+
+const DesignField *fieldOf(const QString &key)
+{
+    const auto it = DesignFieldCatalogue::index().constFind(key);
+    return it == DesignFieldCatalogue::index().cend() ? nullptr : &*it;
+}
+
+QColor colourOf(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+QString kindName(DesignField::Kind kind)
+{
+    switch (kind) {
+    case DesignField::Kind::color: return QStringLiteral("color");
+    case DesignField::Kind::choice: return QStringLiteral("choice");
+    case DesignField::Kind::text: return QStringLiteral("text");
+    case DesignField::Kind::logo: return QStringLiteral("logo");
+    }
+    return {};
+}
+
+} // namespace
+
+KitDraftModel::KitDraftModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void KitDraftModel::setDraft(const RiderKit &kit)
+{
+    if (kit == m_draft)
+        return;
+    m_draft = kit;
+    ++m_revision;
+    emit changed();
+}
+
+void KitDraftModel::setLevel(int level)
+{
+    if (level == m_level)
+        return;
+    m_level = level;
+    ++m_revision;
+    emit changed();
+}
+
+QStringList KitDraftModel::presetNames() { return DesignFieldCatalogue::presets().keys(); }
+
+QVariantMap KitDraftModel::texts()
+{
+    using namespace designrow;
+    return {{"auto", autoText}, {"default", defaultTitle}, {"hexHelp", hexHelp}, {"hexPlaceholder", hexPlaceholder},
+            {"textPlaceholder", textPlaceholder}, {"stylesHeading", stylesHeading},
+            {"restoreStock", framepicker::restoreStock}, {"frameNote", framepicker::note}};
+}
+
+QStringList KitDraftModel::fieldKeys(const QString &section) const
+{
+    const int i = int(DesignFieldCatalogue::sectionNames().indexOf(section));
+    QStringList keys;
+    if (i < 0)
+        return keys;
+    for (const DesignField &f : DesignFieldCatalogue::enumerationFields()[std::size_t(i)])
+        keys << f.key;
+    for (const DesignField &f : DesignFieldCatalogue::partFields()[std::size_t(i)])
+        keys << f.key;
+    return keys;
+}
+
+QVariantMap KitDraftModel::row(const QString &key) const
+{
+    using namespace designrow;
+    const DesignField *f = fieldOf(key);
+    if (!f)
+        return {};
+    const QString value = currentValue(*f, m_draft);
+    const bool custom = !value.isEmpty();
+    QVariantMap out{{"key", f->key}, {"label", f->label}, {"kind", kindName(f->kind)}, {"value", value},
+                    {"customised", custom}, {"resetHelp", resetHelp(f->label)},
+                    {"resetName", resetAccessibleName(f->label)}};
+    switch (f->kind) {
+    case DesignField::Kind::color: {
+        const std::uint32_t current = currentColor(*f, m_draft);
+        out.insert("color", colourOf(current));
+        out.insert("hexButton", custom ? value : autoText);
+        QVariantList list;
+        for (std::uint32_t s : swatches(f->key))
+            list << QVariantMap{{"color", colourOf(s)}, {"hex", hexText(s)}, {"ringed", custom && current == s},
+                                {"name", f->label + QLatin1Char(' ') + hexText(s)}};
+        out.insert("swatches", list);
+        break;
+    }
+    case DesignField::Kind::choice: {
+        out.insert("title", optionTitle(*f, value));
+        const auto swatch = faceSwatch(*f, m_draft);
+        out.insert("faceSwatch", swatch ? QVariant(colourOf(*swatch)) : QVariant());
+        QVariantList items;
+        for (const MenuItem &item : menuItems(*f, m_draft, m_level)) {
+            const QString mark = item.mark == MenuItem::Mark::check ? QStringLiteral("checkmark")
+                               : item.mark == MenuItem::Mark::lock  ? QStringLiteral("lock.fill")
+                                                                    : QString();
+            items << QVariantMap{{"value", item.value}, {"text", item.text}, {"symbol", mark}};
+        }
+        out.insert("items", items);
+        break;
+    }
+    case DesignField::Kind::text:
+        break;
+    case DesignField::Kind::logo:
+        out.insert("logoText", logoText(value));
+        break;
+    }
+    return out;
+}
+
+bool KitDraftModel::setValue(const QString &key, const QString &value)
+{
+    const DesignField *f = fieldOf(key);
+    if (!f)
+        return false;
+    const auto next = designrow::setValue(*f, m_draft, value);
+    if (!next)
+        return false;
+    setDraft(*next);
+    return true;
+}
+
+QString KitDraftModel::hexStart(const QString &key) const
+{
+    const DesignField *f = fieldOf(key);
+    return f ? designrow::hexText(designrow::currentColor(*f, m_draft)) : QString();
+}
+
+bool KitDraftModel::canApplyHex(const QString &key, const QString &typed) const
+{
+    const DesignField *f = fieldOf(key);
+    return f && designrow::canApplyHex(*f, typed);
+}
+
+bool KitDraftModel::applyHex(const QString &key, const QString &typed)
+{
+    if (!canApplyHex(key, typed))
+        return false;
+    return setValue(key, designrow::hexToApply(typed));
+}
+
+bool KitDraftModel::pickColor(const QString &key, const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    if (!rgb.isValid())
+        return false;
+    return setValue(key, designrow::pickedColor(rgb.redF(), rgb.greenF(), rgb.blueF()));
+}
+
+bool KitDraftModel::setText(const QString &key, const QString &typed)
+{
+    return setValue(key, designrow::firstCharacters(typed, designrow::textLength));
+}
+
+bool KitDraftModel::applyStyle(const QString &preset)
+{
+    const auto next = designrow::applyJerseyStyle(preset, m_draft);
+    if (!next)
+        return false;
+    setDraft(*next);
+    return true;
+}
+
+QString KitDraftModel::frameTitle() const { return framepicker::current(m_draft).title(); }
+QString KitDraftModel::frameSubtitle() const { return framepicker::current(m_draft).subtitle(); }
+bool KitDraftModel::isStock() const { return framepicker::isStock(m_draft); }
+
+QVariantList KitDraftModel::frameCells() const
+{
+    QVariantList out;
+    const ClubBike now = framepicker::current(m_draft);
+    for (ClubBike frame : ClubBike::allCases()) {
+        const std::uint32_t paint = frame.stockPaint();
+        out << QVariantMap{{"key", frame.key()}, {"title", frame.title()}, {"subtitle", frame.subtitle()},
+                           {"number", framepicker::number(frame)}, {"paint", colourOf(paint)},
+                           {"darkNumber", framepicker::darkNumber(paint)}, {"current", frame == now}};
+    }
+    return out;
+}
+
+void KitDraftModel::chooseFrame(const QString &key)
+{
+    const auto frame = ClubBike::fromKey(key);
+    if (!frame || *frame == framepicker::current(m_draft))
+        return;
+    setDraft(framepicker::choose(m_draft, *frame));
+}
+
+void KitDraftModel::restoreStock() { setDraft(framepicker::choose(m_draft, framepicker::current(m_draft))); }
+
+QVariantList KitDraftModel::chipColors(const QString &preset) const
+{
+    const RiderKit::Design design = DesignFieldCatalogue::presets().value(preset);
+    QVariantList out;
+    for (const char *key : {"jerseyColor", "graphicColor", "accentColor"})
+        out << colourOf(designrow::stripeColor(design, QString::fromLatin1(key)));
+    return out;
+}
+
+} // namespace pm

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Garage
+
+// The look shelf: the preset looks, the looks saved on the rider's profile, and the name field
+// that keeps the draft as a look. Loading a look closes the shelf; saving and deleting do not.
+ColumnLayout {
+    id: shelf
+    required property LookShelfModel model
+    spacing: 12
+    width: 355
+
+    Text {
+        text: shelf.model.texts.title
+        color: "white"
+        font.family: Ui.Fonts.system
+        font.pixelSize: 17
+        font.bold: true
+    }
+    Repeater {
+        model: shelf.model.presets
+        delegate: Item {
+            required property var modelData
+            objectName: "preset_" + modelData.name
+            Layout.fillWidth: true
+            implicitHeight: 26
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.name
+            RowLayout {
+                anchors.fill: parent
+                spacing: 8
+                PaletteChip { colors: modelData.colors }
+                Ui.PlainText { text: modelData.name; font.bold: true }
+                Item { Layout.fillWidth: true }
+                Ui.PlainText { text: modelData.frontWheel; color: Ui.Palette.muted }
+            }
+            TapHandler { onTapped: shelf.model.loadPreset(modelData.name) }
+        }
+    }
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
+    Text {
+        text: shelf.model.texts.heading
+        color: Ui.Palette.muted
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        font.weight: Font.Black
+        font.letterSpacing: 1
+    }
+    C.ScrollView {
+        id: scroll
+        objectName: "savedList"
+        visible: shelf.model.saved.length > 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: shelf.model.listHeight
+        clip: true
+        contentWidth: availableWidth
+        C.ScrollBar.vertical.policy: shelf.model.saved.length > 4 ? C.ScrollBar.AlwaysOn : C.ScrollBar.AsNeeded
+        Column {
+            width: scroll.availableWidth
+            spacing: 6
+            Repeater {
+                model: shelf.model.saved
+                delegate: RowLayout {
+                    required property var modelData
+                    objectName: "saved_" + modelData.name
+                    width: parent.width
+                    height: 29
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
+                        RowLayout {
+                            anchors.fill: parent
+                            spacing: 8
+                            Ui.Symbol { name: "tshirt.fill"; color: modelData.jersey; size: 15 }
+                            Ui.PlainText { text: modelData.name; elide: Text.ElideRight; Layout.maximumWidth: 170 }
+                            Item { Layout.fillWidth: true }
+                            Ui.PlainText { text: modelData.frameTitle; color: Ui.Palette.muted; font.pixelSize: 11 }
+                        }
+                        TapHandler { onTapped: shelf.model.loadSaved(modelData.name) }
+                    }
+                    Ui.IconButton {
+                        objectName: "delete_" + modelData.name
+                        icon: "trash"
+                        label: modelData.deleteLabel
+                        size: 28
+                        onClicked: shelf.model.remove(modelData.name)
+                    }
+                }
+            }
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        Ui.PanelField {
+            objectName: "lookName"
+            Layout.fillWidth: true
+            text: shelf.model.name
+            placeholderText: shelf.model.texts.placeholder
+            onTextEdited: shelf.model.name = text
+        }
+        Ui.Press {
+            objectName: "saveLook"
+            text: shelf.model.saveLabel
+            accent: true
+            small: true
+            enabled: shelf.model.canSave
+            onClicked: shelf.model.save()
+        }
+    }
+    Text {
+        Layout.fillWidth: true
+        text: shelf.model.texts.note
+        color: Ui.Palette.muted
+        font.family: Ui.Fonts.system
+        font.pixelSize: 11
+        wrapMode: Text.WordWrap
+    }
+}

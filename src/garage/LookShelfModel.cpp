@@ -1,0 +1,99 @@
+#include "garage/LookShelfModel.h"
+
+#include "garage/DesignFieldCatalogue.h"
+#include "garage/DesignRows.h"
+#include "garage/KitDraftModel.h"
+
+#include <QColor>
+
+namespace pm {
+
+LookShelfModel::LookShelfModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void LookShelfModel::setKit(KitDraftModel *kit)
+{
+    if (m_kit == kit)
+        return;
+    m_kit = kit;
+    emit changed();
+}
+
+void LookShelfModel::setLooks(const std::optional<lookshelf::Looks> &looks)
+{
+    m_looks = looks;
+    emit changed();
+}
+
+void LookShelfModel::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit changed();
+}
+
+QVariantList LookShelfModel::presets()
+{
+    QVariantList out;
+    for (const lookshelf::PresetRow &row : lookshelf::presetRows()) {
+        QVariantList colours;
+        const RiderKit::Design design = DesignFieldCatalogue::presets().value(row.name);
+        for (const char *key : {"jerseyColor", "graphicColor", "accentColor"})
+            colours << QColor::fromRgb(QRgb(0xFF000000u | designrow::stripeColor(design, QString::fromLatin1(key))));
+        out << QVariantMap{{"name", row.name}, {"frontWheel", row.frontWheel}, {"colors", colours}};
+    }
+    return out;
+}
+
+QVariantList LookShelfModel::saved() const
+{
+    QVariantList out;
+    for (const lookshelf::SavedRow &row : lookshelf::savedRows(m_looks))
+        out << QVariantMap{{"name", row.name}, {"jersey", QColor::fromRgb(QRgb(0xFF000000u | row.jersey))},
+                           {"frameTitle", row.frameTitle}, {"deleteLabel", QStringLiteral("Delete ") + row.name}};
+    return out;
+}
+
+QVariantMap LookShelfModel::texts()
+{
+    using namespace lookshelf;
+    return {{"title", title}, {"heading", savedHeading}, {"placeholder", namePlaceholder}, {"note", note}};
+}
+
+void LookShelfModel::loadPreset(const QString &name)
+{
+    if (!m_kit)
+        return;
+    const auto next = lookshelf::loadPreset(name, m_kit->draft());
+    if (!next)
+        return;
+    m_kit->setDraft(*next);
+    emit dismissRequested();
+}
+
+void LookShelfModel::loadSaved(const QString &name)
+{
+    if (!m_kit || !m_looks || !m_looks->contains(name))
+        return;
+    m_kit->setDraft(m_looks->value(name));
+    emit dismissRequested();
+}
+
+void LookShelfModel::save()
+{
+    if (!m_kit || !canSave() || !saveLooks)
+        return;
+    if (saveLooks(lookshelf::withLook(m_looks, m_name, m_kit->draft())))
+        setName(QString());
+}
+
+void LookShelfModel::remove(const QString &name)
+{
+    if (removeLook)
+        removeLook(name);
+}
+
+} // namespace pm

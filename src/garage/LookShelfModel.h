@@ -1,0 +1,68 @@
+#pragma once
+
+#include "garage/KitDraftModel.h"
+#include "garage/LookShelf.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace pm {
+
+// The look shelf for QML: loads presets and saved looks into the garage's draft, saves the
+// draft under a name and deletes looks. Saving and deleting go to the host (the ride session
+// writes the rider's profile); the host passes the active rider's looks back in.
+class LookShelfModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(KitDraftModel *kit READ kit WRITE setKit NOTIFY changed)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    Q_PROPERTY(QVariantList saved READ saved NOTIFY changed)
+    Q_PROPERTY(int listHeight READ listHeight NOTIFY changed)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+public:
+    explicit LookShelfModel(QObject *parent = nullptr);
+
+    // Stores the changed looks in the active rider; false when the profile could not be saved.
+    std::function<bool(const lookshelf::Looks &)> saveLooks;
+    // Removes a look by name from the active rider.
+    std::function<void(const QString &)> removeLook;
+
+    KitDraftModel *kit() const { return m_kit; }
+    void setKit(KitDraftModel *kit);
+    void setLooks(const std::optional<lookshelf::Looks> &looks);
+    QString name() const { return m_name; }
+    void setName(const QString &name);
+    QString saveLabel() const { return lookshelf::saveLabel(m_name, m_looks); }
+    bool canSave() const { return lookshelf::canSave(m_name); }
+    static QVariantList presets();
+    QVariantList saved() const;
+    int listHeight() const { return lookshelf::listHeight(m_looks ? m_looks->size() : 0); }
+    static QVariantMap texts();
+
+    Q_INVOKABLE void loadPreset(const QString &name);
+    Q_INVOKABLE void loadSaved(const QString &name);
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void remove(const QString &name);
+
+signals:
+    void changed();
+    // Loading a look closes the shelf.
+    void dismissRequested();
+
+private:
+    QPointer<KitDraftModel> m_kit;
+    std::optional<lookshelf::Looks> m_looks;
+    QString m_name;
+};
+
+} // namespace pm

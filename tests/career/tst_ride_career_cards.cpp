@@ -1,0 +1,170 @@
+// The in-ride career cards and the reward panel in Qt Quick: texts and buttons reach the
+// host, reduce motion starts the panel in its final state, and no QML warning appears.
+// Pictures go to the build folder's career-shots for a look.
+
+#include "CareerFixtures.h"
+
+#include "career/RideCareerCards.h"
+#include "career/RideRewards.h"
+#include "support/QuickForm.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_CareerPlugin)
+
+using namespace pm;
+using namespace pm::career;
+using namespace pm::careertest;
+using namespace pm::test;
+
+class TestRideCareerCards : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QuickForm> form;
+    RideCareerCards *cards = nullptr;
+    QTimeZone zone = QTimeZone::systemTimeZone();
+
+    void load(const QByteArray &type, QSize size, bool shown = true)
+    {
+        QVERIFY(form->load(type + " { x: 20; y: 20; width: implicitWidth; height: implicitHeight }",
+                           {{"cards", QVariant::fromValue(cards)}}, size, shown));
+    }
+    QQuickItem *find(const QString &name) { return form->find(name); }
+    void shot(const QString &name) { QVERIFY(form->shot(name, 700)); } // past the entrance
+
+    // The first saved ride of a new rider: 40 min, 16 km, 120 m, 7 reported cars.
+    void firstRide()
+    {
+        const Rider solo = rider("Mara");
+        RideSummary first = ride(solo, at(zone, 2026, 3, 11, 18), 2400, 16000, 120);
+        first.trafficReports = 7;
+        const double now = first.date + 2400;
+        const Progression before = Progression::build(solo, {}, now, zone);
+        const Progression after = Progression::build(solo, {first}, now, zone);
+        cards->setProgress(after, after.featuredBadge(solo));
+        cards->setRewards(RideRewards::make(before, after, first, {first}), first);
+    }
+
+private slots:
+    void initTestCase() { ui::Fonts::load(); }
+    void init()
+    {
+        form = std::make_unique<QuickForm>("import QtQuick\nimport Pedalmoor.Career\n", QStringLiteral("career-shots"));
+        cards = new RideCareerCards(this);
+        cards->setReduceMotion(false);
+    }
+    void cleanup()
+    {
+        const QList<QQmlError> warnings = form->warnings;
+        form.reset();
+        delete cards;
+        cards = nullptr;
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    void rewardPanelAfterFirstRide()
+    {
+        firstRide();
+        load("RewardPanel", {344, 532}, false);
+        // The entrance starts from the small shield and the empty bar.
+        QVERIFY(find("shield")->scale() < 1);
+        QVERIFY(form->show());
+        QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("LEVEL UP!"));
+        const QVariantMap p = cards->rewardPanel();
+        QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
+        QVERIFY(p.value("garageAccent").toBool()); // the first level brings a garage unlock
+        // The entrance ends full size with the bar at its fraction, however long it takes here.
+        QTRY_COMPARE_WITH_TIMEOUT(find("shield")->scale(), 1.0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble(), 20000);
+        shot("reward-panel-first-ride");
+
+        QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
+        form->click(find("careerButton"));
+        form->click(find("garageButton"));
+        QCOMPARE(open.size(), 2);
+        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
+        QCOMPARE(open.at(1).at(0).toString(), QStringLiteral("Garage"));
+    }
+
+    void reduceMotionStartsFinal()
+    {
+        firstRide();
+        cards->setReduceMotion(true);
+        load("RewardPanel", {344, 532});
+        QCOMPARE(find("shield")->scale(), 1.0);
+        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().value("fraction").toDouble());
+        // The setting is kept.
+        QVERIFY(RideCareerCards().reduceMotion());
+        cards->setReduceMotion(false);
+        QVERIFY(!RideCareerCards().reduceMotion());
+    }
+
+    void allBadgesCollected()
+    {
+        Progression done;
+        done.level = 20;
+        done.nextXP = 1000;
+        Progression::Badge b;
+        b.id = "km.100";
+        b.name = "Century";
+        b.period = "Lifetime";
+        b.target = 100;
+        b.value = 100;
+        done.badges = {b};
+        cards->setProgress(done, b);
+        RideRewards only;
+        only.oldLevel = 20;
+        only.rideXP = 9;
+        cards->setRewards(only, std::nullopt);
+        load("RewardPanel", {344, 532});
+        QVERIFY(find("allCollected")->isVisible());
+        QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("VAZO REWARDS"));
+        shot("reward-panel-all-badges");
+    }
+
+    void riderAndMissionCards()
+    {
+        firstRide();
+        cards->setRewards(std::nullopt, std::nullopt);
+        cards->setRide({QStringLiteral("Mara with a very long name indeed"), 250, false, 12, QStringLiteral("ERG control")});
+        load("RiderHUD", {302, 105});
+        QCOMPARE(find("xpText")->property("text").toString(), QStringLiteral("+12 XP"));
+        shot("rider-card");
+        QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
+        form->click(form->item.get());
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
+
+        Progression::Badge goal;
+        goal.name = "Ride 90 minutes";
+        goal.icon = "clock.fill";
+        goal.detail = "Ride 90 minutes this week.";
+        goal.period = "Weekly";
+        goal.unit = "min";
+        goal.target = 90;
+        goal.value = 40;
+        cards->setMission(goal);
+        QVERIFY(cards->showMission());
+        load("MissionHUD", {302, 100});
+        QCOMPARE(find("missionName")->property("text").toString(), QStringLiteral("Ride 90 minutes"));
+        shot("mission-card");
+        // A demo ride hides the mission card.
+        cards->setRide({QStringLiteral("Mara"), 250, true, 0, QStringLiteral("Free ride")});
+        QVERIFY(!cards->showMission());
+    }
+};
+
+QTEST_MAIN(TestRideCareerCards)
+#include "tst_ride_career_cards.moc"

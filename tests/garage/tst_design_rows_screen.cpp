@@ -1,0 +1,190 @@
+// The design rows in Qt Quick: swatches, the hex entry, the choice menu with its locks, the
+// text entry, the logo button, the reset button and the jersey style strip, each clicked and
+// typed as a rider would. Pictures go to garage-shots.
+
+#include "GarageForm.h"
+
+#include "garage/KitDraftModel.h"
+#include "ui/Fonts.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
+
+using namespace pm;
+using namespace pm::test;
+
+class TestDesignRowsScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QuickForm> form;
+    KitDraftModel *kit = nullptr;
+
+    void load(const QStringList &keys, QSize size, bool strip = false)
+    {
+        QByteArray rows;
+        for (const QString &key : keys)
+            rows += "        DesignRow { objectName: \"row_" + key.toUtf8() + "\"; width: parent.width; kit: root.kit; key: \"" + key.toUtf8() + "\" }\n";
+        const QByteArray source = "Column {\n    id: root\n    property KitDraftModel kit\n    x: 20; y: 20; width: 480; spacing: 2\n"
+                                + QByteArray(strip ? "    StyleStrip { objectName: \"strip\"; width: parent.width; kit: root.kit }\n" : "")
+                                + rows + "}\n";
+        QVERIFY(form->load(source, {{"kit", QVariant::fromValue(kit)}}, size));
+    }
+    QVariantMap row(const QString &key) { return kit->row(key); }
+    QQuickItem *inRow(const QString &key, const QString &name) { return QuickForm::search(form->find("row_" + key), name); }
+
+private slots:
+    void initTestCase() { ui::Fonts::load(); }
+    void init()
+    {
+        form = garageForm();
+        kit = new KitDraftModel(this);
+    }
+    void cleanup()
+    {
+        const QList<QQmlError> warnings = form->warnings;
+        form.reset();
+        delete kit;
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    void colourRow()
+    {
+        load({"jerseyColor", "sleeveColor"}, {520, 220});
+        QCOMPARE(inRow("jerseyColor", "hexButton")->childItems().first()->property("text").toString(), QStringLiteral("Auto"));
+        QVERIFY(!inRow("jerseyColor", "resetButton")->isEnabled());
+        QCOMPARE(inRow("jerseyColor", "resetButton")->opacity(), 0.3);
+
+        form->click(inRow("jerseyColor", "swatch_2"));
+        QCOMPARE(kit->draft().design->value("jerseyColor"), QStringLiteral("#FF5B28"));
+        QVERIFY(row("jerseyColor").value("swatches").toList().at(2).toMap().value("ringed").toBool());
+        QVERIFY(inRow("jerseyColor", "resetButton")->isEnabled());
+        // The sleeve follows the jersey's colour but is not customised: no ring.
+        QCOMPARE(row("sleeveColor").value("color").value<QColor>(), QColor("#FF5B28"));
+        QVERIFY(!row("sleeveColor").value("swatches").toList().at(2).toMap().value("ringed").toBool());
+        QVERIFY(form->shot("colour-row"));
+
+        // The hex entry: pre-filled, lower-case digits without "#" accepted, Return applies.
+        form->click(inRow("sleeveColor", "hexButton"));
+        QQuickItem *field = form->find("hexField");
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("#FF5B28"));
+        form->type("hexField", " a1b2c3");
+        QVERIFY(!form->find("applyHex")->isEnabled());
+        form->type("hexField", "a1b2c3");
+        QVERIFY(form->find("applyHex")->isEnabled());
+        QVERIFY(form->shot("hex-popover"));
+        QTest::keyClick(form->window.get(), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(kit->draft().design->value("sleeveColor"), QStringLiteral("#A1B2C3"));
+        QVERIFY(!form->find("row_sleeveColor")->property("editHex").toBool());
+
+        // The colour dialog hands back a colour; one outside sRGB changes nothing.
+        QVERIFY(kit->pickColor("sleeveColor", QColor::fromRgbF(0.5, 0.25, 1.0)));
+        QCOMPARE(kit->draft().design->value("sleeveColor"), QStringLiteral("#8040FF"));
+        QVERIFY(!kit->pickColor("sleeveColor", QColor()));
+
+        form->click(inRow("jerseyColor", "resetButton"));
+        QVERIFY(!kit->draft().design->contains("jerseyColor"));
+    }
+
+    void colourDialog()
+    {
+        load({"jerseyColor"}, {700, 680});
+        form->click(inRow("jerseyColor", "colourWell"));
+        QTest::qWait(1000);
+        QVERIFY(form->shot("colour-dialog"));
+        QTest::keyClick(form->window.get(), Qt::Key_Escape);
+        QTest::qWait(200);
+        QVERIFY(!kit->draft().design); // cancelled: nothing picked
+    }
+
+    void choiceMenuWithLocks()
+    {
+        kit->setLevel(3);
+        RiderKit violet;
+        violet.jersey = RiderKit::Finish::violet;
+        kit->setDraft(violet);
+        load({"jersey", "bike"}, {520, 560});
+        QCOMPARE(inRow("jersey", "choiceTitle")->property("text").toString(), QStringLiteral("Violet"));
+        form->click(inRow("jersey", "choiceFace"));
+        QQuickItem *gold = form->find("menu_gold");
+        QVERIFY(gold && gold->isVisible());
+        QCOMPARE(gold->property("text").toString(), QString::fromUtf8("Gold  \u00b7  Level 20"));
+        QVERIFY(form->shot("choice-menu-locks"));
+        form->click(gold);
+        QCOMPARE(kit->draft().jersey, RiderKit::Finish::gold);
+
+        // The livery's titles.
+        QTest::qWait(400); // the first menu's closing
+        form->click(inRow("bike", "choiceFace"));
+        QVERIFY(form->shot("livery-menu"));
+        QCOMPARE(form->find("menu_classic")->property("text").toString(), QStringLiteral("Bands"));
+        form->click("menu_default");
+        QCOMPARE(kit->draft().bike, RiderKit::Frame::road);
+    }
+
+    void textAndLogo()
+    {
+        load({"jerseyName", "jerseyLogo"}, {520, 160});
+        form->type("textField", "ABCDEFGHIJKLMNOPQRSTUVWXY");
+        QCOMPARE(kit->draft().design->value("jerseyName"), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
+        QCOMPARE(form->find("textField")->property("text").toString(), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
+
+        QCOMPARE(row("jerseyLogo").value("logoText").toString(), QStringLiteral("Add logo"));
+        QSignalSpy logo(form->find("row_jerseyLogo"), SIGNAL(openLogo(QString)));
+        form->click("logoButton");
+        QCOMPARE(logo.size(), 1);
+        QVERIFY(kit->setValue("jerseyLogo", "Bolt"));
+        QCOMPARE(row("jerseyLogo").value("logoText").toString(), QStringLiteral("Bolt"));
+    }
+
+    void framePicker()
+    {
+        RiderKit draft;
+        draft.clubBike = std::nullopt; // reads as terraRace
+        draft.design = RiderKit::Design{{"groupset", "SRAM RED AXS"}, {"jerseyColor", "#123456"}};
+        kit->setDraft(draft);
+        QVERIFY(form->load("BikeSelector { x: 10; y: 10; width: 420; height: 440 }", {{"kit", QVariant::fromValue(kit)}}, {440, 460}));
+        QCOMPARE(form->find("frameTitle")->property("text").toString(), ClubBike(ClubBike::terraRace).title());
+        QVERIFY(form->find("restoreStock")->isEnabled()); // a bike part key is set
+        // The current frame's cell does nothing.
+        form->click("frame_terraRace");
+        QCOMPARE(kit->draft(), draft);
+        QVERIFY(form->shot("frame-picker"));
+
+        form->click("frame_brff");
+        QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
+        QCOMPARE(kit->draft().design, std::optional<RiderKit::Design>(RiderKit::Design{{"jerseyColor", "#123456"}}));
+        QVERIFY(kit->isStock());
+        QVERIFY(!form->find("restoreStock")->isEnabled());
+        // The swatch numbers: dark on the light brff paint, white on retro.
+        const QVariantList cells = kit->frameCells();
+        QCOMPARE(cells.at(2).toMap().value("number").toString(), QStringLiteral("03"));
+        QVERIFY(cells.at(2).toMap().value("darkNumber").toBool());
+        QVERIFY(!cells.at(4).toMap().value("darkNumber").toBool());
+
+        QVERIFY(kit->setValue("wheels", "tri"));
+        QVERIFY(form->find("restoreStock")->isEnabled());
+        form->click("restoreStock");
+        QVERIFY(kit->isStock());
+        QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
+    }
+
+    void styleStrip()
+    {
+        load({"jerseyColor"}, {520, 190}, true);
+        form->click("style_Apex");
+        QCOMPARE(kit->draft().design->value("jerseyColor"), QStringLiteral("#172436"));
+        QVERIFY(!kit->draft().design->contains("groupset"));
+        QVERIFY(form->shot("style-strip"));
+    }
+};
+
+QTEST_MAIN(TestDesignRowsScreen)
+#include "tst_design_rows_screen.moc"

@@ -1,0 +1,118 @@
+// The look shelf: its rules as tables, and the shelf in Qt Quick loading a preset and a saved
+// look, saving the draft under a name and deleting a look. Pictures go to garage-shots.
+
+#include "GarageForm.h"
+
+#include "garage/KitDraftModel.h"
+#include "garage/LookShelf.h"
+#include "garage/LookShelfModel.h"
+#include "ui/Fonts.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
+
+using namespace pm;
+using namespace pm::test;
+
+class TestLookShelf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::Fonts::load(); }
+
+    void rules()
+    {
+        QCOMPARE(lookshelf::presetRows().size(), 3);
+        QCOMPARE(lookshelf::presetRows().first().name, QStringLiteral("Apex"));
+        QCOMPARE(lookshelf::listHeight(0), 0);
+        QCOMPARE(lookshelf::listHeight(1), 35);
+        QCOMPARE(lookshelf::listHeight(4), 140);
+        QCOMPARE(lookshelf::listHeight(5), 146);
+
+        RiderKit vanyon;
+        vanyon.clubBike = ClubBike::vanyon;
+        RiderKit none;
+        none.clubBike = std::nullopt;
+        const lookshelf::Looks looks{{"zeta", RiderKit{}}, {"Zed", vanyon}, {"alpha", none}, {QString::fromUtf8("\u00c9t\u00e9"), RiderKit{}}};
+        QStringList names;
+        for (const auto &row : lookshelf::savedRows(looks))
+            names << row.name;
+        // By Unicode scalar: upper case before lower case, accented letters after both.
+        QCOMPARE(names, (QStringList{"Zed", "alpha", "zeta", QString::fromUtf8("\u00c9t\u00e9")}));
+        QCOMPARE(lookshelf::savedRows(looks).at(1).frameTitle, ClubBike(ClubBike::terraRace).title());
+        QCOMPARE(lookshelf::savedRows(looks).at(0).frameTitle, ClubBike(ClubBike::vanyon).title());
+
+        QCOMPARE(lookshelf::saveLabel("  Zed ", looks), QStringLiteral("Replace"));
+        QCOMPARE(lookshelf::saveLabel("zed", looks), QStringLiteral("Keep draft"));
+        QVERIFY(lookshelf::canSave(QString(30, u'x')));
+        QVERIFY(!lookshelf::canSave(QString(31, u'x')));
+        QVERIFY(!lookshelf::canSave("   "));
+        QVERIFY(lookshelf::canSave(QString::fromUtf8("e\u0301").repeated(30)));
+        QCOMPARE(lookshelf::withLook(std::nullopt, " New ", vanyon).keys(), QStringList{"New"});
+    }
+
+    void shelfInQuick()
+    {
+        const auto owned = garageForm();
+        QuickForm &form = *owned;
+        KitDraftModel kit;
+        LookShelfModel shelf;
+        shelf.setKit(&kit);
+        RiderKit saved;
+        saved.clubBike = ClubBike::vanyon;
+        saved.jersey = RiderKit::Finish::violet;
+        lookshelf::Looks looks{{"Race day", saved}, {"commute", RiderKit{}}};
+        shelf.setLooks(looks);
+        bool failNext = false;
+        shelf.saveLooks = [&](const lookshelf::Looks &next) {
+            if (failNext)
+                return false;
+            looks = next;
+            shelf.setLooks(looks);
+            return true;
+        };
+        shelf.removeLook = [&](const QString &name) {
+            looks.remove(name);
+            shelf.setLooks(looks);
+        };
+        QVERIFY(form.load("LookShelf { x: 20; y: 20 }", {{"model", QVariant::fromValue(&shelf)}}, {395, 420}));
+        QVERIFY(form.shot("look-shelf"));
+        QCOMPARE(form.find("savedList")->height(), 70.0);
+
+        QSignalSpy dismiss(&shelf, &LookShelfModel::dismissRequested);
+        form.click("preset_Aurora");
+        QCOMPARE(kit.draft().design->value("jerseyColor"), QStringLiteral("#4833A9"));
+        QCOMPARE(kit.draft().clubBike, RiderKit{}.clubBike);
+        form.click("saved_Race day");
+        QCOMPARE(kit.draft(), saved);
+        QCOMPARE(dismiss.size(), 2);
+
+        form.type("lookName", "  commute ");
+        QCOMPARE(form.find("saveLook")->property("text").toString(), QStringLiteral("Replace"));
+        form.type("lookName", "Weekend");
+        QCOMPARE(form.find("saveLook")->property("text").toString(), QStringLiteral("Keep draft"));
+        failNext = true;
+        form.click("saveLook");
+        QCOMPARE(shelf.name(), QStringLiteral("Weekend"));
+        QCOMPARE(looks.size(), 2);
+        failNext = false;
+        form.click("saveLook");
+        QCOMPARE(shelf.name(), QString());
+        QCOMPARE(looks.value("Weekend"), saved);
+        QCOMPARE(form.find("lookName")->property("text").toString(), QString());
+        QVERIFY(!form.find("saveLook")->isEnabled());
+
+        form.click("delete_commute");
+        QCOMPARE(looks.keys(), (QStringList{"Race day", "Weekend"}));
+        QCOMPARE(dismiss.size(), 2);
+        QVERIFY2(form.warnings.isEmpty(), form.warnings.isEmpty() ? "" : qPrintable(form.warnings.first().toString()));
+    }
+};
+
+QTEST_MAIN(TestLookShelf)
+#include "tst_look_shelf.moc"

@@ -1,0 +1,115 @@
+#pragma once
+
+// A window for one screen component in Qt Quick tests: loads QML text with initial properties,
+// finds items by object name, clicks and types as a rider would, and saves pictures to a folder
+// of the build tree. QML warnings are collected for the test to fail on.
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace pm::test {
+
+struct QuickForm {
+    // The first lines of every loaded text ("import QtQuick\nimport Pedalmoor.Garage\n") and
+    // the folder the pictures go to.
+    QByteArray imports;
+    QString shotFolder;
+    QQmlEngine engine;
+    QList<QQmlError> warnings;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> item;
+
+    QuickForm(const QByteArray &imports, const QString &shotFolder)
+        : imports(imports)
+        , shotFolder(shotFolder)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &w) { warnings += w; });
+    }
+    ~QuickForm()
+    {
+        item.reset();
+        window.reset();
+    }
+
+    // Creates the component in a window of `size`; shows the window unless `shown` is false
+    // (then `show` does it, so a test can look at the first state before any frame).
+    bool load(const QByteArray &source, const QVariantMap &properties, QSize size, bool shown = true)
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        window->setColor(QColor(11, 22, 38));
+        QQmlComponent component(&engine);
+        component.setData(imports + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
+        for (int i = 0; i < 200 && component.isLoading(); ++i)
+            QTest::qWait(50);
+        if (component.isError()) {
+            qWarning() << component.errorString();
+            return false;
+        }
+        QObject *object = component.createWithInitialProperties(properties);
+        if (!object) {
+            qWarning() << component.errorString();
+            return false;
+        }
+        item.reset(qobject_cast<QQuickItem *>(object));
+        item->setParentItem(window->contentItem());
+        return !shown || show();
+    }
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    static QQuickItem *search(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = search(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name)
+    {
+        QQuickItem *found = search(window->contentItem(), name);
+        if (!found)
+            qWarning() << "no item" << name;
+        return found;
+    }
+    void click(QQuickItem *target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(20);
+    }
+    void click(const QString &name) { click(find(name)); }
+    // Replaces a field's text by typing, as a rider would.
+    void type(const QString &name, const QString &text)
+    {
+        QQuickItem *field = find(name);
+        click(field);
+        field->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
+        QTest::qWait(20);
+    }
+    bool shot(const QString &name, int wait = 60)
+    {
+        QTest::qWait(wait);
+        const QString folder = QDir::currentPath() + QLatin1Char('/') + shotFolder;
+        QDir().mkpath(folder);
+        return window->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace pm::test
