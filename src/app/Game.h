@@ -44,7 +44,13 @@ namespace pm::career {
 class CareerSession;
 }
 
+namespace pm::screens {
+class SetupModel;
+}
+
 namespace pm::app {
+
+class GameSetup;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -108,6 +114,7 @@ class Game : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("hud/HudModel.h")
     Q_MOC_INCLUDE("career/CareerSession.h")
+    Q_MOC_INCLUDE("screens/SetupModel.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -143,6 +150,7 @@ class Game : public QObject
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
+    Q_PROPERTY(pm::screens::SetupModel *setup READ setupModel CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -166,6 +174,8 @@ public:
     const pm::Ride &ride() const { return m_ride; }
     // The values of the in-ride cards, refreshed whenever the session announces a change.
     pm::hud::HudModel *hud() const { return m_hud; }
+    // The setup panel's view state (GameSetup.cpp), made on first use.
+    pm::screens::SetupModel *setupModel() const;
     pm::Ride &mutableRide() { return m_ride; }
     const pm::RideWorld &world() const { return m_world; }
     const std::optional<pm::RideSummary> &result() const { return m_result; }
@@ -442,6 +452,8 @@ private:
     double m_clearFeedback = 0;
     std::optional<double> m_requestedAt;
     QPointer<pm::RideSceneView> m_scene;
+    // Last, so it goes first: it reads the session while it lives.
+    mutable std::unique_ptr<GameSetup> m_setup;
 };
 
 } // namespace pm::app

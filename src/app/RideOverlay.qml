@@ -6,6 +6,7 @@ import Pedalmoor.App
 import Pedalmoor.Coach
 import Pedalmoor.Library as Lib
 import Pedalmoor.Career as Career
+import Pedalmoor.Screens as Screens
 
 // The in-ride overlay: the heads-up display, the coach's cue card, the sheet chosen by `panel`,
 // the finished ride's result, the start gate, the lasting problem and the short feedback. It is
@@ -75,56 +76,12 @@ FocusScope {
         visible: overlay.game.panel !== "" && !overlay.careerShown
         color: Qt.rgba(0, 0, 0, 0.35)
         MouseArea { anchors.fill: parent }
-        Ui.PanelCard {
-            radius: 25
+        Screens.SetupPanel {
+            objectName: "setupPanel"
             anchors.centerIn: parent
-            width: Math.min(parent.width - 80, 860)
-            height: Math.min(parent.height - 80, 640)
-            Item {
-                anchors { fill: parent; margins: 22 }
-                Row {
-                    id: sheetHeader
-                    spacing: 10
-                    Ui.Symbol { name: overlay.game.panelSymbol; size: 22; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: overlay.game.panel; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
-                }
-                Ui.IconButton {
-                    anchors { right: parent.right; top: parent.top }
-                    icon: "xmark"
-                    label: "Close"
-                    size: 36
-                    onClicked: overlay.game.closePanel()
-                }
-                Loader {
-                    anchors { top: sheetHeader.bottom; topMargin: 16; left: parent.left; right: parent.right; bottom: parent.bottom }
-                    sourceComponent: overlay.game.panel === "Ride setup" ? setupSheet
-                                   : overlay.game.panel === "Devices" ? devicesSheet
-                                   : overlay.game.panel === "AI Trainer" ? coachSheet : otherSheet
-                }
-            }
-        }
-    }
-
-    Component {
-        id: setupSheet
-        SetupSheet { game: overlay.game }
-    }
-    Component {
-        id: devicesSheet
-        DevicesSheet { game: overlay.game }
-    }
-    Component {
-        id: coachSheet
-        TrainerPane { coach: overlay.game.coach }
-    }
-    Component {
-        id: otherSheet
-        Item {
-            Ui.PlainText {
-                anchors.centerIn: parent
-                text: "This screen is not available yet."
-                color: Ui.Palette.muted
-            }
+            width: implicitWidth
+            height: implicitHeight
+            setup: overlay.game.setup
         }
     }
 
