@@ -10,6 +10,8 @@ Item {
     property string key
     property QtObject session
     property string placeholder: ""
+    // A change of identity builds the slot's item afresh, with new state.
+    property string identity: ""
     readonly property bool filled: ScreenSlots.filled(key)
     readonly property Item item: loader.item
 
@@ -17,13 +19,13 @@ Item {
     implicitHeight: loader.item ? loader.item.implicitHeight : (placeholder !== "" ? note.implicitHeight : 0)
 
     function reload() {
+        loader.source = "";
         if (ScreenSlots.filled(key))
             loader.setSource(ScreenSlots.url(key), ScreenSlots.initialProperties(key, session));
-        else
-            loader.source = "";
     }
     onKeyChanged: reload()
     onSessionChanged: reload()
+    onIdentityChanged: reload()
     Component.onCompleted: reload()
 
     Loader {

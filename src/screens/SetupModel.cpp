@@ -202,6 +202,14 @@ SetupScreen SetupModel::shownScreen() const
 
 QString SetupModel::shownKey() const { return m_session->title(shownScreen()); }
 
+QString SetupModel::shownIdentity() const
+{
+    const SetupScreen s = shownScreen();
+    if (s != SetupScreen::friends && s != SetupScreen::speed)
+        return {};
+    return m_session->library().active.toString(QUuid::WithoutBraces);
+}
+
 QString SetupModel::seamTitle(SetupScreen screen)
 {
     switch (screen) {

@@ -65,6 +65,7 @@ class SetupModel : public QObject
     Q_PROPERTY(int shownScreen READ shownScreenIndex NOTIFY changed)
     Q_PROPERTY(QString shownKey READ shownKey NOTIFY changed)
     Q_PROPERTY(QString seamTitle READ seamTitle NOTIFY changed)
+    Q_PROPERTY(QString shownIdentity READ shownIdentity NOTIFY changed)
     Q_PROPERTY(pm::screens::Builder *builder READ builder NOTIFY builderChanged)
     // Action bar.
     Q_PROPERTY(int actionForm READ actionFormIndex NOTIFY changed)
@@ -140,6 +141,9 @@ public:
     int shownScreenIndex() const { return int(shownScreen()); }
     // The slot key of the shown screen (its title).
     QString shownKey() const;
+    // What the shown screen is built for: the active rider's id for Friends and Speed model,
+    // which start afresh when the active rider changes; empty for the others.
+    QString shownIdentity() const;
     // What a screen not built yet shows as its heading.
     static QString seamTitle(SetupScreen screen);
     QString seamTitle() const { return seamTitle(shownScreen()); }

@@ -187,6 +187,7 @@ FocusScope {
                     key: panel.setup.shownKey
                     session: panel.setup.game
                     placeholder: panel.setup.seamTitle
+                    identity: panel.setup.shownIdentity
                 }
             }
         }

@@ -159,6 +159,10 @@ private slots:
         QCOMPARE(model.shownKey(), DATA(QString, key));
         QCOMPARE(model.seamTitle(), DATA(QString, seam));
         QCOMPARE(model.builder() != nullptr, false);
+        // Friends and Speed model are built for the active rider; the others for nobody.
+        const SetupScreen shown = DATA(SetupScreen, shown);
+        const bool perRider = shown == SetupScreen::friends || shown == SetupScreen::speed;
+        QCOMPARE(model.shownIdentity(), perRider ? fake.lib.active.toString(QUuid::WithoutBraces) : QString());
     }
 
     // Seven section buttons in order; each sets the screen directly; the others open by chips.

@@ -1,6 +1,7 @@
 #include "SetupFake.h"
 
 #include "library/LapGhost.h"
+#include "ride/Rider.h"
 #include "screens/Builder.h"
 #include "screens/ScreenSlots.h"
 #include "screens/SetupModel.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -255,6 +257,20 @@ private slots:
         QCOMPARE(item("probe")->property("game").value<QObject *>(), model->game());
         QVERIFY(!item("seamTitle"));
         ScreenSlots::remove("History");
+
+        // A screen built for the active rider starts afresh when another rider becomes active.
+        ScreenSlots::add("Friends", QUrl::fromLocalFile(probe.fileName()));
+        click("section4");
+        QTRY_VERIFY(item("probe"));
+        QPointer<QQuickItem> first = item("probe");
+        Rider other = fake->lib.riders.front();
+        other.id = QUuid::createUuid();
+        fake->lib.riders << other;
+        fake->lib.active = other.id;
+        model->refresh();
+        QTRY_VERIFY(!first);
+        QVERIFY(item("probe"));
+        ScreenSlots::remove("Friends");
     }
 
     // A ride under the card: form C with the finish and back buttons and the screen's note.
