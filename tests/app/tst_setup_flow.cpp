@@ -4,6 +4,7 @@
 #include "library/Library.h"
 #include "screens/Builder.h"
 #include "screens/SetupModel.h"
+#include "screens/QuickItems.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -27,38 +28,19 @@ class TestSetupFlow : public QObject
 
     QQuickWindow *window() const { return app->window(); }
     Game &game() const { return app->game(); }
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name && root->isVisible())
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *item(const QString &name) const { return find(window()->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return pm::test::visibleItem(window()->contentItem(), name); }
     void click(const QString &name)
     {
         QQuickItem *target = nullptr;
         QTRY_VERIFY2((target = item(name)), qPrintable(name));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        QCoreApplication::processEvents();
+        pm::test::clickCentre(window(), target);
     }
     void key(int k)
     {
         QTest::keyClick(window(), Qt::Key(k));
         QCoreApplication::processEvents();
     }
-    void shot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(200);
-        QDir().mkpath(dir);
-        QVERIFY(window()->grabWindow().save(QDir(dir).filePath(name)));
-    }
+    void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
 
 private slots:
     void initTestCase()

@@ -1,4 +1,5 @@
 #include "SetupFake.h"
+#include "screens/QuickItems.h"
 
 #include "library/LapGhost.h"
 #include "ride/Rider.h"
@@ -72,39 +73,20 @@ Window {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name && root->isVisible())
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     // The visible item called `name`; null when there is none.
-    QQuickItem *item(const QString &name) { return find(window->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return pm::test::visibleItem(window->contentItem(), name); }
     void click(const QString &name)
     {
         QQuickItem *target = nullptr;
         QTRY_VERIFY2((target = item(name)), qPrintable(name));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        pm::test::clickCentre(window.get(), target);
     }
     QString textOf(const QString &name)
     {
         QQuickItem *target = item(name);
         return target ? target->property("text").toString() : QStringLiteral("<no %1>").arg(name);
     }
-    void shoot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(50);
-        QVERIFY(window->grabWindow().save(QDir(dir).filePath(name + ".png")));
-    }
+    void shoot(const QString &name) { QVERIFY(pm::test::screenshot(window.get(), name + ".png", 50)); }
 
 private slots:
     void initTestCase()
