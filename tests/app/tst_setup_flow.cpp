@@ -112,6 +112,27 @@ private slots:
         QVERIFY(!game().panel());
     }
 
+    // Bluetooth without a trainer: the start button asks for pairing and opens Devices; the
+    // session's choices and the devices reach the panel through the session.
+    void pairDevicesFirst()
+    {
+        click("rideMenuButton");
+        click("source Bluetooth");
+        QCOMPARE(game().sourceRaw(), QStringLiteral("Bluetooth"));
+        QTRY_COMPARE(item("startButton")->property("text").toString(), QStringLiteral("Pair devices"));
+        QVERIFY(item("bluetoothBlock"));
+        click("startButton");
+        QCOMPARE(game().panelRaw(), QStringLiteral("Devices"));
+        QVERIFY(game().preview());
+        QTRY_VERIFY(item("idleOtherBar"));
+        click("rideSetupButton");
+        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        click("source Demo");
+        QCOMPARE(game().sourceRaw(), QStringLiteral("Demo"));
+        click("closeButton");
+        QVERIFY(!game().panel());
+    }
+
     // With the mouse: Ride menu, Demo, Free ride, Start demo. With the keyboard: after the ride,
     // Escape shows the setup again; Tab reaches the start button and Space starts the next ride.
     void startDemoRides()
