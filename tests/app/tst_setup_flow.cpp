@@ -35,8 +35,13 @@ class TestSetupFlow : public QObject
         QTRY_VERIFY2((target = item(name)), qPrintable(name));
         pm::test::clickCentre(window(), target);
     }
+    // Keys act only in the active window; tests sharing one display may take the activation.
     void key(int k)
     {
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(window()));
+        }
         QTest::keyClick(window(), Qt::Key(k));
         QCoreApplication::processEvents();
     }
