@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/GameSetup.h"
 #include "app/SystemDesktop.h"
 #include "app/Texts.h"
 #include "coach/SoundCoachSpeech.h"

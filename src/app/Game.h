@@ -45,7 +45,13 @@ namespace pm::career {
 class CareerSession;
 }
 
+namespace pm::screens {
+class SetupModel;
+}
+
 namespace pm::app {
+
+class GameSetup;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -113,6 +119,7 @@ class Game : public QObject
     Q_MOC_INCLUDE("hud/HudModel.h")
     Q_MOC_INCLUDE("career/CareerSession.h")
     Q_MOC_INCLUDE("hud/RideLayers.h")
+    Q_MOC_INCLUDE("screens/SetupModel.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -151,6 +158,7 @@ class Game : public QObject
     // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
     Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
     Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
+    Q_PROPERTY(pm::screens::SetupModel *setup READ setupModel CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -179,6 +187,8 @@ public:
     pm::sound::BikeAudio *bikeAudioObject() const;
     // The problem banner's Dismiss: clears the problem.
     Q_INVOKABLE void dismissProblem();
+    // The setup panel's view state (GameSetup.cpp), made on first use.
+    pm::screens::SetupModel *setupModel() const;
     pm::Ride &mutableRide() { return m_ride; }
     const pm::RideWorld &world() const { return m_world; }
     const std::optional<pm::RideSummary> &result() const { return m_result; }
@@ -458,6 +468,8 @@ private:
     double m_clearFeedback = 0;
     std::optional<double> m_requestedAt;
     QPointer<pm::RideSceneView> m_scene;
+    // Last, so it goes first: it reads the session while it lives.
+    mutable std::unique_ptr<GameSetup> m_setup;
 };
 
 } // namespace pm::app

@@ -7,6 +7,7 @@ import Pedalmoor.App
 import Pedalmoor.Coach
 import Pedalmoor.Library as Lib
 import Pedalmoor.Career as Career
+import Pedalmoor.Screens as Screens
 
 // The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
 // the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
@@ -67,10 +68,15 @@ FocusScope {
 
         // The setup panel, showing the sheet chosen by `panel`.
         Loader {
-            objectName: "setupPanel"
             anchors.fill: parent
             active: overlay.layers.main === Hud.RideLayers.Setup
-            sourceComponent: sheetCard
+            sourceComponent: Screens.SetupPanel {
+                objectName: "setupPanel"
+                anchors.centerIn: parent
+                width: implicitWidth
+                height: implicitHeight
+                setup: overlay.game.setup
+            }
         }
         Item {
             objectName: "careerSlot"
@@ -130,14 +136,6 @@ FocusScope {
         }
     }
     Component {
-        id: sheetCard
-        Sheet {
-            content: overlay.game.panel === "Ride setup" ? setupSheet
-                   : overlay.game.panel === "Devices" ? devicesSheet
-                   : overlay.game.panel === "AI Trainer" ? coachSheet : otherSheet
-        }
-    }
-    Component {
         id: careerPanel
         Item {
             Career.CareerPanel {
@@ -151,20 +149,6 @@ FocusScope {
     Component {
         id: seamSheet
         Sheet { content: otherSheet }
-    }
-
-    // The setup sheet: its one instantiation.
-    Component {
-        id: setupSheet
-        SetupSheet { game: overlay.game }
-    }
-    Component {
-        id: devicesSheet
-        DevicesSheet { game: overlay.game }
-    }
-    Component {
-        id: coachSheet
-        TrainerPane { coach: overlay.game.coach }
     }
     Component {
         id: otherSheet

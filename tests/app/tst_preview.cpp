@@ -385,13 +385,16 @@ private slots:
             const QString path = QDir(folder).filePath(name);
             checkPng(path, compact ? compactSize : snapshotSize);
             // The overlay's dark cards lie over the bright scene: the HUD's power card at the top
-            // left, or the sheet or result card in the middle. The power card's point is taken on
+            // left, the result card in the middle, or the setup panel. The power card's point is taken on
             // the HUD's canvas; the image holds the window's content only.
             const QImage image(path);
             const double s = std::min({image.width() / 1170.0, image.height() / 715.0, 1.3});
             const int hudCard = qGray(image.pixel(qRound(100 * s), qRound(40 * s)));
             const int middle = qGray(image.pixel(image.width() / 2, image.height() / 2));
-            QVERIFY2(std::min(hudCard, middle) < 90, qPrintable(name));
+            // The setup panel's card is 828 wide and centred; its own padding at mid-height is
+            // card, whatever the open screen draws in the middle.
+            const int panelEdge = qGray(image.pixel(image.width() / 2 - 404, image.height() / 2));
+            QVERIFY2(std::min({hudCard, middle, panelEdge}) < 90, qPrintable(name));
             QVERIFY2(qGray(image.pixel(image.width() / 2, image.height() - 4)) > 30, qPrintable(name));
         }
         if (SnapshotSeries(series) == SnapshotSeries::realLife) {

@@ -350,7 +350,7 @@ private slots:
         game.setSourceRaw("Demo");
         QQuickItem *start = nullptr;
         for (QQuickItem *item : overlay()->findChildren<QQuickItem *>())
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Start ride" && item->isVisible())
+            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Start demo" && item->isVisible())
                 start = item;
         QVERIFY(start);
         QTRY_VERIFY(start->isEnabled());
