@@ -278,6 +278,7 @@ private slots:
         ui->shoot(QStringLiteral("history-rides"));
 
         // CSV reveals the sample log; Garmin builds the FIT file once and reveals it.
+        QTRY_VERIFY(ui->item("csv1"));
         ui->click("csv1");
         QCOMPARE(session->revealed.last(), Library::samplesURL(older.id, folder.path()));
         ui->click(ui->item("garmin1")->findChild<QQuickItem *>("garminButton"));
