@@ -5,6 +5,7 @@
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "sound/BikeAudio.h"
+#include "sound/PulseServer.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -31,6 +33,9 @@ class TestWindow : public QObject
 
     std::unique_ptr<RideApp> app;
     QStringList warnings;
+    // The bike sound plays into a private PulseAudio null sink; without one its output fails.
+    QProcess pulse;
+    QString noPulse;
     std::shared_ptr<ManualClock> clock;
     pm::devices::test::FakeCentral *central = nullptr;
     pm::devices::test::FakePeer *trainer = nullptr;
@@ -129,6 +134,7 @@ private slots:
     void initTestCase()
     {
         pm::ui::Fonts::load();
+        noPulse = pm::sound::test::startPulse(pulse);
         clock = std::make_shared<ManualClock>();
         GameServices services;
         services.clock = clock;
@@ -151,6 +157,8 @@ private slots:
     void cleanupTestCase()
     {
         app.reset();
+        pulse.terminate();
+        pulse.waitForFinished(3000);
     }
 
     void windowRules()
@@ -402,11 +410,11 @@ private slots:
         QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
         QVERIFY(!showing("hud") && showing("dim") && showing("setupPanel"));
         QCOMPARE(item("dim")->property("color").value<QColor>(), pm::hud::RideLayers::dimColor());
-        clickItem(item("closeSheet"));
+        clickItem(item("closeButton"));
         QVERIFY(!game.panel());
         clickItem(item("devicesButton"));
         QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
-        clickItem(item("closeSheet"));
+        clickItem(item("closeButton"));
         QVERIFY(!game.panel());
         const int camera = game.camera();
         clickItem(item("cameraButton"));
@@ -423,7 +431,7 @@ private slots:
         clickItem(item("pauseButton"));
         clickItem(item("pausedMenuButton"));
         QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
-        clickItem(item("closeSheet"));
+        clickItem(item("closeButton"));
         if (game.paused())
             clickItem(item("resumeButton"));
         QVERIFY(!game.paused());
@@ -440,7 +448,9 @@ private slots:
         audio.restoreDefaults();
         QQuickItem *sound = item("bikeSoundButton");
         QVERIFY(sound);
-        QCOMPARE(item("soundIconButton")->property("icon").toString(), QStringLiteral("speaker.wave.2.fill"));
+        const QString playing = noPulse.isEmpty() ? QStringLiteral("speaker.wave.2.fill")
+                                                  : QStringLiteral("speaker.badge.exclamationmark.fill");
+        QCOMPARE(item("soundIconButton")->property("icon").toString(), playing);
         QCOMPARE(item("soundIconButton")->property("label").toString(), QStringLiteral("Bike sound settings"));
         QCOMPARE(item("soundIconButton")->size(), QSizeF(44, 44));
         clickItem(item("soundIconButton"));
@@ -464,7 +474,7 @@ private slots:
             QTest::mouseMove(window(), (from + (to - from) * (i / 8.0)).toPoint());
         QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to.toPoint());
         QCOMPARE(audio.mix().wind, 0.0);
-        QCOMPARE(item("soundIconButton")->property("icon").toString(), QStringLiteral("speaker.wave.2.fill"));
+        QCOMPARE(item("soundIconButton")->property("icon").toString(), playing);
         // The header switch greys the rows; Restore defaults switches the sound back on.
         clickItem(inMixer("soundSwitch"));
         QVERIFY(!audio.mix().enabled);
