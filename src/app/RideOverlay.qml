@@ -67,14 +67,12 @@ FocusScope {
         MouseArea { anchors.fill: parent }
 
         // The setup panel, showing the sheet chosen by `panel`.
+        // The loader takes the panel's own size and stays centred.
         Loader {
-            anchors.fill: parent
+            anchors.centerIn: parent
             active: overlay.layers.main === Hud.RideLayers.Setup
             sourceComponent: Screens.SetupPanel {
                 objectName: "setupPanel"
-                anchors.centerIn: parent
-                width: implicitWidth
-                height: implicitHeight
                 setup: overlay.game.setup
             }
         }
