@@ -176,6 +176,18 @@ function(pm_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+  # All tests share one X display, where a window that takes the keyboard focus takes it from
+  # every other: tests that type into their windows run one at a time.
+  foreach(source IN LISTS T_SOURCES)
+    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    if(EXISTS "${path}")
+      file(STRINGS "${path}" typing REGEX "QTest::key(Click|Press)|support/Quick(Harness|Form)\\.h")
+      if(typing)
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK keyboard)
+        break()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # pm_add_bench(NAME <name> SOURCES <files> [LIBS <targets>]): a Google Benchmark program. It is
