@@ -155,6 +155,8 @@ class Game : public QObject
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
+    // The screens around the ride (GameScreens), given by the application before the window loads.
+    Q_PROPERTY(QObject *screens READ screens CONSTANT)
     // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
     Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
     Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
@@ -255,6 +257,8 @@ public:
     // The career screens' view of this session (GameCareer.cpp), made on first use and kept
     // up to date while the career sheet is open.
     pm::career::CareerSession *career();
+    QObject *screens() const { return m_screens; }
+    void setScreens(QObject *screens) { m_screens = screens; }
 
     // --- in-ride controls
     bool paused() const { return m_paused; }
@@ -459,6 +463,7 @@ private:
     void wireHud();
     void refreshHud();
     pm::career::CareerSession *m_career = nullptr;
+    QObject *m_screens = nullptr;
     void syncCareer();
     bool m_spinningUp = false;
 

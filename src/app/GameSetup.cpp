@@ -36,6 +36,15 @@ void GameSetup::registerScreens()
     ScreenSlots::add(rawValue(Panel::devices), QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
     ScreenSlots::add(rawValue(Panel::coach), QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
                      {{QStringLiteral("coach"), QStringLiteral("coach")}});
+    ScreenSlots::add(rawValue(Panel::history), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
+                     {{QStringLiteral("history"), QStringLiteral("screens.history")}});
+    ScreenSlots::add(rawValue(Panel::riders), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
+                     {{QStringLiteral("profiles"), QStringLiteral("screens.profiles")}});
+    ScreenSlots::add(rawValue(Panel::worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
+                     {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
+    ScreenSlots::add(rawValue(Panel::speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
+    ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
+                     {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
 }
 
 void GameSetup::refresh() { m_model->refresh(); }

@@ -29,6 +29,7 @@ RideApp::RideApp(GameServices services, QObject *parent)
 {
     m_desktop = std::make_unique<DesktopControllerStandIn>(*m_game);
     m_screens = std::make_unique<GameScreens>(*m_game);
+    m_game->setScreens(m_screens.get());
 }
 
 RideApp::~RideApp()

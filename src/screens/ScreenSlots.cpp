@@ -30,6 +30,19 @@ QUrl ScreenSlots::url(const QString &key) { return slotTable().value(key).url; }
 
 bool ScreenSlots::filled(const QString &key) { return slotTable().contains(key); }
 
+// A property of the session object, or of an object it holds ("screens.history").
+static QVariant sessionProperty(QObject *object, const QString &path)
+{
+    QVariant value;
+    for (const QString &name : path.split(u'.')) {
+        if (!object)
+            return {};
+        value = object->property(name.toUtf8().constData());
+        object = value.value<QObject *>();
+    }
+    return value;
+}
+
 QVariantMap ScreenSlots::initialProperties(const QString &key, QObject *session)
 {
     QVariantMap out;
@@ -40,7 +53,7 @@ QVariantMap ScreenSlots::initialProperties(const QString &key, QObject *session)
         if (p.value().isEmpty())
             out.insert(p.key(), QVariant::fromValue(session));
         else if (session)
-            out.insert(p.key(), session->property(p.value().toUtf8().constData()));
+            out.insert(p.key(), sessionProperty(session, p.value()));
     }
     return out;
 }

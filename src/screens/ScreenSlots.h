@@ -24,7 +24,7 @@ public:
 
     // Registers (or replaces) the slot `key`. `properties` names the item's initial properties
     // and, for each, the property of the session object it takes (empty: the session object
-    // itself). The default hands the session object to the item's `game`.
+    // itself; "a.b": property b of the object in the session's property a). The default hands the session object to the item's `game`.
     static void add(const QString &key, const QUrl &url,
                      const QMap<QString, QString> &properties = {{QStringLiteral("game"), QString()}});
     static void remove(const QString &key);

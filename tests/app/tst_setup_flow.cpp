@@ -140,6 +140,29 @@ private slots:
 
     // With the mouse: Ride menu, Demo, Free ride, Start demo. With the keyboard: after the ride,
     // Escape shows the setup again; Tab reaches the start button and Space starts the next ride.
+    // The screens around the ride fill the panel's slots: each shows itself, not the
+    // placeholder, and the session's objects reach it.
+    void screensFillThePanel_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("history") << "History" << "historySummary";
+        QTest::newRow("riders") << "Riders" << "newRider";
+        QTest::newRow("worlds") << "Worlds" << "realLifeButton";
+        QTest::newRow("speed model") << "Speed model" << "speedDefaults";
+    }
+    void screensFillThePanel()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, shown);
+        game().openPanel(panel);
+        QCOMPARE(game().panelRaw(), panel);
+        QTRY_VERIFY2(item(shown), qPrintable(shown));
+        shot(QStringLiteral("flow-%1.png").arg(panel.toLower().replace(u' ', u'-')));
+        game().closePanel();
+        QTRY_VERIFY(!item("setupPanel"));
+    }
+
     void startDemoRides()
     {
         QVERIFY(game().preview());
