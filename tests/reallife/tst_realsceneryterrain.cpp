@@ -1,6 +1,7 @@
 #include "reallife/RealSceneryTerrain.h"
 
 #include "reallife/RealTrack.h"
+#include "SceneryFixtures.h"
 #include "scene/WorldMesh.h"
 
 #include <QTest>
@@ -14,22 +15,10 @@ using namespace pm;
 namespace {
 
 using Cover = RealSceneryTerrain::Cover;
+using scenefixture::centre;
+using scenefixture::route;
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-// A flat route at 10 m height heading east along map y = 4 m, 400 m long. With the rider at
-// 200 m and the scenery centre there, the grid's corner is (-325, -520) and its rows lie at
-// multiples of 6.5 m, so the row at y = 39 m (row 86) is 35 m from the centre line.
-std::shared_ptr<const RealTrack> route()
-{
-    std::vector<Double3> samples;
-    for (int k = 0; k <= 100; ++k)
-        samples.push_back({4.0 * k, 10, -4});
-    return RealTrack::make(QStringLiteral("0123456789abcdef0123456789abcdef"),
-                           QStringLiteral("fedcba9876543210fedcba9876543210"), QStringLiteral("Flat"), QString(), 400,
-                           TrackMap(53.5, 10), std::move(samples));
-}
-
-constexpr Double2 centre{200, 4};
 
 // Every zoom 12 terrain tile within 2.5 km of the scenery centre, at one height.
 RealTerrainSource flatTiles(const RealTrack &track, float height)
