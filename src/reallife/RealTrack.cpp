@@ -52,17 +52,7 @@ QString RealTrack::reversedName(const QString &name)
 {
     if (name.endsWith(RealTrackText::reverseSuffix))
         return name.chopped(RealTrackText::reverseSuffix.size());
-    // The first 70 grapheme clusters.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-    int clusters = 0;
-    qsizetype cut = name.size();
-    while (finder.toNextBoundary() != -1) {
-        if (++clusters == 70) {
-            cut = finder.position();
-            break;
-        }
-    }
-    return name.left(cut) + RealTrackText::reverseSuffix;
+    return leadingCharacters(name, 70) + RealTrackText::reverseSuffix;
 }
 
 std::shared_ptr<const RealTrack> RealTrack::make(const QString &id, const QString &reverseID, const QString &name,
@@ -181,6 +171,17 @@ RealTrack::RoadFrame RealTrack::roadFrame(float distance) const
     frame.right = {rx / rl, 0.0f, rz / rl};
     frame.phase = float(d * 2 * std::numbers::pi / m_length);
     return frame;
+}
+
+QString leadingCharacters(const QString &text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int clusters = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++clusters == count)
+            return text.left(finder.position());
+    }
+    return text;
 }
 
 size_t qHash(const RealTrack &track, size_t seed)

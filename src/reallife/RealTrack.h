@@ -83,6 +83,9 @@ private:
 
 size_t qHash(const RealTrack &track, size_t seed = 0);
 
+// The first `count` user-perceived characters (grapheme clusters) of a text.
+QString leadingCharacters(const QString &text, int count);
+
 // The texts of the route model.
 namespace RealTrackText {
 inline const QString defaultName = QStringLiteral("GPX route");
