@@ -2,6 +2,7 @@
 
 #include "reallife/RealHeightTile.h"
 #include "reallife/RealMapFeature.h"
+#include "reallife/RealScenerySnapshot.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,9 @@ struct RealTileID {
 
     // Fractional tile coordinates (x, y) of a position at a zoom level.
     static std::pair<double, double> mercator(int zoom, double latitude, double longitude);
+    // The tiles within a radius (metres, at most 0.499 tile widths) of a position, the tile
+    // under the position first; rows beyond the poles are left out, columns wrap.
+    static std::vector<RealTileID> cover(int zoom, double latitude, double longitude, double radius);
 };
 
 // Where the scenery's tiles come from. The origins are settings ("scenery/vectorTileOrigin",
@@ -76,6 +80,17 @@ public:
     std::vector<RealMapFeature> vectorFeatures(int z, int x, int y, const RealTrack &track,
                                                const std::atomic<bool> *cancelled = nullptr);
     RealHeightTile heightTile(int z, int x, int y, const std::atomic<bool> *cancelled = nullptr);
+
+    // One scenery build around the rider: fetches the map and terrain tiles around a point 90 m
+    // ahead one at a time, skips tiles that failed in the last 40 s, keeps the caches to the 10
+    // most recent tiles and meshes what it obtained. Nothing when cancelled, when the centre is
+    // beyond the Web Mercator latitudes or when no tile was obtained. Never throws.
+    static constexpr double vectorRadius = 495;
+    static constexpr double terrainRadius = 770;
+    static constexpr double unavailableFor = 40;
+    static constexpr size_t recentTiles = 10;
+    std::optional<RealScenerySnapshot> build(const RealTrack &track, int revision, double distance,
+                                             const std::atomic<bool> *cancelled = nullptr);
 
     const SceneryHosts &hosts() const { return m_hosts; }
     double now() const { return m_now(); }
