@@ -176,14 +176,15 @@ function(pm_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
-  # All tests share one X display, where a window that takes the keyboard focus takes it from
-  # every other: tests that type into their windows run one at a time.
+  # All tests share one X display with one keyboard focus and one pointer: a window that takes
+  # the focus takes the keys from every other, and a pointer left over a window hovers it. Tests
+  # that show windows run one at a time.
   foreach(source IN LISTS T_SOURCES)
     set(path "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
     if(EXISTS "${path}")
-      file(STRINGS "${path}" typing REGEX "QTest::key(Click|Press)|support/Quick(Harness|Form)\\.h")
-      if(typing)
-        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK keyboard)
+      file(STRINGS "${path}" windowed REGEX "QTest::key(Click|Press)|support/Quick(Harness|Form|Items)\\.h|QQuickWindow|QQuickView")
+      if(windowed)
+        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display)
         break()
       endif()
     endif()

@@ -1,6 +1,7 @@
 #include "app/PreviewSnapshots.h"
 
 #include "app/Game.h"
+#include "app/GameScreens.h"
 #include "library/Library.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealTrack.h"
@@ -50,6 +51,7 @@ struct Rig
     QDir folder;
     std::unique_ptr<Game> game;
     std::vector<std::unique_ptr<Game>> retired; // kept until the overlay has let go of them
+    std::vector<std::unique_ptr<GameScreens>> screens; // of each game, gone before the games
     std::unique_ptr<pm::RideSceneView> view;
     QSize size = snapshotSize;
     OverlayRenderer overlay;
@@ -185,6 +187,8 @@ void attach(Rig &rig, std::unique_ptr<Game> game)
         rig.retired.push_back(std::move(rig.game));
     rig.game = std::move(game);
     rig.game->setSceneView(rig.view.get());
+    rig.screens.push_back(std::make_unique<GameScreens>(*rig.game));
+    rig.game->setScreens(rig.screens.back().get());
 }
 
 // ---------------------------------------------------------------- the series
@@ -443,7 +447,7 @@ QString shortestNumber(double value)
 
 SnapshotRun renderSnapshots(SnapshotSeries series, const QString &folder, const SnapshotOptions &options)
 {
-    Rig rig{options, QDir(folder), {}, {}, {}, snapshotSize, {}, {}};
+    Rig rig{options, QDir(folder), {}, {}, {}, {}, snapshotSize, {}, {}};
     rig.view = std::make_unique<pm::RideSceneView>();
     rig.view->setSize(QSizeF(snapshotSize));
     attach(rig, makeGame());
