@@ -4,7 +4,7 @@
 #include "library/Library.h"
 #include "screens/Builder.h"
 #include "screens/SetupModel.h"
-#include "screens/QuickItems.h"
+#include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -28,12 +28,12 @@ class TestSetupFlow : public QObject
 
     QQuickWindow *window() const { return app->window(); }
     Game &game() const { return app->game(); }
-    QQuickItem *item(const QString &name) const { return pm::test::visibleItem(window()->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
     void click(const QString &name)
     {
         QQuickItem *target = nullptr;
         QTRY_VERIFY2((target = item(name)), qPrintable(name));
-        pm::test::clickCentre(window(), target);
+        pm::test::clickItem(window(), target);
     }
     // Keys act only in the active window; tests sharing one display may take the activation.
     void key(int k)

@@ -1,5 +1,5 @@
 #include "SetupFake.h"
-#include "screens/QuickItems.h"
+#include "support/QuickItems.h"
 
 #include "library/LapGhost.h"
 #include "ride/Rider.h"
@@ -74,12 +74,12 @@ Window {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     // The visible item called `name`; null when there is none.
-    QQuickItem *item(const QString &name) { return pm::test::visibleItem(window->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return pm::test::findItem(window->contentItem(), name, true); }
     void click(const QString &name)
     {
         QQuickItem *target = nullptr;
         QTRY_VERIFY2((target = item(name)), qPrintable(name));
-        pm::test::clickCentre(window.get(), target);
+        pm::test::clickItem(window.get(), target);
     }
     QString textOf(const QString &name)
     {

@@ -86,4 +86,16 @@ inline bool saveShot(QQuickWindow *window, const QString &folder, const QString 
     return window->grabWindow().save(path + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Saves the window as `file` in the folder PM_SCREENSHOT_DIR names; nothing without it.
+// False when the image could not be written.
+inline bool screenshot(QQuickWindow *window, const QString &file, int settleMs = 100)
+{
+    const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    QTest::qWait(settleMs);
+    QDir().mkpath(dir);
+    return window->grabWindow().save(QDir(dir).filePath(file));
+}
+
 } // namespace pm::test
