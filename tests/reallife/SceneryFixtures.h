@@ -1,8 +1,11 @@
 #pragma once
 
+#include "reallife/RealMapFeature.h"
 #include "reallife/RealTrack.h"
 
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The route and scenery centre shared by the tests of the scenery builders.
@@ -24,5 +27,24 @@ inline std::shared_ptr<const RealTrack> route()
 }
 
 inline constexpr Double2 centre{200, 4};
+
+// A map feature with its bounding box.
+inline RealMapFeature feature(const QString &layer, int kind, std::vector<std::pair<QString, QString>> tags,
+                       std::vector<std::vector<Double2>> paths)
+{
+    RealMapFeature f;
+    f.layer = layer;
+    f.kind = kind;
+    f.tags = std::move(tags);
+    f.paths = std::move(paths);
+    f.lo = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    f.hi = {-f.lo.x, -f.lo.y};
+    for (const auto &ring : f.paths)
+        for (const Double2 &p : ring) {
+            f.lo = {std::min(f.lo.x, p.x), std::min(f.lo.y, p.y)};
+            f.hi = {std::max(f.hi.x, p.x), std::max(f.hi.y, p.y)};
+        }
+    return f;
+}
 
 } // namespace scenefixture

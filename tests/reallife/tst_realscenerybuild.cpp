@@ -11,6 +11,7 @@
 #include <limits>
 
 using namespace pm;
+using scenefixture::feature;
 using scenefixture::route;
 
 namespace {
@@ -18,24 +19,6 @@ namespace {
 // The fixture route runs east along y = 4 m for 400 m; with the rider at 200 m the scenery
 // centre lies 90 m ahead, at (290, 4), and the rider at (200, 4).
 constexpr double rider = 200;
-
-RealMapFeature feature(const QString &layer, int kind, std::vector<std::pair<QString, QString>> tags,
-                       std::vector<std::vector<Double2>> paths)
-{
-    RealMapFeature f;
-    f.layer = layer;
-    f.kind = kind;
-    f.tags = std::move(tags);
-    f.paths = std::move(paths);
-    f.lo = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    f.hi = {-f.lo.x, -f.lo.y};
-    for (const auto &ring : f.paths)
-        for (const Double2 &p : ring) {
-            f.lo = {std::min(f.lo.x, p.x), std::min(f.lo.y, p.y)};
-            f.hi = {std::max(f.hi.x, p.x), std::max(f.hi.y, p.y)};
-        }
-    return f;
-}
 
 RealMapFeature place(const QString &name, Double2 at)
 {

@@ -12,6 +12,7 @@
 
 using namespace pm;
 using scenefixture::centre;
+using scenefixture::feature;
 using scenefixture::route;
 using RealSceneryMesh::Way;
 
@@ -22,24 +23,6 @@ const RealSceneryTerrain &flatTerrain()
     static const auto track = route();
     static const RealSceneryTerrain terrain(*track, {}, {}, 200, centre);
     return terrain;
-}
-
-RealMapFeature feature(const QString &layer, int kind, std::vector<std::pair<QString, QString>> tags,
-                       std::vector<std::vector<Double2>> paths)
-{
-    RealMapFeature f;
-    f.layer = layer;
-    f.kind = kind;
-    f.tags = std::move(tags);
-    f.paths = std::move(paths);
-    f.lo = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    f.hi = {-f.lo.x, -f.lo.y};
-    for (const auto &ring : f.paths)
-        for (const Double2 &p : ring) {
-            f.lo = {std::min(f.lo.x, p.x), std::min(f.lo.y, p.y)};
-            f.hi = {std::max(f.hi.x, p.x), std::max(f.hi.y, p.y)};
-        }
-    return f;
 }
 
 int count(const WorldMesh &mesh, std::uint32_t rgb)
