@@ -43,6 +43,7 @@ class RideLayers;
 
 namespace pm::career {
 class CareerSession;
+class RideCareerCards;
 }
 
 namespace pm::screens {
@@ -118,6 +119,7 @@ class Game : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("hud/HudModel.h")
     Q_MOC_INCLUDE("career/CareerSession.h")
+    Q_MOC_INCLUDE("career/RideCareerCards.h")
     Q_MOC_INCLUDE("hud/RideLayers.h")
     Q_MOC_INCLUDE("screens/SetupModel.h")
     QML_UNCREATABLE("Game is created by the application")
@@ -155,6 +157,7 @@ class Game : public QObject
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
+    Q_PROPERTY(pm::career::RideCareerCards *careerCards READ careerCards CONSTANT)
     // The screens around the ride (GameScreens), given by the application before the window loads.
     Q_PROPERTY(QObject *screens READ screens CONSTANT)
     // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
@@ -257,6 +260,9 @@ public:
     // The career screens' view of this session (GameCareer.cpp), made on first use and kept
     // up to date while the career sheet is open.
     pm::career::CareerSession *career();
+    // The rider and mission cards of the ride and the reward panel of the finish (GameCareer.cpp),
+    // made on first use and fed on every change of the session.
+    pm::career::RideCareerCards *careerCards();
     QObject *screens() const { return m_screens; }
     void setScreens(QObject *screens) { m_screens = screens; }
 
@@ -463,6 +469,7 @@ private:
     void wireHud();
     void refreshHud();
     pm::career::CareerSession *m_career = nullptr;
+    pm::career::RideCareerCards *m_careerCards = nullptr;
     QObject *m_screens = nullptr;
     void syncCareer();
     bool m_spinningUp = false;

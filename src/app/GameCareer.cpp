@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
+#include "career/CareerCards.h"
 #include "career/CareerSession.h"
+#include "career/RideCareerCards.h"
 
 namespace pm::app {
 
@@ -50,6 +52,35 @@ void Game::syncCareer()
     m_career->setWorld(m_preview ? m_world : m_ride.world);
     m_career->setData(m_library.riders, m_library.active, m_library.history, libraryNow());
     m_career->setFlags(m_result.has_value(), m_preview, m_usesControl);
+}
+
+// The cards read the cached progression, the running ride's figures, the tracked mission with
+// the ride added and the saved ride's rewards, refreshed whenever the session announces a
+// change. Their buttons open the career sheet on the tab they name.
+pm::career::RideCareerCards *Game::careerCards()
+{
+    if (m_careerCards)
+        return m_careerCards;
+    using pm::career::RideCareerCards;
+    m_careerCards = new RideCareerCards(this);
+    const auto sync = [this] {
+        const pm::Progression &p = progress();
+        const pm::Rider &active = activeRider();
+        m_careerCards->setProgress(p, p.featuredBadge(active));
+        const bool bluetooth = m_ride.source == pm::RideInput::bluetooth;
+        m_careerCards->setRide({m_ride.rider.name, m_ride.rider.ftp, !bluetooth, pm::career::liveXP(m_ride), controlLabel()});
+        m_careerCards->setMission(bluetooth ? p.liveTrackedMission(active, &m_ride) : std::nullopt);
+        m_careerCards->setRewards(m_rewards, m_result);
+    };
+    connect(this, &Game::changed, m_careerCards, sync);
+    connect(m_careerCards, &RideCareerCards::openCareerRequested, this, [this](const QString &tab) {
+        setShowBikes(false);
+        if (const auto t = pm::careerTabFromRawValue(tab))
+            setCareerTab(*t);
+        openPanel(Panel::career);
+    });
+    sync();
+    return m_careerCards;
 }
 
 } // namespace pm::app

@@ -43,6 +43,8 @@ void GameSetup::registerScreens()
     ScreenSlots::add(rawValue(Panel::worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
                      {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
     ScreenSlots::add(rawValue(Panel::speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
+    ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
+                     {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
 }
 
 void GameSetup::refresh() { m_model->refresh(); }

@@ -47,6 +47,12 @@ FocusScope {
         bikeSoundButton: Component {
             Sound.BikeSoundButton { objectName: "bikeSoundButton"; audio: overlay.game.bikeAudio }
         }
+        // Shown from 3.2 s into a car's pass until it is reported or its window closes, then
+        // briefly the confirmation; a new pass gets a fresh card.
+        trafficPrompt: overlay.screens ? trafficCard : null
+        speedBreakdown: overlay.screens ? breakdownCard : null
+        riderCard: Component { Career.RiderHUD { objectName: "riderCard"; cards: overlay.game.careerCards } }
+        missionCard: overlay.game.careerCards.showMission ? missionHud : null
         // The card decides itself whether it has a cue to show.
         coachCard: Component {
             TrainerHUD {
@@ -97,7 +103,15 @@ FocusScope {
             objectName: "finishView"
             active: overlay.screens !== null && overlay.layers.main === Hud.RideLayers.Finish
             anchors.centerIn: parent
-            sourceComponent: Lib.FinishView { width: 580; finish: overlay.screens.finish }
+            sourceComponent: Row {
+                spacing: 14
+                Lib.FinishView { objectName: "finishCard"; width: 580; finish: overlay.screens.finish; anchors.verticalCenter: parent.verticalCenter }
+                Loader {
+                    active: overlay.game.careerCards.hasRewards
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: Career.RewardPanel { objectName: "rewardPanel"; cards: overlay.game.careerCards }
+                }
+            }
         }
     }
 
@@ -131,6 +145,26 @@ FocusScope {
                     sourceComponent: sheet.content
                 }
             }
+        }
+    }
+    Component {
+        id: missionHud
+        Career.MissionHUD { objectName: "missionCard"; cards: overlay.game.careerCards }
+    }
+    Component {
+        id: trafficCard
+        Loader {
+            active: overlay.screens.traffic.face !== ""
+            sourceComponent: Screens.TrafficPrompt { objectName: "trafficPrompt"; traffic: overlay.screens.traffic }
+        }
+    }
+    Component {
+        id: breakdownCard
+        Ui.PanelCard {
+            radius: 16
+            width: breakdown.implicitWidth
+            height: breakdown.implicitHeight
+            Screens.SpeedBreakdownCard { id: breakdown; objectName: "speedBreakdown"; anchors.fill: parent; breakdown: overlay.screens.breakdown }
         }
     }
     Component {

@@ -26,6 +26,7 @@ Item {
     property Component bikeSoundButton: null  // control strip, fourth
     property Component coachCard: null        // left edge at mid-height while riding
     property Component trafficPrompt: null    // bottom trailing corner
+    property Component speedBreakdown: null   // popover of the speed readout, under the stats
     property Component liveMap: null          // a Real Life route's map, the whole canvas
     property Component mapCredits: null       // a Real Life route's credits, bottom centre
 
@@ -74,10 +75,11 @@ Item {
             }
             // Centre column.
             Column {
+                id: centerColumn
                 objectName: "centerColumn"
                 anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
                 spacing: 8
-                RideStats { objectName: "rideStats"; model: hud.model }
+                RideStats { id: rideStats; objectName: "rideStats"; model: hud.model }
                 Loader {
                     // Re-created when a block becomes current, so its scale starts at All.
                     objectName: "workoutSlot"
@@ -88,6 +90,14 @@ Item {
                         onSkip: hud.skipInterval()
                     }
                 }
+            }
+            // The speed readout's popover, over the cards below it.
+            Slot {
+                objectName: "speedBreakdownSlot"
+                z: 1
+                active: rideStats.showSpeed
+                anchors { horizontalCenter: centerColumn.horizontalCenter; top: centerColumn.top; topMargin: rideStats.height + 8 }
+                sourceComponent: hud.speedBreakdown
             }
             // Right column.
             Column {

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Hud
 
-// Speed (or group speed), distance, climb and ride time side by side. The speed tile toggles
-// the live speed breakdown, which belongs to the speed-model screens and is not built yet.
+// Speed (or group speed), distance, climb and ride time side by side. The speed tile opens and
+// closes the live power breakdown under the card (`showSpeed`).
 Ui.PanelCard {
     id: card
     required property HudModel model

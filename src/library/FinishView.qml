@@ -77,7 +77,7 @@ Item {
                     required property int index
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    height: tileColumn.implicitHeight + 28
+                    Layout.preferredHeight: tileColumn.implicitHeight + 28
                     Column {
                         id: tileColumn
                         anchors.centerIn: parent

@@ -1,0 +1,269 @@
+// The cards over a ride in the application window, used as a rider would: the traffic switch of
+// the setup panel, the traffic prompt over a demo ride and its report button, the power
+// breakdown under the speed readout, the rider and mission cards of a Bluetooth ride and the
+// reward panel beside the finish card. With PM_SCREENSHOT_DIR set, each state is saved there.
+
+#include "app/Game.h"
+#include "app/GameScreens.h"
+#include "app/RideApp.h"
+#include "career/CareerCards.h"
+#include "devices/FakeBle.h"
+#include "support/QuickItems.h"
+#include "ui/Fonts.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace pm::app;
+using pm::devices::test::FakeCentral;
+using pm::devices::test::FakePeer;
+
+class TestOverlayCards : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
+    FakeCentral *central = nullptr;
+    FakePeer *trainer = nullptr;
+    std::unique_ptr<RideApp> app;
+    QStringList warnings;
+    int step = 0;
+
+    QQuickWindow *window() const { return app->window(); }
+    Game &game() const { return app->game(); }
+    GameScreens &screens() const { return *qobject_cast<GameScreens *>(game().screens()); }
+    QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+    void click(const QString &name)
+    {
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY2((target = item(name)), qPrintable(name));
+        pm::test::clickItem(window(), target);
+    }
+    void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
+
+    // Ride time on the session clock, 1/60 s a tick; the trainer reports every 0.25 s while
+    // connected and the devices' housekeeping runs every third tick.
+    void run(double seconds)
+    {
+        const int ticks = int(std::ceil(seconds * 60 - 1e-9));
+        double lastReport = 0;
+        for (int i = 0; i < ticks; ++i) {
+            clock->advance(1.0 / 60);
+            if (trainer && clock->now() - lastReport >= 0.25) {
+                trainer->notify(pm::devices::BleUuid::indoorBikeData, indoorBikeData(200));
+                lastReport = clock->now();
+            }
+            if (++step % 3 == 0)
+                game().devices().tick();
+            if (central)
+                central->flush();
+            game().tick();
+        }
+        QCoreApplication::processEvents();
+    }
+    // An Indoor Bike Data notification: 30 km/h, 90 rpm and `watts`.
+    static QByteArray indoorBikeData(int watts)
+    {
+        QByteArray b = QByteArray::fromHex("4400");
+        b.append(char(3000 & 0xFF)).append(char(3000 >> 8));
+        b.append(char(180)).append(char(0));
+        b.append(char(watts & 0xFF)).append(char((watts >> 8) & 0xFF));
+        return b;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pm::ui::Fonts::load();
+        QVERIFY(folder.isValid());
+        GameServices services;
+        services.clock = clock;
+        services.runDeviceTimer = false;
+        services.libraryFolder = folder.path();
+        services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
+            central = new FakeCentral();
+            central->setParent(parent);
+            central->setState(pm::devices::BleState::poweredOn);
+            return central;
+        };
+        app = std::make_unique<RideApp>(std::move(services));
+        connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app->launch(false));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanupTestCase() { app.reset(); }
+
+    // The traffic row of the setup panel: with traffic off only the switch; switching it on
+    // writes the rider's setting and shows the horn button and the hint chip.
+    void trafficSwitchInTheSetupPanel()
+    {
+        QVERIFY(!game().trafficEnabled());
+        click("rideMenuButton");
+        QTRY_VERIFY(item("trafficSwitch"));
+        QVERIFY(!item("hornButton"));
+        click("trafficSwitch");
+        QVERIFY(game().trafficEnabled());
+        QTRY_VERIFY(item("hornButton"));
+        QCOMPARE(text("trafficChip"), QStringLiteral("2–4 min  ·  +5 XP"));
+        shot("overlay-traffic-controls.png");
+    }
+
+    // A demo ride: the prompt comes with the car's plate and the demo reward; Anzeigen reports
+    // the car, the confirmation shows case number 1 for 2.5 s, then the card goes.
+    void trafficPromptOverADemoRide()
+    {
+        click("source Demo");
+        click("mode Free ride");
+        click("startButton");
+        QVERIFY(!game().preview());
+        QVERIFY(!game().panel());
+        for (int i = 0; i < 200 && screens().traffic()->face() != u"prompt"; ++i)
+            run(0.25);
+        QCOMPARE(screens().traffic()->face(), QStringLiteral("prompt"));
+        QTRY_VERIFY(item("trafficPrompt"));
+        QVERIFY(item("trafficPromptFace"));
+        QCOMPARE(text("trafficPlate"), game().ride().traffic.pass->car.plate);
+        QCOMPARE(text("trafficReward"), QStringLiteral("+5 demo XP"));
+        run(1.0); // the time bar moves on
+        shot("overlay-traffic-prompt.png");
+
+        click("reportButton");
+        QCOMPARE(game().ride().traffic.reports, 1);
+        QTRY_VERIFY(item("trafficConfirmation"));
+        QCOMPARE(text("trafficCase"), QStringLiteral("RV Polizei  ·  #1"));
+        shot("overlay-traffic-reported.png");
+        run(2.6);
+        QTRY_VERIFY(!item("trafficPrompt"));
+    }
+
+    // The speed tile opens the breakdown under the stats; it follows the ride and agrees with
+    // the session's breakdown; a second click closes it. A demo ride's rider card reads
+    // "Career" and shows no mission card.
+    void breakdownFromTheSpeedReadout()
+    {
+        QVERIFY(!item("speedBreakdown"));
+        click("speedTile");
+        QTRY_VERIFY(item("speedBreakdown"));
+        run(1.0);
+        emit screens().breakdown()->changed(); // as the session's next refresh does
+        QTRY_COMPARE(text("roadSpeed"), screens().breakdown()->speed());
+        QVERIFY(text("roadSpeed").endsWith(QStringLiteral(" km/h")));
+        QCOMPARE(text("breakdownValue0"), screens().breakdown()->rows().first().toMap().value("text").toString());
+        QCOMPARE(text("xpText"), QStringLiteral("Career"));
+        QVERIFY(!item("missionCard"));
+        shot("overlay-speed-breakdown.png");
+        click("speedTile");
+        QTRY_VERIFY(!item("speedBreakdown"));
+        game().finishRide();
+        QTRY_VERIFY(item("finishNewRide"));
+        QVERIFY(!item("rewardPanel")); // demo rides are not saved
+        click("finishNewRide");
+        QVERIFY(game().preview());
+    }
+
+    // A Bluetooth ride with a tracked mission: the rider card shows the live XP estimate and the
+    // mission card the mission with the ride added; clicking the rider card opens the career
+    // sheet on its overview.
+    void careerCardsOnABluetoothRide()
+    {
+        pm::Rider rider = game().activeRider();
+        rider.trackedChallengeID = QStringLiteral("week.time");
+        game().saveRider(rider);
+        game().devices().startScan(); // makes the central
+        QVERIFY(central);
+        trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
+        central->flush();
+        central->advertiseAll();
+        central->flush();
+        for (const auto &d : game().devices().found())
+            if (d.id == trainer->identifier())
+                game().devicesPane()->pressRow(d.idText());
+        central->flush();
+        run(0.5);
+        QCOMPARE(game().source(), pm::RideInput::bluetooth);
+        game().closePanel();
+        game().startRide();
+        QVERIFY(!game().preview());
+        run(150.0);
+        QVERIFY(game().ride().elapsed > 120);
+
+        const auto xp = pm::career::liveXP(game().ride());
+        QVERIFY(xp > 0);
+        QTRY_COMPARE(text("xpText"), QStringLiteral("+%1 XP").arg(xp));
+        QTRY_VERIFY(item("missionCard"));
+        const auto mission = game().progress().liveTrackedMission(game().activeRider(), &game().ride());
+        QVERIFY(mission);
+        QCOMPARE(text("missionName"), mission->name);
+        QVERIFY(mission->value >= 2); // two minutes of the ride count already
+        shot("overlay-career-cards.png");
+
+        game().setShowBikes(true);
+        click("riderCard");
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::career));
+        QCOMPARE(game().careerTabRaw(), QStringLiteral("Overview"));
+        QVERIFY(!game().showBikes());
+        QTRY_VERIFY(item("careerPanel"));
+        game().closePanel();
+        QTRY_VERIFY(!item("careerPanel"));
+    }
+
+    // The saved ride's finish: the reward panel stands beside the card; the card's own rows and
+    // buttons (without Strava) are there; Garage opens the career sheet on the garage tab, and
+    // New ride goes back to the preview without the panel.
+    void rewardPanelBesideTheFinishCard()
+    {
+        game().finishRide();
+        QVERIFY(game().hasRewards());
+        QTRY_VERIFY(item("rewardPanel"));
+        QQuickItem *card = item("finishCard");
+        QVERIFY(card);
+        QQuickItem *panel = item("rewardPanel");
+        // The level bar fills to the rider's place in the level on entrance.
+        const double level = double(game().progress().levelXP) / double(game().progress().nextXP);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(item("levelBar")->property("fraction").toDouble() - level) < 1e-6, 30000);
+        QVERIFY(panel->mapToScene(QPointF(0, 0)).x() > card->mapToScene(QPointF(card->width(), 0)).x());
+        // A first ride of 2.5 min stays on level 1.
+        QCOMPARE(game().rewards()->oldLevel, game().progress().level);
+        QCOMPARE(text("heading"), QStringLiteral("VAZO REWARDS"));
+        QCOMPARE(text("total"), QStringLiteral("+%1 XP").arg(game().rewardXP()));
+        QCOMPARE(text("finishInput"), QStringLiteral("BLUETOOTH"));
+        // Each statistic tile holds its label and value.
+        for (int i = 0; i < 6; ++i) {
+            QQuickItem *value = item(QStringLiteral("tileValue%1").arg(i));
+            QVERIFY(value);
+            QQuickItem *column = value->parentItem();
+            QVERIFY2(column->parentItem()->height() >= column->height() + 20, qPrintable(text(value->objectName())));
+        }
+        QVERIFY(item("finishCsv"));
+        QVERIFY(item("finishGarmin"));
+        QVERIFY(!item("finishCareer")); // the reward panel has the way to the career
+        shot("overlay-reward-panel.png");
+
+        game().setShowBikes(true);
+        click("garageButton");
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::career));
+        QCOMPARE(game().careerTabRaw(), QStringLiteral("Garage"));
+        QVERIFY(!game().showBikes());
+        game().closePanel();
+        QTRY_VERIFY(item("rewardPanel"));
+        click("finishNewRide");
+        QVERIFY(game().preview());
+        QTRY_VERIFY(!item("rewardPanel"));
+        trainer = nullptr;
+    }
+};
+
+QTEST_MAIN(TestOverlayCards)
+#include "tst_overlay_cards.moc"
