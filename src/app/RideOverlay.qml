@@ -17,7 +17,8 @@ import Pedalmoor.Screens as Screens
 FocusScope {
     id: overlay
     required property Game game
-    property GameScreens screens: null
+    // The session's screens; previews give each game its own.
+    property GameScreens screens: overlay.game.screens as GameScreens
     readonly property Hud.RideLayers layers: game.layers
 
     // The career sheet's screens; until they are given, a sheet with the title and Close.
