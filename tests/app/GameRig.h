@@ -12,6 +12,20 @@ namespace pm::app::test {
 using pm::devices::test::FakeCentral;
 using pm::devices::test::FakePeer;
 
+// The session's maker of its Bluetooth central: a powered-on fake, also handed to `made` when
+// given (the session makes it on first use).
+inline std::function<pm::devices::BleCentral *(QObject *)> fakeCentral(FakeCentral **made = nullptr)
+{
+    return [made](QObject *parent) -> pm::devices::BleCentral * {
+        auto *central = new FakeCentral();
+        central->setParent(parent);
+        central->setState(pm::devices::BleState::poweredOn);
+        if (made)
+            *made = central;
+        return central;
+    };
+}
+
 // A ride session on a manual clock with the in-process fake Bluetooth central. `run` steps the
 // clock in 1/60 s ticks, runs the devices' 20 Hz housekeeping every third tick, delivers the
 // fake peers' reports and runs the ride loop.

@@ -3,7 +3,7 @@
 // new-ride sequence), and the statistics tab counts the library's rides. Screenshots of the
 // sheet go to the build folder's career-app-shots.
 
-#include "app/Game.h"
+#include "GameRig.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
 #include "library/Library.h"
@@ -30,17 +30,8 @@ class TestCareerApp : public QObject
     QQuickWindow *window() const { return app->window(); }
 
     QQuickItem *find(const QString &name) { return pm::test::findItem(window()->contentItem(), name, true); }
-    QString text(const QString &name)
-    {
-        QQuickItem *item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-    }
-    void click(const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        QTRY_VERIFY2((item = find(name)), qPrintable(name));
-        pm::test::clickItem(window(), item);
-    }
+    QString text(const QString &name) { return pm::test::itemText(window(), name); }
+    void click(const QString &name) { QVERIFY2(pm::test::clickNamed(window(), name), qPrintable(name)); }
     void key(int k)
     {
         QTest::keyClick(window(), Qt::Key(k));
@@ -84,12 +75,7 @@ private slots:
         GameServices services;
         services.clock = std::make_shared<ManualClock>();
         services.runDeviceTimer = false;
-        auto *central = new pm::devices::test::FakeCentral();
-        services.makeCentral = [central](QObject *parent) -> pm::devices::BleCentral * {
-            central->setParent(parent);
-            central->setState(pm::devices::BleState::poweredOn);
-            return central;
-        };
+        services.makeCentral = pm::app::test::fakeCentral();
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));

@@ -3,11 +3,10 @@
 // breakdown under the speed readout, the rider and mission cards of a Bluetooth ride and the
 // reward panel beside the finish card. With PM_SCREENSHOT_DIR set, each state is saved there.
 
-#include "app/Game.h"
+#include "GameRig.h"
 #include "app/GameScreens.h"
 #include "app/RideApp.h"
 #include "career/CareerCards.h"
-#include "devices/FakeBle.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
@@ -39,16 +38,20 @@ class TestOverlayCards : public QObject
     Game &game() const { return app->game(); }
     GameScreens &screens() const { return *qobject_cast<GameScreens *>(game().screens()); }
     QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
-    QString text(const QString &name) const
+    QString text(const QString &name) const { return pm::test::itemText(window(), name); }
+    void click(const QString &name) { QVERIFY2(pm::test::clickNamed(window(), name), qPrintable(name)); }
+    // The button opens the career sheet on `tab`, with the bikes view off; the overlay shows
+    // `shown` (the garage tab has a layer of its own).
+    void opensCareer(const QString &button, const QString &tab, const QString &shown)
     {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-    }
-    void click(const QString &name)
-    {
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY2((target = item(name)), qPrintable(name));
-        pm::test::clickItem(window(), target);
+        game().setShowBikes(true);
+        click(button);
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::career));
+        QCOMPARE(game().careerTabRaw(), tab);
+        QVERIFY(!game().showBikes());
+        QTRY_VERIFY(item(shown));
+        game().closePanel();
+        QTRY_VERIFY(!item(shown));
     }
     void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
 
@@ -61,7 +64,7 @@ class TestOverlayCards : public QObject
         for (int i = 0; i < ticks; ++i) {
             clock->advance(1.0 / 60);
             if (trainer && clock->now() - lastReport >= 0.25) {
-                trainer->notify(pm::devices::BleUuid::indoorBikeData, indoorBikeData(200));
+                trainer->notify(pm::devices::BleUuid::indoorBikeData, pm::app::test::GameRig::ibd(200));
                 lastReport = clock->now();
             }
             if (++step % 3 == 0)
@@ -72,16 +75,6 @@ class TestOverlayCards : public QObject
         }
         QCoreApplication::processEvents();
     }
-    // An Indoor Bike Data notification: 30 km/h, 90 rpm and `watts`.
-    static QByteArray indoorBikeData(int watts)
-    {
-        QByteArray b = QByteArray::fromHex("4400");
-        b.append(char(3000 & 0xFF)).append(char(3000 >> 8));
-        b.append(char(180)).append(char(0));
-        b.append(char(watts & 0xFF)).append(char((watts >> 8) & 0xFF));
-        return b;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -91,12 +84,7 @@ private slots:
         services.clock = clock;
         services.runDeviceTimer = false;
         services.libraryFolder = folder.path();
-        services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
-            central = new FakeCentral();
-            central->setParent(parent);
-            central->setState(pm::devices::BleState::poweredOn);
-            return central;
-        };
+        services.makeCentral = pm::app::test::fakeCentral(&central);
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
@@ -209,14 +197,7 @@ private slots:
         QVERIFY(mission->value >= 2); // two minutes of the ride count already
         shot("overlay-career-cards.png");
 
-        game().setShowBikes(true);
-        click("riderCard");
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::career));
-        QCOMPARE(game().careerTabRaw(), QStringLiteral("Overview"));
-        QVERIFY(!game().showBikes());
-        QTRY_VERIFY(item("careerPanel"));
-        game().closePanel();
-        QTRY_VERIFY(!item("careerPanel"));
+        opensCareer("riderCard", QStringLiteral("Overview"), "careerPanel");
     }
 
     // The saved ride's finish: the reward panel stands beside the card; the card's own rows and
@@ -251,12 +232,7 @@ private slots:
         QVERIFY(!item("finishCareer")); // the reward panel has the way to the career
         shot("overlay-reward-panel.png");
 
-        game().setShowBikes(true);
-        click("garageButton");
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::career));
-        QCOMPARE(game().careerTabRaw(), QStringLiteral("Garage"));
-        QVERIFY(!game().showBikes());
-        game().closePanel();
+        opensCareer("garageButton", QStringLiteral("Garage"), "garageSlot");
         QTRY_VERIFY(item("rewardPanel"));
         click("finishNewRide");
         QVERIFY(game().preview());

@@ -55,6 +55,13 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name, bool visibleO
     return nullptr;
 }
 
+// The `text` of the first visible item named `name` in the window; "<no name>" without one.
+inline QString itemText(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = findItem(window->contentItem(), name, true);
+    return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+}
+
 // Every item named `name` under `root`, in tree order.
 inline void findItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
 {
@@ -75,6 +82,17 @@ inline void clickItem(QQuickWindow *window, QQuickItem *item)
 {
     QTest::mouseClick(window, Qt::LeftButton, {}, scenePoint(item));
     QTest::qWait(30);
+}
+
+// Waits up to five seconds for a visible item named `name` in the window and clicks it; false
+// when none shows.
+inline bool clickNamed(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = nullptr;
+    if (!QTest::qWaitFor([&] { return (item = findItem(window->contentItem(), name, true)) != nullptr; }))
+        return false;
+    clickItem(window, item);
+    return true;
 }
 
 // The window as drawn, saved as `<working folder>/<folder>/<name>.png`.
