@@ -1,0 +1,183 @@
+#include "socialui/FriendsRules.h"
+
+#include "social/RouteTitle.h"
+#include "socialui/SocialUiTexts.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <variant>
+
+namespace pm::friends {
+
+bool inJoinWindow(double now, double startsAt)
+{
+    const double d = now - startsAt;
+    return d >= -900 && d < 43200;
+}
+
+int rank(const OnlineFriend &entry)
+{
+    if (entry.status == QStringLiteral("incoming"))
+        return 0;
+    if (entry.live)
+        return 1;
+    if (entry.status == QStringLiteral("friend"))
+        return 2;
+    return 3;
+}
+
+QList<OnlineFriend> ranked(const QList<OnlineFriend> &friends)
+{
+    QList<OnlineFriend> out = friends;
+    std::stable_sort(out.begin(), out.end(),
+                     [](const OnlineFriend &a, const OnlineFriend &b) { return rank(a) < rank(b); });
+    return out;
+}
+
+QString cleanHandle(const QString &handle)
+{
+    QString out = handle.trimmed();
+    if (out.startsWith(QLatin1Char('@')))
+        out.remove(0, 1);
+    return out;
+}
+
+Tint friendTint(const OnlineFriend &entry)
+{
+    if (entry.live)
+        return Tint::mint;
+    return entry.status == QStringLiteral("incoming") ? Tint::amber : Tint::muted;
+}
+
+QString rowTitle(const OnlineFriend &entry)
+{
+    return entry.status == QStringLiteral("incoming") ? QLatin1Char('@') + entry.username : entry.name;
+}
+
+Subtitle rowSubtitle(const OnlineFriend &entry, const RouteList &tracks)
+{
+    if (entry.live && entry.liveWorld)
+        return {routeTitle(*entry.liveWorld, tracks, QString()), Tint::mint};
+    if (entry.status == QStringLiteral("incoming"))
+        return {socialuitext::friendRequest, friendTint(entry)};
+    return {QLatin1Char('@') + entry.username, friendTint(entry)};
+}
+
+QString avatarLetter(const QString &name)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? name.left(end).toUpper() : QString();
+}
+
+JoinSwitch joinSwitch(bool participate, bool privateRoom)
+{
+    if (privateRoom)
+        return {false, socialuitext::privateCaption};
+    if (participate)
+        return {true, socialuitext::shareCaption};
+    return {false, socialuitext::offlineCaption};
+}
+
+Dot badgeDot(const std::optional<OnlineSocial> &social, bool watched, double now)
+{
+    if (!social || !watched)
+        return Dot::none;
+    const auto incoming = [](const OnlineFriend &f) { return f.status == QStringLiteral("incoming"); };
+    const auto pendingRide = [](const ScheduledRide &r) { return r.rsvp == QStringLiteral("pending"); };
+    if (std::any_of(social->friends.begin(), social->friends.end(), incoming)
+        || std::any_of(social->rides.begin(), social->rides.end(), pendingRide))
+        return Dot::amber;
+    if (std::any_of(social->friends.begin(), social->friends.end(), [](const OnlineFriend &f) { return f.live; }))
+        return Dot::mint;
+    const auto joinable = [now](const ScheduledRide &r) {
+        return inJoinWindow(now, r.startsAt) && r.rsvp != QStringLiteral("declined");
+    };
+    if (std::any_of(social->rides.begin(), social->rides.end(), joinable))
+        return Dot::mint;
+    return Dot::none;
+}
+
+QString badgeTooltip(Dot dot)
+{
+    switch (dot) {
+    case Dot::amber:
+        return socialuitext::pending;
+    case Dot::mint:
+        return socialuitext::available;
+    case Dot::none:
+        break;
+    }
+    return {};
+}
+
+Status rideStatus(const ScheduledRide &ride, double now)
+{
+    if (ride.live)
+        return {socialuitext::live, Tint::mint};
+    if (inJoinWindow(now, ride.startsAt))
+        return {socialuitext::open, Tint::mint};
+    if (ride.rsvp == QStringLiteral("pending"))
+        return {socialuitext::invited, Tint::amber};
+    QString label = ride.rsvp.toLower();
+    bool wordStart = true;
+    for (QChar &c : label) {
+        if (wordStart)
+            c = c.toUpper();
+        wordStart = c.isSpace();
+    }
+    return {label, Tint::muted};
+}
+
+QString courseLabel(const ScheduledRide &ride, const RouteList &tracks)
+{
+    return routeTitle(ride.world, tracks, ride.routeName);
+}
+
+QString courseSymbol(const QString &courseID)
+{
+    return courseID.startsWith(QStringLiteral("gpx-")) ? QStringLiteral("map.fill") : QStringLiteral("mountain.2.fill");
+}
+
+quint32 worldTint(const RideWorld &world)
+{
+    switch (world.kind()) {
+    case RideWorld::Kind::vuraz: return 0x4BD4FF;
+    case RideWorld::Kind::dunes: return 0xFFC257;
+    case RideWorld::Kind::fjord: return 0x73F2E7;
+    case RideWorld::Kind::alpine: return 0xB9CCFF;
+    case RideWorld::Kind::blossom: return 0xFF92BD;
+    case RideWorld::Kind::canyon: return 0xFF8754;
+    case RideWorld::Kind::ember: return 0xFF5441;
+    case RideWorld::Kind::midnight: return 0xB88BFF;
+    case RideWorld::Kind::real: break;
+    }
+    return 0x41E6BC;
+}
+
+std::optional<quint32> courseTint(const QString &courseID, const RouteList &tracks)
+{
+    const auto course = resolveRouteWorld(courseID, tracks);
+    if (const auto *world = std::get_if<RideWorld>(&course))
+        return worldTint(*world);
+    return std::nullopt;
+}
+
+QString joinTitle(bool waiting, bool canStart, RideInput source, Mode mode)
+{
+    if (waiting)
+        return socialuitext::joining;
+    if (!canStart)
+        return socialuitext::pairDevices;
+    if (source == RideInput::demo)
+        return socialuitext::joinDemo;
+    return mode == Mode::free ? socialuitext::joinFree : socialuitext::joinErg;
+}
+
+QString joinSymbol(bool canStart)
+{
+    return canStart ? QStringLiteral("play.fill") : QStringLiteral("antenna.radiowaves.left.and.right");
+}
+
+} // namespace pm::friends

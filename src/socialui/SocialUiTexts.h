@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QString>
+
+// The fixed texts of the online and friends screens, in one place so tests compare them byte
+// for byte.
+namespace pm::socialuitext {
+
+// Group card over the ride.
+inline const QString privateRoomTitle = QStringLiteral("GROUP VAZO");
+inline const QString reconnecting = QStringLiteral("Reconnecting · Ride continues");
+inline const QString joiningRoom = QStringLiteral("Joining room…");
+inline const QString youLead = QStringLiteral("You lead");
+inline const QString sprint200 = QStringLiteral("200 m sprint");
+inline const QString mapUnavailable = QStringLiteral("Map unavailable");
+inline const QString demoRider = QStringLiteral("Demo rider");
+inline const QString cheer = QStringLiteral("Cheer ");
+
+// Sign-in sheet.
+inline const QString joinAsGuestTitle = QStringLiteral("Join as a guest");
+inline const QString guestNote =
+    QStringLiteral("Get a random rider name for this session. Sign up to save stats and enter the rankings.");
+inline const QString usernameCaption = QStringLiteral("USERNAME");
+inline const QString usernamePlaceholder = QStringLiteral("3–24 letters, numbers or underscores");
+inline const QString passwordCaption = QStringLiteral("PASSWORD");
+inline const QString passwordPlaceholder = QStringLiteral("8–128 bytes");
+inline const QString nameCaption = QStringLiteral("DISPLAY NAME");
+inline const QString namePlaceholder = QStringLiteral("Optional · assigned at random if blank");
+inline const QString privacyNote = QStringLiteral(
+    "Share your rider name, power, cadence, progress and bike. Multiplayer excludes heart rate and FTP.");
+inline const QString joining = QStringLiteral("Joining…");
+inline const QString joinAsGuest = QStringLiteral("Join as guest");
+inline const QString signInAndJoin = QStringLiteral("Sign in and join");
+inline const QString createAndJoin = QStringLiteral("Create account and join");
+
+// Ride online pane.
+inline const QString shareRoomTitle = QStringLiteral("Share a room code");
+inline const QString shareRoomText = QStringLiteral("Ride in public or use the same world and room code as your friends.");
+inline const QString raceGreenTitle = QStringLiteral("Race for green");
+inline const QString raceGreenText = QStringLiteral("The fastest rider through the 200 m sprint wears green in your room.");
+inline const QString rideTogetherTitle = QStringLiteral("Ride together");
+inline const QString rideTogetherText = QStringLiteral(
+    "Choose the same GPX route and room to see nearby riders. Your route ID and progress go online.");
+inline const QString otherRoutesTitle = QStringLiteral("Friends on other routes");
+inline const QString otherRoutesText =
+    QStringLiteral("Use a private room code and opt in each ride to share your virtual position.");
+inline const QString serverCaption = QStringLiteral("SERVER");
+inline const QString useDefault = QStringLiteral("Use default");
+inline const QString serverNote =
+    QStringLiteral("Use the public server or enter a trusted HTTPS address. You stay offline until you join.");
+inline const QString guestWord = QStringLiteral("Guest");
+inline const QString signedIn = QStringLiteral("Signed in");
+inline const QString leave = QStringLiteral("Leave");
+inline const QString signOut = QStringLiteral("Sign out");
+inline const QString rideOnline = QStringLiteral("Ride online");
+inline const QString roomCaption = QStringLiteral("ROOM CODE");
+inline const QString roomPlaceholder = QStringLiteral("Leave blank for the public room");
+inline const QString inviteOnly = QStringLiteral("Scheduled ride · Invite only");
+inline const QString testsNoBand = QStringLiteral("Stay together is off for FTP tests.");
+inline const QString stayTogether = QStringLiteral("Stay together");
+inline const QString badRoom = QStringLiteral("Use up to 16 letters and numbers with no spaces.");
+inline const QString ridingNote = QStringLiteral("Leave to go offline now. Choose a new room before your next ride.");
+inline const QString routeNote = QStringLiteral("Nearby riders share the same route. Anyone with your room code can join.");
+inline const QString bandNote =
+    QStringLiteral("Stay together adjusts virtual speed for your group and turns off during sprints.");
+inline const QString nextRideNote = QStringLiteral("You’ll join this room at the start of your next ride.");
+inline const QString offlineNote = QStringLiteral("Your next ride will be offline.");
+
+// Friends badge.
+inline const QString pending = QStringLiteral("Pending requests or invitations");
+inline const QString available = QStringLiteral("A ride is available");
+
+// Friends list.
+inline const QString friendsTitle = QStringLiteral("Friends");
+inline const QString refreshFriends = QStringLiteral("Refresh friends and rides");
+inline const QString handlePlaceholder = QStringLiteral("Friend’s username");
+inline const QString add = QStringLiteral("Add");
+inline const QString friendRequest = QStringLiteral("Friend request");
+inline const QString accept = QStringLiteral("Accept");
+inline const QString declineRequest = QStringLiteral("Decline request");
+inline const QString sent = QStringLiteral("Sent");
+inline const QString cancelRequest = QStringLiteral("Cancel request");
+inline const QString join = QStringLiteral("Join");
+inline const QString removeFriend = QStringLiteral("Remove friend");
+inline const QString removeMessage = QStringLiteral("You’ll also lose access to each other’s scheduled rides.");
+inline const QString remove = QStringLiteral("Remove");
+inline const QString keepFriend = QStringLiteral("Keep friend");
+inline const QString firstRequest = QStringLiteral("Send your first request");
+inline const QString firstRequestNote =
+    QStringLiteral("Once accepted, you can invite each other to rides and share live sessions.");
+inline const QString letFriendsJoin = QStringLiteral("Let friends join my ride");
+inline const QString privateCaption = QStringLiteral("Only invited riders can join from Group rides.");
+inline const QString shareCaption =
+    QStringLiteral("Shares your route ID, progress and room code for one ride. Scheduled rides stay invite-only.");
+inline const QString offlineCaption = QStringLiteral("Enable Ride online in Multiplayer to share a ride.");
+
+// Ride calendar.
+inline const QString groupRides = QStringLiteral("Group rides");
+inline const QString schedule = QStringLiteral("Schedule");
+inline const QString firstRide = QStringLiteral("Plan your first ride");
+inline const QString firstRideNote = QStringLiteral(
+    "Choose a world or GPX route, set a start time and invite your friends. Invitations appear here.");
+inline const QString calendarFooter = QStringLiteral("Local time · Rooms open 15 min before the start");
+inline const QString live = QStringLiteral("Live");
+inline const QString open = QStringLiteral("Open");
+inline const QString invited = QStringLiteral("Invited");
+
+// Ride planner.
+inline const QString scheduleRide = QStringLiteral("Schedule a ride");
+inline const QString inviteOnlyCaption = QStringLiteral("Invite only");
+inline const QString titlePlaceholder = QStringLiteral("Ride title");
+inline const QString sixtyMax = QStringLiteral("60 max");
+inline const QString inFiveMinutes = QStringLiteral("In 5 min");
+inline const QString localZone = QStringLiteral("Local");
+inline const QString inviteFriends = QStringLiteral("INVITE FRIENDS");
+inline const QString noFriendsToInvite =
+    QStringLiteral("Add a friend first to invite them. You can also schedule a solo ride.");
+inline const QString findFriend = QStringLiteral("Find a friend");
+inline const QString includeRouteName = QStringLiteral("Include route name in invitation");
+inline const QString worldNote =
+    QStringLiteral("Invited riders see the title, host, guest list and responses. Stay together adjusts virtual speed.");
+inline const QString routeInviteNote = QStringLiteral(
+    "Riders need the same GPX. Only the route ID and any name you include go in the invitation. Share the file separately.");
+
+// Join control.
+inline const QString pairDevices = QStringLiteral("Pair devices");
+inline const QString joinDemo = QStringLiteral("Join & start demo");
+inline const QString joinFree = QStringLiteral("Join & start free shifting");
+inline const QString joinErg = QStringLiteral("Join & start ERG");
+
+} // namespace pm::socialuitext
