@@ -181,3 +181,27 @@ QString joinSymbol(bool canStart)
 }
 
 } // namespace pm::friends
+
+#include "ui/Palette.h"
+
+namespace pm::friends {
+
+QColor tintColor(Tint tint)
+{
+    switch (tint) {
+    case Tint::mint:
+        return ui::Palette::mint();
+    case Tint::amber:
+        return QColor::fromRgbF(1, 0.79f, 0.3f);
+    case Tint::muted:
+        break;
+    }
+    return ui::Palette::muted();
+}
+
+QColor rgbColor(quint32 rgb)
+{
+    return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+} // namespace pm::friends

@@ -71,3 +71,12 @@ QString joinTitle(bool waiting, bool canStart, RideInput source, Mode mode);
 QString joinSymbol(bool canStart);
 
 } // namespace pm::friends
+
+#include <QColor>
+
+namespace pm::friends {
+// Amber (sRGB 1, 0.79, 0.3), mint or muted.
+QColor tintColor(Tint tint);
+// A 0xRRGGBB value as an opaque colour.
+QColor rgbColor(quint32 rgb);
+} // namespace pm::friends

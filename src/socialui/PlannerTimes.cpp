@@ -3,6 +3,7 @@
 #include "socialui/SocialUiTexts.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -61,7 +62,11 @@ QString dayOfMonth(double seconds)
 
 QString timeOfDay(double seconds)
 {
-    return QLocale::system().toString(dateOf(seconds).time(), QLocale::ShortFormat);
+    // The user's short time format without seconds: hours and minutes.
+    const QLocale locale = QLocale::system();
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    return locale.toString(dateOf(seconds).time(), format);
 }
 
 QString sendLabel(qsizetype invitees)

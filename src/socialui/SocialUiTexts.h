@@ -66,6 +66,21 @@ inline const QString bandNote =
 inline const QString nextRideNote = QStringLiteral("You’ll join this room at the start of your next ride.");
 inline const QString offlineNote = QStringLiteral("Your next ride will be offline.");
 
+// Friends pane.
+inline const QString rideWithFriends = QStringLiteral("Ride with friends");
+inline const QString introFriends = QStringLiteral(
+    "Add friends by username. Join them on the road or invite them to a private ride in any world or on a GPX route.");
+inline const QString introServer =
+    QStringLiteral("Sign in on the same server to find each other. Your local rider stays on this computer.");
+inline const QString multiplayer = QStringLiteral("Multiplayer");
+inline const QString ridingAsGuest = QStringLiteral("Riding as a guest");
+inline const QString leaveGuestNote = QStringLiteral("Leave this guest session to sign in or create an account.");
+inline const QString leaveGuest = QStringLiteral("Leave guest session");
+inline const QString friendsUnavailable = QStringLiteral("Friends unavailable");
+inline const QString tryAgain = QStringLiteral("Try again");
+inline const QString noLongerAvailable = QStringLiteral("This invitation is no longer available.");
+inline const QString backToFriends = QStringLiteral("Back to friends");
+
 // Friends badge.
 inline const QString pending = QStringLiteral("Pending requests or invitations");
 inline const QString available = QStringLiteral("A ride is available");
@@ -128,4 +143,9 @@ inline const QString joinDemo = QStringLiteral("Join & start demo");
 inline const QString joinFree = QStringLiteral("Join & start free shifting");
 inline const QString joinErg = QStringLiteral("Join & start ERG");
 
+} // namespace pm::socialuitext
+
+namespace pm::socialuitext {
+// Social operations without a signed-in account.
+inline const QString signInForFriends = QStringLiteral("Sign in to ride with friends.");
 } // namespace pm::socialuitext

@@ -51,6 +51,7 @@ const QHash<QString, QString> &table()
         {"forward.end.fill", "skip_next"},
         {"checkmark", "check"},
         {"checkmark.circle.fill", "check_circle"},
+        {"circle", "radio_button_unchecked"},
         {"checkmark.seal.fill", "verified"},
         {"checkmark.square.fill", "check_box"},
         {"speaker.slash.fill", "volume_off"},

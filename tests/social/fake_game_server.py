@@ -6,6 +6,7 @@ appended to the log file (argument 1) as one JSON line: method, path, query, hea
 import asyncio
 import json
 import sys
+import time
 
 from aiohttp import web
 
@@ -90,8 +91,45 @@ async def me(request):
                               "distanceRank": 7})
 
 
+# Accounts whose social data live on this server: friend requests and scheduled rides change
+# them, so the screens can be used as a rider would.
+CREW = {}
+
+
+def crew_data(user):
+    if user not in CREW:
+        now = time.time()
+        CREW[user] = {
+            "username": user,
+            "friends": [
+                {"username": "sol_4", "name": "Sol", "status": "outgoing", "live": False, "liveDemo": False},
+                {"username": "ana_1", "name": "Ana", "status": "friend", "live": True, "liveWorld": "midnight",
+                 "liveDemo": True},
+                {"username": "kai_2", "name": "Kai", "status": "incoming", "live": False, "liveDemo": False},
+                {"username": "mo_3", "name": "Mo", "status": "friend", "live": False, "liveDemo": False},
+            ],
+            "rides": [
+                {"id": "Ride-7", "title": "Harbour spin", "host": "mo_3", "world": "gpx-" + "0123456789abcdef" * 2,
+                 "routeName": "", "startsAt": now + 3 * 86400, "band": True, "rsvp": "pending",
+                 "guests": [{"username": user, "name": "Crew", "rsvp": "pending"}], "live": False},
+                {"id": "Ride-8", "title": "Alpine hour", "host": user, "world": "alpine", "routeName": "",
+                 "startsAt": now + 600, "band": True, "rsvp": "host",
+                 "guests": [{"username": "ana_1", "name": "Ana", "rsvp": "going"}], "live": False},
+            ],
+        }
+    return CREW[user]
+
+
+def crew_user(request):
+    token = request.headers.get("Authorization", "")[len("Bearer tok-"):]
+    token = token.lower()
+    return token if token.startswith("crew") else None
+
+
 async def social(request):
     await record(request)
+    if crew_user(request):
+        return web.json_response(crew_data(crew_user(request)))
     if not authorized(request):
         return web.json_response({"error": "Sign in again."}, status=401)
     if request.headers.get("Authorization") == "Bearer tok-big":
@@ -110,6 +148,25 @@ async def acknowledge(request):
     body = await record(request) or {}
     if body.get("username") == "nobody":
         return web.json_response({"error": "No such account."}, status=404)
+    user = crew_user(request)
+    if user:
+        data = crew_data(user)
+        if request.path == "/v1/friends" and body.get("action") == "request":
+            data["friends"].append({"username": body["username"], "name": body["username"].capitalize(),
+                                    "status": "outgoing", "live": False, "liveDemo": False})
+        elif request.path == "/v1/friends" and body.get("action") == "accept":
+            for f in data["friends"]:
+                if f["username"] == body["username"]:
+                    f["status"] = "friend"
+        elif request.path == "/v1/friends" and body.get("action") in ("remove", "decline"):
+            data["friends"] = [f for f in data["friends"] if f["username"] != body["username"]]
+        elif request.path == "/v1/schedule" and "title" in body:
+            ride = {"id": "Ride-%d" % (len(data["rides"]) + 10), "title": body["title"], "host": user,
+                    "world": body["world"], "routeName": body.get("routeName", ""), "startsAt": body["startsAt"],
+                    "band": body["band"], "rsvp": "host",
+                    "guests": [{"username": u, "name": u.capitalize(), "rsvp": "pending"} for u in body["invitees"]],
+                    "live": False}
+            data["rides"].append(ride)
     return web.json_response({"ok": body.get("id") != "refused"})
 
 

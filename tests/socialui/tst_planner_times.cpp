@@ -79,7 +79,10 @@ private slots:
         const double t = local(2026, 1, 5, 18, 30, 0);
         QCOMPARE(plannertimes::monthAbbreviation(t), QString("JAN"));
         QCOMPARE(plannertimes::dayOfMonth(t), QString("5"));
-        QCOMPARE(plannertimes::timeOfDay(t), QLocale::system().toString(QTime(18, 30), QLocale::ShortFormat));
+        // Hours and minutes in the user's format (en_US: 6:30 PM), no seconds.
+        QVERIFY2(plannertimes::timeOfDay(t).startsWith("6:30") || plannertimes::timeOfDay(t).startsWith("18:30"),
+                 qPrintable(plannertimes::timeOfDay(t)));
+        QVERIFY(!plannertimes::timeOfDay(t).contains(":00"));
     }
 
     void sendButtonAndTitle()

@@ -1,11 +1,15 @@
 #include "socialui/FriendsRules.h"
 #include "socialui/OnlineHudRules.h"
 #include "socialui/OnlinePaneRules.h"
+#include "socialui/SocialUiStrings.h"
 #include "socialui/SocialUiTexts.h"
 #include "ui/Palette.h"
 
 #include "SocialUiFixtures.h"
+#include "support/TestSupport.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace pm;
@@ -28,6 +32,23 @@ class TestSocialUiRules : public QObject
     Q_OBJECT
 
 private slots:
+    // The screens read their texts by name; every name resolves, byte for byte.
+    void textsByName()
+    {
+        QCOMPARE(SocialUiStrings::get("introServer"),
+                 QString("Sign in on the same server to find each other. Your local rider stays on this computer."));
+        QCOMPARE(SocialUiStrings::get("signInForFriends"), QString("Sign in to ride with friends."));
+        QFile header(test::sourcePath("src/socialui/SocialUiTexts.h"));
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        const QRegularExpression constant(QStringLiteral("inline const QString (\\w+) ="));
+        int count = 0;
+        for (auto it = constant.globalMatch(QString::fromUtf8(header.readAll())); it.hasNext(); ++count) {
+            const QString name = it.next().captured(1);
+            QVERIFY2(SocialUiStrings::get(name) != name, qPrintable(name));
+        }
+        QVERIFY(count > 100);
+    }
+
     void hudGap_data()
     {
         QTest::addColumn<QString>("world");

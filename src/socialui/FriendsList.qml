@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+
+// The friends list: handle and refresh, the add row, the friend rows in rank order (or the
+// empty state), the join switch and the removal question.
+ColumnLayout {
+    id: list
+    required property FriendsPane pane
+    readonly property SocialSession online: pane.online
+    spacing: 10
+
+    RowLayout {
+        spacing: 9
+        Layout.fillWidth: true
+        Ui.PlainText {
+            text: Strings.get("friendsTitle")
+            font.pixelSize: 22
+            font.weight: Font.Black
+            font.family: Ui.Fonts.rounded
+        }
+        Ui.PlainText {
+            objectName: "friendsHandle"
+            text: list.pane.username
+            color: Ui.Palette.mint
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        Ui.IconButton {
+            objectName: "refreshFriends"
+            icon: "arrow.clockwise"
+            label: Strings.get("refreshFriends")
+            size: 31
+            enabled: !list.online.socialBusy
+            onClicked: list.pane.refresh()
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Ui.PanelField {
+            objectName: "addFriendField"
+            Layout.fillWidth: true
+            placeholderText: Strings.get("handlePlaceholder")
+            text: list.pane.handle
+            onTextEdited: list.pane.handle = text
+            onAccepted: list.pane.sendRequest()
+        }
+        Ui.Press {
+            objectName: "addFriendButton"
+            small: true
+            symbol: "person.badge.plus"
+            text: Strings.get("add")
+            enabled: list.pane.canAdd
+            onClicked: list.pane.sendRequest()
+        }
+    }
+
+    ListView {
+        objectName: "friendRows"
+        visible: !list.pane.noFriends
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 4
+        model: list.pane.friends
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        delegate: FriendRow {
+            width: ListView.view.width
+            pane: list.pane
+        }
+    }
+
+    ColumnLayout {
+        visible: list.pane.noFriends
+        spacing: 8
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.margins: 18
+        Item { Layout.fillHeight: true }
+        Ui.Symbol { name: "person.2.fill"; size: 26; color: Ui.Palette.mint; Layout.alignment: Qt.AlignHCenter }
+        Ui.PlainText {
+            text: Strings.get("firstRequest")
+            font.pixelSize: 17
+            font.bold: true
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Ui.PlainText {
+            text: Strings.get("firstRequestNote")
+            font.pixelSize: 13
+            color: Ui.Palette.muted
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    ColumnLayout {
+        spacing: 4
+        Layout.fillWidth: true
+        SheetSwitch {
+            objectName: "letFriendsJoin"
+            text: Strings.get("letFriendsJoin")
+            font.pixelSize: 14
+            font.bold: true
+            enabled: list.pane.joinSwitchEnabled
+            checked: list.online.allowFriendsToJoin
+            onToggled: list.online.allowFriendsToJoin = checked
+        }
+        Ui.PlainText {
+            objectName: "joinCaption"
+            text: list.pane.joinCaption
+            font.pixelSize: 12
+            color: Ui.Palette.muted
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+    }
+
+    Dialog {
+        objectName: "removeAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: 380
+        visible: list.pane.removing !== ""
+        title: "Remove @" + list.pane.removing + "?"
+        onRejected: list.pane.keepFriend()
+        closePolicy: Popup.NoAutoClose
+        contentItem: Ui.PlainText {
+            text: Strings.get("removeMessage")
+            color: "black"
+            wrapMode: Text.WordWrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "keepFriend"
+                text: Strings.get("keepFriend")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmRemove"
+                text: Strings.get("remove")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: list.pane.confirmRemove()
+            }
+        }
+    }
+}

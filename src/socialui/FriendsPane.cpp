@@ -1,0 +1,260 @@
+#include "socialui/FriendsPane.h"
+
+#include "socialui/FriendsRules.h"
+#include "socialui/RidePlanner.h"
+#include "socialui/SocialSession.h"
+
+namespace pm {
+
+namespace {
+constexpr int refreshMs = 10000;
+constexpr int busyPollMs = 100;
+} // namespace
+
+FriendsPane::FriendsPane(SocialSession *online, std::function<RideWorld()> world, std::function<double()> clock,
+                         QObject *parent)
+    : QObject(parent), m_online(online), m_world(std::move(world)), m_clock(std::move(clock)), m_now(m_clock())
+{
+    m_timer.setTimerType(Qt::CoarseTimer);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &FriendsPane::tick);
+    connect(online, &SocialSession::identityChanged, this, &FriendsPane::followAccount);
+    connect(online, &SocialSession::socialChanged, this, &FriendsPane::rebuild);
+    for (auto signal : {&SocialSession::socialBusyChanged, &SocialSession::participateChanged,
+                        &SocialSession::roomChanged, &SocialSession::connectingChanged})
+        connect(online, signal, this, &FriendsPane::changed);
+    connect(online, &SocialSession::friendActionDone, this,
+            [this](const QString &action, const QString &username, bool ok) {
+                if (action != QStringLiteral("request") || !m_pendingRequest || *m_pendingRequest != username)
+                    return;
+                m_pendingRequest.reset();
+                if (ok && friends::cleanHandle(m_handle) == username)
+                    setHandle(QString());
+            });
+    rebuild();
+}
+
+FriendsPane::~FriendsPane() = default;
+
+void FriendsPane::setActive(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    m_watched.clear();
+    emit activeChanged();
+    followAccount();
+}
+
+FriendsPane::Content FriendsPane::content() const
+{
+    if (!m_online || !m_online->signedIn())
+        return Content::signIn;
+    if (m_online->guest())
+        return Content::guest;
+    if (m_online->hasSocial())
+        return Content::pages;
+    return m_online->socialBusy() ? Content::loading : Content::unavailable;
+}
+
+FriendsPane::Page FriendsPane::page() const
+{
+    const auto social = m_online ? m_online->social() : std::nullopt;
+    switch (m_page.kind) {
+    case SocialPage::Kind::overview:
+        return Page::overview;
+    case SocialPage::Kind::plan:
+        return Page::plan;
+    case SocialPage::Kind::friendDetail:
+        if (social && std::any_of(social->friends.begin(), social->friends.end(), [&](const OnlineFriend &f) {
+                return f.username == m_page.payload && f.status == QStringLiteral("friend");
+            }))
+            return Page::friendDetail;
+        return Page::missing;
+    case SocialPage::Kind::event:
+        if (social && std::any_of(social->rides.begin(), social->rides.end(),
+                                  [&](const ScheduledRide &r) { return r.id == m_page.payload; }))
+            return Page::event;
+        return Page::missing;
+    }
+    return Page::overview;
+}
+
+QString FriendsPane::username() const
+{
+    const auto &social = m_online->social();
+    return social ? QStringLiteral("@") + social->username : QString();
+}
+
+bool FriendsPane::noFriends() const
+{
+    return m_friends.rowCount() == 0;
+}
+
+bool FriendsPane::noRides() const
+{
+    return m_calendar.rowCount() == 0;
+}
+
+void FriendsPane::setHandle(const QString &text)
+{
+    if (text == m_handle)
+        return;
+    m_handle = text;
+    emit changed();
+}
+
+bool FriendsPane::canAdd() const
+{
+    return !friends::cleanHandle(m_handle).isEmpty() && !m_online->socialBusy();
+}
+
+bool FriendsPane::joinSwitchEnabled() const
+{
+    return friends::joinSwitch(m_online->participate(), m_online->isPrivateRoom()).enabled;
+}
+
+QString FriendsPane::joinCaption() const
+{
+    return friends::joinSwitch(m_online->participate(), m_online->isPrivateRoom()).caption;
+}
+
+void FriendsPane::addTracks(const RouteList &routes)
+{
+    for (const auto &route : routes) {
+        if (route && std::none_of(m_tracks.begin(), m_tracks.end(), [&](const auto &t) { return t->id() == route->id(); }))
+            m_tracks.append(route);
+    }
+    rebuild();
+}
+
+void FriendsPane::setPage(const SocialPage &page)
+{
+    m_page = page;
+    // The planner of an earlier visit stays until the next one opens, so the page leaving the
+    // screen never sees it vanish.
+    if (page.kind == SocialPage::Kind::plan) {
+        if (m_planner)
+            m_planner.release()->deleteLater();
+        QList<OnlineFriend> accepted;
+        if (const auto &social = m_online->social()) {
+            for (const OnlineFriend &f : social->friends) {
+                if (f.status == QStringLiteral("friend"))
+                    accepted << f;
+            }
+        }
+        m_planner = std::make_unique<RidePlanner>(m_online, accepted, m_world(), page.payload, &m_tracks, m_clock());
+        connect(m_planner.get(), &RidePlanner::finished, this, [this] {
+            QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
+        });
+    }
+    emit changed();
+}
+
+void FriendsPane::openOverview()
+{
+    setPage(SocialPage::overview());
+}
+
+void FriendsPane::openPlan(const QString &username)
+{
+    setPage(SocialPage::plan(username.isEmpty() ? std::nullopt : std::optional<QString>(username)));
+}
+
+void FriendsPane::openFriend(const QString &username)
+{
+    setPage(SocialPage::friendPage(username));
+}
+
+void FriendsPane::openEvent(const QString &rideID)
+{
+    setPage(SocialPage::event(rideID));
+}
+
+void FriendsPane::followAccount()
+{
+    emit changed();
+    const bool member = m_online->signedIn() && !m_online->guest();
+    const QString account = member && m_active ? m_online->identity()->id : QString();
+    if (account == m_watched)
+        return;
+    m_watched = account;
+    m_timer.stop();
+    if (account.isEmpty())
+        return;
+    setPage(SocialPage::overview());
+    m_timer.start(0);
+}
+
+void FriendsPane::tick()
+{
+    if (m_watched.isEmpty())
+        return;
+    // The first refresh waits for one already running.
+    if (m_online->socialBusy())
+        return m_timer.start(busyPollMs);
+    m_now = m_clock();
+    m_online->refreshSocial();
+    rebuild();
+    m_timer.start(refreshMs);
+}
+
+void FriendsPane::refresh()
+{
+    m_online->refreshSocial();
+}
+
+void FriendsPane::sendRequest()
+{
+    const QString u = friends::cleanHandle(m_handle);
+    if (u.isEmpty() || m_online->socialBusy())
+        return;
+    if (m_online->updateFriend(QStringLiteral("request"), u))
+        m_pendingRequest = u;
+}
+
+void FriendsPane::accept(const QString &username)
+{
+    m_online->updateFriend(QStringLiteral("accept"), username);
+}
+
+void FriendsPane::decline(const QString &username)
+{
+    m_online->updateFriend(QStringLiteral("decline"), username);
+}
+
+void FriendsPane::cancelRequest(const QString &username)
+{
+    m_online->updateFriend(QStringLiteral("remove"), username);
+}
+
+void FriendsPane::askRemove(const QString &username)
+{
+    m_removing = username;
+    emit changed();
+}
+
+void FriendsPane::confirmRemove()
+{
+    const auto username = m_removing;
+    m_removing.reset();
+    emit changed();
+    if (username)
+        m_online->updateFriend(QStringLiteral("remove"), *username);
+}
+
+void FriendsPane::keepFriend()
+{
+    m_removing.reset();
+    emit changed();
+}
+
+void FriendsPane::rebuild()
+{
+    const auto &social = m_online->social();
+    m_friends.setEntries(social ? social->friends : QList<OnlineFriend>(), m_tracks);
+    m_calendar.setRides(social ? social->rides : QList<ScheduledRide>(), m_tracks, m_now);
+    emit changed();
+}
+
+} // namespace pm

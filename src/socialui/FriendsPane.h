@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ride/RideWorld.h"
+#include "social/RideJoin.h"
+#include "social/SocialPage.h"
+#include "socialui/FriendsModels.h"
+#include "socialui/RidePlanner.h"
+#include "socialui/SocialSession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+namespace pm {
+
+
+// The Friends screen: which content shows for the account (sign-in form, guest card or the
+// social pages), the page, the friends list and calendar rows, the add field and the removal
+// question. While a signed-in account shows and the pane is active, the social data refresh
+// every 10 s; the first refresh waits for one already running.
+class FriendsPane : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the game")
+    Q_PROPERTY(pm::SocialSession *online READ online CONSTANT)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(Content content READ content NOTIFY changed)
+    Q_PROPERTY(Page page READ page NOTIFY changed)
+    Q_PROPERTY(QString username READ username NOTIFY changed)
+    Q_PROPERTY(pm::FriendsListModel *friends READ friendsModel CONSTANT)
+    Q_PROPERTY(bool noFriends READ noFriends NOTIFY changed)
+    Q_PROPERTY(pm::RideCalendarModel *calendar READ calendarModel CONSTANT)
+    Q_PROPERTY(bool noRides READ noRides NOTIFY changed)
+    Q_PROPERTY(QString handle READ handle WRITE setHandle NOTIFY changed)
+    Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
+    Q_PROPERTY(bool joinSwitchEnabled READ joinSwitchEnabled NOTIFY changed)
+    Q_PROPERTY(QString joinCaption READ joinCaption NOTIFY changed)
+    Q_PROPERTY(QString removing READ removing NOTIFY changed)
+    Q_PROPERTY(pm::RidePlanner *planner READ planner NOTIFY changed)
+
+public:
+    enum class Content { signIn, guest, loading, unavailable, pages };
+    Q_ENUM(Content)
+    enum class Page { overview, plan, friendDetail, event, missing };
+    Q_ENUM(Page)
+
+    // `world` gives the course of the session when the planner opens; `clock` the current time
+    // in seconds since 1970.
+    FriendsPane(SocialSession *online, std::function<RideWorld()> world, std::function<double()> clock,
+                QObject *parent = nullptr);
+    ~FriendsPane() override;
+
+    SocialSession *online() const { return m_online; }
+    bool active() const { return m_active; }
+    void setActive(bool on);
+    Content content() const;
+    Page page() const;
+    SocialPage socialPage() const { return m_page; }
+    QString username() const;
+    FriendsListModel *friendsModel() { return &m_friends; }
+    bool noFriends() const;
+    RideCalendarModel *calendarModel() { return &m_calendar; }
+    bool noRides() const;
+    QString handle() const { return m_handle; }
+    void setHandle(const QString &text);
+    bool canAdd() const;
+    bool joinSwitchEnabled() const;
+    QString joinCaption() const;
+    QString removing() const { return m_removing.value_or(QString()); }
+    RidePlanner *planner() const { return m_planner.get(); }
+    const RouteList &tracks() const { return m_tracks; }
+    // Routes the screens know, unique by id, in order of arrival.
+    void addTracks(const RouteList &routes);
+    double now() const { return m_now; }
+
+    Q_INVOKABLE void openOverview();
+    Q_INVOKABLE void openPlan(const QString &username = QString());
+    Q_INVOKABLE void openFriend(const QString &username);
+    Q_INVOKABLE void openEvent(const QString &rideID);
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void sendRequest();
+    Q_INVOKABLE void accept(const QString &username);
+    Q_INVOKABLE void decline(const QString &username);
+    Q_INVOKABLE void cancelRequest(const QString &username);
+    Q_INVOKABLE void askRemove(const QString &username);
+    Q_INVOKABLE void confirmRemove();
+    Q_INVOKABLE void keepFriend();
+
+signals:
+    void activeChanged();
+    void changed();
+
+private:
+    void setPage(const SocialPage &page);
+    void followAccount();
+    void tick();
+    void rebuild();
+
+    QPointer<SocialSession> m_online;
+    std::function<RideWorld()> m_world;
+    std::function<double()> m_clock;
+    bool m_active = false;
+    SocialPage m_page;
+    RouteList m_tracks;
+    double m_now = 0;
+    QString m_handle;
+    std::optional<QString> m_removing;
+    std::optional<QString> m_pendingRequest;
+    QString m_watched;
+    FriendsListModel m_friends;
+    RideCalendarModel m_calendar;
+    std::unique_ptr<RidePlanner> m_planner;
+    QTimer m_timer;
+};
+
+} // namespace pm

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+
+// The Friends screen: the introduction with the sign-in form or the guest card, or the social
+// pages of a signed-in account with the error line under them.
+Item {
+    id: screen
+    required property FriendsPane pane
+    readonly property SocialSession online: pane.online
+    signal openMultiplayer()
+
+    implicitWidth: 780
+    implicitHeight: 365
+    Component.onCompleted: pane.active = true
+    Component.onDestruction: pane.active = false
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 18
+        visible: pane.content === FriendsPane.Content.signIn || pane.content === FriendsPane.Content.guest
+
+        ColumnLayout {
+            Layout.preferredWidth: 354
+            Layout.maximumWidth: 354
+            Layout.fillHeight: true
+            spacing: 15
+            Ui.Symbol { name: "person.2.wave.2.fill"; size: 37; color: Ui.Palette.mint }
+            Ui.PlainText {
+                text: Strings.get("rideWithFriends")
+                font.pixelSize: 25
+                font.weight: Font.Black
+                font.family: Ui.Fonts.rounded
+            }
+            Ui.PlainText {
+                text: Strings.get("introFriends")
+                color: Ui.Palette.muted
+                wrapMode: Text.WordWrap
+                lineHeight: 1.15
+                Layout.fillWidth: true
+            }
+            Ui.PlainText {
+                text: Strings.get("introServer")
+                color: Ui.Palette.muted
+                wrapMode: Text.WordWrap
+                lineHeight: 1.15
+                Layout.fillWidth: true
+            }
+            Item { Layout.fillHeight: true }
+            RowLayout {
+                Layout.fillWidth: true
+                SheetCaption { text: Strings.get("serverCaption") }
+                Item { Layout.fillWidth: true }
+                Ui.Press {
+                    small: true
+                    text: Strings.get("multiplayer")
+                    onClicked: screen.openMultiplayer()
+                }
+            }
+            Ui.PanelField {
+                objectName: "friendsServerField"
+                Layout.fillWidth: true
+                placeholderText: "https://"
+                text: screen.online.address
+                enabled: !screen.online.connecting && !screen.online.signedIn
+                onTextEdited: screen.online.address = text
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: pane.content === FriendsPane.Content.guest ? guestCard : signInCard
+        }
+    }
+
+    Component {
+        id: signInCard
+        SignInSheet {
+            objectName: "friendsSignIn"
+            online: screen.online
+            membersOnly: true
+        }
+    }
+    Component {
+        id: guestCard
+        Ui.SelectableCard {
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: parent.width - 48
+                spacing: 14
+                Ui.PlainText {
+                    text: Strings.get("ridingAsGuest")
+                    font.pixelSize: 22
+                    font.bold: true
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Ui.PlainText {
+                    text: Strings.get("leaveGuestNote")
+                    color: Ui.Palette.muted
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+                Ui.Press {
+                    accent: true
+                    text: Strings.get("leaveGuest")
+                    Layout.alignment: Qt.AlignHCenter
+                    onClicked: screen.online.signOut()
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+        visible: !(pane.content === FriendsPane.Content.signIn || pane.content === FriendsPane.Content.guest)
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: {
+                switch (pane.content) {
+                case FriendsPane.Content.loading: return loading
+                case FriendsPane.Content.unavailable: return unavailable
+                case FriendsPane.Content.pages: break
+                default: return null
+                }
+                switch (pane.page) {
+                case FriendsPane.Page.overview: return overview
+                case FriendsPane.Page.plan: return plan
+                default: return missing
+                }
+            }
+        }
+        RowLayout {
+            visible: screen.online.socialError !== ""
+            spacing: 6
+            Layout.fillWidth: true
+            Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 13; color: FriendsTints.amber }
+            Ui.PlainText {
+                objectName: "socialError"
+                text: screen.online.socialError
+                color: FriendsTints.amber
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                maximumLineCount: 2
+                wrapMode: Text.WordWrap
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Component {
+        id: loading
+        Item { BusyIndicator { anchors.centerIn: parent; running: true } }
+    }
+    Component {
+        id: unavailable
+        Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 14
+                Ui.PlainText { text: Strings.get("friendsUnavailable"); font.pixelSize: 17; font.bold: true }
+                Ui.Press {
+                    small: true
+                    text: Strings.get("tryAgain")
+                    Layout.alignment: Qt.AlignHCenter
+                    onClicked: pane.refresh()
+                }
+            }
+        }
+    }
+    Component {
+        id: missing
+        Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 15
+                Ui.PlainText { text: Strings.get("noLongerAvailable"); font.pixelSize: 17; font.bold: true }
+                Ui.Press {
+                    text: Strings.get("backToFriends")
+                    Layout.alignment: Qt.AlignHCenter
+                    onClicked: pane.openOverview()
+                }
+            }
+        }
+    }
+    Component {
+        id: overview
+        RowLayout {
+            spacing: 18
+            FriendsList {
+                pane: screen.pane
+                Layout.preferredWidth: 354
+                Layout.maximumWidth: 354
+                Layout.fillHeight: true
+            }
+            RideCalendar {
+                pane: screen.pane
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+        }
+    }
+    Component {
+        id: plan
+        RidePlannerPage {
+            pane: screen.pane
+            planner: screen.pane.planner
+        }
+    }
+}

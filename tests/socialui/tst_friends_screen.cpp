@@ -1,0 +1,237 @@
+#include "online/OnlineSession.h"
+#include "online/OnlineTexts.h"
+#include "socialui/FriendsPane.h"
+#include "socialui/RidePlanner.h"
+#include "socialui/SocialSession.h"
+#include "support/QuickHarness.h"
+#include "support/QuickItems.h"
+#include "support/TestPython.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_SocialUiPlugin)
+
+using namespace pm;
+
+// The Friends screen used as a new rider would, against the stand-in game server on 127.0.0.1:
+// sign up, a wrong password, the friends list's actions and planning a ride.
+class TestFriendsScreen : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_log;
+    QString m_address;
+    std::unique_ptr<OnlineSession> m_session;
+    std::unique_ptr<SocialSession> m_online;
+    std::unique_ptr<FriendsPane> m_pane;
+    test::QuickHarness m_quick;
+
+    QList<QJsonObject> captured(const QString &path) const
+    {
+        QFile f(m_log);
+        QList<QJsonObject> out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("path").toString() == path)
+                out.append(o);
+        }
+        return out;
+    }
+
+    void shot(const QString &name)
+    {
+        QVERIFY(test::screenshot(m_quick.window.get(), name + ".png", 200));
+    }
+
+    QStringList friendOrder()
+    {
+        QStringList out;
+        QList<QQuickItem *> rows;
+        QQuickItem *list = m_quick.item("friendRows");
+        if (!list)
+            return out;
+        QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+        auto children = content->childItems();
+        std::sort(children.begin(), children.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        for (QQuickItem *c : children) {
+            if (c->objectName().startsWith("friend "))
+                out << c->objectName().mid(7);
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+            QSKIP("python3-aiohttp is needed for the fake game server");
+        m_log = m_dir.filePath("requests.jsonl");
+        m_server.start(testPython(), {test::sourcePath("tests/social/fake_game_server.py"), m_log});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
+        const int port = m_server.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        m_address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+        m_session = makeOnlineSession();
+        m_online = std::make_unique<SocialSession>(m_session.get(), QStringLiteral("https://ride.pedalmoor.example"));
+        m_pane = std::make_unique<FriendsPane>(
+            m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
+            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; });
+        const QByteArray source = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+Window {
+    id: window
+    required property FriendsPane pane
+    width: 820; height: 405; color: Ui.Palette.background
+    FriendsScreen { x: 20; y: 20; width: 780; height: 365; pane: window.pane }
+}
+)";
+        QVERIFY(m_quick.open(source, {{"pane", QVariant::fromValue(m_pane.get())}}));
+    }
+
+    void cleanupTestCase()
+    {
+        m_quick.window.reset();
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void signUp()
+    {
+        QCOMPARE(m_pane->content(), FriendsPane::Content::signIn);
+        // The friends pane's sheet has no guest tab and opens on "Sign in".
+        QVERIFY(!m_quick.popupItem("tab Guest"));
+        QVERIFY(m_quick.shown("tab Sign in"));
+        QVERIFY(!m_quick.shown("nameField"));
+        QCOMPARE(m_quick.text("signInButton"), QString("Sign in and join"));
+        shot("friends-signed-out");
+
+        m_quick.type("friendsServerField", m_address);
+        m_quick.type("usernameField", "crew_7");
+        m_quick.type("passwordField", "password1");
+        m_quick.click("tab Sign up");
+        // The switch keeps the username, empties the password and shows the display name.
+        QCOMPARE(m_quick.text("usernameField"), QString("crew_7"));
+        QCOMPARE(m_quick.text("passwordField"), QString());
+        QVERIFY(m_quick.shown("nameField"));
+        QCOMPARE(m_quick.text("signInButton"), QString("Create account and join"));
+        m_quick.type("passwordField", "password1");
+        m_quick.type("nameField", "Crew");
+        QTest::keyClick(m_quick.window.get(), Qt::Key_Return);
+        // Return submits: the password is empty at once.
+        QCOMPARE(m_quick.text("passwordField"), QString());
+        QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
+                                  qPrintable(m_online->error() + m_online->socialError()), 15000);
+        QCOMPARE(captured("/v1/register").size(), 1);
+        QCOMPARE(captured("/v1/register").first().value("body").toString(),
+                 QString(R"({"name":"Crew","password":"password1","username":"crew_7"})"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("friendRows"), 5000);
+        QTRY_COMPARE(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4"}));
+        QCOMPARE(m_quick.text("friendsHandle"), QString("@crew"));
+        shot("friends-overview");
+    }
+
+    void addAndAcceptFriends()
+    {
+        QVERIFY(!m_quick.item("addFriendButton")->isEnabled());
+        m_quick.type("addFriendField", "  @Zed_5 ");
+        QVERIFY(m_quick.item("addFriendButton")->isEnabled());
+        m_quick.click("addFriendButton");
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("addFriendField"), QString(), 10000);
+        const auto requests = captured("/v1/friends");
+        QCOMPARE(requests.last().value("body").toString(), QString(R"({"action":"request","username":"zed_5"})"));
+        QTRY_COMPARE_WITH_TIMEOUT(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4", "zed_5"}), 10000);
+
+        // A refused name keeps the field and shows the client's message under the page.
+        m_quick.type("addFriendField", "@@zed");
+        m_quick.click("addFriendButton");
+        QTRY_COMPARE(m_online->socialError(),
+                     QString("Enter the account username, using 3–24 letters, numbers or underscores."));
+        QCOMPARE(m_quick.text("addFriendField"), QString("@@zed"));
+        QVERIFY(m_quick.shown("socialError"));
+
+        m_quick.click("accept kai_2");
+        QTRY_COMPARE_WITH_TIMEOUT(friendOrder(), (QStringList{"ana_1", "kai_2", "mo_3", "sol_4", "zed_5"}), 10000);
+        QVERIFY(m_online->socialError().isEmpty());
+    }
+
+    void removeAsksFirst()
+    {
+        const qsizetype before = captured("/v1/friends").size();
+        m_pane->askRemove("mo_3");
+        QTRY_VERIFY(m_quick.popupItem("keepFriend") && m_quick.popupItem("keepFriend")->isVisible());
+        test::clickItem(m_quick.window.get(), m_quick.popupItem("keepFriend"));
+        QTRY_COMPARE(m_pane->removing(), QString());
+        QCOMPARE(captured("/v1/friends").size(), before);
+    }
+
+    void planRide()
+    {
+        m_quick.click("scheduleButton");
+        QTRY_VERIFY(m_pane->planner());
+        RidePlanner *planner = m_pane->planner();
+        QCOMPARE(m_quick.text("plannerSend"), QString("Schedule"));
+        QVERIFY(!m_quick.item("plannerSend")->isEnabled());
+        m_quick.type("rideTitleField", "Sunday fjord loop");
+        QVERIFY(m_quick.item("plannerSend")->isEnabled());
+        m_quick.click("invite ana_1");
+        QCOMPARE(m_quick.text("plannerSend"), QString("Schedule & invite 1"));
+        QCOMPARE(m_quick.text("inviteCount"), QString("1 / 32"));
+        QCOMPARE(planner->courseTitle(), QString("Glacier Fjord"));
+        shot("friends-planner");
+
+        const double start = planner->startsAt();
+        m_quick.click("plannerSend");
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->page(), FriendsPane::Page::overview, 10000);
+        const QJsonObject body =
+            QJsonDocument::fromJson(captured("/v1/schedule").last().value("body").toString().toUtf8()).object();
+        QCOMPARE(body.value("title").toString(), QString("Sunday fjord loop"));
+        QCOMPARE(body.value("world").toString(), QString("fjord"));
+        QCOMPARE(body.value("startsAt").toDouble(), start);
+        QCOMPARE(body.value("invitees").toVariant().toStringList(), QStringList{"ana_1"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_quick.popupItem("ride Ride-12"), 10000);
+    }
+
+    void wrongPassword()
+    {
+        m_online->signOut();
+        QTRY_COMPARE(m_pane->content(), FriendsPane::Content::signIn);
+        m_quick.type("friendsServerField", m_address);
+        m_quick.click("tab Sign in");
+        QVERIFY(!m_quick.shown("nameField"));
+        m_quick.type("usernameField", "crew_7");
+        m_quick.type("passwordField", "password2");
+        m_quick.click("signInButton");
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("signInMessage"), onlinetext::status403, 10000);
+        QCOMPARE(onlinetext::status403, QString("Check your username and password and try again."));
+        QCOMPARE(m_quick.text("passwordField"), QString());
+        QCOMPARE(m_quick.text("usernameField"), QString("crew_7"));
+        QCOMPARE(m_pane->content(), FriendsPane::Content::signIn);
+        shot("friends-wrong-password");
+    }
+
+    void noWarnings()
+    {
+        QVERIFY2(m_quick.warnings.isEmpty(), qPrintable(QDebug::toString(m_quick.warnings)));
+    }
+};
+
+QTEST_MAIN(TestFriendsScreen)
+#include "tst_friends_screen.moc"
