@@ -59,6 +59,58 @@ bool SocialSession::isPrivateRoom() const
     return generated.match(m_room.toUpper()).hasMatch();
 }
 
+bool SocialSession::roomIsValid() const
+{
+    return m_room.toUtf8().size() <= 16 && std::all_of(m_room.begin(), m_room.end(), [](QChar c) {
+        return c.unicode() < 0x80 && c.isLetterOrNumber();
+    });
+}
+
+void SocialSession::setBanded(bool on)
+{
+    if (on == m_banded)
+        return;
+    m_banded = on;
+    emit bandedChanged();
+}
+
+void SocialSession::refreshRankings(const RideWorld &world)
+{
+    if (!m_server || !m_identity || m_refreshing)
+        return;
+    m_refreshing = true;
+    setError(QString());
+    emit rankingsChanged();
+    const QUuid generation = m_generation;
+    const auto finish = [this](const QString &failure) {
+        m_refreshing = false;
+        setError(failure);
+        emit rankingsChanged();
+    };
+    performAccount<OnlineLeaders>(
+        *m_session, leadersRequest(*m_server, m_identity->token, world), this,
+        [this, generation, finish](OnlineResult<OnlineLeaders> result) {
+            if (generation != m_generation)
+                return;
+            const auto *leaders = std::get_if<OnlineLeaders>(&result);
+            if (!leaders)
+                return finish(failureText(result));
+            m_leaders = *leaders;
+            if (m_identity->guest)
+                return finish(QString());
+            performAccount<OnlineStats>(*m_session, statsRequest(*m_server, m_identity->token), this,
+                                        [this, generation, finish](OnlineResult<OnlineStats> stats) {
+                                            if (generation != m_generation)
+                                                return;
+                                            if (const auto *s = std::get_if<OnlineStats>(&stats)) {
+                                                m_stats = *s;
+                                                return finish(QString());
+                                            }
+                                            finish(failureText(stats));
+                                        });
+        });
+}
+
 void SocialSession::setSocial(const std::optional<OnlineSocial> &social)
 {
     m_social = social;
@@ -138,6 +190,11 @@ void SocialSession::signOut()
     setAddress(m_defaultAddress);
     setParticipate(false);
     setRoom(QString());
+    setBanded(false);
+    m_leaders.reset();
+    m_stats.reset();
+    m_refreshing = false;
+    emit rankingsChanged();
     setSocial(std::nullopt);
     setSocialBusy(false);
     setSocialError(QString());

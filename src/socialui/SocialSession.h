@@ -3,6 +3,8 @@
 #include "online/OnlineIdentity.h"
 #include "online/OnlineServer.h"
 #include "online/OnlineSession.h"
+#include "online/OnlineStats.h"
+#include "ride/RideWorld.h"
 #include "social/OnlineSocial.h"
 
 #include <QObject>
@@ -38,6 +40,10 @@ class SocialSession : public QObject
     Q_PROPERTY(bool allowFriendsToJoin READ allowFriendsToJoin WRITE setAllowFriendsToJoin NOTIFY allowFriendsToJoinChanged)
     Q_PROPERTY(QString room READ room WRITE setRoom NOTIFY roomChanged)
     Q_PROPERTY(bool isPrivateRoom READ isPrivateRoom NOTIFY roomChanged)
+    Q_PROPERTY(bool roomIsValid READ roomIsValid NOTIFY roomChanged)
+    Q_PROPERTY(bool banded READ banded WRITE setBanded NOTIFY bandedChanged)
+    Q_PROPERTY(bool riding READ riding CONSTANT)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY rankingsChanged)
     Q_PROPERTY(bool socialBusy READ socialBusy NOTIFY socialBusyChanged)
     Q_PROPERTY(QString socialError READ socialError NOTIFY socialErrorChanged)
     Q_PROPERTY(bool hasSocial READ hasSocial NOTIFY socialChanged)
@@ -62,6 +68,16 @@ public:
     QString room() const { return m_room; }
     void setRoom(const QString &room);
     bool isPrivateRoom() const;
+    bool roomIsValid() const;
+    bool banded() const { return m_banded; }
+    void setBanded(bool on);
+    // No ride stream runs here: online rides start with the game's session.
+    bool riding() const { return false; }
+    bool refreshing() const { return m_refreshing; }
+    const std::optional<OnlineLeaders> &leaders() const { return m_leaders; }
+    const std::optional<OnlineStats> &stats() const { return m_stats; }
+    // GET "/v1/leaders" (with the world's id for a built-in world), then "/v1/me" for an account.
+    void refreshRankings(const RideWorld &world);
     bool socialBusy() const { return m_socialBusy; }
     QString socialError() const { return m_socialError; }
     const std::optional<OnlineSocial> &social() const { return m_social; }
@@ -93,6 +109,8 @@ signals:
     void participateChanged();
     void allowFriendsToJoinChanged();
     void roomChanged();
+    void bandedChanged();
+    void rankingsChanged();
     void socialBusyChanged();
     void socialErrorChanged();
     void socialChanged();
@@ -116,6 +134,10 @@ private:
     bool m_participate = false;
     bool m_allowFriends = false;
     QString m_room;
+    bool m_banded = false;
+    bool m_refreshing = false;
+    std::optional<OnlineLeaders> m_leaders;
+    std::optional<OnlineStats> m_stats;
     bool m_socialBusy = false;
     QString m_socialError;
     std::optional<OnlineSocial> m_social;

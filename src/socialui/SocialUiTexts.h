@@ -81,6 +81,19 @@ inline const QString tryAgain = QStringLiteral("Try again");
 inline const QString noLongerAvailable = QStringLiteral("This invitation is no longer available.");
 inline const QString backToFriends = QStringLiteral("Back to friends");
 
+// Rankings.
+inline const QString sprintBoard = QStringLiteral("Sprint");
+inline const QString distanceBoard = QStringLiteral("Distance");
+inline const QString profileBoard = QStringLiteral("My stats");
+inline const QString refreshRankings = QStringLiteral("Refresh rankings");
+inline const QString guestUnranked = QStringLiteral("Guest rides are unranked. Sign up to keep online stats.");
+inline const QString rankingsFooter = QStringLiteral("Only signed-in trainer rides count. Guest and demo rides are unranked.");
+inline const QString sprintTitleSuffix = QStringLiteral(" · 200 m sprint");
+inline const QString distanceTitle = QStringLiteral("All worlds · Total distance");
+inline const QString noSprints = QStringLiteral("No recorded sprints yet. The gate opens at 250 m each lap.");
+inline const QString noDistance = QStringLiteral("No ranked rides yet.");
+inline const QString multiplayerCaption = QStringLiteral("MULTIPLAYER");
+
 // Friends badge.
 inline const QString pending = QStringLiteral("Pending requests or invitations");
 inline const QString available = QStringLiteral("A ride is available");

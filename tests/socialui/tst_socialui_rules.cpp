@@ -1,6 +1,7 @@
 #include "socialui/FriendsRules.h"
 #include "socialui/OnlineHudRules.h"
 #include "socialui/OnlinePaneRules.h"
+#include "socialui/OnlineRankings.h"
 #include "socialui/SocialUiStrings.h"
 #include "socialui/SocialUiTexts.h"
 #include "ui/Palette.h"
@@ -243,6 +244,62 @@ private slots:
         QVERIFY(!onlinepane::signInMessage("").accent);
         QCOMPARE(onlinepane::signInMessage("Nope").text, QString("Nope"));
         QVERIFY(onlinepane::signInMessage("Nope").accent);
+    }
+
+    void rankingsBoards()
+    {
+        using rankings::Board;
+        QCOMPARE(rankings::offered(false), (QList<Board>{Board::sprint, Board::distance, Board::profile}));
+        QCOMPARE(rankings::offered(true), (QList<Board>{Board::distance, Board::profile}));
+        QCOMPARE(rankings::shown(Board::sprint, true), Board::distance);
+        QCOMPARE(rankings::shown(Board::sprint, false), Board::sprint);
+        QCOMPARE(rankings::shown(Board::profile, true), Board::profile);
+        QCOMPARE(rankings::title(Board::sprint, "Midnight Circuit"), QString("Midnight Circuit · 200 m sprint"));
+        QCOMPARE(rankings::title(Board::distance, "x"), QString("All worlds · Total distance"));
+        QCOMPARE(rankings::valueText(Board::sprint, 31.456), QString("31.46 s"));
+        QCOMPARE(rankings::valueText(Board::distance, 640), QString("0.6 km"));
+        OnlineLeaders leaders;
+        QList<OnlineLeaders::Entry> forty;
+        for (int i = 0; i < 40; ++i)
+            forty.append({QString("r%1").arg(i), double(i)});
+        leaders.sprint = forty;
+        QCOMPARE(rankings::entries(Board::sprint, leaders).size(), 25);
+        QCOMPARE(rankings::entries(Board::sprint, leaders).last().name, QString("r24"));
+        QVERIFY(rankings::entries(Board::distance, leaders).isEmpty());
+        QVERIFY(rankings::entries(Board::sprint, std::nullopt).isEmpty());
+        QCOMPARE(rankings::emptyText(Board::sprint), QString("No recorded sprints yet. The gate opens at 250 m each lap."));
+    }
+
+    void rankingsStatCells_data()
+    {
+        QTest::addColumn<bool>("realLife");
+        QTest::addColumn<qint64>("distanceRank");
+        QTest::addColumn<QString>("rankText");
+        QTest::addColumn<QString>("sixth");
+        QTest::newRow("world ranked") << false << qint64(7) << "#7" << "SPRINT RANK –";
+        QTest::newRow("world rank 0") << false << qint64(0) << "–" << "SPRINT RANK –";
+        QTest::newRow("route unranked") << true << qint64(-1) << "–" << "VAZO TIME 0.2 h";
+    }
+    void rankingsStatCells()
+    {
+        QFETCH(bool, realLife);
+        QFETCH(qint64, distanceRank);
+        QFETCH(QString, rankText);
+        QFETCH(QString, sixth);
+        OnlineStats stats;
+        stats.meters = 5000;
+        stats.ascent = 40.4;
+        stats.seconds = 720;
+        stats.rides = 2;
+        stats.wins = 1;
+        if (distanceRank >= 0)
+            stats.distanceRank = distanceRank;
+        const auto cells = rankings::statCells(stats, realLife);
+        QCOMPARE(cells.size(), 6);
+        QCOMPARE(cells.at(0).value, QString("5.0 km"));
+        QCOMPARE(cells.at(1).value, QString("40 m"));
+        QCOMPARE(cells.at(4).value, rankText);
+        QCOMPARE(cells.at(5).caption + " " + cells.at(5).value, sixth);
     }
 
     void friendsRankOrder()

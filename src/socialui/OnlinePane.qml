@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+
+// The "Ride online" pane: signed out, the server and the sign-in sheet; signed in, the account,
+// "Ride online", the room and the rankings of the shown world.
+Item {
+    id: pane
+    required property SocialSession online
+    property string world: "vuraz"
+    property bool preview: true
+    property bool test: false
+    implicitWidth: 780
+    implicitHeight: 365
+
+    OnlinePaneModel {
+        id: rules
+        online: pane.online
+        world: pane.world
+        preview: pane.preview
+        test: pane.test
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 18
+
+        ColumnLayout {
+            Layout.preferredWidth: 354
+            Layout.maximumWidth: 354
+            Layout.fillHeight: true
+            spacing: 13
+            OnlineRoute { title: rules.worldTitle; tint: rules.worldTint; Layout.fillWidth: true }
+
+            ColumnLayout {
+                visible: !pane.online.signedIn
+                spacing: 13
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Repeater {
+                    model: rules.features
+                    delegate: RowLayout {
+                        required property var modelData
+                        spacing: 11
+                        Layout.fillWidth: true
+                        Rectangle {
+                            Layout.alignment: Qt.AlignTop
+                            implicitWidth: 31
+                            implicitHeight: 31
+                            radius: 9
+                            color: Ui.Palette.tint(Ui.Palette.mint, 0.1)
+                            Ui.Symbol { anchors.centerIn: parent; name: modelData.symbol; size: 15; color: Ui.Palette.mint }
+                        }
+                        ColumnLayout {
+                            spacing: 3
+                            Layout.fillWidth: true
+                            Ui.PlainText { text: modelData.title; font.bold: true }
+                            Ui.PlainText {
+                                text: modelData.text
+                                font.pixelSize: 13
+                                font.weight: Font.Medium
+                                color: Ui.Palette.muted
+                                wrapMode: Text.WordWrap
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+                }
+                Item { Layout.fillHeight: true }
+                RowLayout {
+                    Layout.fillWidth: true
+                    SheetCaption { text: Strings.get("serverCaption") }
+                    Item { Layout.fillWidth: true }
+                    Ui.PlainText {
+                        objectName: "useDefault"
+                        text: Strings.get("useDefault")
+                        color: Ui.Palette.mint
+                        enabled: rules.canUseDefault
+                        opacity: enabled ? 1 : 0.4
+                        MouseArea { anchors.fill: parent; onClicked: pane.online.address = pane.online.defaultAddress }
+                    }
+                }
+                Ui.PanelField {
+                    objectName: "serverField"
+                    Layout.fillWidth: true
+                    placeholderText: "https://"
+                    Accessible.name: "Multiplayer server"
+                    text: pane.online.address
+                    enabled: !pane.online.connecting
+                    onTextEdited: pane.online.address = text
+                }
+                Ui.PlainText {
+                    text: Strings.get("serverNote")
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Ui.Palette.muted
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+
+            ColumnLayout {
+                visible: pane.online.signedIn
+                spacing: 12
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                RowLayout {
+                    spacing: 9
+                    Layout.fillWidth: true
+                    Ui.Symbol { name: "person.crop.circle.fill"; size: 29; color: Ui.Palette.mint }
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Ui.PlainText { objectName: "accountName"; text: pane.online.identityName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Ui.PlainText { objectName: "accountLine"; text: rules.accountLine; font.pixelSize: 12; color: Ui.Palette.muted }
+                    }
+                    Ui.Press {
+                        objectName: "leaveButton"
+                        small: true
+                        text: rules.leaveLabel
+                        onClicked: pane.online.signOut()
+                    }
+                }
+                SheetSwitch {
+                    objectName: "rideOnline"
+                    text: Strings.get("rideOnline")
+                    font.weight: Font.DemiBold
+                    checked: pane.online.participate
+                    enabled: !pane.online.riding
+                    onToggled: pane.online.participate = checked
+                }
+                ColumnLayout {
+                    spacing: 6
+                    enabled: pane.online.participate && !pane.online.riding
+                    opacity: enabled ? 1 : 0.45
+                    Layout.fillWidth: true
+                    SheetCaption { text: Strings.get("roomCaption") }
+                    Ui.PanelField {
+                        objectName: "roomField"
+                        Layout.fillWidth: true
+                        placeholderText: Strings.get("roomPlaceholder")
+                        Accessible.name: "Room code"
+                        text: pane.online.room
+                        onTextEdited: rules.editRoom(text)
+                    }
+                    Ui.PlainText {
+                        visible: pane.test
+                        text: Strings.get("testsNoBand")
+                        color: Ui.Palette.muted
+                        Layout.topMargin: 6
+                    }
+                    SheetSwitch {
+                        visible: !pane.test
+                        text: Strings.get("stayTogether")
+                        font.weight: Font.DemiBold
+                        checked: pane.online.banded
+                        onToggled: pane.online.banded = checked
+                        Layout.topMargin: 6
+                    }
+                }
+                Ui.PlainText {
+                    objectName: "paneFooter"
+                    text: rules.footer
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: rules.footerAccent ? Ui.Palette.accent : Ui.Palette.muted
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                Item { Layout.fillHeight: true }
+            }
+        }
+
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: pane.online.signedIn ? rankingsCard : signIn
+        }
+    }
+    Component {
+        id: signIn
+        SignInSheet { objectName: "paneSignIn"; online: pane.online }
+    }
+    Component {
+        id: rankingsCard
+        RankingsCard { objectName: "rankingsCard"; online: pane.online; world: pane.world }
+    }
+}

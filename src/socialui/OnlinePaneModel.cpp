@@ -1,0 +1,96 @@
+#include "socialui/OnlinePaneModel.h"
+
+#include "socialui/FriendsRules.h"
+#include "socialui/OnlinePaneRules.h"
+
+namespace pm {
+
+OnlinePaneModel::OnlinePaneModel(QObject *parent) : QObject(parent) {}
+
+void OnlinePaneModel::setOnline(SocialSession *online)
+{
+    if (online == m_online)
+        return;
+    if (m_online)
+        disconnect(m_online, nullptr, this, nullptr);
+    m_online = online;
+    if (online) {
+        for (auto signal : {&SocialSession::addressChanged, &SocialSession::connectingChanged,
+                            &SocialSession::identityChanged, &SocialSession::participateChanged,
+                            &SocialSession::roomChanged})
+            connect(online, signal, this, &OnlinePaneModel::changed);
+    }
+    emit changed();
+}
+
+void OnlinePaneModel::setWorld(const QString &id)
+{
+    const auto world = RideWorld::initRawValue(id);
+    if (!world || *world == m_world)
+        return;
+    m_world = *world;
+    emit changed();
+}
+
+void OnlinePaneModel::setPreview(bool on)
+{
+    m_preview = on;
+    emit changed();
+}
+
+void OnlinePaneModel::setTest(bool on)
+{
+    m_test = on;
+    emit changed();
+}
+
+QColor OnlinePaneModel::worldTint() const
+{
+    return friends::rgbColor(friends::worldTint(m_world));
+}
+
+QVariantList OnlinePaneModel::features() const
+{
+    QVariantList out;
+    for (const auto &row : onlinepane::featureRows(m_world.isRoute()))
+        out.append(QVariantMap{{QStringLiteral("symbol"), row.symbol}, {QStringLiteral("title"), row.title},
+                               {QStringLiteral("text"), row.text}});
+    return out;
+}
+
+bool OnlinePaneModel::canUseDefault() const
+{
+    return m_online && !m_online->connecting() && m_online->address() != m_online->defaultAddress();
+}
+
+QString OnlinePaneModel::accountLine() const
+{
+    return onlinepane::accountLine(m_online && m_online->guest());
+}
+
+QString OnlinePaneModel::leaveLabel() const
+{
+    return onlinepane::leaveLabel(m_online && m_online->guest());
+}
+
+QString OnlinePaneModel::footer() const
+{
+    if (!m_online)
+        return {};
+    return onlinepane::footerNote(m_online->roomIsValid(), m_online->riding(), m_online->participate(), m_preview,
+                                  m_world.isRoute())
+        .text;
+}
+
+bool OnlinePaneModel::footerAccent() const
+{
+    return m_online && !m_online->roomIsValid();
+}
+
+void OnlinePaneModel::editRoom(const QString &typed)
+{
+    if (m_online)
+        m_online->setRoom(onlinepane::roomText(typed));
+}
+
+} // namespace pm

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ride/RideWorld.h"
+#include "socialui/SocialSession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace pm {
+
+// The "Ride online" pane's derived values over the session and the shown world and mode.
+class OnlinePaneModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(pm::SocialSession *online READ online WRITE setOnline NOTIFY changed)
+    Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY changed)
+    Q_PROPERTY(bool preview READ preview WRITE setPreview NOTIFY changed)
+    Q_PROPERTY(bool test READ test WRITE setTest NOTIFY changed)
+    Q_PROPERTY(QString worldTitle READ worldTitle NOTIFY changed)
+    Q_PROPERTY(QColor worldTint READ worldTint NOTIFY changed)
+    Q_PROPERTY(QVariantList features READ features NOTIFY changed)
+    Q_PROPERTY(bool canUseDefault READ canUseDefault NOTIFY changed)
+    Q_PROPERTY(QString accountLine READ accountLine NOTIFY changed)
+    Q_PROPERTY(QString leaveLabel READ leaveLabel NOTIFY changed)
+    Q_PROPERTY(QString footer READ footer NOTIFY changed)
+    Q_PROPERTY(bool footerAccent READ footerAccent NOTIFY changed)
+
+public:
+    explicit OnlinePaneModel(QObject *parent = nullptr);
+
+    SocialSession *online() const { return m_online; }
+    void setOnline(SocialSession *online);
+    QString world() const { return m_world.rawValue(); }
+    void setWorld(const QString &id);
+    bool preview() const { return m_preview; }
+    void setPreview(bool on);
+    bool test() const { return m_test; }
+    void setTest(bool on);
+    QString worldTitle() const { return m_world.name(); }
+    QColor worldTint() const;
+    QVariantList features() const;
+    bool canUseDefault() const;
+    QString accountLine() const;
+    QString leaveLabel() const;
+    QString footer() const;
+    bool footerAccent() const;
+
+    // The room field after an edit: upper case when all ASCII.
+    Q_INVOKABLE void editRoom(const QString &typed);
+
+signals:
+    void changed();
+
+private:
+    QPointer<SocialSession> m_online;
+    RideWorld m_world;
+    bool m_preview = true;
+    bool m_test = false;
+};
+
+} // namespace pm

@@ -1,0 +1,228 @@
+#include "socialui/OnlineRankings.h"
+
+#include "socialui/SocialSession.h"
+#include "socialui/SocialUiTexts.h"
+
+namespace pm {
+
+namespace rankings {
+
+QString label(Board board)
+{
+    switch (board) {
+    case Board::sprint: return socialuitext::sprintBoard;
+    case Board::distance: return socialuitext::distanceBoard;
+    case Board::profile: return socialuitext::profileBoard;
+    }
+    return {};
+}
+
+QList<Board> offered(bool realLife)
+{
+    if (realLife)
+        return {Board::distance, Board::profile};
+    return {Board::sprint, Board::distance, Board::profile};
+}
+
+Board shown(Board stored, bool realLife)
+{
+    return stored == Board::sprint && realLife ? Board::distance : stored;
+}
+
+QString title(Board board, const QString &worldTitle)
+{
+    return board == Board::sprint ? worldTitle + socialuitext::sprintTitleSuffix : socialuitext::distanceTitle;
+}
+
+QString emptyText(Board board)
+{
+    return board == Board::sprint ? socialuitext::noSprints : socialuitext::noDistance;
+}
+
+QString valueText(Board board, double value)
+{
+    return board == Board::sprint ? QString::asprintf("%.2f s", value) : QString::asprintf("%.1f km", value / 1000);
+}
+
+QList<OnlineLeaders::Entry> entries(Board board, const std::optional<OnlineLeaders> &leaders)
+{
+    if (!leaders)
+        return {};
+    const auto &list = board == Board::sprint ? leaders->sprint : leaders->distance;
+    return list ? list->mid(0, 25) : QList<OnlineLeaders::Entry>();
+}
+
+namespace {
+QString rankText(const std::optional<std::int64_t> &rank)
+{
+    return rank && *rank >= 1 ? QStringLiteral("#%1").arg(*rank) : QStringLiteral("–");
+}
+} // namespace
+
+QList<Cell> statCells(const OnlineStats &stats, bool realLife)
+{
+    QList<Cell> cells{{QStringLiteral("DISTANCE"), QString::asprintf("%.1f km", stats.meters / 1000)},
+                      {QStringLiteral("ASCENT"), QString::asprintf("%.0f m", stats.ascent)},
+                      {QStringLiteral("RIDES"), QString::number(stats.rides)},
+                      {QStringLiteral("WINS"), QString::number(stats.wins)},
+                      {QStringLiteral("DISTANCE RANK"), rankText(stats.distanceRank)}};
+    if (realLife)
+        cells.append({QStringLiteral("VAZO TIME"), QString::asprintf("%.1f h", stats.seconds / 3600)});
+    else
+        cells.append({QStringLiteral("SPRINT RANK"), rankText(stats.sprintRank)});
+    return cells;
+}
+
+} // namespace rankings
+
+OnlineRankings::OnlineRankings(QObject *parent) : QAbstractListModel(parent) {}
+
+void OnlineRankings::setOnline(SocialSession *online)
+{
+    if (online == m_online)
+        return;
+    if (m_online)
+        disconnect(m_online, nullptr, this, nullptr);
+    m_online = online;
+    if (online) {
+        connect(online, &SocialSession::rankingsChanged, this, &OnlineRankings::reload);
+        connect(online, &SocialSession::errorChanged, this, &OnlineRankings::changed);
+    }
+    reload();
+    refresh();
+}
+
+QString OnlineRankings::world() const
+{
+    return m_world.rawValue();
+}
+
+void OnlineRankings::setWorld(const QString &id)
+{
+    if (const auto world = RideWorld::initRawValue(id))
+        setCourse(*world);
+}
+
+void OnlineRankings::setCourse(const RideWorld &world)
+{
+    if (world == m_world)
+        return;
+    m_world = world;
+    reload();
+    refresh();
+}
+
+QStringList OnlineRankings::tabs() const
+{
+    QStringList out;
+    for (rankings::Board b : rankings::offered(m_world.isRoute()))
+        out << rankings::label(b);
+    return out;
+}
+
+QString OnlineRankings::board() const
+{
+    return rankings::label(shownBoard());
+}
+
+void OnlineRankings::setBoard(const QString &label)
+{
+    for (rankings::Board b : rankings::offered(m_world.isRoute())) {
+        if (rankings::label(b) == label) {
+            m_board = b;
+            reload();
+        }
+    }
+}
+
+rankings::Board OnlineRankings::shownBoard() const
+{
+    return rankings::shown(m_board, m_world.isRoute());
+}
+
+OnlineRankings::Content OnlineRankings::content() const
+{
+    if (!m_online || !m_online->error().isEmpty())
+        return Content::message;
+    if (m_online->refreshing())
+        return Content::progress;
+    if (shownBoard() == rankings::Board::profile)
+        return m_online->stats() ? Content::stats : Content::message;
+    return m_rows.isEmpty() ? Content::message : Content::board;
+}
+
+QString OnlineRankings::title() const
+{
+    return rankings::title(shownBoard(), m_world.name());
+}
+
+bool OnlineRankings::sprintTitle() const
+{
+    return shownBoard() == rankings::Board::sprint;
+}
+
+QString OnlineRankings::message() const
+{
+    if (m_online && !m_online->error().isEmpty())
+        return m_online->error();
+    if (shownBoard() == rankings::Board::profile)
+        return socialuitext::guestUnranked;
+    return rankings::emptyText(shownBoard());
+}
+
+QString OnlineRankings::messageSymbol() const
+{
+    if (m_online && !m_online->error().isEmpty())
+        return QStringLiteral("wifi.exclamationmark");
+    if (shownBoard() == rankings::Board::profile)
+        return QStringLiteral("person.crop.circle");
+    return QStringLiteral("flag.checkered");
+}
+
+QVariantList OnlineRankings::cells() const
+{
+    QVariantList out;
+    if (m_online && m_online->stats()) {
+        for (const auto &cell : rankings::statCells(*m_online->stats(), m_world.isRoute()))
+            out.append(QVariantMap{{QStringLiteral("caption"), cell.caption}, {QStringLiteral("value"), cell.value}});
+    }
+    return out;
+}
+
+void OnlineRankings::refresh()
+{
+    if (m_online)
+        m_online->refreshRankings(m_world);
+}
+
+void OnlineRankings::reload()
+{
+    beginResetModel();
+    m_rows = rankings::entries(shownBoard(), m_online ? m_online->leaders() : std::nullopt);
+    endResetModel();
+    emit changed();
+}
+
+int OnlineRankings::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant OnlineRankings::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    switch (role) {
+    case RankRole: return QString::number(index.row() + 1);
+    case NameRole: return m_rows.at(index.row()).name;
+    case ValueRole: return rankings::valueText(shownBoard(), m_rows.at(index.row()).value);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> OnlineRankings::roleNames() const
+{
+    return {{RankRole, "rank"}, {NameRole, "name"}, {ValueRole, "value"}};
+}
+
+} // namespace pm

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "online/OnlineStats.h"
+#include "ride/RideWorld.h"
+#include "socialui/SocialSession.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace pm {
+
+
+// The rules of the rankings card.
+namespace rankings {
+enum class Board { sprint, distance, profile };
+QString label(Board board); // "Sprint", "Distance", "My stats"
+QList<Board> offered(bool realLife);
+// `distance` for a stored `sprint` on a Real Life route, else the stored board.
+Board shown(Board stored, bool realLife);
+// The board's title: the world's title + " · 200 m sprint", or "All worlds · Total distance".
+QString title(Board board, const QString &worldTitle);
+// The empty-board message.
+QString emptyText(Board board);
+// An entry's value: "%.2f s" on the sprint board, "%.1f km" from metres on the distance board.
+QString valueText(Board board, double value);
+// The first 25 entries of the board's list.
+QList<OnlineLeaders::Entry> entries(Board board, const std::optional<OnlineLeaders> &leaders);
+struct Cell
+{
+    QString caption;
+    QString value;
+};
+QList<Cell> statCells(const OnlineStats &stats, bool realLife);
+} // namespace rankings
+
+// The rankings card of the signed-in pane: the board, what it shows and its rows.
+class OnlineRankings : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(pm::SocialSession *online READ online WRITE setOnline NOTIFY changed)
+    Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY changed)
+    Q_PROPERTY(QStringList tabs READ tabs NOTIFY changed)
+    Q_PROPERTY(QString board READ board WRITE setBoard NOTIFY changed)
+    Q_PROPERTY(Content content READ content NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool sprintTitle READ sprintTitle NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(QString messageSymbol READ messageSymbol NOTIFY changed)
+    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+
+public:
+    enum class Content { message, progress, stats, board };
+    Q_ENUM(Content)
+    enum Role { RankRole = Qt::UserRole + 1, NameRole, ValueRole };
+
+    explicit OnlineRankings(QObject *parent = nullptr);
+
+    SocialSession *online() const { return m_online; }
+    void setOnline(SocialSession *online);
+    QString world() const;
+    // A world by its id; a route is given with setCourse.
+    void setWorld(const QString &id);
+    void setCourse(const RideWorld &world);
+    QStringList tabs() const;
+    QString board() const;
+    void setBoard(const QString &label);
+    Content content() const;
+    QString title() const;
+    bool sprintTitle() const;
+    QString message() const;
+    QString messageSymbol() const;
+    QVariantList cells() const;
+
+    Q_INVOKABLE void refresh();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void changed();
+
+private:
+    rankings::Board shownBoard() const;
+    void reload();
+
+    QPointer<SocialSession> m_online;
+    RideWorld m_world;
+    rankings::Board m_board = rankings::Board::sprint;
+    QList<OnlineLeaders::Entry> m_rows;
+};
+
+} // namespace pm

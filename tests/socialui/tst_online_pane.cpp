@@ -1,0 +1,120 @@
+#include "online/OnlineSession.h"
+#include "socialui/SocialSession.h"
+#include "socialui/SocialUiTexts.h"
+#include "support/QuickHarness.h"
+#include "support/QuickItems.h"
+#include "support/TestPython.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_SocialUiPlugin)
+
+using namespace pm;
+
+// The "Ride online" pane against the stand-in game server: the signed-out layout, joining as a
+// guest, the room field and footer, and an account's rankings and statistics.
+class TestOnlinePane : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_address;
+    std::unique_ptr<OnlineSession> m_session;
+    std::unique_ptr<SocialSession> m_online;
+    test::QuickHarness m_quick;
+
+    void shot(const QString &name) { QVERIFY(test::screenshot(m_quick.window.get(), name + ".png", 200)); }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+            QSKIP("python3-aiohttp is needed for the fake game server");
+        m_server.start(testPython(), {test::sourcePath("tests/social/fake_game_server.py"), m_dir.filePath("log")});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
+        m_address = QStringLiteral("http://127.0.0.1:%1").arg(m_server.readLine().trimmed().toInt());
+        m_session = makeOnlineSession();
+        m_online = std::make_unique<SocialSession>(m_session.get(), QStringLiteral("https://ride.pedalmoor.example"));
+        const QByteArray source = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+Window {
+    id: window
+    required property SocialSession online
+    width: 820; height: 405; color: Ui.Palette.background
+    OnlinePane { x: 20; y: 20; width: 780; height: 365; online: window.online; world: "alpine" }
+}
+)";
+        QVERIFY(m_quick.open(source, {{"online", QVariant::fromValue(m_online.get())}}));
+    }
+
+    void cleanupTestCase()
+    {
+        m_quick.window.reset();
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void signedOut()
+    {
+        QVERIFY(m_quick.shown("tab Guest"));
+        QCOMPARE(m_quick.text("signInButton"), QString("Join as guest"));
+        QVERIFY(!m_quick.item("useDefault")->isEnabled());
+        shot("online-pane-signed-out");
+        m_quick.type("serverField", m_address);
+        QVERIFY(m_quick.item("useDefault")->isEnabled());
+    }
+
+    void guestJoinsAndSetsRoom()
+    {
+        m_quick.click("signInButton");
+        QTRY_VERIFY_WITH_TIMEOUT(m_online->signedIn(), 10000);
+        QTRY_VERIFY(m_quick.shown("leaveButton"));
+        QCOMPARE(m_quick.text("accountLine"), QString("Guest"));
+        QCOMPARE(m_quick.text("leaveButton"), QString("Leave"));
+        QCOMPARE(m_quick.text("paneFooter"), socialuitext::bandNote);
+        m_quick.type("roomField", "abc");
+        QCOMPARE(m_online->room(), QString("ABC"));
+        QCOMPARE(m_quick.text("roomField"), QString("ABC"));
+        m_quick.click("rideOnline");
+        QCOMPARE(m_quick.text("paneFooter"), QString("Your next ride will be offline."));
+        m_quick.click("rideOnline");
+        m_quick.type("roomField", "");
+        m_quick.click("leaveButton");
+        QTRY_VERIFY(m_quick.shown("tab Guest"));
+    }
+
+    void accountSeesRankings()
+    {
+        m_quick.type("serverField", m_address);
+        m_quick.click("tab Sign in");
+        m_quick.type("usernameField", "crew_7");
+        m_quick.type("passwordField", "password1");
+        m_quick.click("signInButton");
+        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("rankingsCard"), 10000);
+        QCOMPARE(m_quick.text("accountLine"), QString("Signed in"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("entry 0"), 10000);
+        QCOMPARE(m_quick.text("boardTitle"), QString("Alpine Divide · 200 m sprint"));
+        shot("online-pane-signed-in");
+        m_quick.click("board My stats");
+        QTRY_VERIFY(m_quick.shown("board My stats"));
+        shot("online-pane-my-stats");
+    }
+
+    void noWarnings()
+    {
+        QVERIFY2(m_quick.warnings.isEmpty(), qPrintable(QDebug::toString(m_quick.warnings)));
+    }
+};
+
+QTEST_MAIN(TestOnlinePane)
+#include "tst_online_pane.moc"
