@@ -126,6 +126,8 @@ void FriendsPane::addTracks(const RouteList &routes)
             m_tracks.append(route);
     }
     rebuild();
+    if (m_detail)
+        m_detail->refresh();
 }
 
 void FriendsPane::setPage(const SocialPage &page)
@@ -148,7 +150,35 @@ void FriendsPane::setPage(const SocialPage &page)
             QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
         });
     }
+    if (page.kind == SocialPage::Kind::friendDetail || page.kind == SocialPage::Kind::event) {
+        if (m_detail)
+            m_detail.release()->deleteLater();
+        if (const auto target = detailTarget(page)) {
+            m_detail = std::make_unique<RideDetail>(m_online, *target, &m_tracks, m_clock);
+            connect(m_detail.get(), &RideDetail::joinReady, this, &FriendsPane::joinReady);
+        }
+    }
     emit changed();
+}
+
+std::optional<RideDetail::Target> FriendsPane::detailTarget(const SocialPage &page) const
+{
+    const auto &social = m_online->social();
+    if (!social || !page.payload)
+        return std::nullopt;
+    if (page.kind == SocialPage::Kind::friendDetail) {
+        for (const OnlineFriend &f : social->friends) {
+            if (f.username == *page.payload && f.status == QStringLiteral("friend"))
+                return f;
+        }
+    }
+    if (page.kind == SocialPage::Kind::event) {
+        for (const ScheduledRide &r : social->rides) {
+            if (r.id == *page.payload)
+                return r;
+        }
+    }
+    return std::nullopt;
 }
 
 void FriendsPane::openOverview()

@@ -4,6 +4,7 @@
 #include "social/RideJoin.h"
 #include "social/SocialPage.h"
 #include "socialui/FriendsModels.h"
+#include "socialui/RideDetail.h"
 #include "socialui/RidePlanner.h"
 #include "socialui/SocialSession.h"
 
@@ -42,6 +43,7 @@ class FriendsPane : public QObject
     Q_PROPERTY(QString joinCaption READ joinCaption NOTIFY changed)
     Q_PROPERTY(QString removing READ removing NOTIFY changed)
     Q_PROPERTY(pm::RidePlanner *planner READ planner NOTIFY changed)
+    Q_PROPERTY(pm::RideDetail *detail READ detail NOTIFY changed)
 
 public:
     enum class Content { signIn, guest, loading, unavailable, pages };
@@ -73,6 +75,7 @@ public:
     QString joinCaption() const;
     QString removing() const { return m_removing.value_or(QString()); }
     RidePlanner *planner() const { return m_planner.get(); }
+    RideDetail *detail() const { return m_detail.get(); }
     const RouteList &tracks() const { return m_tracks; }
     // Routes the screens know, unique by id, in order of arrival.
     void addTracks(const RouteList &routes);
@@ -94,9 +97,12 @@ public:
 signals:
     void activeChanged();
     void changed();
+    // A join from the detail page passed its checks: the ride starts with it.
+    void joinReady(const pm::RideJoin &join);
 
 private:
     void setPage(const SocialPage &page);
+    std::optional<RideDetail::Target> detailTarget(const SocialPage &page) const;
     void followAccount();
     void tick();
     void rebuild();
@@ -115,6 +121,7 @@ private:
     FriendsListModel m_friends;
     RideCalendarModel m_calendar;
     std::unique_ptr<RidePlanner> m_planner;
+    std::unique_ptr<RideDetail> m_detail;
     QTimer m_timer;
 };
 

@@ -120,14 +120,19 @@ Status rideStatus(const ScheduledRide &ride, double now)
         return {socialuitext::open, Tint::mint};
     if (ride.rsvp == QStringLiteral("pending"))
         return {socialuitext::invited, Tint::amber};
-    QString label = ride.rsvp.toLower();
+    return {capitalized(ride.rsvp), Tint::muted};
+}
+
+QString capitalized(const QString &text)
+{
+    QString out = text.toLower();
     bool wordStart = true;
-    for (QChar &c : label) {
+    for (QChar &c : out) {
         if (wordStart)
             c = c.toUpper();
         wordStart = c.isSpace();
     }
-    return {label, Tint::muted};
+    return out;
 }
 
 QString courseLabel(const ScheduledRide &ride, const RouteList &tracks)

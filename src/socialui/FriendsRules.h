@@ -58,6 +58,8 @@ struct Status
     Tint tint = Tint::muted;
 };
 Status rideStatus(const ScheduledRide &ride, double now);
+// Each word's first letter upper case, the others lower case ("going" → "Going").
+QString capitalized(const QString &text);
 // The course label of a ride (routeTitle with the ride's route name as fallback) and its symbol.
 QString courseLabel(const ScheduledRide &ride, const RouteList &tracks);
 QString courseSymbol(const QString &courseID);

@@ -132,6 +132,8 @@ Item {
                 switch (pane.page) {
                 case FriendsPane.Page.overview: return overview
                 case FriendsPane.Page.plan: return plan
+                case FriendsPane.Page.friendDetail: return detail
+                case FriendsPane.Page.event: return detail
                 default: return missing
                 }
             }
@@ -205,6 +207,13 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
+        }
+    }
+    Component {
+        id: detail
+        RideDetailPage {
+            pane: screen.pane
+            detail: screen.pane.detail
         }
     }
     Component {

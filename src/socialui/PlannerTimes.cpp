@@ -69,6 +69,13 @@ QString timeOfDay(double seconds)
     return locale.toString(dateOf(seconds).time(), format);
 }
 
+QString startHeading(double seconds)
+{
+    const QLocale locale = QLocale::system();
+    return locale.toString(dateOf(seconds), QStringLiteral("ddd MMM d ")) + timeOfDay(seconds) + QLatin1Char(' ')
+        + zoneAbbreviation(seconds);
+}
+
 QString sendLabel(qsizetype invitees)
 {
     return invitees > 0 ? QStringLiteral("Schedule & invite %1").arg(invitees) : socialuitext::schedule;

@@ -24,6 +24,8 @@ double fromLocal(const QString &date, const QString &time);
 QString monthAbbreviation(double seconds);
 QString dayOfMonth(double seconds);
 QString timeOfDay(double seconds);
+// The detail page's start: weekday, month, day, time of day and zone ("Tue Mar 3 6:30 PM CET").
+QString startHeading(double seconds);
 
 // The send button: "Schedule & invite %lld" with N > 0 invitees, else "Schedule".
 QString sendLabel(qsizetype invitees);

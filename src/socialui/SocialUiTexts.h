@@ -150,6 +150,32 @@ inline const QString worldNote =
 inline const QString routeInviteNote = QStringLiteral(
     "Riders need the same GPX. Only the route ID and any name you include go in the invitation. Share the file separately.");
 
+// Ride detail page.
+inline const QString rideWith = QStringLiteral("Ride with ");
+inline const QString cancelRide = QStringLiteral("Cancel ride");
+inline const QString needSameGpx = QStringLiteral(
+    "You need the same GPX on this computer. Ask for the file and import it here. We’ll check the route and direction.");
+inline const QString useReverse = QStringLiteral("Use local route in reverse");
+inline const QString importGpx = QStringLiteral("Import GPX…");
+inline const QString ridingNow = QStringLiteral("Riding now");
+inline const QString noActiveRide = QStringLiteral("No active ride");
+inline const QString friendPaused = QStringLiteral("Your friend has paused, finished or stopped sharing.");
+inline const QString demoRide = QStringLiteral("Demo ride");
+inline const QString trainerRide = QStringLiteral("Trainer ride");
+inline const QString joinFriendNote = QStringLiteral(
+    "Start at your friend’s latest position in their room. Distance and climbing count from the moment you join.");
+inline const QString mixedInputs =
+    QStringLiteral("Demo and trainer riders can see each other. Stay together works within each input type.");
+inline const QString hostedBy = QStringLiteral("Hosted by @");
+inline const QString going = QStringLiteral("Going");
+inline const QString goingChecked = QStringLiteral("✓ Going");
+inline const QString decline = QStringLiteral("Decline");
+inline const QString declined = QStringLiteral("Declined");
+inline const QString noGuests = QStringLiteral("No guests invited");
+inline const QString joinWindowNote = QStringLiteral("Join from 15 minutes before until 12 hours after the start.");
+inline const QString sessionChanged = QStringLiteral("The session changed");
+inline const QString reviewSession = QStringLiteral("Review the new route or input before starting.");
+
 // Join control.
 inline const QString pairDevices = QStringLiteral("Pair devices");
 inline const QString joinDemo = QStringLiteral("Join & start demo");

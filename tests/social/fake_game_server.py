@@ -103,7 +103,7 @@ def crew_data(user):
             "username": user,
             "friends": [
                 {"username": "sol_4", "name": "Sol", "status": "outgoing", "live": False, "liveDemo": False},
-                {"username": "ana_1", "name": "Ana", "status": "friend", "live": True, "liveWorld": "midnight",
+                {"username": "ana_1", "name": "Ana", "status": "friend", "live": True, "liveWorld": "dunes",
                  "liveDemo": True},
                 {"username": "kai_2", "name": "Kai", "status": "incoming", "live": False, "liveDemo": False},
                 {"username": "mo_3", "name": "Mo", "status": "friend", "live": False, "liveDemo": False},

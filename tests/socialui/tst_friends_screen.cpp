@@ -4,6 +4,7 @@
 #include "socialui/RidePlanner.h"
 #include "socialui/SocialSession.h"
 #include "support/QuickHarness.h"
+#include "SocialUiFixtures.h"
 #include "support/QuickItems.h"
 #include "support/TestPython.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -207,6 +209,45 @@ Window {
         QCOMPARE(body.value("startsAt").toDouble(), start);
         QCOMPARE(body.value("invitees").toVariant().toStringList(), QStringList{"ana_1"});
         QTRY_VERIFY_WITH_TIMEOUT(m_quick.popupItem("ride Ride-12"), 10000);
+    }
+
+    void missingRouteOffersTheReverse()
+    {
+        m_pane->openEvent("Ride-7");
+        QTRY_VERIFY(m_quick.shown("missingRoute"));
+        QCOMPARE(m_quick.text("detailTitle"), QString("Harbour spin"));
+        QVERIFY(!m_quick.shown("useReverse"));
+        QVERIFY(!m_quick.shown("joinButton"));
+        shot("friends-ride-detail-missing-route");
+
+        // The same road saved here in the other direction.
+        const QString gpx = QString("0123456789abcdef").repeated(2);
+        m_pane->addTracks({test::straightRoute(QString("fedcba9876543210").repeated(2), gpx, "Harbour loop")});
+        QTRY_VERIFY(m_quick.shown("useReverse"));
+        m_quick.click("useReverse");
+        QTRY_VERIFY(!m_quick.shown("missingRoute"));
+        QCOMPARE(m_pane->tracks().size(), 2);
+        QCOMPARE(m_pane->tracks().last()->id(), gpx);
+        QVERIFY(!m_quick.shown("joinButton")); // three days ahead: outside the join window
+        m_pane->openOverview();
+    }
+
+    void joinFriendsRide()
+    {
+        QSignalSpy joins(m_pane.get(), &FriendsPane::joinReady);
+        QTRY_VERIFY(m_quick.shown("join ana_1"));
+        m_quick.click("join ana_1");
+        QTRY_VERIFY(m_quick.shown("joinButton"));
+        QCOMPARE(m_quick.text("detailTitle"), QString("Ride with Ana"));
+        QCOMPARE(m_quick.text("joinButton"), QString("Join & start demo"));
+        shot("friends-ride-detail-friend");
+        m_quick.click("joinButton");
+        QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 10000);
+        const RideJoin join = joins.first().first().value<RideJoin>();
+        QCOMPARE(join.world.rawValue(), QString("dunes"));
+        QVERIFY(join.demo);
+        QCOMPARE(captured("/v1/join").last().value("body").toString(), QString(R"({"username":"ana_1"})"));
+        m_pane->openOverview();
     }
 
     void wrongPassword()

@@ -85,6 +85,14 @@ private slots:
         QVERIFY(!plannertimes::timeOfDay(t).contains(":00"));
     }
 
+    void detailHeading()
+    {
+        const double t = local(2026, 1, 5, 18, 30, 0);
+        const QString heading = plannertimes::startHeading(t);
+        QVERIFY2(heading.startsWith("Mon Jan 5 "), qPrintable(heading));
+        QVERIFY2(heading.endsWith(" " + plannertimes::zoneAbbreviation(t)), qPrintable(heading));
+    }
+
     void sendButtonAndTitle()
     {
         QCOMPARE(plannertimes::sendLabel(0), QString("Schedule"));
