@@ -213,6 +213,22 @@ QString RideWorld::name() const
     return QString::fromUtf8(info(m_kind).name);
 }
 
+std::uint32_t RideWorld::tint() const
+{
+    switch (m_kind) {
+    case Kind::vuraz: return 0x4BD4FF;
+    case Kind::dunes: return 0xFFC257;
+    case Kind::fjord: return 0x73F2E7;
+    case Kind::alpine: return 0xB9CCFF;
+    case Kind::blossom: return 0xFF92BD;
+    case Kind::canyon: return 0xFF8754;
+    case Kind::ember: return 0xFF5441;
+    case Kind::midnight: return 0xB88BFF;
+    case Kind::real: break;
+    }
+    return 0x41E6BC;
+}
+
 double RideWorld::lapLength() const
 {
     if (m_kind == Kind::real)

@@ -70,6 +70,8 @@ public:
     // Lap length in metres on a built-in world; the route's length on a route.
     double lapLength() const;
     QString lengthText() const;
+    // The world's colour on the screens as 0xRRGGBB; every route shares one.
+    std::uint32_t tint() const;
 
     Pose pose(float distance) const;
     Grade grade(double distance) const;

@@ -26,23 +26,6 @@ QColor rgb(std::uint32_t value)
     return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
 }
 
-// The course chip's globe colour.
-std::uint32_t courseColor(RideWorld::Kind kind)
-{
-    switch (kind) {
-    case RideWorld::Kind::vuraz: return 0x4BD4FF;
-    case RideWorld::Kind::dunes: return 0xFFC257;
-    case RideWorld::Kind::fjord: return 0x73F2E7;
-    case RideWorld::Kind::alpine: return 0xB9CCFF;
-    case RideWorld::Kind::blossom: return 0xFF92BD;
-    case RideWorld::Kind::canyon: return 0xFF8754;
-    case RideWorld::Kind::ember: return 0xFF5441;
-    case RideWorld::Kind::midnight: return 0xB88BFF;
-    case RideWorld::Kind::real: break;
-    }
-    return 0x41E6BC;
-}
-
 QVariantMap sectionEntry(SetupSession *session, SetupScreen screen)
 {
     return {{QStringLiteral("screen"), int(screen)},
@@ -315,7 +298,7 @@ QString SetupModel::worldChipText() const
            QString::number(w.ascent()) + QStringLiteral(" m");
 }
 
-QColor SetupModel::worldColor() const { return rgb(courseColor(m_session->world().kind())); }
+QColor SetupModel::worldColor() const { return rgb(m_session->world().tint()); }
 
 bool SetupModel::hasGhost() const { return m_session->library().ghost(m_session->world()).has_value(); }
 

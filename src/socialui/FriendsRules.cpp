@@ -145,27 +145,11 @@ QString courseSymbol(const QString &courseID)
     return courseID.startsWith(QStringLiteral("gpx-")) ? QStringLiteral("map.fill") : QStringLiteral("mountain.2.fill");
 }
 
-quint32 worldTint(const RideWorld &world)
-{
-    switch (world.kind()) {
-    case RideWorld::Kind::vuraz: return 0x4BD4FF;
-    case RideWorld::Kind::dunes: return 0xFFC257;
-    case RideWorld::Kind::fjord: return 0x73F2E7;
-    case RideWorld::Kind::alpine: return 0xB9CCFF;
-    case RideWorld::Kind::blossom: return 0xFF92BD;
-    case RideWorld::Kind::canyon: return 0xFF8754;
-    case RideWorld::Kind::ember: return 0xFF5441;
-    case RideWorld::Kind::midnight: return 0xB88BFF;
-    case RideWorld::Kind::real: break;
-    }
-    return 0x41E6BC;
-}
-
 std::optional<quint32> courseTint(const QString &courseID, const RouteList &tracks)
 {
     const auto course = resolveRouteWorld(courseID, tracks);
     if (const auto *world = std::get_if<RideWorld>(&course))
-        return worldTint(*world);
+        return world->tint();
     return std::nullopt;
 }
 

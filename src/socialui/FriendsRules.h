@@ -65,8 +65,6 @@ QString courseLabel(const ScheduledRide &ride, const RouteList &tracks);
 QString courseSymbol(const QString &courseID);
 // The course tint: the world's tint, the GPX tint, or none (mint) when the course is not known.
 std::optional<quint32> courseTint(const QString &courseID, const RouteList &tracks);
-// The tint of a resolved course: 0xRRGGBB.
-quint32 worldTint(const RideWorld &world);
 
 // The join button: its title and symbol.
 QString joinTitle(bool waiting, bool canStart, RideInput source, Mode mode);

@@ -1,5 +1,6 @@
 #include "socialui/OnlineHudRules.h"
 
+#include "socialui/FriendsRules.h"
 #include "socialui/SocialUiTexts.h"
 #include "ui/Palette.h"
 
@@ -116,7 +117,7 @@ QColor shirtColor(bool green, qint64 color)
 {
     if (green)
         return ui::Palette::mint();
-    return QColor::fromRgb(int((color >> 16) & 0xFF), int((color >> 8) & 0xFF), int(color & 0xFF));
+    return friends::rgbColor(quint32(color & 0xFFFFFF));
 }
 
 } // namespace pm::onlinehud

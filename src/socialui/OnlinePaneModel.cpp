@@ -46,7 +46,7 @@ void OnlinePaneModel::setTest(bool on)
 
 QColor OnlinePaneModel::worldTint() const
 {
-    return friends::rgbColor(friends::worldTint(m_world));
+    return friends::rgbColor(m_world.tint());
 }
 
 QVariantList OnlinePaneModel::features() const
