@@ -3,12 +3,15 @@
 #include "support/TestPython.h"
 
 #include <QEventLoop>
+#include <QTest>
 #include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTcpSocket>
+#include <QUrlQuery>
 #include <QTimer>
 
 namespace {
@@ -121,4 +124,42 @@ QJsonObject fakeReply(int status, const QJsonValue &body, const QJsonObject &hea
     if (!body.isUndefined() && !body.isNull())
         o.insert(QStringLiteral("body"), body);
     return o;
+}
+
+QByteArray askListener(quint16 port, const QByteArray &bytes, const QHostAddress &from)
+{
+    QTcpSocket socket;
+    if (from != QHostAddress(QHostAddress::LocalHost))
+        socket.bind(from);
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    if (!QTest::qWaitFor([&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+        return "no connection";
+    socket.write(bytes);
+    QByteArray answer;
+    QTest::qWaitFor([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 8000);
+    return answer + socket.readAll();
+}
+
+quint16 redirectPort(const QUrl &authorize)
+{
+    return quint16(QUrl(QUrlQuery(authorize).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)).port());
+}
+
+QString redirectRequest(const QUrl &authorize, const QString &query)
+{
+    const QUrl redirect(QUrlQuery(authorize).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    return QStringLiteral("GET /strava/callback?") + query + QStringLiteral(" HTTP/1.1\r\nHost: ") + redirect.authority()
+           + QStringLiteral("\r\n\r\n");
+}
+
+std::function<bool(const QUrl &)> followingBrowser(const QString &query)
+{
+    return [query](const QUrl &u) {
+        const QString full = QStringLiteral("state=") + QUrlQuery(u).queryItemValue(QStringLiteral("state")) + u'&' + query;
+        QTimer::singleShot(0, [u, full] { askListener(redirectPort(u), redirectRequest(u, full).toUtf8()); });
+        return true;
+    };
 }

@@ -3,11 +3,15 @@
 #include "strava/StravaEndpoint.h"
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <functional>
 
 // The fake Strava of the tests: fake_strava.py over HTTPS on 127.0.0.1 with a certificate
 // authority made for this run, which only `endpoint()` trusts.
@@ -38,3 +42,14 @@ private:
 
 // A reply of the scripted server.
 QJsonObject fakeReply(int status, const QJsonValue &body = {}, const QJsonObject &headers = {});
+
+// Sends raw bytes to the loopback listener on `port` and returns all it answers until it closes
+// ("no connection" when it cannot connect).
+QByteArray askListener(quint16 port, const QByteArray &bytes, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost));
+// The request a browser sends to the redirect URI of the authorize page, with that query.
+QString redirectRequest(const QUrl &authorize, const QString &query);
+// The redirect port the authorize page names.
+quint16 redirectPort(const QUrl &authorize);
+// A browser stand-in: accepts the authorize page and, on the next turn of the event loop,
+// follows its redirect with the page's state and `query`.
+std::function<bool(const QUrl &)> followingBrowser(const QString &query = QStringLiteral("code=c&scope=activity:write"));

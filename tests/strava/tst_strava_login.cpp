@@ -27,32 +27,6 @@ QString head(const QString &target, const QString &hostLines = QStringLiteral("H
     return QStringLiteral("GET ") + target + QStringLiteral(" HTTP/1.1\r\n") + hostLines + QStringLiteral("Accept: */*");
 }
 
-// Sends raw bytes to the listener and returns everything it answers until it closes.
-QByteArray ask(quint16 port, const QByteArray &bytes, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost))
-{
-    QTcpSocket socket;
-    if (from != QHostAddress(QHostAddress::LocalHost))
-        socket.bind(from);
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    if (!QTest::qWaitFor([&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
-        return "no connection";
-    socket.write(bytes);
-    QByteArray answer;
-    QTest::qWaitFor([&] {
-        answer += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }, 8000);
-    return answer + socket.readAll();
-}
-
-QString requestFor(const QUrl &authorize, const QString &query)
-{
-    const QUrlQuery q(authorize);
-    const QUrl redirect(q.queryItemValue("redirect_uri", QUrl::FullyDecoded));
-    return QStringLiteral("GET /strava/callback?") + query + QStringLiteral(" HTTP/1.1\r\nHost: ") + redirect.authority()
-           + QStringLiteral("\r\n\r\n");
-}
-
 struct Waiter
 {
     std::optional<LoginOutcome> outcome;
@@ -170,23 +144,23 @@ private slots:
         QCOMPARE(q.queryItemValue("state"), callback.state());
         QCOMPARE(callback.state().size(), 64);
         QVERIFY(opened.toString().contains("redirect_uri=http://127.0.0.1:"));
-        const quint16 port = quint16(QUrl(q.queryItemValue("redirect_uri")).port());
+        const quint16 port = redirectPort(opened);
         QCOMPARE(callback.host(), QStringLiteral("127.0.0.1:%1").arg(port));
 
         // A wrong state gets the 400 page and the wait goes on.
-        QByteArray answer = ask(port, requestFor(opened, "state=x&code=abc&scope=activity:write").toUtf8());
+        QByteArray answer = askListener(port, redirectRequest(opened, "state=x&code=abc&scope=activity:write").toUtf8());
         QVERIFY2(answer.startsWith("HTTP/1.1 400 Bad Request\r\n"), answer);
         QVERIFY(answer.endsWith("<p>Invalid request.</p>"));
         QVERIFY(!outcome);
 
         // A head in small pieces is assembled; a peer that is not 127.0.0.1 is cut off.
-        QByteArray fromOther = ask(port, requestFor(opened, "state=" + callback.state() + "&code=abc&scope=activity:write").toUtf8(),
+        QByteArray fromOther = askListener(port, redirectRequest(opened, "state=" + callback.state() + "&code=abc&scope=activity:write").toUtf8(),
                                    QHostAddress("127.0.0.2"));
         QVERIFY2(fromOther.isEmpty(), fromOther);
         QVERIFY(!outcome);
 
         // A head of 8192 bytes without its end is dropped without a reply.
-        answer = ask(port, "GET /strava/callback?" + QByteArray(9000, 'a'));
+        answer = askListener(port, "GET /strava/callback?" + QByteArray(9000, 'a'));
         QVERIFY2(answer.isEmpty(), answer.left(200).constData());
 
         // The right redirect, by curl: the 200 page and the code.
@@ -203,7 +177,7 @@ private slots:
 
         // After the end nothing is answered any more.
         // (the listener is closed, so the connection is refused or cut off).
-        answer = ask(port, requestFor(opened, "state=" + callback.state() + "&code=abc&scope=activity:write").toUtf8());
+        answer = askListener(port, redirectRequest(opened, "state=" + callback.state() + "&code=abc&scope=activity:write").toUtf8());
         QVERIFY2(answer.isEmpty() || answer == "no connection", answer.constData());
     }
 
@@ -214,7 +188,7 @@ private slots:
         callback.authorize("42", 60000, [&opened](const QUrl &u) { opened = u; return true; }, [](const CallbackOutcome &) {});
         QTRY_VERIFY(!opened.isEmpty());
         QTcpSocket idle;
-        idle.connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(QUrl(QUrlQuery(opened).queryItemValue("redirect_uri")).port()));
+        idle.connectToHost(QHostAddress(QHostAddress::LocalHost), redirectPort(opened));
         QTRY_COMPARE(callback.clientCount(), 1);
         idle.write("GET /strava/callback?");
         // The listener gives it 5 s, then closes it without a reply.
@@ -244,13 +218,7 @@ private slots:
         FakeStrava server;
         QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
         auto *store = new MemoryStore;
-        QString redirect;
-        StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), [&redirect](const QUrl &u) {
-            const QUrlQuery q(u);
-            redirect = QStringLiteral("state=%1&code=code-1&scope=read,activity:write").arg(q.queryItemValue("state"));
-            QTimer::singleShot(0, [u, redirect] { ask(quint16(QUrl(QUrlQuery(u).queryItemValue("redirect_uri")).port()), requestFor(u, redirect).toUtf8()); });
-            return true;
-        }, server.endpoint());
+        StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), followingBrowser("code=code-1&scope=read,activity:write"), server.endpoint());
         const QUuid rider = QUuid::createUuid();
         Waiter w;
         login.connect(rider, " 0042\n", " s3cret ", w.done());
@@ -306,11 +274,7 @@ private slots:
         auto *store = new MemoryStore;
         const QUuid rider = QUuid::createUuid();
         store->items.insert(rider, storedAccount(1));
-        StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), [](const QUrl &u) {
-            const QString state = QUrlQuery(u).queryItemValue("state");
-            QTimer::singleShot(0, [u, state] { ask(quint16(QUrl(QUrlQuery(u).queryItemValue("redirect_uri")).port()), requestFor(u, "state=" + state + "&code=c&scope=activity:write").toUtf8()); });
-            return true;
-        }, server.endpoint());
+        StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), followingBrowser(), server.endpoint());
         Waiter w;
         login.connect(rider, "42", "secret", w.done());
         QVERIFY(w.wait());
@@ -328,11 +292,7 @@ private slots:
         slow.insert("delay", 1.5);
         server.script("token", {slow});
         auto *store = new MemoryStore;
-        StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), [](const QUrl &u) {
-            const QString state = QUrlQuery(u).queryItemValue("state");
-            QTimer::singleShot(0, [u, state] { ask(quint16(QUrl(QUrlQuery(u).queryItemValue("redirect_uri")).port()), requestFor(u, "state=" + state + "&code=c&scope=activity:write").toUtf8()); });
-            return true;
-        }, server.endpoint());
+        StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), followingBrowser(), server.endpoint());
         Waiter w;
         login.connect(QUuid::createUuid(), "42", "secret", w.done());
         // Wait until the token request has reached the server, then cancel.
