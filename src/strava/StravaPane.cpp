@@ -62,8 +62,8 @@ RideExportKind StravaPane::uploadKind() const
 StravaPane::Area StravaPane::area() const
 {
     if (m_receipt && m_receipt->activity)
-        return Area::link;
-    return m_connected ? Area::account : Area::connect;
+        return Area::Link;
+    return m_connected ? Area::Account : Area::Connect;
 }
 
 QString StravaPane::primaryLabel() const

@@ -55,7 +55,7 @@ class StravaPane : public QObject
 
 public:
     // What the upload area shows.
-    enum class Area { link, account, connect };
+    enum class Area { Link, Account, Connect };
     Q_ENUM(Area)
 
     StravaPane(pm::RideSummary ride, StravaLogin *login, StravaUpload *api, PaneServices services,

@@ -54,6 +54,7 @@ Popup {
                 icon: "xmark"
                 label: sheet.pane.words.close
                 size: 33
+                opacity: enabled ? 1 : 0.38
                 onClicked: sheet.close()
             }
         }
@@ -64,6 +65,7 @@ Popup {
             placeholderText: sheet.pane.words.activityName
             text: sheet.pane.title
             enabled: !sheet.pane.titleLocked
+            opacity: enabled ? 1 : 0.6
             onTextEdited: sheet.pane.title = text
         }
 
