@@ -184,6 +184,7 @@ private slots:
                                   fakeReply(200, QJsonObject{{"id", 42}, {"status", "Your activity is ready."}, {"activity_id", 9001}})});
         click("stravaPrimary");
         click("stravaPrimary");
+        pane->uploadOrCheck(); // refused while the first upload runs
         QTRY_COMPARE(pane->note(), QStringLiteral("Strava is processing this activity\u2026"));
         QVERIFY(pane->busy());
         QVERIFY(!item("stravaClose")->isEnabled());

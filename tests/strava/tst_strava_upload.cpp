@@ -1,6 +1,13 @@
 #include "FakeStrava.h"
 
 #include "strava/StravaUpload.h"
+#include "strava/UploadReceipt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -288,6 +295,68 @@ private slots:
         QVERIFY(!o.status);
         QVERIFY(!o.failure);
         QVERIFY(!o.transportError.isEmpty());
+    }
+
+    void receipts_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("activity"); // 0: none
+        QTest::addColumn<bool>("hasKind");
+        QTest::newRow("upload only") << QByteArray(R"({"upload": 5})") << true << qint64(0) << false;
+        QTest::newRow("activity null") << QByteArray(R"({"upload": 5, "activity": null, "kind": "virtual"})") << true << qint64(0) << true;
+        QTest::newRow("activity") << QByteArray(R"({"upload": 5, "activity": 6, "other": 1})") << true << qint64(6) << false;
+        QTest::newRow("ids below 1 load unchanged") << QByteArray(R"({"upload": 0, "activity": -3})") << true << qint64(-3) << false;
+        QTest::newRow("empty") << QByteArray() << false << qint64(0) << false;
+        QTest::newRow("other format") << QByteArray("upload=5") << false << qint64(0) << false;
+        QTest::newRow("no upload") << QByteArray(R"({"activity": 6})") << false << qint64(0) << false;
+        QTest::newRow("upload not integer") << QByteArray(R"({"upload": "5"})") << false << qint64(0) << false;
+    }
+    void receipts()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, valid);
+        const auto r = UploadReceipt::fromJson(json);
+        QCOMPARE(r.has_value(), valid);
+        if (!valid)
+            return;
+        QFETCH(qint64, activity);
+        QFETCH(bool, hasKind);
+        QCOMPARE(r->activity.value_or(0), activity);
+        QCOMPARE(r->kind.has_value(), hasKind);
+    }
+
+    void receiptFiles()
+    {
+        QTemporaryDir dir;
+        const QUuid ride = QUuid::createUuid();
+        const UploadReceipt receipt{123, std::nullopt, pm::RideExportKind::realLife};
+        QCOMPARE(receipt.write(dir.path(), ride), QString());
+        const QString path = UploadReceipt::filePath(dir.path(), ride);
+        QVERIFY(path.endsWith(ride.toString(QUuid::WithoutBraces).toUpper() + ".strava.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(o.keys(), QStringList({"kind", "upload"}));
+        QCOMPARE(o["kind"].toString(), QStringLiteral("realLife"));
+        QCOMPARE(UploadReceipt::read(dir.path(), ride), receipt);
+
+        // The folder is not made here: a missing one fails and leaves no receipt.
+        const QString missing = dir.filePath("absent");
+        QVERIFY(!receipt.write(missing, ride).isEmpty());
+        QVERIFY(!QDir(missing).exists());
+        QVERIFY(!receipt.write(QString(), ride).isEmpty());
+
+        // The export kind: the receipt's once there is one, else the switch and the ride.
+        pm::RideSummary summary;
+        summary.routeID = QString(32, u'a');
+        summary.distance = 0;
+        QCOMPARE(uploadKind(std::nullopt, true, summary), pm::RideExportKind::virtualRide);
+        summary.distance = 10;
+        QCOMPARE(uploadKind(std::nullopt, true, summary), pm::RideExportKind::realLife);
+        QCOMPARE(uploadKind(std::nullopt, false, summary), pm::RideExportKind::virtualRide);
+        QCOMPARE(uploadKind(UploadReceipt{5, std::nullopt, std::nullopt}, true, summary), pm::RideExportKind::virtualRide);
+        QCOMPARE(uploadKind(UploadReceipt{5, std::nullopt, pm::RideExportKind::realLife}, false, {}), pm::RideExportKind::realLife);
     }
 };
 
