@@ -101,6 +101,15 @@ QByteArray formBody(const QList<QPair<QString, QString>> &fields)
     return out;
 }
 
+QString trimSpacesAndTabs(QString text)
+{
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+    return text;
+}
+
 TokenReply classifyTokenReply(std::optional<int> httpStatus)
 {
     if (!httpStatus)

@@ -40,6 +40,9 @@ QByteArray encode(const StravaAccount &account);
 // marks, digits and "-._~" becomes %XX per UTF-8 byte), keys as they are, pairs joined by "&".
 QByteArray formBody(const QList<QPair<QString, QString>> &fields);
 
+// The text without the spaces and tabs at either end (HTTP header values).
+QString trimSpacesAndTabs(QString text);
+
 // What the sign-in makes of a token request's reply.
 enum class TokenReply { body, rejected, network };
 // 200: the body; 400, 401, 403: rejected; no HTTP status or any other status: network.

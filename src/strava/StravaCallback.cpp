@@ -1,5 +1,6 @@
 #include "strava/StravaCallback.h"
 
+#include "strava/StravaAccount.h"
 #include "strava/StravaTexts.h"
 
 #include <QHostAddress>
@@ -189,11 +190,7 @@ CallbackResult StravaCallback::parseCallback(const QString &head, const QString 
     }
     if (hosts.size() != 1)
         return CallbackResult::invalid();
-    QString value = hosts.first().mid(5);
-    while (!value.isEmpty() && (value.front() == u' ' || value.front() == u'\t'))
-        value.remove(0, 1);
-    while (!value.isEmpty() && (value.back() == u' ' || value.back() == u'\t'))
-        value.chop(1);
+    const QString value = trimSpacesAndTabs(hosts.first().mid(5));
     if (host.isEmpty() || value != host)
         return CallbackResult::invalid();
 

@@ -306,15 +306,17 @@ void StravaPane::startUpload(const QString &token, const Finish &finish)
                   });
 }
 
+QString StravaPane::statusNote(const UploadStatus &status)
+{
+    if (status.error)
+        return *status.error;
+    return status.activity ? texts::activityUploaded : status.status;
+}
+
 QString StravaPane::record(const UploadStatus &status)
 {
     m_receipt = UploadReceipt{status.upload, status.activity, uploadKind()};
-    if (status.error)
-        m_note = *status.error;
-    else if (status.activity)
-        m_note = texts::activityUploaded;
-    else
-        m_note = status.status;
+    m_note = statusNote(status);
     emit changed();
     return m_receipt->write(m_services.files.directory, m_ride.id);
 }
@@ -339,12 +341,7 @@ void StravaPane::checks(const QString &token, int count, qint64 upload, const Fi
                                                                      : RideExportKind::virtualRide)
                 : self->uploadKind();
             self->m_receipt = UploadReceipt{status.upload, status.activity, kind};
-            if (status.error)
-                self->m_note = *status.error;
-            else if (status.activity)
-                self->m_note = texts::activityUploaded;
-            else
-                self->m_note = status.status;
+            self->m_note = statusNote(status);
             emit self->changed();
             const QString failed = self->m_receipt->write(self->m_services.files.directory, self->m_ride.id);
             if (!failed.isEmpty()) {

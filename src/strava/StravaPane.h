@@ -121,6 +121,8 @@ private:
     QString record(const UploadStatus &status);
     void checks(const QString &token, int count, qint64 upload, const Finish &finish);
     void startUpload(const QString &token, const Finish &finish);
+    // Strava's error text, else "Activity uploaded." once there is an activity, else its status.
+    static QString statusNote(const UploadStatus &status);
     static ActionEnd fromLogin(const LoginOutcome &outcome);
     static ActionEnd fromUpload(const UploadOutcome &outcome);
     // The ride's FIT file of the current kind, or the error text in `error`.

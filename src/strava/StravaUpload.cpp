@@ -1,5 +1,6 @@
 #include "strava/StravaUpload.h"
 
+#include "strava/StravaAccount.h"
 #include "strava/StravaTexts.h"
 
 #include <QDate>
@@ -213,11 +214,7 @@ QList<qint64> headerIntegers(const QByteArray &value)
 {
     QList<qint64> out;
     for (const QByteArray &part : value.split(',')) {
-        QString piece = QString::fromLatin1(part);
-        while (!piece.isEmpty() && (piece.front() == u' ' || piece.front() == u'\t'))
-            piece.remove(0, 1);
-        while (!piece.isEmpty() && (piece.back() == u' ' || piece.back() == u'\t'))
-            piece.chop(1);
+        const QString piece = trimSpacesAndTabs(QString::fromLatin1(part));
         if (piece.isEmpty())
             continue;
         if (const auto n = decimal(piece, false))
