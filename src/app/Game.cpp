@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/GameSetup.h"
+#include "app/GameStrava.h"
 #include "app/SystemDesktop.h"
 #include "app/Texts.h"
 #include "coach/SoundCoachSpeech.h"
@@ -84,6 +85,7 @@ Game::Game(GameServices services, QObject *parent)
         else
             m_services.desktop = std::make_unique<SystemDesktop>();
     }
+    m_strava = new GameStrava(*this, this);
     if (!m_services.dressScene)
         m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;

@@ -53,6 +53,7 @@ class SetupModel;
 namespace pm::app {
 
 class GameSetup;
+class GameStrava;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -122,6 +123,7 @@ class Game : public QObject
     Q_MOC_INCLUDE("career/RideCareerCards.h")
     Q_MOC_INCLUDE("hud/RideLayers.h")
     Q_MOC_INCLUDE("screens/SetupModel.h")
+    Q_MOC_INCLUDE("app/GameStrava.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -160,6 +162,7 @@ class Game : public QObject
     Q_PROPERTY(pm::career::RideCareerCards *careerCards READ careerCards CONSTANT)
     // The screens around the ride (GameScreens), given by the application before the window loads.
     Q_PROPERTY(QObject *screens READ screens CONSTANT)
+    Q_PROPERTY(pm::app::GameStrava *strava READ strava CONSTANT)
     // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
     Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
     Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
@@ -264,6 +267,8 @@ public:
     // made on first use and fed on every change of the session.
     pm::career::RideCareerCards *careerCards();
     QObject *screens() const { return m_screens; }
+    // The Strava link and the share pane of the ride offered for sharing.
+    GameStrava *strava() const { return m_strava; }
     void setScreens(QObject *screens) { m_screens = screens; }
 
     // --- in-ride controls
@@ -471,6 +476,7 @@ private:
     pm::career::CareerSession *m_career = nullptr;
     pm::career::RideCareerCards *m_careerCards = nullptr;
     QObject *m_screens = nullptr;
+    GameStrava *m_strava = nullptr;
     void syncCareer();
     bool m_spinningUp = false;
 

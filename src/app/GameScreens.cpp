@@ -1,6 +1,7 @@
 #include "app/GameScreens.h"
 
 #include "app/Game.h"
+#include "app/GameStrava.h"
 
 namespace pm::app {
 
@@ -64,11 +65,7 @@ void GameLibrarySession::exportToGarmin(const pm::RideSummary &ride, std::option
     m_game.exportToGarmin(ride, kind);
 }
 
-void GameLibrarySession::shareToStrava(const pm::RideSummary &ride)
-{
-    // The Strava pane is not part of the session yet; the ride stays unshared.
-    Q_UNUSED(ride)
-}
+void GameLibrarySession::shareToStrava(const pm::RideSummary &ride) { m_game.strava()->present(ride); }
 
 void GameLibrarySession::revealFile(const QString &path) { m_game.desktopServices().revealFile(path); }
 void GameLibrarySession::applyEstimatedFTP() { m_game.applyEstimatedFTP(); }

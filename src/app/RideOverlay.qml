@@ -8,6 +8,7 @@ import Pedalmoor.Coach
 import Pedalmoor.Library as Lib
 import Pedalmoor.Career as Career
 import Pedalmoor.Screens as Screens
+import Pedalmoor.Strava as Strava
 
 // The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
 // the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
@@ -113,6 +114,26 @@ FocusScope {
                     sourceComponent: Career.RewardPanel { objectName: "rewardPanel"; cards: overlay.game.careerCards }
                 }
             }
+        }
+    }
+
+    // The Strava share sheet while a ride is offered for sharing (the finish card and the history
+    // set it); closing the sheet drops the offer. Each offer gets a sheet of its own, made with
+    // that pane once (not bound, so the sheet never sees the next one).
+    Loader {
+        objectName: "stravaSheetSlot"
+        anchors.fill: parent
+        active: overlay.game.strava.pane !== null
+        sourceComponent: Item {
+            Component.onCompleted: stravaSheet.createObject(this, { pane: overlay.game.strava.pane })
+        }
+    }
+    Component {
+        id: stravaSheet
+        Strava.StravaSheet {
+            objectName: "stravaSheet"
+            onDismissed: overlay.game.strava.dismiss()
+            Component.onCompleted: open()
         }
     }
 

@@ -68,15 +68,17 @@ public:
     int updates = 0;
 };
 
-// Reveals files and opens web pages (a fake records the calls).
+// Reveals files and opens web pages (a fake records the calls). `openUrl` tells whether the
+// desktop accepted the page.
 class DesktopServices
 {
 public:
     virtual ~DesktopServices() = default;
     virtual void revealFile(const QString &path) { revealed.append(path); }
-    virtual void openUrl(const QString &url) { opened.append(url); }
+    virtual bool openUrl(const QString &url) { opened.append(url); return opens; }
     QStringList revealed;
     QStringList opened;
+    bool opens = true;
 };
 
 } // namespace pm::app

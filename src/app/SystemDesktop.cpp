@@ -32,10 +32,10 @@ void SystemDesktop::revealFile(const QString &path)
     });
 }
 
-void SystemDesktop::openUrl(const QString &url)
+bool SystemDesktop::openUrl(const QString &url)
 {
     DesktopServices::openUrl(url);
-    QDesktopServices::openUrl(QUrl(url));
+    return QDesktopServices::openUrl(QUrl(url));
 }
 
 } // namespace pm::app

@@ -11,7 +11,7 @@ class SystemDesktop final : public DesktopServices
 {
 public:
     void revealFile(const QString &path) override;
-    void openUrl(const QString &url) override;
+    bool openUrl(const QString &url) override;
 };
 
 } // namespace pm::app

@@ -1,4 +1,6 @@
 #include "app/Game.h"
+#include "app/GameScreens.h"
+#include "app/GameStrava.h"
 #include "app/RideApp.h"
 #include "hud/RideLayers.h"
 #include "devices/FakeBle.h"
@@ -516,6 +518,19 @@ private slots:
         clickItem(item("finishButton"));
         QVERIFY(game.hasResult());
         QVERIFY(showing("dim") && showing("finishView") && !showing("hud"));
+
+        // The finished ride offered for sharing (the finish card's and the history's Strava
+        // buttons): the share sheet over everything; Close drops the offer.
+        auto *screens = qobject_cast<GameScreens *>(game.screens());
+        QVERIFY(screens);
+        screens->librarySession()->shareToStrava(*game.result());
+        QTRY_VERIFY(showing("stravaFacts"));
+        QVERIFY(item("stravaFacts")->property("text").toString().startsWith(QStringLiteral("Virtual cycling")));
+        QVERIFY(showing("stravaConnectForm"));
+        shot("strava-sheet.png");
+        clickItem(item("stravaClose"));
+        QTRY_VERIFY(!game.strava()->pane());
+        QTRY_VERIFY(!item("stravaSheet"));
         game.newRide();
         game.closePanel();
     }

@@ -1,0 +1,91 @@
+#include "strava/UploadReceipt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace pm::strava {
+
+QString UploadReceipt::filePath(const QString &folder, const QUuid &ride)
+{
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(ride.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".strava.json"));
+}
+
+QByteArray UploadReceipt::toJson() const
+{
+    QJsonObject o{{QStringLiteral("upload"), upload}};
+    if (activity)
+        o.insert(QStringLiteral("activity"), *activity);
+    if (kind)
+        o.insert(QStringLiteral("kind"), rideexportkind::rawValue(*kind));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<UploadReceipt> UploadReceipt::fromJson(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject o = doc.object();
+    const auto integer = [](const QJsonValue &v) -> std::optional<qint64> {
+        if (!v.isDouble() || std::trunc(v.toDouble()) != v.toDouble() || std::abs(v.toDouble()) > 9.2e18)
+            return std::nullopt;
+        return v.toInteger();
+    };
+    const auto upload = integer(o.value(QStringLiteral("upload")));
+    if (!upload)
+        return std::nullopt;
+    UploadReceipt r{*upload, std::nullopt, std::nullopt};
+    const QJsonValue activity = o.value(QStringLiteral("activity"));
+    if (!activity.isUndefined() && !activity.isNull()) {
+        r.activity = integer(activity);
+        if (!r.activity)
+            return std::nullopt;
+    }
+    const QJsonValue kind = o.value(QStringLiteral("kind"));
+    if (!kind.isUndefined() && !kind.isNull()) {
+        r.kind = kind.isString() ? rideexportkind::fromRawValue(kind.toString()) : std::nullopt;
+        if (!r.kind)
+            return std::nullopt;
+    }
+    return r;
+}
+
+std::optional<UploadReceipt> UploadReceipt::read(const QString &folder, const QUuid &ride)
+{
+    QFile file(filePath(folder, ride));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fromJson(file.readAll());
+}
+
+QString UploadReceipt::write(const QString &folder, const QUuid &ride) const
+{
+    const QString path = filePath(folder, ride);
+    if (path.isEmpty())
+        return QCoreApplication::translate("UploadReceipt", "No data folder for the receipt.");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(toJson());
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+RideExportKind uploadKind(const std::optional<UploadReceipt> &receipt, bool includeRoute, const RideSummary &ride)
+{
+    if (receipt)
+        return receipt->kind == RideExportKind::realLife ? RideExportKind::realLife : RideExportKind::virtualRide;
+    return includeRoute && ride.routeID && ride.distance > 0 ? RideExportKind::realLife : RideExportKind::virtualRide;
+}
+
+} // namespace pm::strava
