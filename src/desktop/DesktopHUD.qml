@@ -347,7 +347,7 @@ Item {
                     Row {
                         spacing: 6
                         Ui.Symbol { name: "bicycle"; size: 13; color: Ui.Palette.muted }
-                        Ui.PlainText { text: "Results in the pedalmoor panel item"; font.pixelSize: 12; font.weight: Font.Medium; color: Ui.Palette.muted }
+                        Ui.PlainText { text: hud.model.resultsPointer; font.pixelSize: 12; font.weight: Font.Medium; color: Ui.Palette.muted }
                     }
                 }
             }

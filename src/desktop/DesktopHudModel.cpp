@@ -1,6 +1,7 @@
 #include "desktop/DesktopHudModel.h"
 
 #include "desktop/DesktopSettings.h"
+#include "desktop/DesktopTexts.h"
 #include "hud/CardRules.h"
 
 namespace pm::desktop {
@@ -114,6 +115,8 @@ QVariantMap DesktopHudModel::workoutMap() const
 }
 
 QString DesktopHudModel::routeProgress() const { return pm::hud::progressText(m_ride); }
+
+QString DesktopHudModel::resultsPointer() { return texts::resultsPointer; }
 
 QString DesktopHudModel::finishTitleText() const
 {

@@ -73,6 +73,7 @@ class DesktopHudModel : public QObject
     Q_PROPERTY(QString finishLine READ finishLineText NOTIFY changed)
     Q_PROPERTY(QString finishRelease READ finishRelease NOTIFY changed)
     Q_PROPERTY(QString finishProblem READ finishProblem NOTIFY changed)
+    Q_PROPERTY(QString resultsPointer READ resultsPointer CONSTANT)
 
 public:
     explicit DesktopHudModel(DesktopSettings *settings, QObject *parent = nullptr);
@@ -115,6 +116,7 @@ public:
     QString finishLineText() const;
     QString finishRelease() const;
     QString finishProblem() const { return m_session.problem.value_or(QString()); }
+    static QString resultsPointer();
 
 signals:
     void changed();

@@ -282,6 +282,21 @@ std::optional<StatusLabel> endLabel(const StatusSession &s)
     return StatusLabel{s.endShortcut ? texts::endWithKey : texts::endViaPanel, "stop.fill", QColor(Qt::white)};
 }
 
+// ---- Screen choice ----------------------------------------------------------------------
+
+std::optional<int> chooseScreen(std::optional<std::uint32_t> chosen, const QList<std::uint32_t> &ids,
+                                std::optional<int> windowScreen)
+{
+    if (chosen)
+        if (const qsizetype i = ids.indexOf(*chosen); i >= 0)
+            return int(i);
+    if (ids.isEmpty())
+        return std::nullopt;
+    if (windowScreen && *windowScreen >= 0 && *windowScreen < ids.size())
+        return *windowScreen;
+    return 0;
+}
+
 // ---- Finish card ------------------------------------------------------------------------
 
 QString finishTitle(const RideSummary &summary)

@@ -113,6 +113,12 @@ struct StatusSession
 std::optional<StatusLabel> stateLabel(const StatusSession &s);
 std::optional<StatusLabel> endLabel(const StatusSession &s);
 
+// ---- Screen choice ----------------------------------------------------------------------
+// The screen for the HUD among `ids` (in the platform's order): the chosen display while it is
+// connected, else the main window's screen, else the first; none without screens.
+std::optional<int> chooseScreen(std::optional<std::uint32_t> chosen, const QList<std::uint32_t> &ids,
+                                std::optional<int> windowScreen);
+
 // ---- Finish card ------------------------------------------------------------------------
 QString finishTitle(const RideSummary &summary);
 QString finishLine(const RideSummary &summary);

@@ -505,6 +505,28 @@ private slots:
         QVERIFY(finishLine(s).contains("1:02:03"));
     }
 
+    void screenChoice_data()
+    {
+        QTest::addColumn<int>("chosen"); // -1: none
+        QTest::addColumn<QList<std::uint32_t>>("ids");
+        QTest::addColumn<int>("window"); // -1: none
+        QTest::addColumn<int>("expected"); // -1: none
+        QTest::newRow("chosen connected") << 7 << QList<std::uint32_t>{5, 7} << 0 << 1;
+        QTest::newRow("chosen gone: window screen") << 9 << QList<std::uint32_t>{5, 7} << 1 << 1;
+        QTest::newRow("no choice, no window screen") << -1 << QList<std::uint32_t>{5, 7} << -1 << 0;
+        QTest::newRow("no screens") << 7 << QList<std::uint32_t>{} << -1 << -1;
+    }
+    void screenChoice()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QList<std::uint32_t>, ids);
+        QFETCH(int, window);
+        QFETCH(int, expected);
+        const auto got = chooseScreen(chosen < 0 ? std::nullopt : std::optional<std::uint32_t>(chosen), ids,
+                                      window < 0 ? std::nullopt : std::optional<int>(window));
+        QCOMPARE(got.value_or(-1), expected);
+    }
+
     void stableDisplayID()
     {
         QCOMPARE(displayID("HDMI-1", ""), displayID("HDMI-1", ""));

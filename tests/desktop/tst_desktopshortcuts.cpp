@@ -26,12 +26,27 @@ class TestDesktopShortcuts : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
+    void init()
     {
+        if (QByteArray(QTest::currentTestFunction()) == "withoutX11NothingIsRegistered")
+            return;
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X11 display");
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs xdotool");
+    }
+
+    // Without an X11 display (the offscreen or a Wayland platform) the keys are unavailable:
+    // both flags stay false and nothing runs.
+    void withoutX11NothingIsRegistered()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("runs without X11 (the _nox11 variant of this test)");
+        DesktopShortcuts keys;
+        keys.registerKeys([] {}, [] {});
+        QVERIFY(!keys.returnRegistered());
+        QVERIFY(!keys.endRegistered());
+        QVERIFY(keys.ids().isEmpty());
     }
 
     void pressesReachTheirActions()
