@@ -115,6 +115,14 @@ private slots:
             tray.waitForFinished(3000);
         });
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        // A compositing manager, when there is one, makes the HUD's window see-through.
+        QProcess compositor;
+        if (!QStandardPaths::findExecutable("xcompmgr").isEmpty())
+            compositor.start("xcompmgr", {});
+        auto stopCompositor = qScopeGuard([&] {
+            compositor.terminate();
+            compositor.waitForFinished(3000);
+        });
         setUpApp();
 
         // Another application's window under the HUD, taking clicks.
