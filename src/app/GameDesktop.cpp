@@ -5,6 +5,7 @@
 #include "desktop/DesktopRules.h"
 #include "desktop/DesktopSettings.h"
 #include "desktop/DesktopTexts.h"
+#include "desktop/DesktopX11.h"
 #include "hud/HudModel.h"
 #include "library/FinishScreen.h"
 #include "ui/Fonts.h"
@@ -226,6 +227,7 @@ QQuickWindow *DesktopController::makePanel(QScreen *screen)
     m_hud = hud;
     m_panel = panel;
     place(screen);
+    pm::desktop::stickToAllDesktops(*panel);
     return panel;
 }
 

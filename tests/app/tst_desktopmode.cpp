@@ -151,6 +151,15 @@ private slots:
         QVERIFY(rig->game->desktopSettings()->returnShortcut());
         QVERIFY(rig->game->desktopSettings()->endShortcut());
         QCOMPARE(desktop->panel()->geometry(), desktop->panel()->screen()->geometry());
+        // On every virtual desktop.
+        if (!QStandardPaths::findExecutable("xprop").isEmpty()) {
+            QProcess xprop;
+            xprop.start("xprop", {"-id", QString::number(desktop->panel()->winId()), "_NET_WM_DESKTOP", "_NET_WM_STATE"});
+            QVERIFY(xprop.waitForFinished(5000));
+            const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+            QVERIFY2(out.contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), qPrintable(out));
+            QVERIFY2(out.contains("_NET_WM_STATE_STICKY"), qPrintable(out));
+        }
         shootScreen("desktop-mode-over-window.png");
 
         // A click where the HUD draws reaches the window below it.
