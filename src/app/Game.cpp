@@ -90,6 +90,7 @@ Game::Game(GameServices services, QObject *parent)
         m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
     wireHud();
+    wireDesktop();
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
 
     // 1. The Bluetooth central, on the session's clock.

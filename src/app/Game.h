@@ -41,6 +41,11 @@ class HudModel;
 class RideLayers;
 }
 
+namespace pm::desktop {
+class DesktopSettings;
+class DesktopHudModel;
+} // namespace pm::desktop
+
 namespace pm::career {
 class CareerSession;
 class RideCareerCards;
@@ -124,6 +129,8 @@ class Game : public QObject
     Q_MOC_INCLUDE("hud/RideLayers.h")
     Q_MOC_INCLUDE("screens/SetupModel.h")
     Q_MOC_INCLUDE("app/GameStrava.h")
+    Q_MOC_INCLUDE("desktop/DesktopSettings.h")
+    Q_MOC_INCLUDE("desktop/DesktopHudModel.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -167,6 +174,9 @@ class Game : public QObject
     Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
     Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
     Q_PROPERTY(pm::screens::SetupModel *setup READ setupModel CONSTANT)
+    // The floating HUD's preferences and values (GameDesktop.cpp).
+    Q_PROPERTY(pm::desktop::DesktopSettings *desktopSettings READ desktopSettings CONSTANT)
+    Q_PROPERTY(pm::desktop::DesktopHudModel *desktopHud READ desktopHud CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -383,6 +393,10 @@ public:
     LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
 
     std::function<void()> requestDesktop;
+    // Calls requestDesktop when a desktop-mode controller has set it.
+    Q_INVOKABLE void askForDesktop();
+    pm::desktop::DesktopSettings *desktopSettings() const { return m_desktopSettings; }
+    pm::desktop::DesktopHudModel *desktopHud() const { return m_desktopHud; }
 
 signals:
     void changed();
@@ -473,6 +487,11 @@ private:
     // Creates the cards' model and the overlay's layers and refreshes both on every change.
     void wireHud();
     void refreshHud();
+    pm::desktop::DesktopSettings *m_desktopSettings = nullptr;
+    pm::desktop::DesktopHudModel *m_desktopHud = nullptr;
+    // Creates the floating HUD's preferences and model and refreshes the model on every change.
+    void wireDesktop();
+    void refreshDesktop();
     pm::career::CareerSession *m_career = nullptr;
     pm::career::RideCareerCards *m_careerCards = nullptr;
     QObject *m_screens = nullptr;

@@ -1,5 +1,6 @@
 #include "app/PreviewRun.h"
 
+#include "app/PreviewDesktop.h"
 #include "app/PreviewImages.h"
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
@@ -11,6 +12,10 @@ namespace pm::app {
 int runPreview(const QString &previewSwitch, const QString &folder)
 {
     try {
+        if (previewSwitch == QLatin1String("--desktop-previews")) {
+            renderDesktopPreviews(folder);
+            return 0;
+        }
         if (previewSwitch == QLatin1String("--world-previews")) {
             renderWorldPreviews(folder);
             return 0;

@@ -27,7 +27,6 @@ QSizeF windowContentSize(std::optional<QSizeF> available)
 RideApp::RideApp(GameServices services, QObject *parent)
     : QObject(parent), m_game(std::make_unique<Game>(std::move(services)))
 {
-    m_desktop = std::make_unique<DesktopControllerStandIn>(*m_game);
     m_screens = std::make_unique<GameScreens>(*m_game);
     m_game->setScreens(m_screens.get());
 }
@@ -36,6 +35,7 @@ RideApp::~RideApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    m_desktop.reset();
     m_engine.reset();
     m_screens.reset();
 }
@@ -69,6 +69,7 @@ bool RideApp::launch(bool background)
     m_window->resize(qRound(size.width()), qRound(size.height() + m_window->property("menuBarHeight").toReal()));
     m_game->setSceneView(m_window->findChild<pm::RideSceneView *>());
     m_rideView = m_window->findChild<QQuickItem *>(QStringLiteral("overlay"));
+    m_desktop = std::make_unique<DesktopController>(*m_game, m_window, m_engine.get());
 
     if (QScreen *screen = m_window->screen()) {
         const QRect area = screen->availableGeometry();
@@ -133,7 +134,10 @@ bool RideApp::eventFilter(QObject *watched, QEvent *event)
     context.trafficPassId = ride.traffic.pass ? int(ride.traffic.pass->id) : 0;
     KeyActions actions;
     actions.context = this;
-    actions.enterDesktop = [](void *self) { static_cast<RideApp *>(self)->m_desktop->enter(); };
+    actions.enterDesktop = [](void *self) {
+        if (auto &desktop = static_cast<RideApp *>(self)->m_desktop)
+            desktop->enter();
+    };
     return handleRideKey(*m_game, *key, context, actions);
 }
 
@@ -169,7 +173,8 @@ void RideApp::willTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    m_desktop->leave();
+    if (m_desktop)
+        m_desktop->leave();
     m_game->shutdown();
     if (qApp)
         qApp->removeEventFilter(this);
@@ -177,6 +182,8 @@ void RideApp::willTerminate()
 
 void RideApp::toggleDesktop()
 {
+    if (!m_desktop)
+        return;
     if (m_game->desktopActive()) {
         m_desktop->returnToApp();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Game.h"
+#include "app/GameDesktop.h"
 #include "app/GameScreens.h"
 
 #include <QObject>
@@ -23,21 +24,6 @@ QSizeF windowContentSize(std::optional<QSizeF> available);
 inline constexpr double minimumWindowWidth = 940;
 inline constexpr double minimumWindowHeight = 632;
 
-// Stand-in for the desktop HUD controller until the desktop HUD exists: it keeps the main
-// window and never enters desktop mode.
-class DesktopControllerStandIn
-{
-public:
-    explicit DesktopControllerStandIn(Game &game) : m_game(game) {}
-    void enter() { ++enters; }
-    void leave() { m_game.setDesktopActive(false); }
-    void returnToApp() { leave(); }
-    int enters = 0;
-
-private:
-    Game &m_game;
-};
-
 // The application delegate of a regular run: keeps the one Game, builds the main window with
 // the scene slot under the overlay, installs the menus and the single-key shortcuts, and runs
 // the quit path (a Bluetooth ride is saved first; the quit waits while the trainer is released).
@@ -57,7 +43,7 @@ public:
     Game &game() const { return *m_game; }
     QQuickWindow *window() const { return m_window; }
     QQmlApplicationEngine *engine() const { return m_engine.get(); }
-    DesktopControllerStandIn &desktop() const { return *m_desktop; }
+    DesktopController &desktop() const { return *m_desktop; }
 
     // The quit path: finishes a Bluetooth ride, then waits up to 3.5 s while the trainer is
     // released, then quits the event loop.
@@ -82,7 +68,7 @@ private:
     std::unique_ptr<Game> m_game;
     std::unique_ptr<GameScreens> m_screens;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    std::unique_ptr<DesktopControllerStandIn> m_desktop;
+    std::unique_ptr<DesktopController> m_desktop;
     QPointer<QQuickWindow> m_window;
     // The overlay over the scene: the single-key shortcuts act while the focus lies in it.
     QPointer<QQuickItem> m_rideView;

@@ -9,6 +9,7 @@ import Pedalmoor.Library as Lib
 import Pedalmoor.Career as Career
 import Pedalmoor.Screens as Screens
 import Pedalmoor.Strava as Strava
+import Pedalmoor.Desktop as Desktop
 
 // The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
 // the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
@@ -46,6 +47,13 @@ FocusScope {
         onFinishRide: overlay.game.finishRide()
         onShowHud: overlay.game.minimal = false
 
+        desktopLauncher: Component {
+            Desktop.DesktopLauncher {
+                objectName: "desktopLauncher"
+                settings: overlay.game.desktopSettings
+                onRequestDesktop: overlay.game.askForDesktop()
+            }
+        }
         bikeSoundButton: Component {
             Sound.BikeSoundButton { objectName: "bikeSoundButton"; audio: overlay.game.bikeAudio }
         }

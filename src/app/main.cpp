@@ -5,6 +5,7 @@
 #include "scene/gl/OffscreenScene.h"
 #include "ui/Fonts.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -82,7 +83,8 @@ int main(int argc, char **argv)
     pm::setSceneSurfaceFormat();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
 
-    QGuiApplication app(argc, argv);
+    // A widgets application: the desktop HUD's panel item is a QSystemTrayIcon.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("pedalmoor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("pedalmoor"));
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -483,9 +483,21 @@ private slots:
     void otherSwitches()
     {
         QTemporaryDir tmp;
-        QCOMPARE(runPreview("--desktop-previews", tmp.path()), 1);
         QCOMPARE(runPreview("--design-previews", tmp.path()), 1);
         QVERIFY(filesIn(tmp.path()).isEmpty());
+    }
+
+    // The desktop previews write their five images into a new folder; a folder that cannot be
+    // made ends the run with 1 and writes nothing.
+    void desktopPreviews()
+    {
+        QTemporaryDir tmp;
+        QCOMPARE(runPreview("--desktop-previews", tmp.filePath("out/desktop")), 0);
+        QCOMPARE(filesIn(tmp.filePath("out/desktop")).size(), 5);
+        QFile blocker(tmp.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(runPreview("--desktop-previews", tmp.filePath("file/sub")), 1);
     }
 };
 

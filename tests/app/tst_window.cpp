@@ -621,7 +621,7 @@ private slots:
         for (QQuickItem *button : buttons)
             if (button->isVisible())
                 controls.append({button->property("label").toString() + button->property("text").toString(), drawnRect(button)});
-        QCOMPARE(controls.size(), 6);
+        QCOMPARE(controls.size(), 7); // with the desktop launcher after Devices
         apart(controls, strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height())));
 
         // Minimal mode while paused: the paused card and the Show HUD button, apart.

@@ -139,6 +139,10 @@ private slots:
         QCOMPARE(textOf("worldChipText"), model->worldChipText());
         shoot("setup-free-ride");
 
+        // The Desktop HUD switch is drawn in the panel's colours, not the platform's light ones.
+        QCOMPARE(item("desktopSwitchLabel")->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(item("desktopSwitchTrack")->property("color").value<QColor>().alphaF() < 0.5, !fake->desktop);
+
         click("ghostSwitch");
         QCOMPARE(fake->lib.riders.front().showGhost, std::optional<bool>(true));
     }

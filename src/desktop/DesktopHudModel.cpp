@@ -1,0 +1,137 @@
+#include "desktop/DesktopHudModel.h"
+
+#include "desktop/DesktopSettings.h"
+#include "desktop/DesktopTexts.h"
+#include "hud/CardRules.h"
+
+namespace pm::desktop {
+
+namespace {
+
+QVariantList tiles(const QList<DesktopItem> &items, const Ride &ride)
+{
+    QVariantList out;
+    for (DesktopItem item : items) {
+        const DesktopMetric m = makeMetric(item, ride);
+        out << QVariantMap{{"item", rawValue(item)}, {"name", m.name.toUpper()}, {"icon", m.icon},
+                           {"value", m.value},       {"unit", m.unit},           {"tint", m.tint}};
+    }
+    return out;
+}
+
+QVariantMap labelMap(const std::optional<StatusLabel> &label)
+{
+    if (!label)
+        return {};
+    return {{"text", label->text}, {"icon", label->icon}, {"color", label->color}};
+}
+
+} // namespace
+
+DesktopHudModel::DesktopHudModel(DesktopSettings *settings, QObject *parent) : QObject(parent), m_settings(settings)
+{
+    connect(settings, &DesktopSettings::preferencesChanged, this, &DesktopHudModel::changed);
+    connect(settings, &DesktopSettings::shortcutsChanged, this, &DesktopHudModel::changed);
+}
+
+void DesktopHudModel::update(const Ride &ride, const DesktopSession &session)
+{
+    m_ride = ride;
+    m_session = session;
+    emit changed();
+}
+
+bool DesktopHudModel::has(DesktopItem item) const { return m_settings && m_settings->activeItems().contains(item); }
+
+double DesktopHudModel::scaleFor(double width, double height) const
+{
+    return hudScale(m_settings ? m_settings->scale() : 1.0, designWidth(), QSizeF(width, height));
+}
+
+double DesktopHudModel::designWidth() const
+{
+    return desktop::designWidth(m_settings ? m_settings->activeItems() : ItemSet{}, m_ride);
+}
+
+bool DesktopHudModel::isTop() const { return !m_settings || desktop::isTop(m_settings->preferences().corner); }
+bool DesktopHudModel::isLeft() const { return !m_settings || desktop::isLeft(m_settings->preferences().corner); }
+double DesktopHudModel::cardOpacity() const { return m_settings ? m_settings->opacity() : 0.83; }
+
+QVariantList DesktopHudModel::primaryTiles() const
+{
+    return m_settings ? tiles(m_settings->primaryNumbers(), m_ride) : QVariantList{};
+}
+
+QVariantList DesktopHudModel::extraTiles() const
+{
+    return m_settings ? tiles(extraNumbers(m_settings->activeItems(), m_ride), m_ride) : QVariantList{};
+}
+
+bool DesktopHudModel::showInterval() const { return has(DesktopItem::interval) && hasCurrentBlock(m_ride); }
+
+QString DesktopHudModel::intervalName() const
+{
+    return hasCurrentBlock(m_ride) ? m_ride.blocks.at(int(m_ride.index)).name : QString();
+}
+
+bool DesktopHudModel::showTraces() const { return tracePower() || traceHeart() || traceCadence(); }
+
+StatusSession DesktopHudModel::statusSession() const
+{
+    StatusSession s;
+    s.paused = m_session.paused;
+    s.spinningUp = m_session.spinningUp;
+    s.usesControl = m_session.usesControl;
+    s.endShortcut = m_settings && m_settings->endShortcut();
+    s.demo = m_ride.source == RideInput::demo;
+    return s;
+}
+
+QVariantMap DesktopHudModel::stateLabelMap() const { return labelMap(stateLabel(statusSession())); }
+QVariantMap DesktopHudModel::endLabelMap() const { return labelMap(endLabel(statusSession())); }
+
+bool DesktopHudModel::statusShown() const
+{
+    const StatusSession s = statusSession();
+    return stateLabel(s) || endLabel(s);
+}
+
+bool DesktopHudModel::showCue() const
+{
+    return has(DesktopItem::coach) && m_session.rideIsLive && m_session.coachEnabled && !m_session.hint.isEmpty();
+}
+
+bool DesktopHudModel::showWorkout() const { return has(DesktopItem::workout) && hasCurrentBlock(m_ride); }
+
+QVariantMap DesktopHudModel::workoutMap() const
+{
+    const auto w = workoutPanel(m_ride);
+    if (!w)
+        return {};
+    return {{"count", w->count},         {"name", w->name},         {"target", w->target},
+            {"open", w->open},           {"blockLeft", w->blockLeft}, {"hasNext", w->hasNext},
+            {"nextName", w->nextName},   {"nextTarget", w->nextTarget}, {"nextOpen", w->nextTarget == "Open"},
+            {"workoutLeft", w->workoutLeft}, {"padGraph", w->padGraph}};
+}
+
+QString DesktopHudModel::routeProgress() const { return pm::hud::progressText(m_ride); }
+
+QString DesktopHudModel::resultsPointer() { return texts::resultsPointer; }
+
+QString DesktopHudModel::finishTitleText() const
+{
+    return m_session.result ? finishTitle(*m_session.result) : QString();
+}
+
+QString DesktopHudModel::finishLineText() const
+{
+    return m_session.result ? finishLine(*m_session.result) : QString();
+}
+
+QString DesktopHudModel::finishRelease() const
+{
+    return m_session.result && m_session.result->input == QLatin1String("Bluetooth") ? m_session.releaseText
+                                                                                     : QString();
+}
+
+} // namespace pm::desktop

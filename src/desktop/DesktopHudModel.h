@@ -1,0 +1,133 @@
+#pragma once
+
+#include "desktop/DesktopRules.h"
+#include "ride/Ride.h"
+#include "ride/RideSummary.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace pm::desktop {
+
+class DesktopSettings;
+
+// What the ride session tells the floating HUD beside the ride itself.
+struct DesktopSession
+{
+    bool paused = false;
+    bool spinningUp = false;
+    bool usesControl = false;
+    bool rideIsLive = false;
+    std::optional<QString> problem;
+    std::optional<QString> feedback;
+    std::optional<RideSummary> result;
+    QString releaseText; // the trainer release line of a finished Bluetooth ride
+    bool coachEnabled = false;
+    QString hint;
+    QString author;
+};
+
+// The values of the floating HUD, derived from a copy of the ride, the session values and the
+// HUD preferences. The session calls update() when it announces a change; the preferences
+// announce their own changes.
+class DesktopHudModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("DesktopHudModel belongs to the ride session")
+    Q_MOC_INCLUDE("desktop/DesktopSettings.h")
+    Q_PROPERTY(pm::desktop::DesktopSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(double designWidth READ designWidth NOTIFY changed)
+    Q_PROPERTY(bool isTop READ isTop NOTIFY changed)
+    Q_PROPERTY(bool isLeft READ isLeft NOTIFY changed)
+    Q_PROPERTY(double cardOpacity READ cardOpacity NOTIFY changed)
+    Q_PROPERTY(QVariantList primaryTiles READ primaryTiles NOTIFY changed)
+    Q_PROPERTY(QVariantList extraTiles READ extraTiles NOTIFY changed)
+    Q_PROPERTY(bool showInterval READ showInterval NOTIFY changed)
+    Q_PROPERTY(QString intervalName READ intervalName NOTIFY changed)
+    Q_PROPERTY(QString intervalLeft READ intervalLeftText NOTIFY changed)
+    Q_PROPERTY(bool showTraces READ showTraces NOTIFY changed)
+    Q_PROPERTY(bool tracePower READ tracePower NOTIFY changed)
+    Q_PROPERTY(bool traceHeart READ traceHeart NOTIFY changed)
+    Q_PROPERTY(bool traceCadence READ traceCadence NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool noticeIsProblem READ noticeIsProblem NOTIFY changed)
+    Q_PROPERTY(QVariantMap stateLabel READ stateLabelMap NOTIFY changed)
+    Q_PROPERTY(QVariantMap endLabel READ endLabelMap NOTIFY changed)
+    Q_PROPERTY(bool statusShown READ statusShown NOTIFY changed)
+    Q_PROPERTY(bool showCue READ showCue NOTIFY changed)
+    Q_PROPERTY(QString cueAuthor READ cueAuthor NOTIFY changed)
+    Q_PROPERTY(QString cueHint READ cueHint NOTIFY changed)
+    Q_PROPERTY(bool showWorkout READ showWorkout NOTIFY changed)
+    Q_PROPERTY(QVariantMap workout READ workoutMap NOTIFY changed)
+    Q_PROPERTY(bool showRoute READ showRoute NOTIFY changed)
+    Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY changed)
+    Q_PROPERTY(QString routeProgress READ routeProgress NOTIFY changed)
+    Q_PROPERTY(bool finished READ finished NOTIFY changed)
+    Q_PROPERTY(QString finishTitle READ finishTitleText NOTIFY changed)
+    Q_PROPERTY(QString finishLine READ finishLineText NOTIFY changed)
+    Q_PROPERTY(QString finishRelease READ finishRelease NOTIFY changed)
+    Q_PROPERTY(QString finishProblem READ finishProblem NOTIFY changed)
+    Q_PROPERTY(QString resultsPointer READ resultsPointer CONSTANT)
+
+public:
+    explicit DesktopHudModel(DesktopSettings *settings, QObject *parent = nullptr);
+
+    void update(const Ride &ride, const DesktopSession &session);
+    const Ride &ride() const { return m_ride; }
+    DesktopSettings *settings() const { return m_settings; }
+
+    // The drawn scale of the HUD in an offered area.
+    Q_INVOKABLE double scaleFor(double width, double height) const;
+
+    double designWidth() const;
+    bool isTop() const;
+    bool isLeft() const;
+    double cardOpacity() const;
+    QVariantList primaryTiles() const;
+    QVariantList extraTiles() const;
+    bool showInterval() const;
+    QString intervalName() const;
+    QString intervalLeftText() const { return intervalLeft(m_ride); }
+    bool showTraces() const;
+    bool tracePower() const { return has(DesktopItem::powerGraph); }
+    bool traceHeart() const { return has(DesktopItem::heartGraph); }
+    bool traceCadence() const { return has(DesktopItem::cadenceGraph); }
+    QString notice() const { return m_session.problem.value_or(m_session.feedback.value_or(QString())); }
+    bool noticeIsProblem() const { return m_session.problem.has_value(); }
+    QVariantMap stateLabelMap() const;
+    QVariantMap endLabelMap() const;
+    bool statusShown() const;
+    bool showCue() const;
+    QString cueAuthor() const { return m_session.author.toUpper(); }
+    QString cueHint() const { return m_session.hint; }
+    bool showWorkout() const;
+    QVariantMap workoutMap() const;
+    bool showRoute() const { return has(DesktopItem::terrain); }
+    QString routeTitle() const { return m_ride.world.name().toUpper(); }
+    QString routeProgress() const;
+    bool finished() const { return m_session.result.has_value(); }
+    QString finishTitleText() const;
+    QString finishLineText() const;
+    QString finishRelease() const;
+    QString finishProblem() const { return m_session.problem.value_or(QString()); }
+    static QString resultsPointer();
+
+signals:
+    void changed();
+
+private:
+    bool has(DesktopItem item) const;
+    StatusSession statusSession() const;
+
+    QPointer<DesktopSettings> m_settings;
+    Ride m_ride;
+    DesktopSession m_session;
+};
+
+} // namespace pm::desktop

@@ -1,0 +1,49 @@
+#include "desktop/DesktopX11.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pm::desktop {
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t out = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return out;
+}
+
+} // namespace
+
+void stickToAllDesktops(QWindow &window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    window.create();
+    const auto id = xcb_window_t(window.winId());
+    const std::uint32_t allDesktops = 0xFFFFFFFFu;
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
+    if (desktop != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    if (state != XCB_ATOM_NONE && sticky != XCB_ATOM_NONE) {
+        const xcb_atom_t states[] = {sticky, above};
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, above != XCB_ATOM_NONE ? 2 : 1,
+                            states);
+    }
+    xcb_flush(c);
+}
+
+} // namespace pm::desktop

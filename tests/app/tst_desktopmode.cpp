@@ -1,0 +1,245 @@
+#include "GameRig.h"
+#include "app/GameDesktop.h"
+#include "app/PreviewDesktop.h"
+#include "desktop/DesktopSettings.h"
+#include "desktop/DesktopTexts.h"
+#include "support/QuickItems.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pm::app;
+using namespace pm::app::test;
+
+namespace {
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The whole X screen, as the rider sees it, into PM_SCREENSHOT_DIR.
+void shootScreen(const QString &file)
+{
+    const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+    if (dir.isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+        return;
+    QTest::qWait(300);
+    run("import", {"-window", "root", QDir(dir).filePath(file)});
+}
+
+} // namespace
+
+// Desktop mode against the X server: without a panel host the app says so and stays in its
+// window; with one (trayer) the HUD floats click-through over other windows, the panel item
+// opens the controls, and the hot keys end the ride and return to the window.
+class TestDesktopMode : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<GameRig> rig;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> main;
+    std::unique_ptr<DesktopController> desktop;
+
+    void setUpApp()
+    {
+        rig = std::make_unique<GameRig>();
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        main = std::make_unique<QQuickWindow>();
+        main->setTitle("pedalmoor");
+        main->setColor(QColor(30, 60, 90));
+        main->resize(900, 600);
+        main->setPosition(200, 150);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        desktop = std::make_unique<DesktopController>(*rig->game, main.get(), engine.get());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X11 display");
+        pm::ui::Fonts::load();
+    }
+
+    void cleanup()
+    {
+        desktop.reset();
+        main.reset();
+        engine.reset();
+        rig.reset();
+    }
+
+    void withoutPanelHostItSaysSo()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a panel host is already running");
+        setUpApp();
+        rig->game->askForDesktop();
+        QCOMPARE(rig->game->feedbackText(), pm::desktop::texts::panelControlsFailed);
+        QVERIFY(!rig->game->desktopActive());
+        QCOMPARE(desktop->state(), DesktopController::State::off);
+        QVERIFY(main->isVisible());
+        QVERIFY(!desktop->panel());
+    }
+
+    void overTheDesktop()
+    {
+        if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs trayer and xdotool");
+        QProcess tray;
+        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                              "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.waitForStarted());
+        auto stopTray = qScopeGuard([&] {
+            tray.terminate();
+            tray.waitForFinished(3000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        // A compositing manager, when there is one, makes the HUD's window see-through.
+        QProcess compositor;
+        if (!QStandardPaths::findExecutable("xcompmgr").isEmpty())
+            compositor.start("xcompmgr", {});
+        auto stopCompositor = qScopeGuard([&] {
+            compositor.terminate();
+            compositor.waitForFinished(3000);
+        });
+        setUpApp();
+
+        // Another application's window under the HUD, taking clicks.
+        QQuickWindow below;
+        below.setTitle("Another application");
+        below.setColor(QColor(225, 228, 232));
+        below.setGeometry(60, 40, 900, 600);
+        QString error;
+        auto clicks = pm::test::showItem(engine.get(),
+                                         "import QtQuick\nMouseArea { property int count: 0; width: 660; height: 460;"
+                                         " onClicked: count++\n Text { x: 20; y: 20; text: 'Another application'; font.pixelSize: 22 } }",
+                                         {}, &below, QSize(900, 600), &error);
+        QVERIFY2(clicks, qPrintable(error));
+        below.setColor(QColor(225, 228, 232));
+
+        rig->game->startRide();
+        rig->game->askForDesktop();
+        QVERIFY(rig->game->desktopActive());
+        QCOMPARE(desktop->state(), DesktopController::State::on);
+        QVERIFY(desktop->activityHeld());
+        QVERIFY(desktop->panel());
+        QVERIFY(desktop->panel()->flags() & Qt::WindowTransparentForInput);
+        QVERIFY(desktop->panel()->flags() & Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(desktop->panel()->isExposed());
+        QTRY_VERIFY(!main->isVisible());
+        QVERIFY(rig->game->desktopSettings()->returnShortcut());
+        QVERIFY(rig->game->desktopSettings()->endShortcut());
+        QCOMPARE(desktop->panel()->geometry(), desktop->panel()->screen()->geometry());
+        // On every virtual desktop.
+        if (!QStandardPaths::findExecutable("xprop").isEmpty()) {
+            QProcess xprop;
+            xprop.start("xprop", {"-id", QString::number(desktop->panel()->winId()), "_NET_WM_DESKTOP", "_NET_WM_STATE"});
+            QVERIFY(xprop.waitForFinished(5000));
+            const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
+            QVERIFY2(out.contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), qPrintable(out));
+            QVERIFY2(out.contains("_NET_WM_STATE_STICKY"), qPrintable(out));
+        }
+        shootScreen("desktop-mode-over-window.png");
+
+        // A click where the HUD draws reaches the window below it.
+        QQuickItem *hud = pm::test::findItem(desktop->panel()->contentItem(), "primaryNumbers", true);
+        QVERIFY(hud);
+        const QPoint onHud = desktop->panel()->mapToGlobal(pm::test::scenePoint(hud, 0.9, 0.5));
+        QVERIFY2(below.geometry().contains(onHud), "the HUD's tiles lie over the other window");
+        QVERIFY(run("xdotool", {"mousemove", QString::number(onHud.x()), QString::number(onHud.y()), "click", "1"}));
+        QTRY_COMPARE(clicks->property("count").toInt(), 1);
+
+        // The panel item opens the controls; a second activation closes them.
+        desktop->toggleControls();
+        QVERIFY(desktop->popover());
+        QTRY_VERIFY(desktop->popover()->isExposed());
+        QVERIFY(pm::test::findItem(desktop->popover()->contentItem(), "backButton", true));
+        shootScreen("desktop-mode-controls.png");
+        desktop->toggleControls();
+        QTRY_VERIFY(!desktop->popover()->isVisible());
+
+        // Ctrl+Alt+Super+E ends the ride: the finish card shows, desktop mode stays on.
+        QVERIFY(run("xdotool", {"key", "ctrl+alt+super+e"}));
+        QTRY_VERIFY(rig->game->hasResult());
+        QVERIFY(rig->game->desktopActive());
+        QCOMPARE(desktop->state(), DesktopController::State::finished);
+        QTRY_VERIFY(!rig->game->desktopSettings()->endShortcut());
+        QVERIFY(rig->game->desktopSettings()->returnShortcut());
+        QTRY_VERIFY(pm::test::findItem(desktop->panel()->contentItem(), "finishCard", true));
+        shootScreen("desktop-mode-finished.png");
+
+        // Ctrl+Alt+Super+O brings the window back.
+        QVERIFY(run("xdotool", {"key", "ctrl+alt+super+o"}));
+        QTRY_VERIFY(!rig->game->desktopActive());
+        QTRY_VERIFY(main->isVisible());
+        QVERIFY(!desktop->panel());
+        QCOMPARE(desktop->state(), DesktopController::State::off);
+        // The flags keep their values after leaving.
+        QVERIFY(rig->game->desktopSettings()->returnShortcut());
+    }
+
+    void enterRefusals()
+    {
+        setUpApp();
+        // A ride result showing: nothing happens, silently.
+        rig->game->startRide();
+        rig->game->finishRide();
+        desktop->enter();
+        QVERIFY(!rig->game->desktopActive());
+        // Return and Leave while off do nothing.
+        desktop->returnToApp();
+        desktop->leave();
+        QVERIFY(!rig->game->desktopActive());
+        QVERIFY(main->isVisible());
+    }
+
+    void previewImages()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("a/b");
+        const QStringList written = renderDesktopPreviews(folder);
+        QCOMPARE(written, desktopPreviewFiles());
+        for (const QString &file : written) {
+            const QImage image(QDir(folder).filePath(file));
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            if (file != "desktop-controls.png")
+                QCOMPARE(image.size(), desktopPreviewSize);
+        }
+        QCOMPARE(QImage(QDir(folder).filePath("desktop-controls.png")).width(), 414);
+        // The transparent image is clear where the HUD draws nothing; the preset images have
+        // black bars at top and bottom.
+        const QImage alone(QDir(folder).filePath("desktop-transparent.png"));
+        QCOMPARE(qAlpha(alone.pixel(720, 425)), 0);
+        const QImage full(QDir(folder).filePath("desktop-full.png"));
+        QCOMPARE(full.pixel(720, 3), qRgb(0, 0, 0));
+        QCOMPARE(full.pixel(720, 846), qRgb(0, 0, 0));
+        const QString shots = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            for (const QString &file : written)
+                QFile::copy(QDir(folder).filePath(file), QDir(shots).filePath(file));
+    }
+};
+
+QTEST_MAIN(TestDesktopMode)
+#include "tst_desktopmode.moc"

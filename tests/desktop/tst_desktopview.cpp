@@ -1,0 +1,277 @@
+#include "desktop/DesktopHudModel.h"
+#include "desktop/DesktopSettings.h"
+#include "hud/HudFixtures.h"
+#include "hud/HudModel.h"
+#include "support/QuickItems.h"
+#include "ui/Fonts.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_HudPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_DesktopPlugin)
+
+using namespace pm;
+using namespace pm::desktop;
+using pm::test::clickItem;
+using pm::test::findItem;
+
+namespace {
+
+Ride sampleRide()
+{
+    QList<std::pair<int, int>> plan{{300, 55}, {240, 105}, {120, 60}, {240, 105}, {300, 50}};
+    Ride ride = hudfixture::workoutRide(plan, 1);
+    ride.blockElapsed = 95;
+    ride.elapsed = 395;
+    ride.distance = 3210;
+    ride.speed = 9.1;
+    ride.watts = 214;
+    ride.rpm = 88;
+    ride.heart = 141;
+    ride.peak = 402;
+    ride.joules = 70000;
+    for (int s = 1; s <= 395; ++s) {
+        RidePoint p;
+        p.second = s;
+        p.watts = 180 + (s * 37 % 60);
+        p.cadence = 85 + s % 7;
+        if (s < 350 || s > 356)
+            p.heart = 120 + s / 20;
+        ride.points << p;
+    }
+    return ride;
+}
+
+} // namespace
+
+// The floating HUD, the desktop controls and the launcher as a rider sees and uses them.
+class TestDesktopView : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine *engine = nullptr;
+    QStringList warnings;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<DesktopSettings> settings;
+    std::unique_ptr<DesktopHudModel> model;
+    std::unique_ptr<pm::hud::HudModel> source;
+    std::unique_ptr<QQuickItem> item;
+
+    QQuickItem *show(const QByteArray &qml, const QVariantMap &props, QSize size)
+    {
+        item.reset();
+        {
+            // A source that does not compile is reported rather than created.
+            QQmlComponent check(engine);
+            check.setData(qml, QUrl(QStringLiteral("qrc:/test/Shown.qml")));
+            if (!check.isReady()) {
+                qWarning().noquote() << check.errorString();
+                return nullptr;
+            }
+        }
+        QString error;
+        item = pm::test::showItem(engine, qml, props, window.get(), size, &error);
+        if (!item)
+            qWarning() << error;
+        return item.get();
+    }
+
+    void update(const Ride &ride, DesktopSession session = {})
+    {
+        source->update(ride, {});
+        model->update(ride, session);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pm::ui::Fonts::load();
+        engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list)
+                warnings << e.toString();
+        });
+    }
+
+    void init()
+    {
+        warnings.clear();
+        window = std::make_unique<QQuickWindow>();
+        settings = std::make_unique<DesktopSettings>(nullptr);
+        model = std::make_unique<DesktopHudModel>(settings.get());
+        source = std::make_unique<pm::hud::HudModel>();
+    }
+
+    void cleanup()
+    {
+        item.reset();
+        window.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void hudFollowsThePreferences()
+    {
+        Ride ride = sampleRide();
+        DesktopSession session;
+        session.coachEnabled = true;
+        session.rideIsLive = true;
+        session.hint = "Hold 95 rpm through this block, then ease off.";
+        session.author = "Local coach";
+        update(ride, session);
+        QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\n"
+                               "DesktopHUD { width: 1400; height: 860 }",
+                               {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
+                               QSize(1440, 900));
+        QVERIFY(hud);
+        window->setColor(QColor(70, 90, 110));
+        QVERIFY(findItem(hud, "primaryNumbers", true));
+        QVERIFY(findItem(hud, "intervalBar", true));
+        QVERIFY(findItem(hud, "traces", true));
+        QVERIFY(findItem(hud, "coachCue", true));
+        QVERIFY(!findItem(hud, "extraNumbers", true));
+        QCOMPARE(findItem(hud, "statusRow")->opacity(), 1.0);
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-medium.png"));
+
+        settings->setPresetRaw("Full");
+        settings->setCornerRaw("Bottom right");
+        QTest::qWait(30);
+        QQuickItem *extras = findItem(hud, "extraNumbers", true);
+        QVERIFY(extras);
+        QVERIFY(findItem(hud, "workoutGraph", true));
+        // The main column sits at the right edge, the extras at the left.
+        QQuickItem *main = findItem(hud, "mainColumn");
+        QVERIFY(main->mapToScene(QPointF(main->width(), 0)).x() > 1300);
+        QVERIFY(extras->mapToScene(QPointF(0, 0)).x() < 100);
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-full-bottom-right.png"));
+
+        // A problem shows in gold above the status row; a paused demo reads "Paused".
+        session.problem = "The ride could not be saved.";
+        session.paused = true;
+        session.rideIsLive = false;
+        update(ride, session);
+        QVERIFY(findItem(hud, "notice", true));
+        QVERIFY(!findItem(hud, "coachCue", true));
+        QCOMPARE(model->stateLabelMap().value("text").toString(), QString("Paused"));
+        settings->setOpacity(0.25);
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-paused-notice.png"));
+
+        // The finished ride: only the finish card, in the corner.
+        RideSummary summary;
+        summary.input = "Demo";
+        summary.distance = 10000;
+        summary.duration = 1205;
+        summary.average = 180;
+        session = {};
+        session.result = summary;
+        update(ride, session);
+        QVERIFY(findItem(hud, "finishCard", true));
+        QVERIFY(!findItem(hud, "mainColumn", true));
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-finished.png"));
+    }
+
+    void emptySelectionKeepsTheStatusRow()
+    {
+        Ride ride = hudfixture::freeRide();
+        ride.source = RideInput::bluetooth;
+        update(ride);
+        settings->setPresetRaw("Minimal");
+        for (const QString &t : settings->activeTitles())
+            settings->toggleTitle(t);
+        QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 800; height: 600 }",
+                               {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
+                               QSize(840, 640));
+        QVERIFY(hud);
+        QCOMPARE(model->designWidth(), 398.0);
+        QVERIFY(!findItem(hud, "primaryNumbers", true));
+        // The idle preview of a Bluetooth ride: the row is laid out but transparent.
+        QCOMPARE(findItem(hud, "statusRow")->opacity(), 0.0);
+        QVERIFY(findItem(hud, "statusRow")->isVisible());
+    }
+
+    void controlsArrangeTheHud()
+    {
+        QQuickItem *controls = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopControls { running: true }",
+                                    {{"settings", QVariant::fromValue(settings.get())}}, QSize(460, 720));
+        QVERIFY(controls);
+        QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("12 elements selected"));
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-numbers.png"));
+        // A click on the row's empty part toggles the item.
+        QQuickItem *power = findItem(controls, "item:Power", true);
+        QVERIFY(power);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(power, 0.9, 0.5));
+        QTRY_VERIFY(!settings->activeItems().contains(DesktopItem::power));
+        QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("11 elements selected"));
+        clickItem(window.get(), findItem(controls, "preset:Full", true));
+        QCOMPARE(settings->presetRaw(), QString("Full"));
+        QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("22 elements selected"));
+        clickItem(window.get(), findItem(controls, "tab:Graphs & extras", true));
+        QVERIFY(findItem(controls, "item:Workout graph", true));
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-graphs.png"));
+        clickItem(window.get(), findItem(controls, "tab:Layout", true));
+        clickItem(window.get(), findItem(controls, "corner:Bottom left", true));
+        QCOMPARE(settings->cornerRaw(), QString("Bottom left"));
+        settings->setScale(1.25);
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-layout.png"));
+        clickItem(window.get(), findItem(controls, "resetButton", true));
+        QCOMPARE(settings->cornerRaw(), QString("Top left"));
+        QCOMPARE(settings->scaleText(), QString("100%"));
+        // The reset leaves the items of Medium as the rider set them.
+        settings->setPresetRaw("Medium");
+        QVERIFY(!settings->activeItems().contains(DesktopItem::power));
+
+        // Ride buttons follow the session and the hot-key flags.
+        settings->setShortcuts(true, true);
+        controls->setProperty("usesControl", true);
+        QTest::qWait(20);
+        QVERIFY(findItem(controls, "endRideButton", true)->property("text").toString().endsWith(QString::fromUtf8("   \u2303\u2325\u2318E")));
+        QSignalSpy finish(controls, SIGNAL(finishRide()));
+        clickItem(window.get(), findItem(controls, "endRideButton", true));
+        QCOMPARE(finish.count(), 1);
+        controls->setProperty("finished", true);
+        QTest::qWait(20);
+        QVERIFY(!findItem(controls, "pauseButton", true));
+        QCOMPARE(findItem(controls, "backButton", true)->property("text").toString(), QString("Show ride results"));
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-running-finished.png"));
+    }
+
+    void launcherOpensControlsAndAsksForDesktop()
+    {
+        QQuickItem *launcher = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopLauncher {}",
+                                    {{"settings", QVariant::fromValue(settings.get())}}, QSize(520, 760));
+        QVERIFY(launcher);
+        launcher->setPosition(QPointF(230, 10));
+        QSignalSpy request(launcher, SIGNAL(requestDesktop()));
+        clickItem(window.get(), launcher);
+        QTRY_VERIFY(findItem(window->contentItem(), "launcherControls", true));
+        QQuickItem *controls = findItem(window->contentItem(), "launcherControls", true);
+        QVERIFY(!findItem(controls, "pauseButton", true));
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-launcher-open.png", 300));
+        // Close keeps what was changed and closes.
+        clickItem(window.get(), findItem(controls, "preset:Minimal", true));
+        clickItem(window.get(), findItem(controls, "closeControls", true));
+        QTRY_VERIFY(!launcher->property("configure").toBool());
+        QCOMPARE(settings->presetRaw(), QString("Minimal"));
+        // Every opening starts on Numbers; "Show over desktop" closes first, then asks.
+        clickItem(window.get(), launcher);
+        QTRY_VERIFY(findItem(window->contentItem(), "launcherControls", true));
+        controls = findItem(window->contentItem(), "launcherControls", true);
+        QCOMPARE(controls->property("page").toString(), QString("Numbers"));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(findItem(controls, "showOverDesktop", true)));
+        QTRY_COMPARE(request.count(), 1);
+        QVERIFY(!launcher->property("configure").toBool());
+    }
+};
+
+QTEST_MAIN(TestDesktopView)
+#include "tst_desktopview.moc"
