@@ -1,6 +1,7 @@
 #include "online/OnlineSession.h"
 #include "online/OnlineTexts.h"
 #include "reallife/RealTrack.h"
+#include "reallife/TrackFixtures.h"
 #include "ride/Ride.h"
 #include "social/Multiplayer.h"
 #include "social/SocialTexts.h"
@@ -24,12 +25,7 @@ namespace {
 // A flat route of 400 m heading east.
 std::shared_ptr<const RealTrack> route()
 {
-    std::vector<Double3> samples;
-    for (int k = 0; k <= 100; ++k)
-        samples.push_back({4.0 * k, 10, -4});
-    return RealTrack::make(QStringLiteral("0123456789abcdef0123456789abcdef"),
-                           QStringLiteral("fedcba9876543210fedcba9876543210"), QStringLiteral("Flat"), QString(), 400,
-                           TrackMap(53.5, 10), std::move(samples));
+    return trackfixture::flat(101);
 }
 
 Ride demoRide(const RideWorld &world = RideWorld(), double distance = 0, std::int64_t watts = 0)
