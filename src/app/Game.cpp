@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pm::app {
 
@@ -72,8 +73,7 @@ Game::Game(GameServices services, QObject *parent)
         m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); },
                                                             &pm::coach::useSoundSpeech);
     }
-    if (!m_services.online)
-        m_services.online = std::make_unique<OnlineStandIn>();
+    wireOnline();
     if (!m_services.horn)
         m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
     if (!m_services.liveEarth)
@@ -260,7 +260,7 @@ void Game::startRide()
     m_milestones = pm::RideMilestones{};
     refreshProgress(libraryNow());
     m_usesControl = m_source == pm::RideInput::bluetooth;
-    m_ride = pm::Ride::make(activeRider(), m_world, 0, m_source, m_mode, m_selected);
+    m_ride = pm::Ride::make(activeRider(), m_world, std::exchange(m_startOffset, 0.0), m_source, m_mode, m_selected);
     m_sprintRecord = std::numeric_limits<double>::infinity();
     if (m_source == pm::RideInput::bluetooth) {
         const QUuid riderId = activeRider().id;
@@ -293,6 +293,8 @@ void Game::startRide()
         m_requestedAt = now();
         m_devices->requestControl();
     }
+    if (!m_previewOnly && m_services.online->canRideOnline())
+        m_services.online->rideEndpoint(m_ride);
     if (m_startOnDesktop && requestDesktop)
         requestDesktop();
     announce();
@@ -324,7 +326,7 @@ void Game::selectWorld(const pm::RideWorld &world)
         return;
     if (world.rawValue() != m_world.rawValue() || world.isRoute()) {
         leaveLiveEarth();
-        m_services.online->shareLocation = false;
+        m_services.online->setShareLocation(false);
     }
     pm::Rider rider = activeRider();
     rider.preferredWorld = world;
@@ -514,7 +516,7 @@ bool Game::sprintBeatsRecord() const
 {
     if (m_preview || m_result)
         return false;
-    if (m_services.online->riding)
+    if (m_services.online->riding())
         return m_services.online->holdsGreen();
     return m_ride.sprint.best && *m_ride.sprint.best < m_sprintRecord;
 }
@@ -857,7 +859,7 @@ void Game::routeRemoved(const QString &routeID)
             rider.preferredWorld = pm::RideWorld(pm::RideWorld::Kind::vuraz);
     if (isRemoved(m_world)) {
         leaveLiveEarth();
-        m_services.online->shareLocation = false;
+        m_services.online->setShareLocation(false);
         resetToPreview();
     }
     persist();
@@ -1023,10 +1025,10 @@ double Game::unwrappedPosition() const
 bool Game::draftingNow(double &bandPace) const
 {
     bandPace = 0;
-    const OnlineStandIn &online = *m_services.online;
-    if (m_preview || !online.riding || pm::isTest(m_ride.mode))
+    const pm::Multiplayer &online = *m_services.online;
+    if (m_preview || !online.riding() || pm::isTest(m_ride.mode))
         return false;
-    if (online.banded) {
+    if (online.banded()) {
         bandPace = online.bandPace();
         return false;
     }
@@ -1039,7 +1041,7 @@ bool Game::draftingNow(double &bandPace) const
         return false;
     const double p = unwrappedPosition();
     const bool demo = m_ride.source == pm::RideInput::demo;
-    for (const OnlineRiderInfo &r : online.riders) {
+    for (const pm::OnlineRider &r : online.riders()) {
         if (r.demo != demo || !(r.speed > 1))
             continue;
         double gap = r.distance - p;
@@ -1099,7 +1101,7 @@ void Game::tick()
     }
     // 3. Online.
     if (!m_preview && !m_result && m_services.online->canRideOnline())
-        m_services.online->tick(rideIsLive() ? m_spinningUp : true);
+        m_services.online->tick(m_ride, rideIsLive() ? m_spinningUp : true);
     // 4. Live scenery.
     updateLiveEarth();
     // 5. Not live.
@@ -1288,6 +1290,7 @@ void Game::syncScene(bool live)
     if (!m_scene)
         return;
     m_scene->setWorld(m_ride.world);
+    syncOnlinePack();
     std::optional<pm::SkyWeather> sky;
     if (m_ride.weather)
         sky = pm::SkyWeather{m_ride.weather->clouds, m_ride.weather->precipitation, m_ride.weather->daylight};

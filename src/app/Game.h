@@ -14,11 +14,13 @@
 #include "library/Library.h"
 #include "library/LibraryError.h"
 #include "library/fit/ActivityFiles.h"
+#include "online/RiderPack.h"
 #include "ride/PedalClock.h"
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
 #include "scene/gl/RideCamera.h"
+#include "social/Multiplayer.h"
 #include "sound/BikeAudio.h"
 
 #include <QObject>
@@ -99,7 +101,7 @@ struct GameServices
     QString libraryFolder;              // empty: the application folder
     std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
     std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
-    std::unique_ptr<OnlineStandIn> online;
+    std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
     std::unique_ptr<HornStandIn> horn;
     std::unique_ptr<LiveEarthStandIn> liveEarth;
     std::unique_ptr<DesktopServices> desktop;
@@ -177,6 +179,8 @@ class Game : public QObject
     // The floating HUD's preferences and values (GameDesktop.cpp).
     Q_PROPERTY(pm::desktop::DesktopSettings *desktopSettings READ desktopSettings CONSTANT)
     Q_PROPERTY(pm::desktop::DesktopHudModel *desktopHud READ desktopHud CONSTANT)
+    // The online session the online and friends screens observe and call (GameOnline.cpp).
+    Q_PROPERTY(pm::Multiplayer *online READ onlineObject CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -387,7 +391,12 @@ public:
     pm::sound::BikeAudio &bikeAudio() const { return *m_services.bikeAudio; }
     pm::coach::Trainer &coach() const { return *m_services.coach; }
     pm::coach::Trainer *coachObject() const { return m_services.coach.get(); }
-    OnlineStandIn &online() const { return *m_services.online; }
+    pm::Multiplayer &online() const { return *m_services.online; }
+    pm::Multiplayer *onlineObject() const { return m_services.online.get(); }
+    // Starts a friend's or group ride from the friends sheet (GameOnline.cpp): only while that
+    // sheet is shown, with a signed-in account that is not a guest and not riding, and when the
+    // online session takes the join over; the ride starts in the join's world at its distance.
+    void startJoinedRide(const pm::RideJoin &join);
     HornStandIn &horn() const { return *m_services.horn; }
     DesktopServices &desktopServices() const { return *m_services.desktop; }
     LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
@@ -440,6 +449,14 @@ private:
     // The tick's change announcement: at most once per announcePeriod, with the milestones of a
     // trainer-controlled ride brought up to date first.
     void changeAnnouncement(double t);
+    // Makes the online session when none was given and starts joined rides it announces.
+    void wireOnline();
+    // Where the next started ride begins (m along the course); set by a joined ride.
+    double m_startOffset = 0;
+    // Places the online room's riders in the scene view each frame of an online ride.
+    void syncOnlinePack();
+    pm::RiderPack m_onlinePack;
+    bool m_onlinePackShown = false;
 
     GameServices m_services;
     std::unique_ptr<pm::devices::BikeDevices> m_devices;

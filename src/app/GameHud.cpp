@@ -20,7 +20,7 @@ void Game::refreshHud()
     pm::hud::HudSession session;
     session.spinningUp = m_spinningUp;
     session.drafting = m_drafting;
-    session.onlineRiding = m_services.online->riding;
+    session.onlineRiding = m_services.online->riding();
     session.sprintBeatsRecord = sprintBeatsRecord();
     session.preview = m_preview;
     session.paused = m_paused;

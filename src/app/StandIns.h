@@ -12,37 +12,6 @@
 // what tests inspect.
 namespace pm::app {
 
-// A remote rider of the online session.
-struct OnlineRiderInfo
-{
-    QString id;
-    QString name;
-    double distance = 0; // m along the course, unwrapped
-    double speed = 0;    // m/s
-    int watts = 0;
-    bool demo = false;
-};
-
-// Online multiplayer (stand-in: never online).
-class OnlineStandIn
-{
-public:
-    virtual ~OnlineStandIn() = default;
-    virtual bool canRideOnline() const { return false; }
-    virtual double bandPace() const { return 0; }
-    virtual bool holdsGreen() const { return false; }
-    virtual void tick(bool paused) { Q_UNUSED(paused) ++ticks; }
-    virtual void restoreLobby() { ++lobbyRestores; shareLocation = false; }
-    virtual void signOut() { ++signOuts; }
-    bool riding = false;
-    bool banded = false;
-    bool shareLocation = false;
-    QList<OnlineRiderInfo> riders;
-    int ticks = 0;
-    int lobbyRestores = 0;
-    int signOuts = 0;
-};
-
 // The horn of passing cars (stand-in: silent).
 class HornStandIn
 {

@@ -28,6 +28,35 @@ using namespace pm::devices::test;
 
 namespace {
 
+// Puts the session's online service into an online ride whose room holds `riders`.
+void rideOnline(Game &game, const QList<pm::OnlineRider> &riders)
+{
+    pm::Multiplayer &online = game.online();
+    online.adopt(*pm::OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:9")),
+                 pm::OnlineIdentity{QStringLiteral("tok-me"), QStringLiteral("me"), QStringLiteral("Me"), false});
+    online.rideEndpoint(game.ride());
+    pm::OnlineEvent event;
+    event.state.count = riders.size() + 1;
+    event.state.riders = riders;
+    online.handleEvent(event);
+}
+
+pm::OnlineRider roomRider(double distance, double speed, bool demo)
+{
+    pm::OnlineRider r;
+    r.id = QStringLiteral("r");
+    r.name = QStringLiteral("R");
+    r.distance = distance;
+    r.speed = speed;
+    r.watts = 200;
+    r.demo = demo;
+    return r;
+}
+
+} // namespace
+
+namespace {
+
 // A rider pedalling the fake trainer: an Indoor Bike Data notification every 0.25 s.
 struct Pedalling
 {
@@ -632,13 +661,70 @@ private slots:
         Game &game = *rig.game;
         game.startRide();
         rig.run(3.0);
-        game.online().riding = true;
         const double p = game.ride().routeOffset + game.ride().distance;
         QVERIFY(game.ride().coursePosition() < 200);
-        game.online().riders = {OnlineRiderInfo{"r", "R", p + gap, speed, 200, demo}};
+        rideOnline(game, {roomRider(p + gap, speed, demo)});
         rig.clock->advance(1.0 / 60);
         game.tick();
         QCOMPARE(game.drafting(), drafts);
+    }
+
+    // The room's riders are placed in the scene during an online ride and leave with it.
+    void onlinePack()
+    {
+        GameRig rig;
+        Game &game = *rig.game;
+        pm::RideSceneView view;
+        game.setSceneView(&view);
+        game.startRide();
+        rig.run(1.0);
+        const double p = game.ride().routeOffset + game.ride().distance;
+        rideOnline(game, {roomRider(p + 10, 8, true)});
+        rig.clock->advance(1.0 / 60);
+        game.tick();
+        QCOMPARE(view.pack().size(), std::size_t(1));
+        game.online().restoreLobby();
+        rig.clock->advance(1.0 / 60);
+        game.tick();
+        QVERIFY(view.pack().empty());
+    }
+
+    // A join from the friends sheet starts the ride in its world, room and place, once, for the
+    // current sign-in only; the lobby comes back at the finish.
+    void joinedRide()
+    {
+        GameRig rig;
+        Game &game = *rig.game;
+        pm::Multiplayer &online = game.online();
+        online.adopt(*pm::OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:9")),
+                     pm::OnlineIdentity{QStringLiteral("tok-me"), QStringLiteral("me"), QStringLiteral("Me"), false});
+        online.setRoom(QStringLiteral("home"));
+        pm::RideJoin join;
+        join.world = pm::RideWorld(pm::RideWorld::Kind::dunes);
+        join.room = QStringLiteral("DUO");
+        join.band = true;
+        join.distance = 4500;
+        join.generation = online.generation();
+        game.startJoinedRide(join); // not from the friends sheet
+        QVERIFY(game.preview());
+        game.openPanel(Panel::friends);
+        pm::RideJoin stale = join;
+        stale.generation = QUuid::createUuid();
+        game.startJoinedRide(stale);
+        QVERIFY(game.preview());
+        QCOMPARE(online.room(), QStringLiteral("home"));
+
+        game.startJoinedRide(join);
+        QVERIFY(!game.preview());
+        QCOMPARE(game.ride().world.rawValue(), QStringLiteral("dunes"));
+        QCOMPARE(game.ride().routeOffset, 500.0); // within the 4000 m lap
+        QVERIFY(online.riding());
+        QCOMPARE(online.room(), QStringLiteral("DUO"));
+        QVERIFY(online.banded());
+        game.finishRide();
+        QVERIFY(!online.riding());
+        QCOMPARE(online.room(), QStringLiteral("home"));
+        QVERIFY(!online.banded());
     }
 
     void noDraftInSprintZone()
@@ -648,8 +734,7 @@ private slots:
         game.startRide();
         rig.run(1.0);
         game.mutableRide().distance = 300 - game.ride().routeOffset;
-        game.online().riding = true;
-        game.online().riders = {OnlineRiderInfo{"r", "R", 305, 10, 200, true}};
+        rideOnline(game, {roomRider(305, 10, true)});
         rig.clock->advance(1.0 / 60);
         game.tick();
         QVERIFY(!game.drafting());
@@ -838,10 +923,11 @@ private slots:
         GameRig rig([&](GameServices &s) { s.previewOnly = true; s.library = library; });
         Game &game = *rig.game;
 
-        // While idle, saving another rider makes it active and moves the preview.
+        // While idle, saving another rider makes it active, signs out and moves the preview.
+        const QUuid epoch = game.online().generation();
         game.saveRider(other);
         QCOMPARE(game.activeRider().id, other.id);
-        QCOMPARE(game.online().signOuts, 1);
+        QVERIFY(game.online().generation() != epoch);
         QVERIFY(!game.coach().enabled());
         QCOMPARE(game.world().rawValue(), QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), QStringLiteral("alpine"));
@@ -1339,7 +1425,7 @@ private slots:
         game.saveRider(a);
         QCOMPARE(game.world().rawValue(), onRoute ? route.rawValue() : QStringLiteral("alpine"));
         game.setLiveEarth(true);
-        game.online().shareLocation = true;
+        game.online().setShareLocation(true);
         game.liveEarthServices().weather = pm::RideWeather{};
         rig.run(0.1);
         QCOMPARE(game.ride().weather.has_value(), onRoute); // live weather follows a route only
@@ -1357,7 +1443,7 @@ private slots:
         if (riding) {
             QCOMPARE(preferred(b), route.rawValue());
             QCOMPARE(game.ride().world.rawValue(), route.rawValue());
-            QVERIFY(game.online().shareLocation);
+            QVERIFY(game.online().shareLocation());
             return;
         }
         QCOMPARE(preferred(b), QStringLiteral("vuraz"));
@@ -1366,7 +1452,7 @@ private slots:
         QCOMPARE(game.world().rawValue(), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), game.world().rawValue());
         QCOMPARE(game.liveEarthServices().resets > resets, onRoute);
-        QCOMPARE(game.online().shareLocation, !onRoute);
+        QCOMPARE(game.online().shareLocation(), !onRoute);
         QVERIFY(game.preview());
         // Written: the file names no rider on the removed route.
         QVERIFY(!readFile(SessionLibrary::fileURL(dir.path())).contains(("gpx-" + track->id()).toUtf8()));

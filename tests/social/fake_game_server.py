@@ -2,13 +2,20 @@
 
 Prints its port on the first line of standard output, then serves until killed. Every request is
 appended to the log file (argument 1) as one JSON line: method, path, query, headers, body text.
+
+The ride stream (/v1/ride) logs its opening as "WS", every client message as "WSMSG" and its end
+as "WSCLOSE" with the client's close code. Each room code answers the same way every time:
+GONE 403, NOWHERE 404, EXPIRED 401 (refused upgrades); QUIET accepts and never answers; BIG
+answers the first tick with one message of 4,000,000 bytes, EXACT with a state of exactly
+131,072 bytes. Any other room answers every tick with a room state that lists the room's other
+riders, and passes a cheer on to the rider cheered.
 """
 import asyncio
 import json
 import sys
 import time
 
-from aiohttp import web
+from aiohttp import WSMsgType, web
 
 LOG = sys.argv[1]
 
@@ -73,7 +80,78 @@ async def account(request):
 
 
 def authorized(request):
-    return request.headers.get("Authorization", "").startswith("Bearer tok-")
+    auth = request.headers.get("Authorization", "")
+    return auth.startswith("Bearer tok-") and auth != "Bearer tok-gone"
+
+
+def log(entry):
+    with open(LOG, "a", encoding="utf-8") as f:
+        f.write(json.dumps(entry) + "\n")
+
+
+ROOMS = {}  # room code -> {ws: rider record}
+
+
+def state_of(room, me, pad=0):
+    riders = [r for ws, r in ROOMS.get(room, {}).items() if ws is not me and r.get("distance") is not None]
+    message = {"type": "state", "count": len(ROOMS.get(room, {})), "riders": riders, "green": False, "pace": 8.5,
+               "leader": "", "best": 0, "last": 0}
+    text = json.dumps(message)
+    if pad:
+        text = text[:-1] + " " * (pad - len(text)) + "}"
+    return text
+
+
+async def ride(request):
+    auth = request.headers.get("Authorization", "")
+    room = request.query.get("room", "")
+    log({"method": "WS", "path": request.path, "query": request.query_string,
+         "headers": {k: v for k, v in request.headers.items()}})
+    if not authorized(request) or room == "EXPIRED":
+        return web.json_response({}, status=401)
+    if room == "GONE":
+        return web.json_response({}, status=403)
+    if room == "NOWHERE":
+        return web.json_response({}, status=404)
+    name = auth[len("Bearer tok-"):]
+    ws = web.WebSocketResponse(max_msg_size=0)
+    await ws.prepare(request)
+    members = ROOMS.setdefault(room, {})
+    members[ws] = {"id": "id-" + name, "name": name, "distance": None, "green": False,
+                   "demo": request.query.get("demo") == "1"}
+    try:
+        async for msg in ws:
+            log({"method": "WSMSG", "room": room, "data": msg.data if msg.type == WSMsgType.TEXT else None})
+            if msg.type != WSMsgType.TEXT:
+                continue
+            data = json.loads(msg.data)
+            if data.get("type") == "cheer":
+                for other, record in members.items():
+                    if record["id"] == data.get("id"):
+                        await other.send_str(json.dumps({"type": "cheer", "name": name}))
+                continue
+            if data.get("type") != "tick":
+                continue
+            me = members[ws]
+            for key in ("distance", "speed", "watts", "rpm", "bike", "color"):
+                me[key] = data.get(key)
+            if room == "QUIET":
+                continue
+            if room == "BIG":
+                complete = False
+                try:
+                    await ws.send_str("{" + " " * 3999998 + "}")
+                    complete = True
+                finally:
+                    log({"method": "WSBIG", "complete": complete})
+                continue
+            await ws.send_str(state_of(room, ws, 131072 if room == "EXACT" else 0))
+    except Exception as e:
+        log({"method": "WSERROR", "error": str(e)})
+    finally:
+        members.pop(ws, None)
+        log({"method": "WSCLOSE", "room": room, "code": ws.close_code})
+    return ws
 
 
 async def leaders(request):
@@ -170,11 +248,23 @@ async def acknowledge(request):
     return web.json_response({"ok": body.get("id") != "refused"})
 
 
+TRACK = "gpx-0123456789abcdef0123456789abcdef"
+
+
 async def join(request):
     body = await record(request) or {}
+    if body.get("username") == "route_rider":
+        return web.json_response({"world": TRACK, "room": "", "band": False, "demo": False, "distance": 150})
+    if body.get("username") == "finish_rider":
+        return web.json_response({"world": TRACK, "room": "", "band": False, "demo": False, "distance": 400})
     if "id" in body:
         return web.json_response({"world": "fjord", "room": "RVEAB", "band": True, "demo": False, "distance": 12600})
     return web.json_response({"world": "dunes", "room": "", "band": False, "demo": True, "distance": 12500})
+
+
+async def logout(request):
+    await record(request)
+    return web.json_response({})
 
 
 async def main():
@@ -188,6 +278,8 @@ async def main():
     app.router.add_post("/v1/friends", acknowledge)
     app.router.add_post("/v1/schedule", acknowledge)
     app.router.add_post("/v1/join", join)
+    app.router.add_post("/v1/logout", logout)
+    app.router.add_get("/v1/ride", ride)
     runner = web.AppRunner(app, access_log=None)
     await runner.setup()
     site = web.TCPSite(runner, "127.0.0.1", 0)

@@ -1,0 +1,582 @@
+#include "online/OnlineSession.h"
+#include "online/OnlineTexts.h"
+#include "reallife/RealTrack.h"
+#include "reallife/TrackFixtures.h"
+#include "ride/Ride.h"
+#include "social/Multiplayer.h"
+#include "social/SocialTexts.h"
+#include "support/TestPython.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace pm;
+
+namespace {
+
+// A flat route of 400 m heading east.
+std::shared_ptr<const RealTrack> route()
+{
+    return trackfixture::flat(101);
+}
+
+Ride demoRide(const RideWorld &world = RideWorld(), double distance = 0, std::int64_t watts = 0)
+{
+    Ride ride = Ride::make(Rider::makeDefault(), world, 0, RideInput::demo, Mode::free, Workout(), 1);
+    ride.distance = distance;
+    ride.watts = watts;
+    ride.speed = watts > 0 ? 8 : 0;
+    return ride;
+}
+
+OnlineRider rider(const QString &id, const QString &name = QStringLiteral("Ana"))
+{
+    OnlineRider r;
+    r.id = id;
+    r.name = name;
+    r.distance = 100;
+    r.speed = 8;
+    r.watts = 200;
+    r.rpm = 90;
+    r.bike = QStringLiteral("terraRace");
+    r.color = 0x112233;
+    return r;
+}
+
+} // namespace
+
+class TestMultiplayer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_log;
+    QString m_base;
+    double m_now = 1000;
+
+    std::unique_ptr<Multiplayer> make()
+    {
+        auto m = std::make_unique<Multiplayer>([this] { return m_now; }, std::make_unique<OnlineSession>(3000));
+        m->setAddress(m_base);
+        return m;
+    }
+
+    // Joins with the kind and waits for the account.
+    static bool signIn(Multiplayer &m, OnlineAccess kind, const QString &user = {})
+    {
+        m.join(kind, user, QStringLiteral("password1"), QString());
+        return QTest::qWaitFor([&] { return m.signedIn() || !m.connecting(); }, 15000) && m.signedIn();
+    }
+
+    // Frames of the ride loop at 60 Hz on the test clock, with the event loop turning between.
+    void frames(double seconds, const std::function<void()> &frame)
+    {
+        const int n = int(std::lround(seconds * 60));
+        for (int k = 0; k < n; ++k) {
+            m_now += 1.0 / 60;
+            frame();
+            QTest::qWait(1);
+        }
+    }
+
+    QList<QJsonObject> captured(const QString &method = {}) const
+    {
+        QFile f(m_log);
+        QList<QJsonObject> out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (method.isEmpty() || o.value("method").toString() == method)
+                out.append(o);
+        }
+        return out;
+    }
+
+    QList<QJsonObject> inRoom(const QString &method, const QString &room) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &o : captured(method)) {
+            const QString r = o.contains("room") ? o.value("room").toString()
+                                                 : QUrlQuery(o.value("query").toString()).queryItemValue("room");
+            if (r == room)
+                out.append(o);
+        }
+        return out;
+    }
+
+    QList<QJsonObject> ticks(const QString &room) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &m : inRoom("WSMSG", room)) {
+            const QJsonObject data = QJsonDocument::fromJson(m.value("data").toString().toUtf8()).object();
+            if (data.value("type").toString() == "tick")
+                out.append(data);
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+            QSKIP("python3-aiohttp is needed for the fake game server");
+        m_log = m_dir.filePath(QStringLiteral("requests.jsonl"));
+        m_server.start(testPython(), {test::sourcePath(QStringLiteral("tests/social/fake_game_server.py")), m_log});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
+        const int port = m_server.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    void lobbyRules_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("isPrivate");
+        QTest::newRow("public") << "" << true << false;
+        QTest::newRow("16 letters") << "abcdefghijklmnop" << true << false;
+        QTest::newRow("17 letters") << "abcdefghijklmnopq" << false << false;
+        QTest::newRow("space") << "ab cd" << false << false;
+        QTest::newRow("non-ASCII") << "café" << false << false;
+        QTest::newRow("private, lower case") << "rveabcdefghijklm" << true << true;
+        QTest::newRow("private with 2-7") << "RVEABCDEFG234567" << true << true;
+        QTest::newRow("a 1 among them") << "RVEABCDEFG134567" << true << false;
+        QTest::newRow("15 characters") << "RVEABCDEFG23456" << true << false;
+    }
+    void lobbyRules()
+    {
+        QFETCH(QString, room);
+        QFETCH(bool, valid);
+        QFETCH(bool, isPrivate);
+        Multiplayer m([] { return 0.0; });
+        m.setRoom(room);
+        QCOMPARE(m.isRoomValid(), valid);
+        QCOMPARE(m.isPrivateRoom(), isPrivate);
+        m.setParticipate(true);
+        QCOMPARE(m.statusLine(), valid ? multiplayertext::offline : multiplayertext::checkRoom);
+    }
+
+    void roomObservers()
+    {
+        Multiplayer m([] { return 0.0; });
+        m.setRoom(QStringLiteral("tour"));
+        m.setShareLocation(true);
+        m.setAllowFriendsToJoin(true);
+        m.setRoom(QStringLiteral("TOUR")); // a change of case only
+        QVERIFY(m.shareLocation());
+        QVERIFY(m.allowFriendsToJoin());
+        m.setRoom(QStringLiteral("TOUX"));
+        QVERIFY(!m.shareLocation());
+        QVERIFY(!m.allowFriendsToJoin());
+    }
+
+    void riderFilter()
+    {
+        Multiplayer m([] { return 0.0; });
+        QList<OnlineRider> riders;
+        for (int k = 0; k < 12; ++k) {
+            OnlineRider r = rider(QStringLiteral("bad%1").arg(k));
+            r.watts = -1;
+            riders.append(r);
+        }
+        riders.append(rider(QStringLiteral("late")));
+        QVERIFY(m.acceptedRiders(riders, {}).isEmpty()); // only the first 12 are looked at
+
+        OnlineRider limits = rider(QStringLiteral("edge"));
+        limits.watts = 5000;
+        limits.rpm = 300;
+        limits.speed = 100;
+        limits.distance = 10000000;
+        OnlineRider fast = rider(QStringLiteral("fast"));
+        fast.speed = 100.5;
+        OnlineRider longName = rider(QStringLiteral("long"), QString(31, 'x'));
+        OnlineRider bigBike = rider(QStringLiteral("bike"));
+        bigBike.bike = QString(49, 'b');
+        OnlineRider colour = rider(QStringLiteral("colour"));
+        colour.color = 0x1000000;
+        OnlineRider second = rider(QStringLiteral("edge"), QStringLiteral("Second"));
+        const auto kept = m.acceptedRiders({limits, fast, longName, bigBike, colour, second}, {});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().name, QStringLiteral("Ana")); // the first of two with one id
+
+        m.adopt(*OnlineServer::fromAddress(m_base), OnlineIdentity{"tok-x", "edge", "Me", false});
+        QVERIFY(m.acceptedRiders({limits}, {}).isEmpty()); // the user's own entry
+    }
+
+    void locationFilter_data()
+    {
+        QTest::addColumn<QString>("trackID");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("edges") << "0123abcdef" << -90.0 << 180.0 << true;
+        QTest::newRow("upper-case hex") << "0123ABCDEF" << 0.0 << 0.0 << false;
+        QTest::newRow("33 characters") << QString(33, 'a') << 0.0 << 0.0 << false;
+        QTest::newRow("empty track") << "" << 0.0 << 0.0 << false;
+        QTest::newRow("latitude beyond") << "ab" << 90.5 << 0.0 << false;
+        QTest::newRow("not a number") << "ab" << std::nan("") << 0.0 << false;
+    }
+    void locationFilter()
+    {
+        QFETCH(QString, trackID);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(bool, kept);
+        Multiplayer m([] { return 0.0; });
+        const RealLocation l{QStringLiteral("a"), QStringLiteral("Ana"), latitude, longitude, trackID};
+        QCOMPARE(m.acceptedLocations({l, l}).size(), kept ? 1 : 0);
+    }
+
+    // A guest joins, the ride stream opens with the ride's query and the bearer token, and ticks go
+    // out at most four times a second, at once on a pause.
+    void guestStream()
+    {
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::guest));
+        QVERIFY(m->guest());
+        QVERIFY(m->participate());
+        QCOMPARE(m->statusLine(), multiplayertext::onlinePublic);
+        m->setRoom(QStringLiteral("tour1"));
+        m->setAllowFriendsToJoin(true); // a guest never sends the friends flag
+        const Ride ride = demoRide(RideWorld(), 20, 180);
+        m->rideEndpoint(ride);
+        QVERIFY(m->riding());
+        QCOMPARE(m->statusLine(), QStringLiteral("Room TOUR1"));
+        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "TOUR1").size(), 1, 10000);
+        const QJsonObject opened = inRoom("WS", "TOUR1").first();
+        QCOMPARE(opened.value("query").toString(), QStringLiteral("world=vuraz&room=TOUR1&band=0&demo=1"));
+        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(), QStringLiteral("Bearer tok-Guest_1"));
+
+        frames(2.0, [&] { m->tick(ride, false); });
+        QTRY_VERIFY_WITH_TIMEOUT(!ticks("TOUR1").isEmpty(), 5000);
+        QTest::qWait(200);
+        const int sent = ticks("TOUR1").size();
+        QVERIFY2(sent <= 9, qPrintable(QString::number(sent))); // 2 s at one tick per 0.25 s, the first at once
+        QVERIFY(sent >= 2);
+        const QJsonObject tick = ticks("TOUR1").first();
+        QCOMPARE(tick.value("distance").toDouble(), 20.0);
+        QCOMPARE(tick.value("watts").toInt(), 180);
+        QVERIFY(!tick.contains("friends"));
+        QVERIFY(m->roomCount() >= 1);
+
+        // A pause goes out at once, within the tick period.
+        frames(0.1, [&] { m->tick(ride, false); });
+        QTest::qWait(100);
+        const int before = ticks("TOUR1").size();
+        m_now += 0.01;
+        m->tick(ride, true);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks("TOUR1").size(), before + 1, 5000);
+        QCOMPARE(ticks("TOUR1").last().value("paused").toBool(), true);
+        QCOMPARE(ticks("TOUR1").last().value("watts").toInt(), 0);
+
+        // The end of the ride: the finish message, then close code 1000.
+        m->restoreLobby();
+        QVERIFY(!m->riding());
+        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "TOUR1").size(), 1, 10000);
+        QCOMPARE(inRoom("WSCLOSE", "TOUR1").first().value("code").toInt(), 1000);
+        QCOMPARE(inRoom("WSMSG", "TOUR1").last().value("data").toString(), QStringLiteral("{\"type\":\"finish\"}"));
+    }
+
+    // A signed-in rider outside a private room lets friends join: the stream request and the
+    // ticks say so.
+    void friendsFlag()
+    {
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
+        m->setRoom(QStringLiteral("pals"));
+        m->setAllowFriendsToJoin(true);
+        const Ride ride = demoRide();
+        m->rideEndpoint(ride);
+        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "PALS").size(), 1, 10000);
+        QVERIFY(inRoom("WS", "PALS").first().value("query").toString().endsWith("&friends=1"));
+        frames(0.3, [&] { m->tick(ride, false); });
+        QTRY_VERIFY_WITH_TIMEOUT(!ticks("PALS").isEmpty(), 5000);
+        QCOMPARE(ticks("PALS").first().value("friends").toBool(), true);
+        m->signOut();
+        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "PALS").size(), 1, 10000);
+        // The logout follows the finishing close.
+        QTRY_VERIFY_WITH_TIMEOUT(!captured("POST").isEmpty() && captured("POST").last().value("path") == "/v1/logout", 10000);
+    }
+
+    // A server that accepts the stream but never sends a state: lost after just over 7 s, then
+    // reconnections after 1, 2 and 4 s.
+    void silenceAndBackOff()
+    {
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::guest));
+        m->setRoom(QStringLiteral("quiet"));
+        const Ride ride = demoRide();
+        m->rideEndpoint(ride);
+        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "QUIET").size(), 1, 10000);
+        for (const double delay : {1.0, 2.0, 4.0}) {
+            const double opened = m_now;
+            while (m->hasSocket())
+                frames(1.0 / 60, [&] { m->tick(ride, false); });
+            QVERIFY(m_now - opened > Multiplayer::lossSilence);
+            QVERIFY(m_now - opened < Multiplayer::lossSilence + 0.05);
+            QVERIFY(m->reconnecting());
+            QCOMPARE(m->statusLine(), multiplayertext::reconnecting);
+            QCOMPARE(m->retryAt() - m_now, delay);
+            const double lost = m_now;
+            const int connections = inRoom("WS", "QUIET").size();
+            while (!m->hasSocket())
+                frames(1.0 / 60, [&] { m->tick(ride, false); });
+            QVERIFY(m_now - lost >= delay);
+            QVERIFY(m_now - lost < delay + 0.05);
+            QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "QUIET").size(), connections + 1, 10000);
+        }
+        QCOMPARE(m->retryDelay(), 8.0);
+        m->restoreLobby();
+    }
+
+    // Refused stream requests: 403 and 404 continue offline, 401 signs out.
+    void refusedStream_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("signedOut");
+        QTest::newRow("403") << "GONE" << false;
+        QTest::newRow("404") << "NOWHERE" << false;
+        QTest::newRow("401") << "EXPIRED" << true;
+    }
+    void refusedStream()
+    {
+        QFETCH(QString, room);
+        QFETCH(bool, signedOut);
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
+        m->setRoom(room);
+        m->rideEndpoint(demoRide());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->riding(), 10000);
+        QCOMPARE(m->signedIn(), !signedOut);
+        QVERIFY(!m->participate());
+        QVERIFY(!m->reconnecting());
+        if (signedOut) {
+            QCOMPARE(m->errorText(), onlinetext::expired);
+            QVERIFY(!m->socialError());
+        } else {
+            QCOMPARE(m->errorText(), multiplayertext::roomGone);
+            QCOMPARE(m->socialErrorText(), multiplayertext::roomGone);
+        }
+    }
+
+    // A stream message over 131,072 bytes ends the connection while it arrives; one of exactly
+    // that size is read.
+    void messageCap()
+    {
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::guest));
+        m->setRoom(QStringLiteral("exact"));
+        const Ride ride = demoRide();
+        m->rideEndpoint(ride);
+        QVERIFY(QTest::qWaitFor([&] {
+            m_now += 1.0 / 60;
+            m->tick(ride, false);
+            return m->state().has_value();
+        }, 10000));
+        QCOMPARE(m->roomCount(), 1);
+        m->restoreLobby();
+
+        m->setRoom(QStringLiteral("big"));
+        m->rideEndpoint(ride);
+        QVERIFY(QTest::qWaitFor([&] {
+            m_now += 1.0 / 60;
+            m->tick(ride, false);
+            return m->reconnecting();
+        }, 10000));
+        QVERIFY(!m->state());
+        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "BIG").size(), 1, 10000);
+        QVERIFY(inRoom("WSCLOSE", "BIG").first().value("code").toInt() != 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(captured("WSBIG").size(), 1, 10000);
+        QCOMPARE(captured("WSBIG").first().value("complete").toBool(), false);
+        m->restoreLobby();
+    }
+
+    // Two sessions in one room see each other with distance and watts, and cheer.
+    void ridingTogether()
+    {
+        auto a = make();
+        auto b = make();
+        QVERIFY(signIn(*a, OnlineAccess::login, QStringLiteral("ana_1")));
+        QVERIFY(signIn(*b, OnlineAccess::login, QStringLiteral("bo_1")));
+        a->setRoom(QStringLiteral("duo"));
+        b->setRoom(QStringLiteral("duo"));
+        const Ride rideA = demoRide(RideWorld(), 120, 210);
+        const Ride rideB = demoRide(RideWorld(), 80, 150);
+        a->rideEndpoint(rideA);
+        b->rideEndpoint(rideB);
+        const auto sees = [](const Multiplayer &m, const QString &id, double distance, int watts) {
+            for (const OnlineRider &r : m.riders())
+                if (r.id == id && r.distance == distance && r.watts == watts)
+                    return true;
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor([&] {
+            m_now += 1.0 / 60;
+            a->tick(rideA, false);
+            b->tick(rideB, false);
+            return sees(*a, "id-bo_1", 80, 150) && sees(*b, "id-ana_1", 120, 210);
+        }, 15000));
+        QCOMPARE(a->riderList().size(), 1);
+        QCOMPARE(a->riderList().first().toMap().value("name").toString(), QStringLiteral("bo_1"));
+
+        a->cheer(QStringLiteral("id-bo_1"));
+        QCOMPARE(a->cheerText(), QStringLiteral("Cheered bo_1"));
+        QTRY_COMPARE_WITH_TIMEOUT(b->cheerText(), QStringLiteral("ana_1 cheered you!"), 10000);
+        const int cheers = captured("WSMSG").size();
+        a->cheer(QStringLiteral("id-bo_1")); // within 3 s: nothing
+        QTest::qWait(200);
+        int cheerCount = 0;
+        for (const QJsonObject &o : captured("WSMSG").mid(cheers))
+            cheerCount += o.value("data").toString().contains("cheer");
+        QCOMPARE(cheerCount, 0);
+        a->restoreLobby();
+        b->restoreLobby();
+    }
+
+    // Social operations: sign-in required, texts of refusals and failures, one at a time, and an
+    // expired token signs out.
+    void socialOperations()
+    {
+        auto guest = make();
+        QVERIFY(signIn(*guest, OnlineAccess::guest));
+        const int sentBefore = captured().size();
+        std::optional<bool> answer;
+        guest->requestFriend(QStringLiteral("ana_1"), [&](bool ok) { answer = ok; });
+        QCOMPARE(answer, std::optional<bool>(false));
+        QCOMPARE(guest->socialErrorText(), multiplayertext::signInForFriends);
+        QCOMPARE(captured().size(), sentBefore);
+
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
+        answer.reset();
+        m->requestFriend(QStringLiteral(" Ana_1 "), [&](bool ok) { answer = ok; });
+        QVERIFY(m->socialBusy());
+        // A second operation while one runs answers false and leaves the text alone.
+        std::optional<bool> second;
+        m->acceptFriend(QStringLiteral("bo_1"), [&](bool ok) { second = ok; });
+        QCOMPARE(second, std::optional<bool>(false));
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        QVERIFY(*answer);
+        QVERIFY(m->hasSocial()); // refreshed after the change
+        QCOMPARE(m->social()->username, QStringLiteral("rider_9"));
+        QVERIFY(!m->socialBusy());
+
+        const int before = captured().size();
+        answer.reset();
+        m->removeFriend(QStringLiteral("ab"), [&](bool ok) { answer = ok; });
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(m->socialErrorText(), socialtext::badUsername);
+        QCOMPARE(captured().size(), before);
+
+        answer.reset();
+        m->requestFriend(QStringLiteral("nobody"), [&](bool ok) { answer = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        QVERIFY(!*answer);
+        QCOMPARE(m->socialErrorText(), QStringLiteral("No such account."));
+
+        QStringList many;
+        for (int k = 0; k < 33; ++k)
+            many.append(QStringLiteral("friend_%1").arg(k));
+        answer.reset();
+        m->scheduleRide(QStringLiteral("Loop"), RideWorld(RideWorld::Kind::fjord), QString(), 1800000000, false, many,
+                        [&](bool ok) { answer = ok; });
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(m->socialErrorText(), socialtext::tooManyInvitees);
+
+        auto gone = make();
+        QVERIFY(signIn(*gone, OnlineAccess::login, QStringLiteral("gone")));
+        std::optional<std::optional<OnlineSocial>> refreshed;
+        gone->refreshSocial([&](std::optional<OnlineSocial> s) { refreshed = s; });
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed.has_value(), 10000);
+        QVERIFY(!gone->signedIn());
+        QCOMPARE(gone->errorText(), onlinetext::expired);
+        QVERIFY(!gone->socialError());
+        QVERIFY(!gone->socialBusy());
+    }
+
+    // Joins: stamped with the generation, refused at the start after a sign-out, on a route only
+    // when the rider has it in the same direction.
+    void joins()
+    {
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
+        const auto joinFriend = [&](const QString &name, const RouteList &routes) {
+            std::optional<std::optional<RideJoin>> out;
+            m->joinFriend(name, routes, [&](std::optional<RideJoin> j) { out = j; });
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 10000); }();
+            return out.value_or(std::nullopt);
+        };
+        const auto join = joinFriend(QStringLiteral("ana_1"), {});
+        QVERIFY(join);
+        QCOMPARE(join->world.rawValue(), QStringLiteral("dunes"));
+        QCOMPARE(join->distance, 500.0);
+        QCOMPARE(join->generation, std::optional<QUuid>(m->generation()));
+
+        const auto track = route();
+        const auto onRoute = joinFriend(QStringLiteral("route_rider"), {track});
+        QVERIFY(onRoute);
+        QCOMPARE(onRoute->world.rawValue(), QStringLiteral("gpx-") + track->id());
+        QCOMPARE(onRoute->distance, 150.0);
+        QVERIFY(!joinFriend(QStringLiteral("route_rider"), {track->reversed()}));
+        QCOMPARE(m->socialErrorText(), socialtext::missingRoute);
+        QVERIFY(!joinFriend(QStringLiteral("route_rider"), {}));
+        QCOMPARE(m->socialErrorText(), socialtext::missingRoute);
+        QVERIFY(!joinFriend(QStringLiteral("finish_rider"), {track}));
+        QCOMPARE(m->socialErrorText(), socialtext::reachedFinish);
+
+        // The join starts a ride in its room; the lobby comes back after it.
+        m->setRoom(QStringLiteral("mine"));
+        QVERIFY(m->beginJoinedRide(*join));
+        QCOMPARE(m->room(), QString());
+        m->restoreLobby();
+        QCOMPARE(m->room(), QStringLiteral("mine"));
+
+        // While riding, no join is asked for.
+        m->rideEndpoint(demoRide());
+        QVERIFY(m->riding());
+        const int before = captured().size();
+        QVERIFY(!joinFriend(QStringLiteral("ana_1"), {}));
+        QCOMPARE(m->socialErrorText(), multiplayertext::finishFirst);
+        QCOMPARE(captured().size(), before);
+        QVERIFY(!m->beginJoinedRide(*join));
+        m->restoreLobby();
+
+        // A sign-out makes the join stale, and drops a join still in flight.
+        m->signOut();
+        QCOMPARE(m->address(), Multiplayer::builtInAddress);
+        m->setAddress(m_base);
+        QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
+        QVERIFY(!m->beginJoinedRide(*join));
+        std::optional<std::optional<RideJoin>> late;
+        m->joinFriend(QStringLiteral("ana_1"), RouteList{}, [&](std::optional<RideJoin> j) { late = j; });
+        m->signOut();
+        QTRY_VERIFY_WITH_TIMEOUT(late.has_value(), 10000);
+        QVERIFY(!*late);
+        QVERIFY(!m->socialError());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMultiplayer)
+#include "tst_multiplayer.moc"
