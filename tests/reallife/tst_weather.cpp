@@ -84,6 +84,25 @@ Ride routeRide(const std::shared_ptr<const RealTrack> &track, std::optional<Ride
     return ride;
 }
 
+// The live weather against a fake forecast server on 127.0.0.1, on a clock the test sets.
+struct WeatherRig {
+    explicit WeatherRig(FakeElevationServer::Handler handler, int timeoutMs = 12000)
+        : server(std::move(handler)), weather(&network, settings(server, timeoutMs), [this] { return now; })
+    {
+    }
+    static WeatherSettings settings(const FakeElevationServer &server, int timeoutMs)
+    {
+        WeatherSettings s;
+        s.origin = server.origin();
+        s.timeoutMs = timeoutMs;
+        return s;
+    }
+    FakeElevationServer server;
+    QNetworkAccessManager network;
+    QDateTime now = t0;
+    LocalWeather weather;
+};
+
 } // namespace
 
 class TestWeather : public QObject
@@ -390,7 +409,7 @@ void TestWeather::fetchOutcomes()
         QByteArray body = sample(t);
         return body + QByteArray(size - body.size(), ' ');
     };
-    FakeElevationServer server([&](const FakeElevationServer::Request &request, int) -> QByteArray {
+    WeatherRig rig([&](const FakeElevationServer::Request &request, int) -> QByteArray {
         if (request.target.startsWith("/good"))
             return FakeElevationServer::ok(sample(t));
         if (kind == "good")
@@ -410,12 +429,9 @@ void TestWeather::fetchOutcomes()
         if (kind == "redirect")
             return "HTTP/1.1 302 Found\r\nLocation: /good/v1/forecast\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         return {}; // slow: never answers
-    });
-    QNetworkAccessManager network;
-    WeatherSettings settings;
-    settings.origin = server.origin();
-    settings.timeoutMs = 400;
-    LocalWeather weather(&network, settings, [] { return t0; });
+    }, 400);
+    LocalWeather &weather = rig.weather;
+    const FakeElevationServer &server = rig.server;
     const auto route = eastRoute(2000);
     weather.update(*route, 0);
     QCOMPARE(weather.status(), LocalWeather::updating);
@@ -429,12 +445,10 @@ void TestWeather::fetchOutcomes()
 void TestWeather::requestTiming()
 {
     const qint64 t = t0.toSecsSinceEpoch();
-    FakeElevationServer server([&](const FakeElevationServer::Request &, int) { return FakeElevationServer::ok(sample(t)); });
-    QNetworkAccessManager network;
-    WeatherSettings settings;
-    settings.origin = server.origin();
-    QDateTime now = t0;
-    LocalWeather weather(&network, settings, [&] { return now; });
+    WeatherRig rig([&](const FakeElevationServer::Request &, int) { return FakeElevationServer::ok(sample(t)); });
+    LocalWeather &weather = rig.weather;
+    const FakeElevationServer &server = rig.server;
+    QDateTime &now = rig.now;
     const auto route = eastRoute(30000);
     weather.update(*route, 10000);
     weather.update(*route, 10000); // the same second: a request is running
@@ -462,14 +476,11 @@ void TestWeather::readingDroppedByAgeAndDistance()
 {
     const qint64 t = t0.toSecsSinceEpoch();
     bool answer = true;
-    FakeElevationServer server([&](const FakeElevationServer::Request &, int) {
+    WeatherRig rig([&](const FakeElevationServer::Request &, int) {
         return answer ? FakeElevationServer::ok(sample(t)) : QByteArray();
     });
-    QNetworkAccessManager network;
-    WeatherSettings settings;
-    settings.origin = server.origin();
-    QDateTime now = t0;
-    LocalWeather weather(&network, settings, [&] { return now; });
+    LocalWeather &weather = rig.weather;
+    QDateTime &now = rig.now;
     const auto route = eastRoute(30000);
     weather.update(*route, 10000);
     QTRY_VERIFY(weather.hasReading());
@@ -501,14 +512,11 @@ void TestWeather::failures()
 {
     const qint64 t = t0.toSecsSinceEpoch();
     int status = 500;
-    FakeElevationServer server([&](const FakeElevationServer::Request &, int) {
+    WeatherRig rig([&](const FakeElevationServer::Request &, int) {
         return status == 200 ? FakeElevationServer::ok(sample(t)) : FakeElevationServer::status(status);
     });
-    QNetworkAccessManager network;
-    WeatherSettings settings;
-    settings.origin = server.origin();
-    QDateTime now = t0;
-    LocalWeather weather(&network, settings, [&] { return now; });
+    LocalWeather &weather = rig.weather;
+    QDateTime &now = rig.now;
     const auto route = eastRoute(30000);
     weather.update(*route, 0);
     QTRY_VERIFY(!weather.requesting());
@@ -534,13 +542,11 @@ void TestWeather::failures()
 void TestWeather::routeChangeCancels()
 {
     const qint64 t = t0.toSecsSinceEpoch();
-    FakeElevationServer server([&](const FakeElevationServer::Request &, int index) {
+    WeatherRig rig([&](const FakeElevationServer::Request &, int index) {
         return index == 0 ? QByteArray() : FakeElevationServer::ok(sample(t, "temperature_2m=-3"));
     });
-    QNetworkAccessManager network;
-    WeatherSettings settings;
-    settings.origin = server.origin();
-    LocalWeather weather(&network, settings, [] { return t0; });
+    LocalWeather &weather = rig.weather;
+    const FakeElevationServer &server = rig.server;
     const auto first = eastRoute(2000);
     const auto second = eastRoute(2000, 0, QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"));
     weather.update(*first, 0);
