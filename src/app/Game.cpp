@@ -3,11 +3,13 @@
 #include "app/GameSetup.h"
 #include "app/GameStrava.h"
 #include "app/SystemDesktop.h"
+#include "earth/EarthSession.h"
 #include "app/Texts.h"
 #include "coach/SoundCoachSpeech.h"
 #include "devices/DeviceTexts.h"
 #include "hud/HudModel.h"
 #include "reallife/RealTrack.h"
+#include "reallife/WeatherRules.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
@@ -44,16 +46,6 @@ bool isRideProblem(const std::optional<QString> &problem)
     return isControlProblem(problem) || problem == texts::powerLost();
 }
 
-// The grade the trainer is to simulate at the rider's position: the course's grade, on a route
-// limited to ±18 %. (Live weather adds nothing until live weather exists.)
-double trainerGrade(const pm::Ride &ride)
-{
-    const double g = ride.world.grade(ride.stepPosition()).grade;
-    if (!std::isfinite(g))
-        return 0;
-    return ride.world.isRoute() ? std::clamp(g, -18.0, 18.0) : g;
-}
-
 } // namespace
 
 Game::Game(GameServices services, QObject *parent)
@@ -78,6 +70,8 @@ Game::Game(GameServices services, QObject *parent)
         m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
     if (!m_services.liveEarth)
         m_services.liveEarth = std::make_unique<LiveEarthStandIn>();
+    if (!m_services.conditions)
+        makeConditions();
     if (!m_services.desktop) {
         // A preview renderer's session never reaches out to the desktop.
         if (m_services.previewOnly)
@@ -580,7 +574,7 @@ void Game::shift(int steps)
         m_services.bikeAudio->shift(m_ride.gear > before);
     if (m_usesControl && !m_spinningUp && m_devices->controlling() && changed) {
         const TrainerControl::Target target = TrainerControl::virtualGearGrade(
-            int(m_ride.gear), trainerGrade(m_ride), m_devices->shiftStrength);
+            int(m_ride.gear), pm::weather::trainerGrade(m_ride), m_devices->shiftStrength);
         const double t = now();
         m_devices->shiftSent = BikeDevices::ShiftSent{t, target};
         m_devices->controller.setTarget(target.value, true, true, t);
@@ -978,7 +972,7 @@ void Game::setExpandedMap(bool on)
 void Game::leaveLiveEarth()
 {
     m_services.liveEarth->reset();
-    m_ride.weather.reset();
+    resetWeather();
     setExpandedMap(false);
 }
 
@@ -989,7 +983,7 @@ void Game::updateLiveEarth()
     const double length = m_ride.world.lapLength();
     const double position = length - m_ride.routeOffset <= m_ride.distance ? length : m_ride.routeOffset + m_ride.distance;
     m_services.liveEarth->update(position, !m_desktopActive);
-    m_ride.weather = m_services.liveEarth->current();
+    updateWeather(position);
 }
 
 // ---------------------------------------------------------------- loop
@@ -1217,7 +1211,7 @@ void Game::tick()
             m_devices->controller.setTarget(int(std::clamp<std::int64_t>(*watts, 0, 1200)), false, false, t);
         } else {
             const TrainerControl::Target grade = TrainerControl::virtualGearGrade(
-                int(m_ride.gear), trainerGrade(m_ride), m_devices->shiftStrength);
+                int(m_ride.gear), pm::weather::trainerGrade(m_ride), m_devices->shiftStrength);
             m_devices->controller.setTarget(grade.value, true, false, t);
         }
         m_devices->pushControl();

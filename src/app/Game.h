@@ -15,6 +15,7 @@
 #include "library/LibraryError.h"
 #include "library/fit/ActivityFiles.h"
 #include "online/RiderPack.h"
+#include "reallife/LocalWeather.h"
 #include "ride/PedalClock.h"
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
@@ -55,6 +56,10 @@ class RideCareerCards;
 
 namespace pm::screens {
 class SetupModel;
+}
+
+namespace pm::earth {
+class EarthSession;
 }
 
 namespace pm::app {
@@ -104,6 +109,8 @@ struct GameServices
     std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
     std::unique_ptr<HornStandIn> horn;
     std::unique_ptr<LiveEarthStandIn> liveEarth;
+    // The live weather of route rides; empty: asks the forecast service (nobody under tests).
+    std::unique_ptr<pm::LocalWeather> conditions;
     std::unique_ptr<DesktopServices> desktop;
     // How the scene view is dressed; empty: dressSceneView.
     std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
@@ -133,6 +140,7 @@ class Game : public QObject
     Q_MOC_INCLUDE("app/GameStrava.h")
     Q_MOC_INCLUDE("desktop/DesktopSettings.h")
     Q_MOC_INCLUDE("desktop/DesktopHudModel.h")
+    Q_MOC_INCLUDE("earth/EarthSession.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -152,6 +160,8 @@ class Game : public QObject
     Q_PROPERTY(bool startOnDesktop READ startOnDesktop WRITE setStartOnDesktop NOTIFY startOnDesktopChanged)
     Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY liveEarthChanged)
     Q_PROPERTY(bool expandedMap READ expandedMap WRITE setExpandedMap NOTIFY expandedMapChanged)
+    Q_PROPERTY(pm::LocalWeather *conditions READ conditions CONSTANT)
+    Q_PROPERTY(pm::earth::EarthSession *earth READ earth CONSTANT)
     Q_PROPERTY(bool spinningUp READ spinningUp NOTIFY spinningUpChanged)
     Q_PROPERTY(QString source READ sourceRaw WRITE setSourceRaw NOTIFY sourceChanged)
     Q_PROPERTY(QString mode READ modeRaw WRITE setModeRaw NOTIFY modeChanged)
@@ -343,6 +353,10 @@ public:
     void setExpandedMap(bool on);
     void leaveLiveEarth();
     void updateLiveEarth();
+    // Live weather (GameEarth.cpp).
+    void makeConditions();
+    void resetWeather();
+    void updateWeather(double position);
 
     // --- session state
     bool preview() const { return m_preview; }
@@ -400,6 +414,9 @@ public:
     HornStandIn &horn() const { return *m_services.horn; }
     DesktopServices &desktopServices() const { return *m_services.desktop; }
     LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
+    pm::LocalWeather *conditions() const { return m_services.conditions.get(); }
+    // What the Real Life screens use of the session (GameEarth.cpp).
+    pm::earth::EarthSession *earth() const;
 
     std::function<void()> requestDesktop;
     // Calls requestDesktop when a desktop-mode controller has set it.
@@ -524,6 +541,7 @@ private:
     QPointer<pm::RideSceneView> m_scene;
     // Last, so it goes first: it reads the session while it lives.
     mutable std::unique_ptr<GameSetup> m_setup;
+    mutable std::unique_ptr<pm::earth::EarthSession> m_earth;
 };
 
 } // namespace pm::app

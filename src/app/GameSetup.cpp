@@ -45,6 +45,10 @@ void GameSetup::registerScreens()
     ScreenSlots::add(rawValue(Panel::speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
                      {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
+    ScreenSlots::add(rawValue(Panel::realLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
+                     {{QStringLiteral("session"), QStringLiteral("earth")}});
+    ScreenSlots::add(QStringLiteral("EarthSettings"), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/EarthSettings.qml")),
+                     {{QStringLiteral("session"), QStringLiteral("earth")}});
 }
 
 void GameSetup::refresh() { m_model->refresh(); }

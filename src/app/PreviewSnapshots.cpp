@@ -67,14 +67,11 @@ std::unique_ptr<Game> makeGame(std::optional<pm::Library> library = std::nullopt
     return std::make_unique<Game>(std::move(services));
 }
 
-// The overlay has these screens; an image of any other screen (or of the expanded map) is
-// left out.
+// The overlay has these screens; an image of any other screen is left out.
 bool screenBuilt(const Game &game)
 {
-    if (game.expandedMap())
-        return false;
     const std::optional<Panel> panel = game.panel();
-    return !panel || *panel == Panel::setup || *panel == Panel::devices;
+    return !panel || *panel == Panel::setup || *panel == Panel::devices || *panel == Panel::realLife;
 }
 
 void writeSnapshot(Rig &rig, const char *name)

@@ -10,6 +10,7 @@ import Pedalmoor.Career as Career
 import Pedalmoor.Screens as Screens
 import Pedalmoor.Strava as Strava
 import Pedalmoor.Desktop as Desktop
+import Pedalmoor.Earth as Earth
 
 // The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
 // the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
@@ -63,6 +64,10 @@ FocusScope {
         speedBreakdown: overlay.screens ? breakdownCard : null
         riderCard: Component { Career.RiderHUD { objectName: "riderCard"; cards: overlay.game.careerCards } }
         missionCard: overlay.game.careerCards.showMission ? missionHud : null
+        weatherParticles: Component { Earth.EarthWeather { session: overlay.game.earth } }
+        earthCard: Component { Earth.EarthHUD { objectName: "earthCard"; session: overlay.game.earth } }
+        liveMap: Component { Earth.RideAtlas { objectName: "liveMap"; session: overlay.game.earth } }
+        mapCredits: Component { Earth.EarthCredits { objectName: "mapCredits"; width: 520 } }
         // The card decides itself whether it has a cue to show.
         coachCard: Component {
             TrainerHUD {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ride/RideWeather.h"
-
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,16 +21,13 @@ public:
     int stops = 0;
 };
 
-// Live scenery and weather for route rides (stand-in: nothing is fetched).
+// Live scenery for route rides (stand-in: nothing is fetched). The weather is LocalWeather's.
 class LiveEarthStandIn
 {
 public:
     virtual ~LiveEarthStandIn() = default;
-    virtual void reset() { ++resets; weather.reset(); }
+    virtual void reset() { ++resets; }
     virtual void update(double position, bool scenery) { Q_UNUSED(position) Q_UNUSED(scenery) ++updates; }
-    // The latest weather reading of the route position; none until one has arrived.
-    virtual std::optional<pm::RideWeather> current() const { return weather; }
-    std::optional<pm::RideWeather> weather;
     int resets = 0;
     int updates = 0;
 };

@@ -6,6 +6,7 @@
 #include "coach/TrainerRig.h"
 #include "devices/DeviceTexts.h"
 #include "hud/HudModel.h"
+#include "reallife/FakeElevationServer.h"
 #include "reallife/TrackFixtures.h"
 #include "scene/TrafficHorn.h"
 #include "scene/gl/RideSceneView.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1409,7 +1411,20 @@ private slots:
         const auto track = trackfixture::flat(150, 4);
         const auto other = trackfixture::flat(150, 4, "Other", QString(32, 'b'), QString(32, 'c'));
         const pm::RideWorld route = pm::RideWorld::route(track);
-        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        // The forecast service answers with the weather of now.
+        FakeElevationServer forecast([](const FakeElevationServer::Request &, int) {
+            return FakeElevationServer::ok("{\"current\":{\"time\":" + QByteArray::number(QDateTime::currentSecsSinceEpoch())
+                                           + ",\"temperature_2m\":8,\"surface_pressure\":1000,\"precipitation\":0.4,"
+                                             "\"cloud_cover\":90,\"wind_speed_10m\":3,\"wind_direction_10m\":200,"
+                                             "\"weather_code\":61,\"is_day\":1}}");
+        });
+        QNetworkAccessManager network;
+        pm::WeatherSettings weatherSettings;
+        weatherSettings.origin = forecast.origin();
+        GameRig rig([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.conditions = std::make_unique<pm::LocalWeather>(&network, weatherSettings);
+        });
         Game &game = *rig.game;
         // Three riders: two prefer the route, one another route; the last one saved is active.
         pm::Rider a = game.activeRider();
@@ -1426,9 +1441,12 @@ private slots:
         QCOMPARE(game.world().rawValue(), onRoute ? route.rawValue() : QStringLiteral("alpine"));
         game.setLiveEarth(true);
         game.online().setShareLocation(true);
-        game.liveEarthServices().weather = pm::RideWeather{};
+        rig.run(0.1);
+        if (onRoute)
+            QTRY_VERIFY(game.conditions()->hasReading());
         rig.run(0.1);
         QCOMPARE(game.ride().weather.has_value(), onRoute); // live weather follows a route only
+        QCOMPARE(forecast.requests().size(), onRoute ? 1 : 0);
         const int resets = game.liveEarthServices().resets;
         if (riding)
             game.startRide();
@@ -1453,6 +1471,8 @@ private slots:
         QCOMPARE(game.ride().world.rawValue(), game.world().rawValue());
         QCOMPARE(game.liveEarthServices().resets > resets, onRoute);
         QCOMPARE(game.online().shareLocation(), !onRoute);
+        QCOMPARE(game.conditions()->hasReading(), false);
+        QCOMPARE(game.conditions()->status(), pm::LocalWeather::off);
         QVERIFY(game.preview());
         // Written: the file names no rider on the removed route.
         QVERIFY(!readFile(SessionLibrary::fileURL(dir.path())).contains(("gpx-" + track->id()).toUtf8()));

@@ -356,7 +356,7 @@ private slots:
                                              "riders", "new-career", "new-stats", "overview", "badges", "missions",
                                              "stats", "garage", "bikes", "small-garage"};
         QTest::newRow("traffic") << int(SnapshotSeries::traffic) << QStringList{};
-        QTest::newRow("real life") << int(SnapshotSeries::realLife) << QStringList{"Real-Routes", "Real-Map"};
+        QTest::newRow("real life") << int(SnapshotSeries::realLife) << QStringList{};
     }
     void series()
     {

@@ -1,0 +1,78 @@
+#include "app/Game.h"
+
+#include "earth/EarthSession.h"
+#include "reallife/LocalWeather.h"
+#include "reallife/RealTrack.h"
+
+#include <QNetworkAccessManager>
+
+namespace pm::app {
+
+namespace {
+
+// Test and CI runs never reach the outside services.
+bool offline() { return qEnvironmentVariableIsSet("PEDALMOOR_TEST") || qEnvironmentVariableIsSet("CI"); }
+
+// The Real Life screens' view of the session.
+class GameEarthSession : public pm::earth::EarthSession
+{
+public:
+    explicit GameEarthSession(Game &game) : m_game(game)
+    {
+        for (auto signal : {&Game::changed, &Game::liveEarthChanged, &Game::panelChanged, &Game::expandedMapChanged})
+            connect(&game, signal, this, &EarthSession::changed);
+        connect(game.conditions(), &pm::LocalWeather::statusChanged, this, &EarthSession::changed);
+    }
+    pm::RideWorld world() const override { return m_game.world(); }
+    bool preview() const override { return m_game.preview(); }
+    bool previewOnly() const override { return m_game.previewOnly(); }
+    bool liveEarth() const override { return m_game.liveEarth(); }
+    void setLiveEarth(bool on) override { m_game.setLiveEarth(on); }
+    void selectWorld(const pm::RideWorld &world) override { m_game.selectWorld(world); }
+    void routeRemoved(const pm::RealTrack &route) override { m_game.routeRemoved(route); }
+    void showWorlds() override { m_game.setPanel(Panel::worlds); }
+    void openRoutes() override { m_game.openPanel(Panel::realLife); }
+    void openOnline() override { m_game.openPanel(Panel::online); }
+    const pm::Ride &ride() const override { return m_game.ride(); }
+    QString weatherStatus() const override { return m_game.conditions()->status(); }
+    bool rideIsLive() const override { return m_game.rideIsLive(); }
+    bool expandedMap() const override { return m_game.expandedMap(); }
+    void setExpandedMap(bool on) override { m_game.setExpandedMap(on); }
+
+private:
+    Game &m_game;
+};
+
+} // namespace
+
+pm::earth::EarthSession *Game::earth() const
+{
+    if (!m_earth)
+        m_earth = std::make_unique<GameEarthSession>(const_cast<Game &>(*this));
+    return m_earth.get();
+}
+
+void Game::makeConditions()
+{
+    QNetworkAccessManager *network = nullptr;
+    if (!m_services.previewOnly && !offline())
+        network = new QNetworkAccessManager(this);
+    m_services.conditions = std::make_unique<pm::LocalWeather>(network);
+}
+
+void Game::resetWeather()
+{
+    m_services.conditions->reset();
+    m_ride.weather.reset();
+}
+
+void Game::updateWeather(double position)
+{
+    const std::shared_ptr<const pm::RealTrack> &track = m_ride.world.track();
+    if (!track)
+        return;
+    m_services.conditions->update(*track, position);
+    m_ride.weather = m_services.conditions->current();
+}
+
+} // namespace pm::app

@@ -1,0 +1,39 @@
+#include "earth/EarthChips.h"
+
+#include "reallife/RealTrack.h"
+#include "reallife/WeatherRules.h"
+#include "ride/Ride.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace pm::earth {
+
+EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status)
+{
+    EarthChipTexts t;
+    const double position = ride.coursePosition();
+    const RideWorld::Pose pose = ride.world.pose(static_cast<float>(position));
+    t.heading = std::atan2(static_cast<double>(pose.tangent.x), -static_cast<double>(pose.tangent.z));
+    if (!std::isfinite(t.heading))
+        t.heading = 0;
+    if (const auto &track = ride.world.track())
+        t.elevation = QString::number(track->pose(position).position.y, 'f', 0) + QStringLiteral(" m");
+    t.status = status;
+    if (ride.weather) {
+        const RideWeather &w = *ride.weather;
+        t.reading = true;
+        t.symbol = weather::symbol(w);
+        t.temperature = QString::number(w.temperature, 'f', 0) + QStringLiteral("°");
+        t.wind = QString::number(w.wind * 3.6, 'f', 0) + QStringLiteral(" km/h ") + weather::compass(w);
+        t.windRotation = w.from + 180;
+        t.windWord = weather::windWord(w, t.heading);
+        t.clock = QLocale::system().toString(w.time.toLocalTime().time(), QLocale::ShortFormat);
+    } else {
+        t.showStatus = liveEarth;
+    }
+    return t;
+}
+
+} // namespace pm::earth

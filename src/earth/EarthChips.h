@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ride/RideWeather.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace pm {
+struct Ride;
+}
+
+namespace pm::earth {
+
+// What the Real Life ride chips show, derived from the ride, its weather and the weather status.
+struct EarthChipTexts {
+    bool reading = false;      // a weather reading is in force
+    bool showStatus = false;   // no reading, live scenery on: the weather status shows
+    QString symbol;            // the weather symbol name
+    QString temperature;       // "%.0f°"
+    QString wind;              // "%.0f km/h" and the compass word
+    double windRotation = 0;   // degrees: the arrow points where the wind blows to
+    QString windWord;          // "Calm", "Crosswind", "12 km/h headwind", …
+    QString clock;             // the reading's time in the rider's short format
+    QString status;            // the weather status
+    QString elevation;         // "%.0f m"
+    double heading = 0;        // the rider's bearing in radians
+
+    friend bool operator==(const EarthChipTexts &, const EarthChipTexts &) = default;
+};
+
+// The chips of a ride on a route. `status` is the live weather's status text.
+EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status);
+
+} // namespace pm::earth

@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Earth
+
+// The chips of a ride on a route: the map button, the weather with its wind, the elevation.
+Ui.PanelCard {
+    id: card
+    required property EarthSession session
+    width: 262
+    implicitHeight: column.implicitHeight + 26
+
+    EarthRide { id: ride; session: card.session }
+
+    ColumnLayout {
+        id: column
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 13 }
+        spacing: 9
+
+        Item {
+            objectName: "mapChip"
+            Layout.fillWidth: true
+            implicitHeight: 22
+            RowLayout {
+                anchors.fill: parent
+                spacing: 6
+                Ui.Symbol { name: "map.fill"; size: 14; color: Ui.Palette.mint }
+                Ui.PlainText { text: EarthText.title; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                Ui.Symbol { name: "arrow.up.left.and.arrow.down.right"; size: 12 }
+            }
+            MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
+        }
+
+        TrackMapView {
+            objectName: "miniMap"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 105
+            route: ride.route
+            distance: ride.position
+            overview: false
+            MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
+        }
+
+        RowLayout {
+            objectName: "weatherRow"
+            Layout.fillWidth: true
+            visible: ride.reading
+            spacing: 6
+            Ui.Symbol { objectName: "weatherSymbol"; name: ride.symbol; size: 18; color: Ui.Palette.gold }
+            Ui.PlainText { objectName: "temperature"; text: ride.temperature; font.pixelSize: 15; font.bold: true }
+            Item { Layout.fillWidth: true }
+            Ui.Symbol { name: "arrow.up"; size: 14; color: Ui.Palette.mint; rotation: ride.windRotation }
+            Ui.PlainText { objectName: "windChip"; text: ride.wind; font.pixelSize: 14; font.bold: true }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            visible: ride.reading
+            Ui.PlainText { objectName: "windWord"; text: ride.windWord; font.pixelSize: 12; font.weight: Font.DemiBold; color: Ui.Palette.mint }
+            Item { Layout.fillWidth: true }
+            Ui.PlainText { text: ride.clock; font.pixelSize: 12; font.weight: Font.DemiBold; color: Ui.Palette.muted }
+        }
+        Ui.PlainText {
+            objectName: "weatherStatus"
+            visible: ride.showStatus
+            text: ride.status
+            font.pixelSize: 12
+            color: Ui.Palette.muted
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 5
+            Rectangle { width: 6; height: 6; radius: 3; color: Ui.Palette.gold }
+            Item { Layout.fillWidth: true }
+            Ui.PlainText { objectName: "elevation"; text: ride.elevation; font.pixelSize: 11; font.weight: Font.Medium; color: Ui.Palette.muted }
+        }
+    }
+}

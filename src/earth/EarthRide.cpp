@@ -1,0 +1,94 @@
+#include "earth/EarthRide.h"
+#include "earth/WeatherParticles.h"
+#include "earth/RealLifePane.h"
+#include "reallife/RealTrack.h"
+
+#include "reallife/WeatherRules.h"
+#include "ride/Ride.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace pm::earth {
+
+void EarthRide::setSession(EarthSession *session)
+{
+    if (session == m_session)
+        return;
+    if (m_session)
+        m_session->disconnect(this);
+    m_session = session;
+    if (m_session)
+        connect(m_session, &EarthSession::changed, this, &EarthRide::refresh);
+    emit sessionChanged();
+    refresh();
+}
+
+void EarthRide::refresh()
+{
+    if (!m_session)
+        return;
+    const pm::Ride &ride = m_session->ride();
+    m_texts = chipTexts(ride, m_session->liveEarth(), m_session->weatherStatus());
+    m_weather = ride.weather;
+    m_particles = ride.weather && ride.weather->precipitation > 0 && m_session->rideIsLive();
+    m_elapsed = ride.elapsed;
+    m_route = ride.world.track();
+    m_position = ride.coursePosition();
+    if (m_route) {
+        const RealTrack::Pose pose = m_route->pose(m_position);
+        const GeoPoint at = m_route->map().geoPoint({pose.position.x, -pose.position.z}, pose.position.y);
+        m_latitude = at.latitude;
+        m_longitude = at.longitude;
+        m_remaining = QString::number((m_route->length() - m_position) / 1000, 'f', 2) + QStringLiteral(" km left  ·  ")
+            + QString::number(ride.watts) + QStringLiteral(" W");
+    }
+    emit changed();
+}
+
+QString EarthRide::routeName() const { return m_route ? m_route->name() : QString(); }
+
+QString EarthRide::routeStats() const { return m_route ? RealLifePane::subtitle(m_route) : QString(); }
+
+QString EarthRide::coordinates() const
+{
+    return QString::number(m_latitude, 'f', 4) + QStringLiteral("°, ") + QString::number(m_longitude, 'f', 4)
+        + QStringLiteral("°");
+}
+
+void EarthRide::toggleMap()
+{
+    if (m_session)
+        m_session->setExpandedMap(!m_session->expandedMap());
+}
+
+WeatherParticles::WeatherParticles(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    setAcceptHoverEvents(false);
+    connect(this, &WeatherParticles::inputChanged, this, [this] { update(); });
+}
+
+void WeatherParticles::paint(QPainter *painter)
+{
+    RideWeather w;
+    w.precipitation = m_precipitation;
+    w.wind = m_wind;
+    w.from = m_from;
+    w.code = m_code;
+    const auto streaks = weather::streaks(w, m_heading, m_time, width(), height());
+    if (streaks.empty())
+        return;
+    QPainterPath path;
+    for (const auto &s : streaks) {
+        path.moveTo(s.x1, s.y1);
+        path.lineTo(s.x2, s.y2);
+    }
+    const bool snow = weather::snows(w);
+    QPen pen(QColor::fromRgbF(1, 1, 1, snow ? 0.70f : 0.32f), snow ? 2 : 1, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(pen);
+    painter->drawPath(path);
+}
+
+} // namespace pm::earth

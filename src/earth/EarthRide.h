@@ -1,0 +1,108 @@
+#pragma once
+
+#include "earth/EarthChips.h"
+#include "earth/EarthSession.h"
+#include "earth/TrackMapView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace pm::earth {
+
+// The chips and weather particles of a ride on a route, for QML: refreshed whenever the session
+// announces a change.
+class EarthRide : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(pm::earth::EarthSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(bool reading READ reading NOTIFY changed)
+    Q_PROPERTY(bool showStatus READ showStatus NOTIFY changed)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
+    Q_PROPERTY(QString temperature READ temperature NOTIFY changed)
+    Q_PROPERTY(QString wind READ wind NOTIFY changed)
+    Q_PROPERTY(double windRotation READ windRotation NOTIFY changed)
+    Q_PROPERTY(QString windWord READ windWord NOTIFY changed)
+    Q_PROPERTY(QString clock READ clock NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString elevation READ elevation NOTIFY changed)
+    Q_PROPERTY(bool particles READ particles NOTIFY changed)
+    Q_PROPERTY(double precipitation READ precipitation NOTIFY changed)
+    Q_PROPERTY(double windSpeed READ windSpeed NOTIFY changed)
+    Q_PROPERTY(double windFrom READ windFrom NOTIFY changed)
+    Q_PROPERTY(int code READ code NOTIFY changed)
+    Q_PROPERTY(double heading READ heading NOTIFY changed)
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY changed)
+    Q_PROPERTY(bool expandedMap READ expandedMap NOTIFY changed)
+    Q_PROPERTY(QVariant route READ route NOTIFY changed)
+    Q_PROPERTY(double position READ position NOTIFY changed)
+    Q_PROPERTY(QString routeName READ routeName NOTIFY changed)
+    Q_PROPERTY(QString routeStats READ routeStats NOTIFY changed)
+    Q_PROPERTY(bool preview READ preview NOTIFY changed)
+    Q_PROPERTY(double latitude READ latitude NOTIFY changed)
+    Q_PROPERTY(double longitude READ longitude NOTIFY changed)
+    Q_PROPERTY(QString coordinates READ coordinates NOTIFY changed)
+    Q_PROPERTY(QString remaining READ remaining NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    EarthSession *session() const { return m_session; }
+    void setSession(EarthSession *session);
+
+    bool reading() const { return m_texts.reading; }
+    bool showStatus() const { return m_texts.showStatus; }
+    QString symbol() const { return m_texts.symbol; }
+    QString temperature() const { return m_texts.temperature; }
+    QString wind() const { return m_texts.wind; }
+    double windRotation() const { return m_texts.windRotation; }
+    QString windWord() const { return m_texts.windWord; }
+    QString clock() const { return m_texts.clock; }
+    QString status() const { return m_texts.status; }
+    QString elevation() const { return m_texts.elevation; }
+    double heading() const { return m_texts.heading; }
+    // Rain or snow streaks: a reading with precipitation while the ride is live.
+    bool particles() const { return m_particles; }
+    double precipitation() const { return m_weather ? m_weather->precipitation : 0; }
+    double windSpeed() const { return m_weather ? m_weather->wind : 0; }
+    double windFrom() const { return m_weather ? m_weather->from : 0; }
+    int code() const { return m_weather ? m_weather->code : 0; }
+    double elapsed() const { return m_elapsed; }
+    bool expandedMap() const { return m_session && m_session->expandedMap(); }
+    QVariant route() const { return QVariant::fromValue(m_route); }
+    double position() const { return m_position; }
+    QString routeName() const;
+    // Length, climb: "5.34 km  ·  ↑ 9 m".
+    QString routeStats() const;
+    bool preview() const { return m_session && m_session->preview(); }
+    // The rider's place on the globe (degrees) and as "%.4f°, %.4f°".
+    double latitude() const { return m_latitude; }
+    double longitude() const { return m_longitude; }
+    QString coordinates() const;
+    // "%.2f km left  ·  %d W".
+    QString remaining() const { return m_remaining; }
+
+    // The map chip: opens or closes the live map sheet.
+    Q_INVOKABLE void toggleMap();
+
+signals:
+    void sessionChanged();
+    void changed();
+
+private:
+    void refresh();
+
+    QPointer<EarthSession> m_session;
+    EarthChipTexts m_texts;
+    std::optional<RideWeather> m_weather;
+    bool m_particles = false;
+    double m_elapsed = 0;
+    std::shared_ptr<const RealTrack> m_route;
+    double m_position = 0;
+    double m_latitude = 0;
+    double m_longitude = 0;
+    QString m_remaining;
+};
+
+} // namespace pm::earth

@@ -1,0 +1,301 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Earth
+
+// The Real Life sheet: import a GPX by the file dialog, by drop or the sample route, pick a
+// route on this computer and ride it. The pane's state lives as long as the sheet is shown.
+Item {
+    id: screen
+    required property EarthSession session
+    readonly property RealLifePane pane: pane
+    // How "Import GPX" asks for a file; tests put a chooser of their own here.
+    property var chooseFile: function() { fileDialog.open() }
+
+    RealLifePane {
+        id: pane
+        session: screen.session
+    }
+    Component.onCompleted: pane.loadRoutes()
+
+    FileDialog {
+        id: fileDialog
+        fileMode: FileDialog.OpenFile
+        acceptLabel: EarthText.importPrompt
+        nameFilters: [EarthText.gpxFilter]
+        onAccepted: pane.importFile(selectedFile)
+    }
+
+    DropArea {
+        id: drop
+        objectName: "routeDrop"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onContainsDragChanged: pane.targeted = containsDrag
+        onDropped: (event) => {
+            if (pane.handleDrop(event.urls))
+                event.accept(Qt.CopyAction)
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: "transparent"
+        border.width: 2
+        border.color: pane.targeted ? Ui.Palette.mint : "transparent"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 4
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Ui.Symbol { name: "map.fill"; size: 20; color: Ui.Palette.mint }
+            Ui.PlainText { text: EarthText.title; font.pixelSize: 20; font.bold: true }
+            Item { Layout.fillWidth: true }
+            Ui.Press { objectName: "worldsButton"; text: EarthText.worlds; small: true; onClicked: pane.showWorlds() }
+            Ui.Press {
+                objectName: "trySampleButton"
+                text: EarthText.trySample
+                small: true
+                enabled: !pane.busy
+                onClicked: pane.trySample()
+            }
+            Ui.Press {
+                objectName: "importButton"
+                text: EarthText.importGPX
+                symbol: "square.and.arrow.down"
+                accent: true
+                small: true
+                enabled: !pane.busy
+                onClicked: screen.chooseFile()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 14
+
+            ColumnLayout {
+                Layout.preferredWidth: 263
+                Layout.maximumWidth: 263
+                Layout.fillHeight: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    Ui.PlainText {
+                        text: EarthText.routesHeading
+                        font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1
+                        color: Ui.Palette.muted
+                    }
+                    Item { Layout.fillWidth: true }
+                    BusyIndicator { objectName: "busySpinner"; running: pane.busy; visible: pane.busy; implicitWidth: 18; implicitHeight: 18 }
+                }
+                ListView {
+                    id: list
+                    objectName: "routeList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 5
+                    model: pane.routes
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    header: Ui.SelectableCard {
+                        objectName: "emptyHint"
+                        width: list.width
+                        visible: pane.isEmpty
+                        height: visible ? hint.implicitHeight + 20 : 0
+                        Ui.PlainText {
+                            id: hint
+                            anchors.fill: parent; anchors.margins: 10
+                            text: EarthText.emptyHint
+                            color: Ui.Palette.muted
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                    delegate: Ui.SelectableCard {
+                        id: row
+                        required property int index
+                        required property string name
+                        required property string subtitle
+                        required property string routeId
+                        required property bool current
+                        objectName: "route_" + index
+                        width: list.width
+                        height: 52
+                        selected: current
+                        Column {
+                            anchors.left: parent.left; anchors.right: check.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.margins: 10
+                            spacing: 2
+                            Ui.PlainText { text: row.name; font.weight: Font.DemiBold; elide: Text.ElideRight; width: parent.width }
+                            Ui.PlainText { text: row.subtitle; font.bold: true; color: Ui.Palette.muted; font.pixelSize: 12 }
+                        }
+                        Ui.Symbol {
+                            id: check
+                            anchors.right: parent.right; anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "checkmark.circle.fill"; size: 18; color: Ui.Palette.accent
+                            visible: row.current
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: pane.selectRow(row.index) }
+                    }
+                }
+                RowLayout {
+                    spacing: 6
+                    Switch {
+                        objectName: "liveSwitch"
+                        palette.dark: Ui.Palette.mint
+                        palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
+                        checked: screen.session ? screen.session.liveEarth : false
+                        enabled: !pane.busy
+                        Accessible.name: EarthText.liveSwitch
+                        onToggled: {
+                            screen.session.liveEarth = checked;
+                            checked = Qt.binding(() => screen.session ? screen.session.liveEarth : false);
+                        }
+                    }
+                    Ui.PlainText { text: EarthText.liveSwitch; font.weight: Font.DemiBold }
+                }
+                Ui.PlainText {
+                    Layout.fillWidth: true
+                    text: EarthText.privacyNote
+                    font.pixelSize: 11
+                    color: Ui.Palette.muted
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ColumnLayout {
+                    objectName: "routeDetail"
+                    anchors.fill: parent
+                    visible: pane.hasSelection
+                    spacing: 8
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Ui.PlainText { objectName: "selectedName"; text: pane.selectedName; font.bold: true; font.pixelSize: 17; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Ui.Press { objectName: "reverseButton"; text: EarthText.reverse; small: true; onClicked: pane.reverse() }
+                        Ui.IconButton { objectName: "removeButton"; icon: "trash"; label: EarthText.removeLabel; size: 30; color: "white"; onClicked: pane.askRemove() }
+                    }
+                    TrackMapView {
+                        objectName: "routeMap"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        route: pane.selectedRoute
+                        distance: 0
+                        overview: true
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Ui.PlainText { objectName: "selectedStats"; text: pane.selectedStats; font.bold: true }
+                        Item { Layout.fillWidth: true }
+                        Ui.PlainText {
+                            text: pane.selectedNote; font.pixelSize: 11; color: Ui.Palette.muted
+                            maximumLineCount: 2; wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignRight
+                            Layout.maximumWidth: 260
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Ui.PlainText { text: EarthText.onePass; color: Ui.Palette.muted }
+                        Item { Layout.fillWidth: true }
+                        Ui.Press {
+                            objectName: "useRouteButton"
+                            text: EarthText.useRoute
+                            accent: true
+                            small: true
+                            enabled: !pane.busy
+                            onClicked: pane.useRoute()
+                        }
+                    }
+                }
+
+                Ui.SelectableCard {
+                    objectName: "emptyState"
+                    anchors.fill: parent
+                    visible: !pane.hasSelection
+                    selected: pane.targeted
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 10
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            radius: 12
+                            color: Qt.rgba(0.035, 0.094, 0.16, 1)
+                        }
+                        Ui.PlainText { Layout.alignment: Qt.AlignHCenter; text: EarthText.bringRoute; font.bold: true; font.pixelSize: 16 }
+                        Ui.PlainText {
+                            Layout.fillWidth: true
+                            text: EarthText.bringRouteBody
+                            color: Ui.Palette.muted
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                    }
+                }
+            }
+        }
+
+        Ui.PlainText {
+            objectName: "footerMessage"
+            Layout.fillWidth: true
+            visible: pane.hasMessage
+            text: pane.message
+            font.weight: Font.Medium
+            color: Ui.Palette.gold
+            maximumLineCount: 2
+            wrapMode: Text.WordWrap
+        }
+        EarthCredits {
+            objectName: "footerCredits"
+            Layout.fillWidth: true
+            visible: !pane.hasMessage
+        }
+    }
+
+    Dialog {
+        id: removeAlert
+        objectName: "removeAlert"
+        anchors.centerIn: parent
+        width: 440
+        modal: true
+        visible: pane.confirm
+        title: EarthText.removeTitle
+        closePolicy: Popup.NoAutoClose
+        padding: 16
+        background: Rectangle { radius: 12; color: Ui.Palette.surface; border.width: 1; border.color: Ui.Palette.line }
+        header: Ui.PlainText {
+            text: removeAlert.title
+            font.bold: true
+            font.pixelSize: 15
+            topPadding: 16; leftPadding: 16; rightPadding: 16
+        }
+        contentItem: Ui.PlainText {
+            color: Ui.Palette.muted
+            text: EarthText.removeMessage
+            wrapMode: Text.WordWrap
+        }
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            Ui.Press { objectName: "removeCancel"; text: EarthText.cancel; small: true; onClicked: pane.cancelRemove() }
+            Ui.Press { objectName: "removeConfirm"; text: EarthText.remove; small: true; accent: true; onClicked: pane.removeSelected() }
+            Item { width: 8 }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Earth
+
+// The live map sheet of a ride on a route: Nearby, Route and World maps, the riders sharing
+// their position (the rider first, as "You"), what is left of the route and the power.
+Item {
+    id: atlas
+    required property EarthSession session
+
+    EarthRide { id: ride; session: atlas.session }
+
+    // Made afresh at each opening: Nearby, with the rider selected.
+    Loader {
+        anchors.centerIn: parent
+        active: ride.expandedMap
+        sourceComponent: sheetCard
+    }
+
+    Component {
+    id: sheetCard
+    Ui.PanelCard {
+        id: sheet
+        objectName: "liveMapSheet"
+        property int tab: 0
+        property string selected: "me"
+        width: 792
+        height: 452
+        radius: 22
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 18
+            spacing: 13
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Ui.Symbol { name: "map.fill"; size: 20; color: Ui.Palette.mint }
+                Ui.PlainText { text: EarthText.liveMap; font.pixelSize: 20; font.weight: Font.Black }
+                Item { Layout.fillWidth: true }
+                Repeater {
+                    model: [EarthText.nearby, EarthText.routeTab, EarthText.world]
+                    Ui.SelectableCard {
+                        required property int index
+                        required property string modelData
+                        objectName: "tab_" + index
+                        selected: sheet.tab === index
+                        implicitWidth: tabText.implicitWidth + 30
+                        implicitHeight: 30
+                        Ui.PlainText { id: tabText; anchors.centerIn: parent; text: parent.modelData; font.weight: Font.DemiBold }
+                        MouseArea { anchors.fill: parent; onClicked: sheet.tab = parent.index }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Ui.IconButton {
+                    objectName: "closeMap"
+                    icon: "xmark"
+                    label: EarthText.backToRide
+                    size: 30
+                    color: "white"
+                    onClicked: atlas.session.setExpandedMap(false)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 14
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    TrackMapView {
+                        objectName: "atlasRouteMap"
+                        anchors.fill: parent
+                        visible: sheet.tab !== 2
+                        route: ride.route
+                        distance: ride.position
+                        overview: sheet.tab === 1
+                    }
+                    EarthMap {
+                        objectName: "atlasWorldMap"
+                        anchors.fill: parent
+                        visible: sheet.tab === 2
+                        marker: true
+                        latitude: ride.latitude
+                        longitude: ride.longitude
+                        label: sheet.selected === "me" ? EarthText.you : ""
+                    }
+                }
+                ColumnLayout {
+                    Layout.preferredWidth: 193
+                    Layout.maximumWidth: 193
+                    Layout.fillHeight: true
+                    spacing: 9
+                    Ui.PlainText {
+                        objectName: "atlasHeading"
+                        text: EarthText.privateView
+                        font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1
+                        color: Ui.Palette.mint
+                    }
+                    Ui.SelectableCard {
+                        objectName: "riderMe"
+                        Layout.fillWidth: true
+                        selected: sheet.selected === "me"
+                        implicitHeight: riderColumn.implicitHeight + 18
+                        ColumnLayout {
+                            id: riderColumn
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 9 }
+                            spacing: 4
+                            RowLayout {
+                                Rectangle { width: 8; height: 8; radius: 4; color: Ui.Palette.accent }
+                                Ui.PlainText { text: EarthText.you; font.bold: true }
+                            }
+                            Ui.PlainText { objectName: "riderCoordinates"; text: ride.coordinates; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted }
+                            Ui.PlainText { text: ride.routeName; font.pixelSize: 11; elide: Text.ElideRight; Layout.fillWidth: true }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: { sheet.selected = "me"; sheet.tab = 2 } }
+                    }
+                    Item { Layout.fillHeight: true }
+                    Ui.PlainText {
+                        Layout.fillWidth: true
+                        text: EarthText.sharingHint
+                        font.pixelSize: 11
+                        color: Ui.Palette.muted
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Ui.PlainText { text: ride.routeName; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                Ui.PlainText { objectName: "atlasRemaining"; text: ride.remaining; font.pixelSize: 14; font.bold: true }
+            }
+        }
+    }
+    }
+}

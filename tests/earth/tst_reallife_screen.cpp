@@ -1,0 +1,465 @@
+#include "earth/EarthSession.h"
+#include "earth/RealLifePane.h"
+#include "earth/RealLifeTexts.h"
+#include "earth/EarthMap.h"
+#include "earth/TrackMapView.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrack.h"
+#include "reallife/RealTrackError.h"
+#include "reallife/RealTrackStore.h"
+#include "ride/Ride.h"
+#include "ride/Rider.h"
+#include "ride/Workout.h"
+#include "support/QuickHarness.h"
+#include "support/QuickItems.h"
+#include "ui/Fonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
+
+using namespace pm;
+using namespace pm::earth;
+
+namespace {
+
+// The session as the pane sees it, recording what the pane asks of it.
+class FakeEarthSession : public EarthSession
+{
+public:
+    RideWorld current = RideWorld(RideWorld::Kind::alpine);
+    bool live = false;
+    QStringList removed;
+    QStringList selected;
+    int worldsShown = 0;
+
+    RideWorld world() const override { return current; }
+    bool preview() const override { return inPreview; }
+    bool inPreview = true;
+    bool previewOnly() const override { return false; }
+    bool liveEarth() const override { return live; }
+    void setLiveEarth(bool on) override
+    {
+        live = on;
+        emit changed();
+    }
+    void selectWorld(const RideWorld &world) override { selected.append(world.rawValue()); }
+    void routeRemoved(const RealTrack &route) override { removed.append(route.id()); }
+    void showWorlds() override { ++worldsShown; }
+    void openRoutes() override { opened.append(QStringLiteral("Real Life")); }
+    void openOnline() override { opened.append(QStringLiteral("Online")); }
+    QStringList opened;
+    const Ride &ride() const override { return theRide; }
+    QString weatherStatus() const override { return status; }
+    bool rideIsLive() const override { return true; }
+    bool expandedMap() const override { return map; }
+    void setExpandedMap(bool on) override { map = on; emit changed(); }
+    Ride theRide;
+    QString status = QStringLiteral("Weather off");
+    bool map = false;
+};
+
+const QByteArray source = R"(
+import QtQuick
+import QtQuick.Window
+import Pedalmoor.Earth
+Window {
+    id: window
+    width: 940; height: 600
+    color: "#0b1626"
+    required property EarthSession session
+    property url nextFile
+    property int chosen: 0
+    RealLifeScreen {
+        objectName: "screen"
+        anchors.fill: parent
+        anchors.margins: 16
+        session: window.session
+        chooseFile: function() { window.chosen += 1; pane.importFile(window.nextFile) }
+    }
+}
+)";
+
+// The sample route's bytes, copied out of the program.
+QByteArray sampleBytes()
+{
+    QString path = resourceURL(RealTrackSample::fileName).toString();
+    if (path.startsWith(QStringLiteral("qrc:")))
+        path.replace(0, 3, QString());
+    else
+        path = resourceURL(RealTrackSample::fileName).toLocalFile();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A ride on the sample route, `distance` metres in.
+Ride sampleRide(double distance)
+{
+    Rider rider;
+    Ride ride = Ride::make(rider, RideWorld::route(loadGPXTrack(resourceURL(RealTrackSample::fileName), false)), 0,
+                           RideInput::demo, Mode::free, Workout{}, 1);
+    ride.distance = distance;
+    return ride;
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+} // namespace
+
+class TestRealLifeScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::QuickHarness> ui;
+    std::unique_ptr<FakeEarthSession> session;
+    QTemporaryDir files;
+
+    RealLifePane *pane() { return ui->item(QStringLiteral("screen"))->property("pane").value<RealLifePane *>(); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!pane()->busy(), 20000); }
+    void shot(const QString &name) { QVERIFY(test::screenshot(ui->window.get(), name + QStringLiteral(".png"))); }
+    void drop(const QList<QUrl> &urls, bool release = true)
+    {
+        auto *mime = new QMimeData;
+        mime->setUrls(urls);
+        const QPointF at(470, 300);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, {});
+        QGuiApplication::sendEvent(ui->window.get(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, {});
+        QGuiApplication::sendEvent(ui->window.get(), &move);
+        if (release) {
+            QDropEvent dropped(at, Qt::CopyAction, mime, Qt::LeftButton, {});
+            QGuiApplication::sendEvent(ui->window.get(), &dropped);
+        }
+        m_mimes.emplace_back(mime);
+    }
+    std::vector<std::unique_ptr<QMimeData>> m_mimes;
+
+private slots:
+    void initTestCase()
+    {
+        ui::Fonts::load();
+        QVERIFY(files.isValid());
+        for (const auto &t : RealTrackStore::shared().list())
+            RealTrackStore::shared().remove(t->id());
+    }
+    void init()
+    {
+        ui = std::make_unique<test::QuickHarness>();
+        session = std::make_unique<FakeEarthSession>();
+    }
+    void cleanup()
+    {
+        const auto warnings = ui->warnings;
+        ui.reset();
+        m_mimes.clear();
+        session.reset();
+        if (!warnings.isEmpty())
+            QFAIL(qPrintable(warnings.first().toString()));
+    }
+
+    // A new rider: the empty pane, the sample route, a file through the dialog, a bad file, a
+    // drop of three files, then the removal of the selected route.
+    void newRiderPath()
+    {
+        QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        QVERIFY(ui->shown("emptyHint"));
+        QVERIFY(ui->shown("emptyState"));
+        QVERIFY(ui->shown("footerCredits"));
+        QVERIFY(!ui->shown("footerMessage"));
+        shot(QStringLiteral("reallife-empty"));
+
+        // "Try Hamburg": the sample route from the program's resources, stored and selected.
+        ui->click("trySampleButton");
+        QVERIFY(pane()->busy());
+        QVERIFY(!ui->item("importButton")->isEnabled());
+        QVERIFY(!pane()->handleDrop({QUrl::fromLocalFile(files.filePath("x.gpx"))})); // refused while busy
+        waitIdle();
+        QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
+        QCOMPARE(pane()->selectedName(), RealTrackSample::routeName);
+        QCOMPARE(pane()->routes()->rowCount(), 1);
+        QCOMPARE(int(RealTrackStore::shared().list().size()), 1);
+        QVERIFY(ui->shown("routeDetail"));
+        QVERIFY(!ui->shown("emptyHint"));
+        QVERIFY(ui->text("selectedStats").contains(QStringLiteral("   ↑ ")));
+        const QString hamburg = pane()->selected()->id();
+        shot(QStringLiteral("reallife-hamburg"));
+
+        // The file dialog path: the same route under another file name stays one entry.
+        const QByteArray gpx = sampleBytes();
+        QVERIFY(!gpx.isEmpty());
+        ui->window->setProperty("nextFile", QUrl::fromLocalFile(write(files, "Evening loop.GPX", gpx)));
+        ui->click("importButton");
+        QCOMPARE(ui->window->property("chosen").toInt(), 1);
+        waitIdle();
+        QCOMPARE(pane()->routes()->rowCount(), 1);
+        QCOMPARE(pane()->selectedName(), QStringLiteral("Evening loop"));
+        QCOMPARE(pane()->selected()->id(), hamburg);
+
+        // Bad files: their messages replace the credits; the selection stays.
+        ui->window->setProperty("nextFile", QUrl::fromLocalFile(write(files, "notes.txt", "hello")));
+        ui->click("importButton");
+        waitIdle();
+        QCOMPARE(ui->text("footerMessage"), realTrackErrorMessage(RealTrackError::format));
+        QVERIFY(ui->shown("footerMessage"));
+        QVERIFY(!ui->shown("footerCredits"));
+        QCOMPARE(pane()->selected()->id(), hamburg);
+        shot(QStringLiteral("reallife-bad-file"));
+        QDir(files.path()).mkdir(QStringLiteral("folder.gpx"));
+        ui->window->setProperty("nextFile", QUrl::fromLocalFile(files.filePath("folder.gpx")));
+        ui->click("importButton");
+        waitIdle();
+        QCOMPARE(ui->text("footerMessage"), realTrackErrorMessage(RealTrackError::limits));
+        ui->window->setProperty("nextFile", QUrl(QStringLiteral("https://example.com/route.gpx")));
+        ui->click("importButton");
+        waitIdle();
+        QCOMPARE(ui->text("footerMessage"), realTrackErrorMessage(RealTrackError::format));
+        ui->click("route_0"); // a row clears the message
+        QVERIFY(!pane()->hasMessage());
+        QVERIFY(ui->shown("footerCredits"));
+
+        // A drop: the outline shows while a drag is over the pane; only the first file is used.
+        drop({QUrl::fromLocalFile(files.filePath("notes.txt"))}, false);
+        QVERIFY(pane()->targeted());
+        shot(QStringLiteral("reallife-drop-target"));
+        drop({QUrl::fromLocalFile(write(files, "Loop.gpx", gpx)), QUrl::fromLocalFile(files.filePath("notes.txt")),
+              QUrl::fromLocalFile(files.filePath("folder.gpx"))});
+        QVERIFY(!pane()->targeted());
+        waitIdle();
+        QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
+        QCOMPARE(pane()->selectedName(), QStringLiteral("Loop"));
+
+        // "Reverse" adds the other direction at the front.
+        ui->click("reverseButton");
+        waitIdle();
+        QCOMPARE(pane()->routes()->rowCount(), 2);
+        QVERIFY(pane()->selected()->id() != hamburg);
+        QCOMPARE(pane()->routes()->data(pane()->routes()->index(0), RealLifeRoutes::CurrentRole).toBool(), true);
+
+        // "Use route" hands the route to the session.
+        ui->click("useRouteButton");
+        QCOMPARE(session->selected, QStringList{QStringLiteral("gpx-") + pane()->selected()->id()});
+
+        // Remove, with the alert.
+        const QString gone = pane()->selected()->id();
+        ui->click("removeButton");
+        QVERIFY(pane()->confirm());
+        QTRY_VERIFY(ui->popupItem(QStringLiteral("removeConfirm")) && ui->popupItem(QStringLiteral("removeConfirm"))->isVisible());
+        shot(QStringLiteral("reallife-remove-alert"));
+        ui->click(ui->popupItem(QStringLiteral("removeCancel")));
+        QVERIFY(!pane()->confirm());
+        QCOMPARE(pane()->routes()->rowCount(), 2);
+        ui->click("removeButton");
+        QTRY_VERIFY(ui->popupItem(QStringLiteral("removeConfirm"))->isVisible());
+        ui->click(ui->popupItem(QStringLiteral("removeConfirm")));
+        QCOMPARE(session->removed, QStringList{gone});
+        QCOMPARE(pane()->routes()->rowCount(), 1);
+        QCOMPARE(pane()->selected()->id(), hamburg);
+        QCOMPARE(int(RealTrackStore::shared().list().size()), 1);
+
+        // The live switch writes the session's flag; "Worlds" goes to the world picker.
+        ui->click("liveSwitch");
+        QVERIFY(session->live);
+        ui->click("worldsButton");
+        QCOMPARE(session->worldsShown, 1);
+    }
+
+    // A second opening lists the stored routes; the current route is selected.
+    void reopensWithStoredRoutes()
+    {
+        const auto stored = RealTrackStore::shared().list();
+        QCOMPARE(int(stored.size()), 1);
+        session->current = RideWorld::route(stored.front());
+        QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        QCOMPARE(pane()->routes()->rowCount(), 1);
+        QCOMPARE(pane()->selected()->id(), stored.front()->id());
+        // Removing the last route shows the empty state again.
+        ui->click("removeButton");
+        QTRY_VERIFY(ui->popupItem(QStringLiteral("removeConfirm"))->isVisible());
+        ui->click(ui->popupItem(QStringLiteral("removeConfirm")));
+        QVERIFY(!pane()->hasSelection());
+        QVERIFY(ui->shown("emptyState"));
+        QVERIFY(ui->shown("emptyHint"));
+    }
+
+    // A ride on the sample route in rain: the chips with the reading, and the streaks.
+    void chipsInRain()
+    {
+        session->theRide = sampleRide(1790);
+        session->theRide.elapsed = 412.5;
+        RideWeather w;
+        w.time = QDateTime::currentDateTimeUtc();
+        w.temperature = 7.6;
+        w.pressure = 1004;
+        w.precipitation = 1.2;
+        w.clouds = 96;
+        w.wind = 6.5;
+        w.from = 245;
+        w.code = 63;
+        session->theRide.weather = w;
+        const QByteArray rain = R"(
+import QtQuick
+import QtQuick.Window
+import Pedalmoor.Earth
+Window {
+    id: window
+    width: 900; height: 560
+    color: "#31475a"
+    required property EarthSession session
+    EarthWeather { anchors.fill: parent; session: window.session }
+    EarthHUD { objectName: "chips"; x: 16; y: 16; session: window.session }
+    EarthCredits { objectName: "credits"; width: 520; anchors.horizontalCenter: parent.horizontalCenter; anchors.bottom: parent.bottom; anchors.bottomMargin: 4 }
+}
+)";
+        QVERIFY(ui->open(rain, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        QVERIFY(ui->shown("weatherParticles"));
+        QCOMPARE(ui->text("temperature"), QStringLiteral("8°"));
+        QCOMPARE(ui->text("windChip"), QStringLiteral("23 km/h SW"));
+        QVERIFY(ui->item("weatherSymbol")->property("name").toString() == QStringLiteral("cloud.rain.fill"));
+        QVERIFY(!ui->shown("weatherStatus"));
+        shot(QStringLiteral("ride-rain-chips"));
+        // The map chip toggles the live map sheet.
+        ui->click("mapChip");
+        QVERIFY(session->map);
+        ui->click("mapChip");
+        QVERIFY(!session->map);
+        // Without a reading, live scenery on: the weather status.
+        session->theRide.weather.reset();
+        session->live = true;
+        session->status = QStringLiteral("Updating weather…");
+        emit session->changed();
+        QVERIFY(ui->shown("weatherStatus"));
+        QCOMPARE(ui->text("weatherStatus"), QStringLiteral("Updating weather…"));
+        QVERIFY(!ui->shown("weatherParticles"));
+    }
+
+    // The route card of the ride setup: the route, the live switch, the way to a private room.
+    void scenerySettings()
+    {
+        session->theRide = sampleRide(0);
+        const auto route = session->theRide.world.track();
+        const QByteArray settings = R"(
+import QtQuick
+import QtQuick.Window
+import Pedalmoor.Earth
+Window {
+    id: window
+    width: 420; height: 300
+    color: "#0b1626"
+    required property EarthSession session
+    EarthSettings { objectName: "settings"; x: 16; y: 16; width: 388; session: window.session }
+}
+)";
+        QVERIFY(ui->open(settings, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        QCOMPARE(ui->text("settingsRouteName"), RealTrackSample::routeName);
+        QCOMPARE(ui->text("settingsStats"), RealLifePane::subtitle(route));
+        QVERIFY(ui->shown("routesButton"));
+        shot(QStringLiteral("scenery-settings"));
+        ui->click("routesButton");
+        ui->click("joinRoomButton");
+        QCOMPARE(session->opened, (QStringList{QStringLiteral("Real Life"), QStringLiteral("Online")}));
+        ui->click("settingsLiveSwitch");
+        QVERIFY(session->live);
+        // During a ride: no "Routes", the join button greyed out; the switch stays usable.
+        session->inPreview = false;
+        emit session->changed();
+        QVERIFY(!ui->shown("routesButton"));
+        QVERIFY(!ui->item("joinRoomButton")->isEnabled());
+        ui->click("settingsLiveSwitch");
+        QVERIFY(!session->live);
+        shot(QStringLiteral("scenery-settings-riding"));
+    }
+
+    // The live map sheet: three tabs, the rider's row, what is left, and the close button.
+    void liveMapSheet()
+    {
+        session->theRide = sampleRide(1790);
+        const auto route = session->theRide.world.track();
+        session->theRide.watts = 212;
+        session->map = true;
+        const QByteArray sheet = R"(
+import QtQuick
+import QtQuick.Window
+import Pedalmoor.Earth
+Window {
+    id: window
+    width: 900; height: 520
+    color: "#31475a"
+    required property EarthSession session
+    RideAtlas { anchors.fill: parent; session: window.session }
+}
+)";
+        QVERIFY(ui->open(sheet, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        QVERIFY(ui->shown("liveMapSheet"));
+        QVERIFY(ui->shown("atlasRouteMap"));
+        QCOMPARE(ui->text("atlasHeading"), texts::privateView);
+        QCOMPARE(ui->text("atlasRemaining"),
+                 QString::number((route->length() - 1790) / 1000, 'f', 2) + QStringLiteral(" km left  ·  212 W"));
+        QVERIFY(ui->text("riderCoordinates").contains(QStringLiteral("°, ")));
+        shot(QStringLiteral("live-map-nearby"));
+        ui->click("tab_1");
+        QVERIFY(ui->item("atlasRouteMap")->property("overview").toBool());
+        shot(QStringLiteral("live-map-route"));
+        ui->click("tab_2");
+        QVERIFY(ui->shown("atlasWorldMap"));
+        QVERIFY(!ui->shown("atlasRouteMap"));
+        shot(QStringLiteral("live-map-world"));
+        ui->click("tab_0");
+        ui->click("riderMe"); // a rider row opens the world map
+        QVERIFY(ui->shown("atlasWorldMap"));
+        ui->click("closeMap");
+        QVERIFY(!session->map);
+        QVERIFY(!ui->shown("liveMapSheet"));
+        // Reopened, the sheet starts again on "Nearby".
+        session->setExpandedMap(true);
+        QVERIFY(ui->shown("atlasRouteMap"));
+        QVERIFY(!ui->item("atlasRouteMap")->property("overview").toBool());
+    }
+
+    void segments_data()
+    {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("shorter than 32 m") << 20.0 << 8;
+        QTest::newRow("36 m") << 36.0 << 9;
+        QTest::newRow("1700 m") << 1700.0 << 425;
+        QTest::newRow("long route") << 50000.0 << 1800;
+    }
+    void segments()
+    {
+        QFETCH(double, span);
+        QTEST(TrackMapView::segments(span), "segments");
+    }
+
+    void land()
+    {
+        const auto polygons = EarthMap::decodeLand("[[[10,50],[11,51,3],[12],[12,50]],[[\"x\",1]]]");
+        QCOMPARE(int(polygons.size()), 2);
+        QCOMPARE(int(polygons[0].size()), 2); // points without exactly two numbers are skipped
+        QVERIFY(polygons[1].empty());
+        QVERIFY(EarthMap::decodeLand("{}").empty());
+    }
+
+    void texts()
+    {
+        RealTrackStore::shared();
+        QCOMPARE(RealLifePane::subtitle(loadGPXTrack(resourceURL(RealTrackSample::fileName), false)).contains(QStringLiteral("  ·  ↑ ")), true);
+        QCOMPARE(texts::routesHeading, QStringLiteral("ROUTES ON THIS COMPUTER"));
+    }
+};
+
+QTEST_MAIN(TestRealLifeScreen)
+#include "tst_reallife_screen.moc"
