@@ -53,6 +53,7 @@ class SetupModel;
 namespace pm::app {
 
 class GameSetup;
+class GameGarage;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -122,6 +123,7 @@ class Game : public QObject
     Q_MOC_INCLUDE("career/RideCareerCards.h")
     Q_MOC_INCLUDE("hud/RideLayers.h")
     Q_MOC_INCLUDE("screens/SetupModel.h")
+    Q_MOC_INCLUDE("app/GameGarage.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -164,6 +166,8 @@ class Game : public QObject
     Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
     Q_PROPERTY(pm::sound::BikeAudio *bikeAudio READ bikeAudioObject CONSTANT)
     Q_PROPERTY(pm::screens::SetupModel *setup READ setupModel CONSTANT)
+    // The garage screen while the career sheet shows it (GameGarage.cpp), made on first use.
+    Q_PROPERTY(pm::app::GameGarage *garage READ garage CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -263,6 +267,7 @@ public:
     // The rider and mission cards of the ride and the reward panel of the finish (GameCareer.cpp),
     // made on first use and fed on every change of the session.
     pm::career::RideCareerCards *careerCards();
+    GameGarage *garage();
     QObject *screens() const { return m_screens; }
     void setScreens(QObject *screens) { m_screens = screens; }
 
@@ -470,6 +475,7 @@ private:
     void refreshHud();
     pm::career::CareerSession *m_career = nullptr;
     pm::career::RideCareerCards *m_careerCards = nullptr;
+    GameGarage *m_garage = nullptr;
     QObject *m_screens = nullptr;
     void syncCareer();
     bool m_spinningUp = false;

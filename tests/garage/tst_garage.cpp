@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(jersey.section(), DesignSection::jersey);
         QCOMPARE(jersey.group(), Garage::groups(DesignSection::jersey).first());
         QCOMPARE(jersey.groupColumns(), 5);
-        Garage bikes(host, nullptr, {.bikes = true});
+        Garage bikes(host, nullptr, GarageOptions{true, std::nullopt, std::nullopt});
         QCOMPARE(bikes.group(), QStringLiteral("Frames"));
         QCOMPARE(bikes.groupColumns(), 3);
         QVERIFY(bikes.showFramePicker());
