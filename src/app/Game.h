@@ -69,6 +69,8 @@ struct SceneOutfit
     friend bool operator==(const SceneOutfit &, const SceneOutfit &) = default;
 };
 
+// Makes the scene view known to QML as Pedalmoor.Scene's RideSceneView (once per process).
+void registerSceneView();
 // Dresses the scene view's rider (RideSceneView::equip).
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
 // Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'

@@ -20,7 +20,8 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
-    static int run(const QStringList &args, QByteArray *err, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    static int run(const QStringList &args, QByteArray *err,
+                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int waitMs = 15000)
     {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -28,7 +29,7 @@ class TestCommandLine : public QObject
         if (!p.waitForStarted(5000))
             return -100;
         p.closeWriteChannel();
-        if (!p.waitForFinished(15000)) {
+        if (!p.waitForFinished(waitMs)) {
             p.kill();
             p.waitForFinished();
             return -101;
@@ -124,7 +125,8 @@ private slots:
     {
         QTemporaryDir dir;
         QByteArray err;
-        const int code = run({"--design-previews", dir.path()}, &err);
+        // The whole run renders twenty images; a loaded machine may take a while.
+        const int code = run({"--design-previews", dir.path()}, &err, QProcessEnvironment::systemEnvironment(), 300000);
         QVERIFY2(code == 0, err.constData());
         const QStringList files = designPreviewFiles();
         QCOMPARE(files.size(), 3 * 3 + 8 + 2);

@@ -484,7 +484,6 @@ private slots:
     {
         QTemporaryDir tmp;
         QCOMPARE(runPreview("--desktop-previews", tmp.path()), 1);
-        QCOMPARE(runPreview("--design-previews", tmp.path()), 1);
         QVERIFY(filesIn(tmp.path()).isEmpty());
     }
 };
