@@ -6,7 +6,7 @@
 #include "app/Game.h"
 #include "app/GameGarage.h"
 #include "app/RideApp.h"
-#include "devices/FakeBle.h"
+#include "GameRig.h"
 #include "garage/Garage.h"
 #include "library/Library.h"
 #include "scene/gl/RideSceneView.h"
@@ -61,12 +61,7 @@ private slots:
         GameServices services;
         services.clock = std::make_shared<ManualClock>();
         services.runDeviceTimer = false;
-        auto *central = new pm::devices::test::FakeCentral();
-        services.makeCentral = [central](QObject *parent) -> pm::devices::BleCentral * {
-            central->setParent(parent);
-            central->setState(pm::devices::BleState::poweredOn);
-            return central;
-        };
+        services.makeCentral = pm::app::test::fakeCentral();
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
