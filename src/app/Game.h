@@ -66,6 +66,7 @@ namespace pm::app {
 
 class GameSetup;
 class GameStrava;
+class GameGarage;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -81,6 +82,8 @@ struct SceneOutfit
     friend bool operator==(const SceneOutfit &, const SceneOutfit &) = default;
 };
 
+// Makes the scene view known to QML as Pedalmoor.Scene's RideSceneView (once per process).
+void registerSceneView();
 // Dresses the scene view's rider (RideSceneView::equip).
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
 // Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'
@@ -141,6 +144,7 @@ class Game : public QObject
     Q_MOC_INCLUDE("desktop/DesktopSettings.h")
     Q_MOC_INCLUDE("desktop/DesktopHudModel.h")
     Q_MOC_INCLUDE("earth/EarthSession.h")
+    Q_MOC_INCLUDE("app/GameGarage.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
@@ -191,6 +195,8 @@ class Game : public QObject
     Q_PROPERTY(pm::desktop::DesktopHudModel *desktopHud READ desktopHud CONSTANT)
     // The online session the online and friends screens observe and call (GameOnline.cpp).
     Q_PROPERTY(pm::Multiplayer *online READ onlineObject CONSTANT)
+    // The garage screen while the career sheet shows it (GameGarage.cpp), made on first use.
+    Q_PROPERTY(pm::app::GameGarage *garage READ garage CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -290,6 +296,7 @@ public:
     // The rider and mission cards of the ride and the reward panel of the finish (GameCareer.cpp),
     // made on first use and fed on every change of the session.
     pm::career::RideCareerCards *careerCards();
+    GameGarage *garage();
     QObject *screens() const { return m_screens; }
     // The Strava link and the share pane of the ride offered for sharing.
     GameStrava *strava() const { return m_strava; }
@@ -528,6 +535,7 @@ private:
     void refreshDesktop();
     pm::career::CareerSession *m_career = nullptr;
     pm::career::RideCareerCards *m_careerCards = nullptr;
+    GameGarage *m_garage = nullptr;
     QObject *m_screens = nullptr;
     GameStrava *m_strava = nullptr;
     void syncCareer();

@@ -153,6 +153,7 @@ bool OverlayRenderer::load(QString *error)
         m_surface.reset();
         return false;
     }
+    registerSceneView();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &list) {

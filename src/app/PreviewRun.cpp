@@ -1,6 +1,7 @@
 #include "app/PreviewRun.h"
 
 #include "app/PreviewDesktop.h"
+#include "app/PreviewDesigns.h"
 #include "app/PreviewImages.h"
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
@@ -18,6 +19,10 @@ int runPreview(const QString &previewSwitch, const QString &folder)
         }
         if (previewSwitch == QLatin1String("--world-previews")) {
             renderWorldPreviews(folder);
+            return 0;
+        }
+        if (previewSwitch == QLatin1String("--design-previews")) {
+            renderDesignPreviews(folder);
             return 0;
         }
         if (const auto series = snapshotSeries(previewSwitch)) {

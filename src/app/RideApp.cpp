@@ -47,8 +47,7 @@ bool RideApp::launch(bool background)
         available = QSizeF(screen->availableGeometry().size());
     const QSizeF size = windowContentSize(available);
 
-    static const int sceneType = qmlRegisterType<pm::RideSceneView>("Pedalmoor.Scene", 1, 0, "RideSceneView");
-    Q_UNUSED(sceneType)
+    registerSceneView();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {

@@ -11,6 +11,8 @@ import Pedalmoor.Screens as Screens
 import Pedalmoor.Strava as Strava
 import Pedalmoor.Desktop as Desktop
 import Pedalmoor.Earth as Earth
+import Pedalmoor.Garage as Garage
+import Pedalmoor.Scene 1.0 as Scene
 
 // The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
 // the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
@@ -26,7 +28,7 @@ FocusScope {
 
     // The career sheet's screens; until they are given, a sheet with the title and Close.
     property Component careerScreen: careerPanel
-    property Component garageScreen: seamSheet
+    property Component garageScreen: garagePanel
 
     // The HUD's scale: the 1170 × 715 design canvas magnified to the window, at most 1.3, and
     // below 1 in a window smaller than the canvas.
@@ -213,19 +215,31 @@ FocusScope {
             }
         }
     }
+    // The garage with its live studio view, dressed by the ride session's garage.
     Component {
-        id: seamSheet
-        Sheet { content: otherSheet }
+        id: garagePanel
+        Garage.GarageScreen {
+            objectName: "garageScreen"
+            garage: overlay.game.garage.screen
+            scene: overlay.game.garage.live ? liveStudio : stillStudio
+        }
     }
     Component {
-        id: otherSheet
-        Item {
-            Ui.PlainText {
-                anchors.centerIn: parent
-                text: "This screen is not available yet."
-                color: Ui.Palette.muted
-            }
+        id: liveStudio
+        Scene.RideSceneView {
+            objectName: "studioView"
+            cameraMode: 3
+            garageAzimuth: overlay.game.garage.screen.angle
+            studioFocus: overlay.game.garage.screen.focus
+            studioPlaying: overlay.game.garage.screen.playing
+            studioRPM: overlay.game.garage.screen.rpm
+            studioCoastRPS: overlay.game.bikeAudio.previewRPS
+            Component.onCompleted: overlay.game.garage.dress(this)
         }
+    }
+    Component {
+        id: stillStudio
+        GarageStill { source: overlay.game.garage }
     }
 
     // Start gate: while the trainer is held, the spin-up hint and the button that ends the ride

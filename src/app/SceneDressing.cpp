@@ -2,7 +2,15 @@
 
 #include "scene/gl/RideSceneView.h"
 
+#include <QtQml/qqml.h>
+
 namespace pm::app {
+
+void registerSceneView()
+{
+    static const int sceneType = qmlRegisterType<pm::RideSceneView>("Pedalmoor.Scene", 1, 0, "RideSceneView");
+    Q_UNUSED(sceneType)
+}
 
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit)
 {

@@ -111,9 +111,7 @@ QString DesignerBridge::socketPath(const QUuid &nonce) const
     return path;
 }
 
-namespace {
-
-bool peerIsThisUser(const QLocalSocket &socket)
+bool designerWire::peerIsThisUser(const QLocalSocket &socket)
 {
     struct ucred credentials {};
     socklen_t length = sizeof credentials;
@@ -122,6 +120,8 @@ bool peerIsThisUser(const QLocalSocket &socket)
         return false;
     return credentials.uid == ::getuid();
 }
+
+namespace {
 
 // Reads until `buffer` holds `size` bytes or the deadline passes / the peer closes.
 bool readExactly(QLocalSocket &socket, QByteArray &buffer, qsizetype size, const QDeadlineTimer &deadline)
@@ -153,7 +153,7 @@ QJsonObject DesignerBridge::call(const QString &name, const QJsonObject &argumen
         return errorResult(designerText::openGarage);
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(sendTimeoutMs) || !peerIsThisUser(socket))
+    if (!socket.waitForConnected(sendTimeoutMs) || !designerWire::peerIsThisUser(socket))
         return errorResult(designerText::openGarage);
 
     const double deadline = (uptime ? uptime() : systemUptime()) + designerWire::deadlineSeconds;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QLocalSocket;
+
 namespace pm::coach {
 
 class DesignCatalog;
@@ -32,6 +34,8 @@ inline constexpr double deadlineSeconds = 4.0;
 QByteArray requestFrame(const QByteArray &payload, quint32 id = messageID);
 QByteArray replyFrame(const QByteArray &payload);
 quint32 readUInt32(const char *bytes);
+// The connected peer runs as this process's user (SO_PEERCRED).
+bool peerIsThisUser(const QLocalSocket &socket);
 } // namespace designerWire
 
 // Texts of the design relay and tool results.

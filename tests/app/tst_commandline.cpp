@@ -1,10 +1,13 @@
 #include "app/CommandLine.h"
 #include "app/Panel.h"
+#include "app/PreviewDesigns.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
 #include "ui/Icons.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSizeF>
@@ -17,7 +20,8 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
-    static int run(const QStringList &args, QByteArray *err, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    static int run(const QStringList &args, QByteArray *err,
+                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int waitMs = 15000)
     {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -25,7 +29,7 @@ class TestCommandLine : public QObject
         if (!p.waitForStarted(5000))
             return -100;
         p.closeWriteChannel();
-        if (!p.waitForFinished(15000)) {
+        if (!p.waitForFinished(waitMs)) {
             p.kill();
             p.waitForFinished();
             return -101;
@@ -98,6 +102,8 @@ private slots:
         QTest::newRow("preview not built") << QStringList{"--design-previews", "out"} << false << "previews are not available yet";
         QTest::newRow("preview folder fails") << QStringList{"--world-previews", QStringLiteral(PEDALMOOR_BIN "/out")} << false
                                               << "could not be created";
+        QTest::newRow("design previews folder fails")
+            << QStringList{"--design-previews", QStringLiteral(PEDALMOOR_BIN "/out")} << false << "could not be created";
     }
     void executable()
     {
@@ -111,6 +117,33 @@ private slots:
         QVERIFY2(err.contains(message.toUtf8()), err.constData());
         if (message.startsWith("Unknown") || message.startsWith("Unexpected"))
             QVERIFY(err.contains("Usage: pedalmoor"));
+    }
+
+    // Every design preview at its size: three stills per preset, the garage pages and the road
+    // scene for "Aurora"; none of them blank.
+    void designPreviews()
+    {
+        QTemporaryDir dir;
+        QByteArray err;
+        // The whole run renders twenty images; a loaded machine may take a while.
+        const int code = run({"--design-previews", dir.path()}, &err, QProcessEnvironment::systemEnvironment(), 300000);
+        QVERIFY2(code == 0, err.constData());
+        const QStringList files = designPreviewFiles();
+        QCOMPARE(files.size(), 3 * 3 + 8 + 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), files.size());
+        for (const QString &file : files) {
+            const QImage image(dir.filePath(file));
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            QSize size(1050, 1050);
+            if (file.startsWith("Road-"))
+                size = QSize(1440, 850);
+            else if (file == "Print.png" || file == "Frames.png")
+                size = QSize(908, 604);
+            else if (!file.contains('-'))
+                size = QSize(1220, 774);
+            QCOMPARE(image.size(), size);
+            QVERIFY2(!isBlankImage(image), qPrintable(file));
+        }
     }
 
     void missingDisplay_data()

@@ -479,14 +479,6 @@ private slots:
         QCOMPARE(shortestNumber(value), text);
     }
 
-    // The switches that are not built here keep their answer.
-    void otherSwitches()
-    {
-        QTemporaryDir tmp;
-        QCOMPARE(runPreview("--design-previews", tmp.path()), 1);
-        QVERIFY(filesIn(tmp.path()).isEmpty());
-    }
-
     // The desktop previews write their five images into a new folder; a folder that cannot be
     // made ends the run with 1 and writes nothing.
     void desktopPreviews()

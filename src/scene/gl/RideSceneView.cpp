@@ -209,6 +209,16 @@ void RideSceneView::setGarageAzimuth(double azimuth)
     requestRedraw();
 }
 
+void RideSceneView::setStudioFocus(const QString &key)
+{
+    const std::optional<StudioFocus> focus = StudioFocus::fromKey(key);
+    if (focus == m_state.focus)
+        return;
+    m_state.focus = focus;
+    emit studioFocusChanged();
+    requestRedraw();
+}
+
 void RideSceneView::setStudioRPM(int rpm)
 {
     if (rpm == m_studioRPM)

@@ -34,6 +34,8 @@ class RideSceneView : public QQuickFramebufferObject
     Q_PROPERTY(bool studioPlaying READ studioPlaying WRITE setStudioPlaying NOTIFY studioPlayingChanged)
     Q_PROPERTY(int studioRPM READ studioRPM WRITE setStudioRPM NOTIFY studioRPMChanged)
     Q_PROPERTY(double studioCoastRPS READ studioCoastRPS WRITE setStudioCoastRPS NOTIFY studioCoastRPSChanged)
+    // The studio's framing by its key ("Full", "Drive", ...); empty or unknown: the whole bike.
+    Q_PROPERTY(QString studioFocus READ studioFocus WRITE setStudioFocus NOTIFY studioFocusChanged)
 
 public:
     explicit RideSceneView(QQuickItem *parent = nullptr);
@@ -91,6 +93,8 @@ public:
     void setStudioRPM(int rpm);
     double studioCoastRPS() const { return m_studioCoastRPS; }
     void setStudioCoastRPS(double rps);
+    QString studioFocus() const { return m_state.focus ? m_state.focus->key() : QString(); }
+    void setStudioFocus(const QString &key);
     // One step of the studio animation, `seconds` after the previous one (at most 0.1 s
     // counts); the view calls it after every frame while the studio plays.
     void advanceStudio(double seconds);
@@ -117,6 +121,7 @@ signals:
     void studioPlayingChanged();
     void studioRPMChanged();
     void studioCoastRPSChanged();
+    void studioFocusChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;

@@ -1,0 +1,492 @@
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.Garage
+
+// The garage: header with the section tabs, the studio preview beside the editor column, and
+// the save bar. Every rule and text comes from the Garage object; the live 3D view is the
+// host's, given through `scene` (without one the preview area stays dark).
+Ui.PanelCard {
+    id: screen
+    required property Garage garage
+    property Component scene: null
+    radius: 26
+
+    component Chip: Rectangle {
+        property alias text: label.text
+        property string symbol: ""
+        implicitWidth: row.implicitWidth + 24
+        implicitHeight: row.implicitHeight + 16
+        radius: height / 2
+        color: Ui.Palette.tint(Ui.Palette.background, 0.72)
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 5
+            Ui.Symbol { name: parent.parent.symbol; size: 13; visible: name !== ""; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText { id: label; font.pixelSize: 12; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+    component ChipButton: Chip {
+        id: chipButton
+        signal clicked()
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        TapHandler { onTapped: chipButton.clicked() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 22
+        spacing: 16
+
+        // --- header
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Ui.IconButton {
+                objectName: "backToCareer"
+                icon: "chevron.left"; label: screen.garage.texts.back; size: 36
+                onClicked: screen.garage.backToCareer()
+            }
+            ColumnLayout {
+                spacing: 2
+                Ui.PlainText {
+                    text: screen.garage.texts.title
+                    font.family: Ui.Fonts.rounded; font.pixelSize: 25; font.weight: Font.Black
+                }
+                Ui.PlainText {
+                    objectName: "riderLine"
+                    text: screen.garage.riderLine
+                    font.pixelSize: 12; font.weight: Font.Medium; color: Ui.Palette.muted
+                    elide: Text.ElideRight; Layout.maximumWidth: 145
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                implicitWidth: tabs.implicitWidth + 8
+                implicitHeight: tabs.implicitHeight + 8
+                radius: 14
+                color: Ui.Palette.tint(Ui.Palette.background, 0.7)
+                Row {
+                    id: tabs
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Repeater {
+                        model: screen.garage.sectionTitles
+                        delegate: Rectangle {
+                            required property string modelData
+                            required property int index
+                            readonly property bool selected: screen.garage.section === index
+                            objectName: "section_" + modelData
+                            width: 105; height: 37; radius: 10
+                            color: selected ? Ui.Palette.mint : "transparent"
+                            Accessible.role: Accessible.PageTab
+                            Accessible.name: modelData
+                            Accessible.selected: selected
+                            Row {
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Ui.Symbol {
+                                    name: screen.garage.sectionSymbols[index]; size: 15
+                                    color: parent.parent.selected ? Ui.Palette.background : Ui.Palette.muted
+                                }
+                                Ui.PlainText {
+                                    text: modelData; font.pixelSize: 14; font.bold: true
+                                    color: parent.parent.selected ? Ui.Palette.background : Ui.Palette.muted
+                                }
+                            }
+                            TapHandler { onTapped: screen.garage.selectSection(index) }
+                        }
+                    }
+                }
+            }
+            Ui.Press {
+                id: looksButton
+                objectName: "looksButton"
+                text: screen.garage.texts.looks; symbol: "square.stack.3d.up"; small: true
+                onClicked: screen.garage.toggleLooks()
+                C.Popup {
+                    objectName: "looksPopover"
+                    y: looksButton.height + 6
+                    x: looksButton.width - width
+                    visible: screen.garage.showLooks
+                    padding: 18
+                    closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutsideParent
+                    onClosed: screen.garage.showLooks = false
+                    background: Ui.PanelCard { radius: 18 }
+                    contentItem: LookShelf { model: screen.garage.lookShelf }
+                }
+            }
+            Ui.IconButton {
+                objectName: "closeGarage"
+                icon: "xmark"; label: screen.garage.texts.close; size: 36
+                onClicked: screen.garage.close()
+            }
+        }
+
+        // --- working area
+        Item {
+            id: area
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property real editorWidth: Math.min(Math.max(0.43 * width, 406), 494)
+
+            // The preview column.
+            ColumnLayout {
+                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                width: area.width - area.editorWidth - 20
+                spacing: 10
+
+                Item {
+                    id: previewArea
+                    objectName: "previewArea"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    Rectangle { anchors.fill: parent; radius: 18; color: Ui.Palette.tint(Ui.Palette.background, 0.85) }
+                    Loader {
+                        anchors.fill: parent
+                        sourceComponent: screen.scene
+                    }
+                    Item {
+                        objectName: "dragSurface"
+                        anchors.fill: parent
+                        Accessible.name: screen.garage.previewName
+                        Accessible.description: screen.garage.texts.dragHelp
+                        DragHandler {
+                            target: null
+                            dragThreshold: 0
+                            onTranslationChanged: screen.garage.dragMoved(translation.x, translation.y)
+                            onActiveChanged: if (!active) screen.garage.dragEnded(translation.x, translation.y)
+                        }
+                    }
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.margins: 14
+                        RowLayout {
+                            Chip { objectName: "studioChip"; text: screen.garage.studioTitle; symbol: "cube" }
+                            Item { Layout.fillWidth: true }
+                            ChipButton {
+                                objectName: "riderButton"
+                                visible: screen.garage.section === 2
+                                text: screen.garage.riderButtonText; symbol: screen.garage.riderButtonSymbol
+                                onClicked: screen.garage.toggleShowRider()
+                            }
+                            ChipButton {
+                                objectName: "flipButton"
+                                visible: screen.garage.section !== 2
+                                text: screen.garage.texts.flip; symbol: "arrow.triangle.2.circlepath"
+                                onClicked: screen.garage.flip()
+                            }
+                        }
+                        Item { Layout.fillHeight: true }
+                        RowLayout {
+                            Ui.IconButton {
+                                objectName: "rotateLeft"
+                                icon: "arrow.uturn.left"; label: screen.garage.texts.rotateLeft; size: 34
+                                onClicked: screen.garage.rotateLeft()
+                            }
+                            Item { Layout.fillWidth: true }
+                            Chip {
+                                objectName: "coastingChip"
+                                visible: screen.garage.coasting
+                                text: screen.garage.coastingText; symbol: "waveform"
+                            }
+                            ChipButton {
+                                objectName: "pedalButton"
+                                visible: !screen.garage.coasting
+                                text: screen.garage.pedalText; symbol: screen.garage.pedalSymbol
+                                onClicked: screen.garage.togglePlaying()
+                            }
+                            ChipButton {
+                                id: cadenceButton
+                                objectName: "cadenceButton"
+                                visible: !screen.garage.coasting
+                                text: screen.garage.rpmTitle; symbol: "gauge.with.needle"
+                                onClicked: cadenceMenu.open()
+                                C.Menu {
+                                    id: cadenceMenu
+                                    title: screen.garage.texts.cadence
+                                    Repeater {
+                                        model: screen.garage.cadenceTitles
+                                        delegate: C.MenuItem {
+                                            required property string modelData
+                                            required property int index
+                                            text: modelData
+                                            onTriggered: screen.garage.rpm = 45 + 15 * index
+                                        }
+                                    }
+                                }
+                            }
+                            Item { Layout.fillWidth: true }
+                            Ui.IconButton {
+                                objectName: "rotateRight"
+                                icon: "arrow.uturn.right"; label: screen.garage.texts.rotateRight; size: 34
+                                onClicked: screen.garage.rotateRight()
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: screen.garage.focusChoices
+                        delegate: Ui.SelectableCard {
+                            required property var modelData
+                            objectName: "focus_" + modelData.key
+                            selected: modelData.selected
+                            Layout.fillWidth: true
+                            implicitHeight: 34
+                            Ui.PlainText {
+                                anchors.centerIn: parent
+                                text: modelData.title
+                                font.pixelSize: 13; font.weight: Font.DemiBold
+                                color: modelData.selected ? "white" : Ui.Palette.muted
+                            }
+                            TapHandler { onTapped: screen.garage.focus = modelData.key }
+                        }
+                    }
+                }
+            }
+
+            // The editor column.
+            ColumnLayout {
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                width: area.editorWidth
+                spacing: 12
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: screen.garage.groupColumns
+                    columnSpacing: 5
+                    rowSpacing: 5
+                    Repeater {
+                        model: screen.garage.groups
+                        delegate: Ui.SelectableCard {
+                            required property string modelData
+                            required property int index
+                            readonly property bool current: screen.garage.group === modelData
+                            objectName: "group_" + modelData
+                            selected: current
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 10
+                            Layout.preferredWidth: 10
+                            implicitHeight: 33
+                            Accessible.role: Accessible.Button
+                            Accessible.name: screen.garage.groupTitles[index]
+                            Accessible.selected: current
+                            Ui.PlainText {
+                                anchors.fill: parent
+                                anchors.margins: 4
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                text: screen.garage.groupTitles[index]
+                                font.pixelSize: 13; font.weight: Font.DemiBold
+                                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 11
+                                elide: Text.ElideRight
+                                color: parent.current ? "white" : Ui.Palette.muted
+                            }
+                            TapHandler { onTapped: screen.garage.selectGroup(modelData) }
+                        }
+                    }
+                }
+                BikeSelector {
+                    visible: screen.garage.showFramePicker
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    kit: screen.garage.kit
+                }
+                C.ScrollView {
+                    id: editors
+                    objectName: "editorList"
+                    visible: !screen.garage.showFramePicker
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentWidth: availableWidth
+                    clip: true
+                    ColumnLayout {
+                        width: editors.availableWidth - 6
+                        spacing: 0
+                        StyleStrip {
+                            visible: screen.garage.showStyleStrip
+                            Layout.fillWidth: true
+                            kit: screen.garage.kit
+                        }
+                        BodyEditor {
+                            visible: screen.garage.showBody
+                            Layout.fillWidth: true
+                            Layout.topMargin: 12
+                            Layout.bottomMargin: 12
+                            draft: screen.garage.measurements
+                        }
+                        Ui.PlainText {
+                            visible: screen.garage.driveNote !== ""
+                            text: screen.garage.driveNote
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8
+                            Layout.bottomMargin: 8
+                            font.pixelSize: 12; color: Ui.Palette.muted
+                        }
+                        Repeater {
+                            model: screen.garage.fieldKeys
+                            delegate: ColumnLayout {
+                                required property string modelData
+                                Layout.fillWidth: true
+                                spacing: 0
+                                DesignRow { Layout.fillWidth: true; kit: screen.garage.kit; key: modelData }
+                                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line; opacity: 0.6 }
+                            }
+                        }
+                        Ui.PlainText {
+                            visible: screen.garage.showOriginalsNote
+                            text: screen.garage.texts.originals
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                            Layout.topMargin: 12
+                            font.pixelSize: 12; color: Ui.Palette.muted
+                        }
+                    }
+                }
+            }
+        }
+
+        // --- save bar
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Item {
+                id: agentButton
+                objectName: "agentButton"
+                implicitWidth: agentRow.implicitWidth
+                implicitHeight: 30
+                Accessible.role: Accessible.Button
+                Accessible.name: screen.garage.mcpText
+                Row {
+                    id: agentRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 5
+                    Ui.Symbol { name: "terminal"; size: 14; color: screen.garage.available ? Ui.Palette.mint : Ui.Palette.muted }
+                    Ui.PlainText {
+                        text: screen.garage.mcpText
+                        font.pixelSize: 13; font.weight: Font.DemiBold
+                        color: screen.garage.available ? Ui.Palette.mint : Ui.Palette.muted
+                    }
+                }
+                TapHandler { onTapped: screen.garage.toggleHelp() }
+                C.Popup {
+                    objectName: "helpPopover"
+                    y: -height - 8
+                    visible: screen.garage.showHelp
+                    width: 305
+                    padding: 18
+                    closePolicy: C.Popup.CloseOnEscape | C.Popup.CloseOnPressOutsideParent
+                    onClosed: screen.garage.showHelp = false
+                    background: Ui.PanelCard { radius: 18 }
+                    contentItem: ColumnLayout {
+                        spacing: 10
+                        Ui.PlainText { text: screen.garage.texts.helpTitle; font.pixelSize: 17; font.bold: true }
+                        Ui.PlainText { text: screen.garage.helpText; wrapMode: Text.Wrap; Layout.fillWidth: true; font.pixelSize: 13 }
+                        Ui.PlainText {
+                            text: screen.garage.texts.helpExample; wrapMode: Text.Wrap; Layout.fillWidth: true
+                            font.pixelSize: 13; color: Ui.Palette.muted
+                        }
+                    }
+                }
+            }
+            Rectangle { implicitWidth: 1; implicitHeight: 20; color: Ui.Palette.line }
+            Row {
+                spacing: 4
+                C.Switch {
+                    id: share
+                    objectName: "shareSwitch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    scale: 0.8
+                    padding: 0
+                    checked: screen.garage.shareDesign
+                    onToggled: { screen.garage.shareDesign = checked; checked = Qt.binding(() => screen.garage.shareDesign) }
+                    Accessible.name: screen.garage.texts.share
+                    C.ToolTip.text: screen.garage.texts.shareHelp
+                    C.ToolTip.visible: hovered
+                }
+                Ui.PlainText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: screen.garage.texts.share; font.pixelSize: 12
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Row {
+                objectName: "status"
+                spacing: 5
+                readonly property color tone: screen.garage.status === Garage.LevelRequired
+                                              || screen.garage.status === Garage.CheckBody ? Ui.Palette.gold
+                                              : screen.garage.status === Garage.Unsaved ? Ui.Palette.muted : Ui.Palette.mint
+                Ui.Symbol {
+                    name: screen.garage.status === Garage.LevelRequired ? "lock.fill" : "checkmark.circle.fill"
+                    visible: screen.garage.status === Garage.LevelRequired || screen.garage.status === Garage.Equipped
+                    size: 14; color: parent.tone
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Ui.PlainText {
+                    objectName: "statusText"
+                    text: screen.garage.statusText
+                    font.pixelSize: 13; font.weight: Font.DemiBold; color: parent.tone
+                    Accessible.role: screen.garage.status === Garage.CheckBody ? Accessible.Button : Accessible.StaticText
+                    TapHandler {
+                        enabled: screen.garage.status === Garage.CheckBody
+                        onTapped: screen.garage.checkBody()
+                    }
+                }
+            }
+            Ui.IconButton {
+                objectName: "undoButton"
+                icon: "arrow.uturn.backward"; label: screen.garage.texts.undo; size: 34
+                enabled: screen.garage.canUndo
+                opacity: enabled ? 1 : 0.4
+                onClicked: screen.garage.undoEdit()
+            }
+            Ui.IconButton {
+                objectName: "redoButton"
+                icon: "arrow.uturn.forward"; label: screen.garage.texts.redo; size: 34
+                enabled: screen.garage.canRedo
+                opacity: enabled ? 1 : 0.4
+                onClicked: screen.garage.redoEdit()
+            }
+            Ui.Press {
+                id: resetButton
+                objectName: "resetMenuButton"
+                text: screen.garage.texts.reset; small: true
+                onClicked: resetMenu.open()
+                C.Menu {
+                    id: resetMenu
+                    y: -height
+                    C.MenuItem {
+                        objectName: "revertItem"
+                        text: screen.garage.texts.revert
+                        enabled: screen.garage.canRevert
+                        onTriggered: screen.garage.revertToEquipped()
+                    }
+                    C.MenuItem {
+                        objectName: "resetSectionItem"
+                        text: screen.garage.resetSectionTitle
+                        onTriggered: screen.garage.resetSection()
+                    }
+                    C.MenuItem {
+                        objectName: "factoryItem"
+                        text: screen.garage.texts.factory
+                        onTriggered: screen.garage.factoryDefaults()
+                    }
+                }
+            }
+            Ui.Press {
+                objectName: "saveButton"
+                text: screen.garage.saveTitle
+                accent: true
+                enabled: screen.garage.canSave
+                onClicked: screen.garage.save()
+            }
+        }
+    }
+}
