@@ -77,6 +77,8 @@ Game::Game(GameServices services, QObject *parent)
         m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
     if (!m_services.liveEarth)
         m_services.liveEarth = std::make_unique<LiveEarthStandIn>();
+    if (!m_services.scenery)
+        m_services.scenery = std::make_unique<pm::RealScenery>();
     if (!m_services.desktop) {
         // A preview renderer's session never reaches out to the desktop.
         if (m_services.previewOnly)
@@ -973,6 +975,7 @@ void Game::setExpandedMap(bool on)
 void Game::leaveLiveEarth()
 {
     m_services.liveEarth->reset();
+    leaveScenery();
     m_ride.weather.reset();
     setExpandedMap(false);
 }
@@ -983,7 +986,9 @@ void Game::updateLiveEarth()
         return;
     const double length = m_ride.world.lapLength();
     const double position = length - m_ride.routeOffset <= m_ride.distance ? length : m_ride.routeOffset + m_ride.distance;
-    m_services.liveEarth->update(position, !m_desktopActive);
+    if (!m_desktopActive)
+        followScenery(position);
+    m_services.liveEarth->update(position);
     m_ride.weather = m_services.liveEarth->current();
 }
 
@@ -1285,6 +1290,7 @@ void Game::syncScene(bool live)
     if (!m_scene)
         return;
     m_scene->setWorld(m_ride.world);
+    m_scene->setScenery(sceneryMesh(m_services.scenery->snapshot()));
     std::optional<pm::SkyWeather> sky;
     if (m_ride.weather)
         sky = pm::SkyWeather{m_ride.weather->clouds, m_ride.weather->precipitation, m_ride.weather->daylight};

@@ -14,6 +14,7 @@
 #include "library/Library.h"
 #include "library/LibraryError.h"
 #include "library/fit/ActivityFiles.h"
+#include "reallife/RealScenery.h"
 #include "ride/PedalClock.h"
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
@@ -73,6 +74,8 @@ void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
 // Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'
 // blocks elsewhere.
 void giveSceneBlocks(pm::RideSceneView &view);
+// The scene's mesh of a scenery snapshot (sharing its vertices); null without one.
+std::shared_ptr<const pm::SceneryMesh> sceneryMesh(const pm::RealScenery::Snapshot &snapshot);
 
 // Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
 double libraryNow();
@@ -96,6 +99,7 @@ struct GameServices
     std::unique_ptr<OnlineStandIn> online;
     std::unique_ptr<HornStandIn> horn;
     std::unique_ptr<LiveEarthStandIn> liveEarth;
+    std::unique_ptr<pm::RealScenery> scenery; // empty: the tile client of the settings
     std::unique_ptr<DesktopServices> desktop;
     // How the scene view is dressed; empty: dressSceneView.
     std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
@@ -376,6 +380,8 @@ public:
     HornStandIn &horn() const { return *m_services.horn; }
     DesktopServices &desktopServices() const { return *m_services.desktop; }
     LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
+    // The real-world scenery of route rides (GameScenery.cpp).
+    pm::RealScenery &scenery() const { return *m_services.scenery; }
 
     std::function<void()> requestDesktop;
 
@@ -418,6 +424,9 @@ private:
     bool draftingNow(double &bandPace) const;
     void recordRide(const pm::RideSummary &summary);
     void equipScene(const pm::Rider &rider);
+    // The scenery follows the rider at a route position; leaving clears it from the scene too.
+    void followScenery(double position);
+    void leaveScenery();
     // The tick's change announcement: at most once per announcePeriod, with the milestones of a
     // trainer-controlled ride brought up to date first.
     void changeAnnouncement(double t);

@@ -54,13 +54,13 @@ public:
     int stops = 0;
 };
 
-// Live scenery and weather for route rides (stand-in: nothing is fetched).
+// Live weather for route rides (stand-in: nothing is fetched).
 class LiveEarthStandIn
 {
 public:
     virtual ~LiveEarthStandIn() = default;
     virtual void reset() { ++resets; weather.reset(); }
-    virtual void update(double position, bool scenery) { Q_UNUSED(position) Q_UNUSED(scenery) ++updates; }
+    virtual void update(double position) { Q_UNUSED(position) ++updates; }
     // The latest weather reading of the route position; none until one has arrived.
     virtual std::optional<pm::RideWeather> current() const { return weather; }
     std::optional<pm::RideWeather> weather;
