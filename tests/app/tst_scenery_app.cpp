@@ -49,25 +49,16 @@ std::shared_ptr<const pm::SceneryMesh> wall(const pm::RideWorld &world, double d
     return out;
 }
 
-// Pixels of a strong magenta or green, however the light and haze shade them.
-int magentaPixels(const QImage &image)
+// Pixels of a strong colour, however light and haze shade it: magenta (one channel low, the
+// others high) or green (one high, the others low).
+int strongPixels(const QImage &image, bool magenta)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            n += c.red() > 150 && c.blue() > 150 && c.green() < 90;
-        }
-    return n;
-}
-
-int greenPixels(const QImage &image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += c.green() > 150 && c.red() < 90 && c.blue() < 90;
+            n += magenta ? c.red() > 150 && c.blue() > 150 && c.green() < 90
+                         : c.green() > 150 && c.red() < 90 && c.blue() < 90;
         }
     return n;
 }
@@ -151,29 +142,29 @@ private slots:
 
         // Another route's scenery is not drawn.
         camera.scenery = wall(world, 150, 0xFF00FF, QString(32, 'a'), 1);
-        QCOMPARE(magentaPixels(render()), magentaPixels(plain));
+        QCOMPARE(strongPixels(render(), true), strongPixels(plain, true));
         QVERIFY(grounds().empty());
         QVERIFY(!scene->renderer().sceneryRevision());
 
         camera.scenery = wall(world, 150, 0xFF00FF, routeID, 1);
         const QImage walled = render();
         QCOMPARE(scene->renderer().sceneryRevision(), std::optional<int>(1));
-        QVERIFY2(magentaPixels(walled) > magentaPixels(plain) + 2000,
-                 qPrintable(QString::number(magentaPixels(walled))));
+        QVERIFY2(strongPixels(walled, true) > strongPixels(plain, true) + 2000,
+                 qPrintable(QString::number(strongPixels(walled, true))));
         QCOMPARE(grounds(), none);
 
         // The same revision is the same scenery: the new mesh is not taken.
         camera.scenery = wall(world, 150, 0x00FF00, routeID, 1);
-        QCOMPARE(greenPixels(render()), greenPixels(plain));
+        QCOMPARE(strongPixels(render(), false), strongPixels(plain, false));
         // A new revision replaces the mesh and keeps the blocks.
         camera.scenery = wall(world, 150, 0x00FF00, routeID, 2);
-        QVERIFY(greenPixels(render()) > greenPixels(plain) + 2000);
+        QVERIFY(strongPixels(render(), false) > strongPixels(plain, false) + 2000);
         QCOMPARE(scene->renderer().sceneryRevision(), std::optional<int>(2));
         QVERIFY(grounds().empty());
 
         // Gone: the blocks bring their ground again.
         camera.scenery.reset();
-        QCOMPARE(greenPixels(render()), greenPixels(plain));
+        QCOMPARE(strongPixels(render(), false), strongPixels(plain, false));
         QVERIFY(!scene->renderer().sceneryRevision());
         QCOMPARE(grounds(), all);
     }

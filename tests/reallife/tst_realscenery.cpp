@@ -5,9 +5,7 @@
 #include "TrackFixtures.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -382,12 +380,9 @@ void TestRealScenery::tileServer()
 {
     if (pm::test::nodeModules().isEmpty())
         QSKIP("the npm test peers are not installed");
-    QTemporaryDir dir;
-    QCOMPARE(pm::test::runNode(pm::test::sourcePath(QStringLiteral("tests/reallife/terrarium_tiles.mjs")), {dir.path()}), 0);
-    QFile png(dir.filePath(QStringLiteral("rgb.png")));
-    QVERIFY(png.open(QIODevice::ReadOnly));
     TileFixture fx;
-    fx.png = png.readAll();
+    fx.png = terrariumTile();
+    QVERIFY(!fx.png.isEmpty());
     bool refuse = false;
     fx.special = [&](const FakeElevationServer::Request &) -> QByteArray {
         if (!refuse)
