@@ -226,11 +226,7 @@ private slots:
         hosts.requestTimeoutMs = 1500;
         GameServices services;
         services.libraryFolder = dir.path();
-        services.makeCentral = [](QObject *parent) -> pm::devices::BleCentral * {
-            auto *central = new pm::devices::test::FakeCentral();
-            central->setParent(parent);
-            return central;
-        };
+        services.makeCentral = pm::app::test::fakeCentral();
         services.scenery = std::make_unique<pm::RealScenery>(pm::RealScenery::tileClient(hosts));
         Game game(std::move(services));
         game.selectWorld(pm::RideWorld::route(route));
