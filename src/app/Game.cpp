@@ -68,10 +68,10 @@ Game::Game(GameServices services, QObject *parent)
     wireOnline();
     if (!m_services.horn)
         m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
-    if (!m_services.liveEarth)
-        m_services.liveEarth = std::make_unique<LiveEarthStandIn>();
     if (!m_services.conditions)
         makeConditions();
+    if (!m_services.scenery)
+        m_services.scenery = std::make_unique<pm::RealScenery>();
     if (!m_services.desktop) {
         // A preview renderer's session never reaches out to the desktop.
         if (m_services.previewOnly)
@@ -971,7 +971,7 @@ void Game::setExpandedMap(bool on)
 
 void Game::leaveLiveEarth()
 {
-    m_services.liveEarth->reset();
+    leaveScenery();
     resetWeather();
     setExpandedMap(false);
 }
@@ -982,7 +982,8 @@ void Game::updateLiveEarth()
         return;
     const double length = m_ride.world.lapLength();
     const double position = length - m_ride.routeOffset <= m_ride.distance ? length : m_ride.routeOffset + m_ride.distance;
-    m_services.liveEarth->update(position, !m_desktopActive);
+    if (!m_desktopActive)
+        followScenery(position);
     updateWeather(position);
 }
 
@@ -1285,6 +1286,7 @@ void Game::syncScene(bool live)
         return;
     m_scene->setWorld(m_ride.world);
     syncOnlinePack();
+    m_scene->setScenery(sceneryMesh(m_services.scenery->snapshot()));
     std::optional<pm::SkyWeather> sky;
     if (m_ride.weather)
         sky = pm::SkyWeather{m_ride.weather->clouds, m_ride.weather->precipitation, m_ride.weather->daylight};

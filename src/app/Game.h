@@ -16,6 +16,7 @@
 #include "library/fit/ActivityFiles.h"
 #include "online/RiderPack.h"
 #include "reallife/LocalWeather.h"
+#include "reallife/RealScenery.h"
 #include "ride/PedalClock.h"
 #include "garage/RiderKit.h"
 #include "ride/Ride.h"
@@ -89,6 +90,8 @@ void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
 // Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'
 // blocks elsewhere.
 void giveSceneBlocks(pm::RideSceneView &view);
+// The scene's mesh of a scenery snapshot (sharing its vertices); null without one.
+std::shared_ptr<const pm::SceneryMesh> sceneryMesh(const pm::RealScenery::Snapshot &snapshot);
 
 // Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
 double libraryNow();
@@ -111,9 +114,9 @@ struct GameServices
     std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
     std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
     std::unique_ptr<HornStandIn> horn;
-    std::unique_ptr<LiveEarthStandIn> liveEarth;
     // The live weather of route rides; empty: asks the forecast service (nobody under tests).
     std::unique_ptr<pm::LocalWeather> conditions;
+    std::unique_ptr<pm::RealScenery> scenery; // empty: the tile client of the settings
     std::unique_ptr<DesktopServices> desktop;
     // How the scene view is dressed; empty: dressSceneView.
     std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
@@ -420,10 +423,11 @@ public:
     void startJoinedRide(const pm::RideJoin &join);
     HornStandIn &horn() const { return *m_services.horn; }
     DesktopServices &desktopServices() const { return *m_services.desktop; }
-    LiveEarthStandIn &liveEarthServices() const { return *m_services.liveEarth; }
     pm::LocalWeather *conditions() const { return m_services.conditions.get(); }
     // What the Real Life screens use of the session (GameEarth.cpp).
     pm::earth::EarthSession *earth() const;
+    // The real-world scenery of route rides (GameScenery.cpp).
+    pm::RealScenery &scenery() const { return *m_services.scenery; }
 
     std::function<void()> requestDesktop;
     // Calls requestDesktop when a desktop-mode controller has set it.
@@ -470,6 +474,9 @@ private:
     bool draftingNow(double &bandPace) const;
     void recordRide(const pm::RideSummary &summary);
     void equipScene(const pm::Rider &rider);
+    // The scenery follows the rider at a route position; leaving clears it from the scene too.
+    void followScenery(double position);
+    void leaveScenery();
     // The tick's change announcement: at most once per announcePeriod, with the milestones of a
     // trainer-controlled ride brought up to date first.
     void changeAnnouncement(double t);

@@ -58,9 +58,10 @@ struct Rig
     SnapshotRun run;
 };
 
-std::unique_ptr<Game> makeGame(std::optional<pm::Library> library = std::nullopt)
+std::unique_ptr<Game> makeGame(const SnapshotOptions &options, std::optional<pm::Library> library = std::nullopt)
 {
     GameServices services;
+    services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
     services.previewOnly = true;
     services.runDeviceTimer = false;
     services.library = std::move(library);
@@ -240,7 +241,7 @@ void mainSeries(Rig &rig)
     shot("new-stats");
 
     // The second controller, on the sample library.
-    attach(rig, makeGame(sampleLibrary()));
+    attach(rig, makeGame(rig.options, sampleLibrary()));
     const pm::RiderKit kit = previewKit(pm::RiderKit::Finish::raspberry, pm::RiderKit::Pattern::sash,
                                         pm::RiderKit::Finish::pearl, pm::RiderKit::Shell::stripe,
                                         pm::RiderKit::Wheels::light, pm::ClubBike::brff);
@@ -372,13 +373,15 @@ QString realLifeSeries(Rig &rig)
     Game &g = *rig.game;
     g.selectWorld(world);
     g.setLiveEarth(true);
+    pm::RealScenery &scenery = g.scenery();
+    scenery.update(route, realRideDistance, true);
     sources->update(route, realRideDistance);
     g.openPanel(Panel::realLife);
     writeSnapshot(rig, "Real-Routes");
     g.setPanel(Panel::setup);
     writeSnapshot(rig, "Real-Setup");
 
-    while (!(sources->hasScenery() && sources->weather()) && options.waits.now() < deadline)
+    while (!(scenery.snapshot() && sources->weather()) && options.waits.now() < deadline)
         options.waits.runFor(scenerySlice);
     pm::Ride ride = stagedRide(g, world, pm::RideInput::demo, pm::Mode::free, g.selected());
     ride.weather = sources->weather();
@@ -397,11 +400,11 @@ QString realLifeSeries(Rig &rig)
     g.setCamera(2);
     writeSnapshot(rig, "Real-Cockpit");
 
-    const bool scenery = sources->hasScenery();
+    const pm::RealScenery::Snapshot &snapshot = scenery.snapshot();
     return QStringList{QStringLiteral("Hamburg"), shortestNumber(route->length()), QStringLiteral("m"),
-                       sources->sceneryStatus(), QStringLiteral("buildings"),
-                       QString::number(scenery ? sources->buildingCount() : 0), QStringLiteral("roads"),
-                       QString::number(scenery ? sources->roadCount() : 0), sources->weatherStatus(),
+                       scenery.status(), QStringLiteral("buildings"),
+                       QString::number(snapshot ? snapshot->buildingCount : 0), QStringLiteral("roads"),
+                       QString::number(snapshot ? snapshot->mapRoads.size() : 0), sources->weatherStatus(),
                        ride.weather ? shortestNumber(ride.weather->wind) : QStringLiteral("0"),
                        QStringLiteral("m/s")}
         .join(QLatin1Char(' '));
@@ -447,7 +450,7 @@ SnapshotRun renderSnapshots(SnapshotSeries series, const QString &folder, const 
     Rig rig{options, QDir(folder), {}, {}, {}, {}, snapshotSize, {}, {}};
     rig.view = std::make_unique<pm::RideSceneView>();
     rig.view->setSize(QSizeF(snapshotSize));
-    attach(rig, makeGame());
+    attach(rig, makeGame(options));
     makePreviewFolder(folder);
     rig.folder = QDir(folder);
     switch (series) {

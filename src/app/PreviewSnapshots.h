@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreviewImages.h"
+#include "reallife/RealScenery.h"
 #include "ride/RideWeather.h"
 
 #include <QSize>
@@ -31,21 +32,18 @@ QStringList snapshotFiles(SnapshotSeries series);
 inline constexpr QSize snapshotSize{1440, 850};
 inline constexpr QSize compactSize{940, 632};
 
-// Live scenery and weather around the sample route, as the Real Life series waits for them.
-// The default has neither: nothing is fetched, so the series goes on when its deadline passes.
+// Live weather around the sample route, as the Real Life series waits for it (the scenery is
+// the controller's own). The default has none: nothing is fetched, so the series goes on when
+// its deadline passes.
 class RealLifeSources
 {
 public:
     virtual ~RealLifeSources() = default;
-    // Asks for scenery and weather around `position` metres along the route.
+    // Asks for weather around `position` metres along the route.
     virtual void update(const std::shared_ptr<const pm::RealTrack> &route, double position)
     {
         Q_UNUSED(route) Q_UNUSED(position)
     }
-    virtual bool hasScenery() const { return false; }
-    virtual int buildingCount() const { return 0; }
-    virtual int roadCount() const { return 0; }
-    virtual QString sceneryStatus() const { return QStringLiteral("GPX only"); }
     virtual std::optional<pm::RideWeather> weather() const { return std::nullopt; }
     virtual QString weatherStatus() const { return QStringLiteral("Weather off"); }
 };
@@ -60,6 +58,8 @@ struct SnapshotOptions
     std::function<void(RouteDone done)> loadRoute;
     // Empty: the default sources (nothing arrives).
     std::shared_ptr<RealLifeSources> realLife;
+    // How the controllers' scenery builds; empty: the tile client with the hosts of the settings.
+    pm::RealScenery::MakeBuild sceneryBuild;
     // How long the sample route and the live sources may take, in seconds.
     double deadline = 35;
 };

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // Services the ride session owns whose subsystems are not built yet. Each is the least the
 // session needs of that subsystem; the real service replaces the stand-in when it lands.
@@ -19,17 +18,6 @@ public:
     virtual void stop() { ++stops; }
     int honks = 0;
     int stops = 0;
-};
-
-// Live scenery for route rides (stand-in: nothing is fetched). The weather is LocalWeather's.
-class LiveEarthStandIn
-{
-public:
-    virtual ~LiveEarthStandIn() = default;
-    virtual void reset() { ++resets; }
-    virtual void update(double position, bool scenery) { Q_UNUSED(position) Q_UNUSED(scenery) ++updates; }
-    int resets = 0;
-    int updates = 0;
 };
 
 // Reveals files and opens web pages (a fake records the calls). `openUrl` tells whether the

@@ -72,12 +72,12 @@ RoadBlockMesh roadBlockVertices(int block, const RealTrack &route, bool verges)
     return out;
 }
 
-WorldBlock routeWorldBlock(std::int64_t block, const RideWorld &world)
+WorldBlock routeWorldBlock(std::int64_t block, const RideWorld &world, bool verges)
 {
     if (!world.isRoute() || !world.track() || block < std::numeric_limits<int>::min() ||
         block > std::numeric_limits<int>::max())
         return {};
-    RoadBlockMesh road = roadBlockVertices(int(block), *world.track(), true);
+    RoadBlockMesh road = roadBlockVertices(int(block), *world.track(), verges);
     return {std::move(road.mesh), road.roadVertexCount};
 }
 

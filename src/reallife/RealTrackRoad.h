@@ -19,8 +19,9 @@ RoadBlockMesh roadBlockVertices(int block, const RealTrack &route, bool verges);
 
 class RideWorld;
 
-// Block `block` of a route world as the scene draws it: the road block with its verges, the
-// gantry and what follows it casting shadows. Empty for other worlds and blocks out of range.
-WorldBlock routeWorldBlock(std::int64_t block, const RideWorld &world);
+// Block `block` of a route world as the scene draws it: the road block, with its verges unless a
+// scenery mesh supplies the ground, the gantry and what follows it casting shadows. Empty for
+// other worlds and blocks out of range.
+WorldBlock routeWorldBlock(std::int64_t block, const RideWorld &world, bool verges = true);
 
 } // namespace pm

@@ -41,6 +41,12 @@ struct GameRig
         GameServices services;
         services.clock = clock;
         services.runDeviceTimer = false;
+        // Scenery builds deliver nothing: no test reaches the real tile hosts.
+        services.scenery = std::make_unique<pm::RealScenery>([] {
+            return [](const pm::RealTrack &, int, double, const std::atomic<bool> *) {
+                return std::optional<pm::RealScenerySnapshot>();
+            };
+        });
         services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
             central->setParent(parent);
             central->setState(pm::devices::BleState::poweredOn);

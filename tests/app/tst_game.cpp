@@ -1447,7 +1447,6 @@ private slots:
         rig.run(0.1);
         QCOMPARE(game.ride().weather.has_value(), onRoute); // live weather follows a route only
         QCOMPARE(forecast.requests().size(), onRoute ? 1 : 0);
-        const int resets = game.liveEarthServices().resets;
         if (riding)
             game.startRide();
 
@@ -1469,7 +1468,6 @@ private slots:
         QCOMPARE(preferred(a), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
         QCOMPARE(game.world().rawValue(), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), game.world().rawValue());
-        QCOMPARE(game.liveEarthServices().resets > resets, onRoute);
         QCOMPARE(game.online().shareLocation(), !onRoute);
         QCOMPARE(game.conditions()->hasReading(), false);
         QCOMPARE(game.conditions()->status(), pm::LocalWeather::off);

@@ -4,6 +4,7 @@
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
 #include "reallife/GPXTrackLoading.h"
+#include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
@@ -24,10 +25,12 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace pm::app;
@@ -39,6 +42,7 @@ struct FakeTime
 {
     double t = 1000;
     int slices = 0;
+    int pauseMs = 0; // real time each slice also waits, for work on other threads
     PreviewWaits waits()
     {
         PreviewWaits w;
@@ -46,11 +50,42 @@ struct FakeTime
         w.runFor = [this](double s) {
             ++slices;
             t += std::max(s, 0.0);
+            if (pauseMs > 0)
+                QTest::qWait(pauseMs);
             QCoreApplication::processEvents();
         };
         return w;
     }
 };
+
+// Scenery builds that never finish until they are cancelled (the controller going away).
+pm::RealScenery::MakeBuild endlessScenery()
+{
+    return [] {
+        return [](const pm::RealTrack &, int, double, const std::atomic<bool> *cancelled) {
+            while (!cancelled->load())
+                QThread::msleep(5);
+            return std::optional<pm::RealScenerySnapshot>();
+        };
+    };
+}
+
+// Scenery builds that deliver a snapshot with 312 buildings and 47 road lines at once.
+pm::RealScenery::MakeBuild cannedScenery(std::shared_ptr<std::atomic<int>> asked)
+{
+    return [asked] {
+        return [asked](const pm::RealTrack &track, int revision, double distance, const std::atomic<bool> *) {
+            asked->store(int(distance));
+            pm::RealScenerySnapshot s;
+            s.trackID = track.id();
+            s.revision = revision;
+            s.description = QStringLiteral("Map + terrain");
+            s.buildingCount = 312;
+            s.mapRoads.resize(47, {{0, 0}, {1, 1}});
+            return std::optional<pm::RealScenerySnapshot>(std::move(s));
+        };
+    };
+}
 
 // A quick stand-in for the 3D render: a picture that depends on what the view shows, so
 // consecutive frames differ and nothing is blank.
@@ -120,7 +155,7 @@ std::shared_ptr<const pm::RealTrack> sampleRoute()
     return pm::loadGPXTrack(pm::resourceURL(pm::RealTrackSample::fileName), false);
 }
 
-// Live sources that deliver scenery and weather after a few slices of the event loop.
+// Live sources that deliver weather after a few slices of the event loop.
 class ArrivingSources : public RealLifeSources
 {
 public:
@@ -131,10 +166,6 @@ public:
         m_from = m_time.t;
     }
     bool ready() const { return asked > 0 && m_time.t >= m_from + m_after; }
-    bool hasScenery() const override { return ready(); }
-    int buildingCount() const override { return 312; }
-    int roadCount() const override { return 47; }
-    QString sceneryStatus() const override { return ready() ? QStringLiteral("Live scenery") : QStringLiteral("Loading"); }
     std::optional<pm::RideWeather> weather() const override
     {
         if (!ready())
@@ -372,6 +403,7 @@ private slots:
         SnapshotOptions options;
         options.renderScene = scene.render();
         options.waits = time.waits();
+        options.sceneryBuild = endlessScenery();
         const SnapshotRun run = renderSnapshots(SnapshotSeries(series), folder, options);
         QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
         QCOMPARE(run.skipped, skipped);
@@ -398,9 +430,9 @@ private slots:
             QVERIFY2(qGray(image.pixel(image.width() / 2, image.height() - 4)) > 30, qPrintable(name));
         }
         if (SnapshotSeries(series) == SnapshotSeries::realLife) {
-            // Offline: the series waited out its deadline and reports no scenery or weather.
+            // Nothing arrives: the series waited out its deadline and reports no scenery or weather.
             QVERIFY(time.t >= 1000 + 35);
-            QCOMPARE(run.line, QStringLiteral("Hamburg %1 m GPX only buildings 0 roads 0 Weather off 0 m/s")
+            QCOMPARE(run.line, QString::fromUtf8("Hamburg %1 m Loading scenery\u2026 buildings 0 roads 0 Weather off 0 m/s")
                                    .arg(shortestNumber(sampleRoute()->length())));
         } else {
             QVERIFY(run.line.isEmpty());
@@ -413,16 +445,20 @@ private slots:
     {
         QTemporaryDir tmp;
         FakeTime time;
+        time.pauseMs = 5;
         SnapshotOptions options;
         options.renderScene = drawnScene;
         options.waits = time.waits();
         auto sources = std::make_shared<ArrivingSources>(time, 2.0);
         options.realLife = sources;
+        auto sceneryAsked = std::make_shared<std::atomic<int>>(0);
+        options.sceneryBuild = cannedScenery(sceneryAsked);
         const SnapshotRun live = renderSnapshots(SnapshotSeries::realLife, tmp.path(), options);
         QCOMPARE(sources->asked, 1790.0);
+        QCOMPARE(sceneryAsked->load(), 1790);
         QVERIFY(time.t >= 1000 + 2);
-        QVERIFY(time.t < 1000 + 10);
-        QCOMPARE(live.line, QStringLiteral("Hamburg %1 m Live scenery buildings 312 roads 47 Live weather 4.25 m/s")
+        QVERIFY(time.t < 1000 + 35);
+        QCOMPARE(live.line, QStringLiteral("Hamburg %1 m Map + terrain buildings 312 roads 47 Live weather 4.25 m/s")
                                 .arg(shortestNumber(sampleRoute()->length())));
     }
 

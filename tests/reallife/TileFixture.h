@@ -5,12 +5,26 @@
 
 #include "FakeElevationServer.h"
 #include "TileWriter.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 using namespace pm;
+
+// The "rgb" terrarium tile terrarium_tiles.mjs writes with pngjs; empty when node fails.
+inline QByteArray terrariumTile()
+{
+    QTemporaryDir dir;
+    if (pm::test::runNode(pm::test::sourcePath(QStringLiteral("tests/reallife/terrarium_tiles.mjs")), {dir.path()}) != 0)
+        return {};
+    QFile f(dir.filePath(QStringLiteral("rgb.png")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // A tile server on 127.0.0.1: TileJSON at "/planet", vector tiles under "/planet/…pbf" and
 // terrarium tiles under "/elevation-tiles-prod/terrarium/…png"; `special` answers first.

@@ -62,11 +62,8 @@ void TestRealScenerySource::initTestCase()
 {
     if (pm::test::nodeModules().isEmpty())
         QSKIP("the npm test peers are not installed");
-    QTemporaryDir dir;
-    QCOMPARE(pm::test::runNode(pm::test::sourcePath(QStringLiteral("tests/reallife/terrarium_tiles.mjs")), {dir.path()}), 0);
-    QFile f(dir.filePath(QStringLiteral("rgb.png")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    m_png = f.readAll();
+    m_png = terrariumTile();
+    QVERIFY(!m_png.isEmpty());
 }
 
 // The TileJSON document, then the tile from its template; the terrain tile from its bucket

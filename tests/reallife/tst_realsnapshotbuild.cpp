@@ -5,8 +5,6 @@
 #include "TrackFixtures.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -55,11 +53,8 @@ void TestRealSnapshotBuild::initTestCase()
 {
     if (pm::test::nodeModules().isEmpty())
         QSKIP("the npm test peers are not installed");
-    QTemporaryDir dir;
-    QCOMPARE(pm::test::runNode(pm::test::sourcePath(QStringLiteral("tests/reallife/terrarium_tiles.mjs")), {dir.path()}), 0);
-    QFile f(dir.filePath(QStringLiteral("rgb.png")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    m_png = f.readAll();
+    m_png = terrariumTile();
+    QVERIFY(!m_png.isEmpty());
 }
 
 void TestRealSnapshotBuild::cover_data()

@@ -6,6 +6,7 @@
 #include "rider/RiderBody.h"
 #include "scene/SceneMath.h"
 #include "ride/TrafficPass.h"
+#include "scene/gl/SceneBlocks.h"
 #include "scene/gl/SceneRiders.h"
 
 #include <cstdint>
@@ -64,6 +65,8 @@ struct RideCamera
 {
     std::optional<SkyWeather> weather;
     RideWorld world;
+    // The real-world scenery around the route (drawn only when it belongs to the world's route).
+    std::shared_ptr<const SceneryMesh> scenery;
     std::vector<PackPose> pack;
     std::optional<TrafficPass> traffic;
     bool green = false;

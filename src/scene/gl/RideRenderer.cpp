@@ -44,8 +44,9 @@ int screenSamples(const QByteArray &glRenderer, int maxSamples)
     return !software && maxSamples >= 4 ? 4 : 1;
 }
 
-BlockMesh worldBlock(const RideWorld &world, int index)
+BlockMesh worldBlock(const RideWorld &world, int index, bool ground)
 {
+    Q_UNUSED(ground)
     WorldBlock block = Landscape::buildBlock(index, world);
     return {std::move(block.mesh.vertices), block.casterStart};
 }
@@ -188,6 +189,8 @@ RideRenderer::~RideRenderer()
         return;
     for (auto &[index, batch] : m_terrain)
         release(batch);
+    if (m_context)
+        release(*m_context);
     if (m_backdrop)
         release(*m_backdrop);
     if (m_cyclist)
@@ -329,10 +332,11 @@ void RideRenderer::updateWorld(const RideCamera &camera)
     if (same)
         return;
     m_world = camera.world;
-    m_activeBlock.reset();
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
-    m_terrain.clear();
+    clearBlocks();
+    if (m_context)
+        release(*m_context);
+    m_context.reset();
+    m_revision.reset();
     if (m_backdropBuilder) {
         if (auto batch = upload(m_backdropBuilder(m_world), 0)) {
             if (m_backdrop)
@@ -341,6 +345,43 @@ void RideRenderer::updateWorld(const RideCamera &camera)
         }
     }
 }
+
+void RideRenderer::clearBlocks()
+{
+    m_activeBlock.reset();
+    for (auto &[index, batch] : m_terrain)
+        release(batch);
+    m_terrain.clear();
+}
+
+void RideRenderer::updateScenery(const RideCamera &camera)
+{
+    const SceneryMesh *scenery = camera.scenery.get();
+    if (scenery && !(m_world.isRoute() && QStringLiteral("gpx-") + scenery->trackID == m_world.rawValue()))
+        scenery = nullptr;
+    if (scenery && m_revision && *m_revision == scenery->revision)
+        return;
+    if (!scenery) {
+        if (!m_revision)
+            return;
+        if (m_context)
+            release(*m_context);
+        m_context.reset();
+        m_revision.reset();
+        clearBlocks(); // the blocks bring their own ground again
+        return;
+    }
+    if (!m_revision)
+        clearBlocks(); // the scenery brings the ground
+    if (m_context)
+        release(*m_context);
+    m_context.reset();
+    if (scenery->vertices && !scenery->vertices->empty())
+        m_context = upload(*scenery->vertices, scenery->casterStart);
+    m_revision = scenery->revision;
+}
+
+std::optional<int> RideRenderer::sceneryRevision() const { return m_revision; }
 
 void RideRenderer::updateBlocks(int u)
 {
@@ -360,7 +401,7 @@ void RideRenderer::updateBlocks(int u)
     for (int i = u - 1; i <= u + 5; ++i) {
         if (m_terrain.count(i))
             continue;
-        const BlockMesh block = m_blockBuilder(m_world, i);
+        const BlockMesh block = m_blockBuilder(m_world, i, !m_revision);
         if (auto batch = upload(block.vertices, block.casterStart))
             m_terrain.emplace(i, *batch);
     }
@@ -445,6 +486,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     const int u = int(std::floor(L / 100.0f));
     if (m != 3) {
         updateWorld(camera);
+        updateScenery(camera);
         updateBlocks(u);
     }
     if (!ensureTarget(width, height))
@@ -491,6 +533,8 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     m_shadow->bind();
     bindFrame(frame, built.joints);
     if (m != 3 && m_shadowPasses) {
+        if (m_context)
+            drawBatch(*m_context, m_context->casterStart);
         for (int i = u - 1; i <= u + 1; ++i) {
             auto it = m_terrain.find(i);
             if (it != m_terrain.end())
@@ -540,6 +584,8 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
             if (it != m_terrain.end())
                 drawBatch(it->second, 0);
         }
+        if (m_context)
+            drawBatch(*m_context, 0);
         if (m_backdrop)
             drawBatch(*m_backdrop, 0);
         if (!carJoints.empty() && m_carMesh) {

@@ -50,6 +50,8 @@ public:
 
     // What the caches hold (for tests).
     std::vector<int> cachedBlocks() const;
+    // The revision of the scenery mesh in use; none without one.
+    std::optional<int> sceneryRevision() const;
     // Online riders' meshes: club frames with a stock mesh, riders with a design mesh.
     std::vector<ClubBike> cachedClubMeshes() const;
     std::vector<QString> cachedDesigns() const;
@@ -78,7 +80,9 @@ private:
     bool ensureTarget(int width, int height);
     static unsigned context_default();
     void updateWorld(const RideCamera &camera);
+    void updateScenery(const RideCamera &camera);
     void updateBlocks(int u);
+    void clearBlocks();
     void drawPack(const RideCamera &camera, const SceneFrame &frame);
 
     using GlClipControl = void (*)(unsigned, unsigned);
@@ -102,6 +106,8 @@ private:
     std::map<QString, std::pair<RiderKit, Batch>> m_designs; // by online rider id
     std::function<void(SceneFrame &)> m_frameHook;
     std::map<int, Batch> m_terrain;
+    std::optional<Batch> m_context;  // the real-world scenery of the route
+    std::optional<int> m_revision;   // its revision, also when its mesh is empty
     std::optional<int> m_activeBlock;
 };
 
@@ -111,7 +117,7 @@ private:
 int screenSamples(const QByteArray &glRenderer, int maxSamples);
 
 // The built-in worlds' blocks and backdrops (the renderer's defaults).
-BlockMesh worldBlock(const RideWorld &world, int index);
+BlockMesh worldBlock(const RideWorld &world, int index, bool ground = true);
 std::vector<WorldVertex> worldBackdrop(const RideWorld &world);
 
 } // namespace pm

@@ -157,6 +157,17 @@ void RideSceneView::setWorld(const RideWorld &world)
     requestRedraw();
 }
 
+void RideSceneView::setScenery(std::shared_ptr<const SceneryMesh> scenery)
+{
+    const auto &old = m_state.scenery;
+    const bool same = (!old && !scenery)
+        || (old && scenery && old->trackID == scenery->trackID && old->revision == scenery->revision);
+    if (same)
+        return;
+    m_state.scenery = std::move(scenery);
+    requestRedraw();
+}
+
 void RideSceneView::setCameraMode(int mode)
 {
     if (mode == m_state.mode)

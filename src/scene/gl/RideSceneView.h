@@ -53,6 +53,10 @@ public:
     void setTraffic(const std::optional<TrafficPass> &pass);
     void setGhost(const std::optional<GhostPose> &ghost);
     void setWeather(const std::optional<SkyWeather> &weather);
+    // Replaces the real-world scenery drawn around a route; null removes it. Nothing happens
+    // when the route id and revision are unchanged.
+    void setScenery(std::shared_ptr<const SceneryMesh> scenery);
+    const std::shared_ptr<const SceneryMesh> &scenery() const { return m_state.scenery; }
     // Nearby online riders as they are to be drawn.
     void setPack(const std::vector<PackPose> &pack);
     const std::vector<PackPose> &pack() const { return m_state.pack; }

@@ -2,7 +2,10 @@
 
 #include "scene/WorldVertex.h"
 
+#include <QString>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pm {
@@ -16,9 +19,20 @@ struct BlockMesh
     int casterStart = 0;
 };
 
-// Builds block `index` of a world. Called on the thread that draws (a view's render thread).
-using BlockBuilder = std::function<BlockMesh(const RideWorld &world, int index)>;
+// Builds block `index` of a world; `ground` is false while a scenery mesh of the route supplies
+// the ground beside the road. Called on the thread that draws (a view's render thread).
+using BlockBuilder = std::function<BlockMesh(const RideWorld &world, int index, bool ground)>;
 // The distant backdrop of a world.
 using BackdropBuilder = std::function<std::vector<WorldVertex>(const RideWorld &world)>;
+
+// The real-world scenery drawn around a route: one mesh whose vertices from `casterStart` on
+// cast shadows. Two sceneries with the same route id and revision are the same.
+struct SceneryMesh
+{
+    QString trackID;
+    int revision = 0;
+    std::shared_ptr<const std::vector<WorldVertex>> vertices;
+    int casterStart = 0;
+};
 
 } // namespace pm

@@ -213,7 +213,7 @@ void TestSceneGl::skyProbe()
     const int w = 160, h = 100;
     // Sky alone: no blocks, no backdrop.
     QVERIFY(m_scene->makeCurrent());
-    m_scene->renderer().setBlockBuilder([](const RideWorld &, int) { return BlockMesh{}; });
+    m_scene->renderer().setBlockBuilder([](const RideWorld &, int, bool) { return BlockMesh{}; });
     m_scene->renderer().setBackdropBuilder([](const RideWorld &) { return std::vector<WorldVertex>{}; });
     const QImage image = m_scene->render(camera, w, h);
     QVERIFY(m_scene->makeCurrent());
@@ -262,7 +262,7 @@ void TestSceneGl::farWallIsNoLighterThanSky()
     const Float3 o{start.position.x, start.position.y, start.position.z};
     const Float3 t{start.tangent.x, 0, start.tangent.z}, r{start.right.x, 0, start.right.z};
     QVERIFY(m_scene->makeCurrent());
-    m_scene->renderer().setBlockBuilder([=](const RideWorld &, int index) {
+    m_scene->renderer().setBlockBuilder([=](const RideWorld &, int index, bool) {
         BlockMesh block;
         if (index != 0)
             return block;

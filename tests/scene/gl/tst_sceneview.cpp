@@ -261,7 +261,7 @@ void TestSceneView::blocksFromTheViewsBuilder()
     const QImage plain = view.snapshotImage();
     QVERIFY(!plain.isNull());
     std::atomic<int> calls{0};
-    view.setBlockBuilder([&calls](const RideWorld &world, int index) {
+    view.setBlockBuilder([&calls](const RideWorld &world, int index, bool) {
         ++calls;
         BlockMesh block;
         const RideWorld::Pose p = world.pose(index * 100.0);
