@@ -35,7 +35,7 @@ int runPreview(const QString &previewSwitch, const QString &folder)
         std::fprintf(stderr, "pedalmoor: %s: %s\n", qPrintable(previewSwitch), error.what());
         return 1;
     }
-    std::fprintf(stderr, "pedalmoor: %s: previews are not available yet.\n", qPrintable(previewSwitch));
+    Q_UNREACHABLE(); // the command line passes only the switches above
     return 1;
 }
 

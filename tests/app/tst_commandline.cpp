@@ -99,7 +99,6 @@ private slots:
         QTest::newRow("unknown") << QStringList{"--bogus"} << false << "Unknown argument: --bogus";
         QTest::newRow("extra") << QStringList{"--background", "more"} << false << "Unexpected argument: more";
         QTest::newRow("preview without folder") << QStringList{"--snapshots"} << false << "--snapshots needs an output folder.";
-        QTest::newRow("preview not built") << QStringList{"--design-previews", "out"} << false << "previews are not available yet";
         QTest::newRow("preview folder fails") << QStringList{"--world-previews", QStringLiteral(PEDALMOOR_BIN "/out")} << false
                                               << "could not be created";
         QTest::newRow("design previews folder fails")
