@@ -68,6 +68,7 @@ namespace pm::app {
 class GameSetup;
 class GameStrava;
 class GameGarage;
+class OnlineScreens;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -144,6 +145,7 @@ class Game : public QObject
     Q_MOC_INCLUDE("hud/RideLayers.h")
     Q_MOC_INCLUDE("screens/SetupModel.h")
     Q_MOC_INCLUDE("app/GameStrava.h")
+    Q_MOC_INCLUDE("app/GameOnline.h")
     Q_MOC_INCLUDE("desktop/DesktopSettings.h")
     Q_MOC_INCLUDE("desktop/DesktopHudModel.h")
     Q_MOC_INCLUDE("earth/EarthSession.h")
@@ -200,6 +202,8 @@ class Game : public QObject
     Q_PROPERTY(pm::Multiplayer *online READ onlineObject CONSTANT)
     // The garage screen while the career sheet shows it (GameGarage.cpp), made on first use.
     Q_PROPERTY(pm::app::GameGarage *garage READ garage CONSTANT)
+    // The friends pane and the group card over it (GameOnline.cpp).
+    Q_PROPERTY(pm::app::OnlineScreens *onlineScreens READ onlineScreens CONSTANT)
 
 public:
     explicit Game(GameServices services, QObject *parent = nullptr);
@@ -417,6 +421,7 @@ public:
     pm::coach::Trainer *coachObject() const { return m_services.coach.get(); }
     pm::Multiplayer &online() const { return *m_services.online; }
     pm::Multiplayer *onlineObject() const { return m_services.online.get(); }
+    OnlineScreens *onlineScreens() const { return m_onlineScreens; }
     // Starts a friend's or group ride from the friends sheet (GameOnline.cpp): only while that
     // sheet is shown, with a signed-in account that is not a guest and not riding, and when the
     // online session takes the join over; the ride starts in the join's world at its distance.
@@ -488,6 +493,7 @@ private:
     void syncOnlinePack();
     pm::RiderPack m_onlinePack;
     bool m_onlinePackShown = false;
+    OnlineScreens *m_onlineScreens = nullptr;
 
     GameServices m_services;
     std::unique_ptr<pm::devices::BikeDevices> m_devices;

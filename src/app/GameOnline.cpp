@@ -1,7 +1,12 @@
-#include "app/Game.h"
+#include "app/GameOnline.h"
 
+#include "app/Game.h"
 #include "reallife/RealTrack.h"
 #include "scene/gl/RideSceneView.h"
+#include "socialui/FriendsPane.h"
+#include "socialui/OnlineHudModel.h"
+
+#include <QDateTime>
 
 #include <cmath>
 
@@ -31,6 +36,56 @@ void Game::wireOnline()
         m_services.online = std::make_unique<pm::Multiplayer>([clock] { return clock->now(); });
     }
     connect(m_services.online.get(), &pm::Multiplayer::joinReady, this, &Game::startJoinedRide);
+    m_onlineScreens = new OnlineScreens(*this);
+    m_onlineScreens->setParent(this);
+}
+
+OnlineScreens::OnlineScreens(Game &game)
+    : m_game(game),
+      m_friends(std::make_unique<pm::FriendsPane>(
+          game.onlineObject(), [&game] { return game.world(); },
+          [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })),
+      m_hud(std::make_unique<pm::OnlineHudModel>())
+{
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged})
+        connect(&game, signal, this, &OnlineScreens::refresh);
+    connect(game.onlineObject(), &pm::Multiplayer::changed, this, &OnlineScreens::refresh);
+    connect(m_hud.get(), &pm::OnlineHudModel::cheerRequested, game.onlineObject(),
+            qOverload<const QString &>(&pm::Multiplayer::cheer));
+    refresh();
+}
+
+OnlineScreens::~OnlineScreens() = default;
+
+QString OnlineScreens::world() const { return m_game.world().rawValue(); }
+bool OnlineScreens::preview() const { return m_game.preview(); }
+bool OnlineScreens::test() const { return pm::isTest(m_game.mode()); }
+
+void OnlineScreens::refresh()
+{
+    // The friends pane keeps its data fresh only while it is the open screen.
+    m_friends->setActive(m_game.panel() == Panel::friends);
+    const pm::Multiplayer &online = m_game.online();
+    const pm::Ride &ride = m_game.ride();
+    pm::OnlineHudInput in;
+    in.riding = online.riding() && !m_game.preview();
+    in.state = online.state();
+    in.riders = online.riders();
+    in.cheerMessage = online.cheerText();
+    in.reconnecting = online.reconnecting();
+    in.banded = online.banded();
+    in.test = pm::isTest(ride.mode);
+    in.privateRoom = online.isPrivateRoom();
+    in.roomLabel = online.roomLabel();
+    in.shareLocation = online.shareLocation();
+    in.located = online.locations().size();
+    in.world = ride.world;
+    in.routeOffset = ride.routeOffset;
+    in.distance = ride.distance;
+    in.lapPosition = ride.coursePosition();
+    in.sprintRunning = ride.sprint.running();
+    m_hud->update(in);
+    emit changed();
 }
 
 void Game::startJoinedRide(const pm::RideJoin &join)

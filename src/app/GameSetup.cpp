@@ -43,6 +43,12 @@ void GameSetup::registerScreens()
     ScreenSlots::add(rawValue(Panel::worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
                      {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
     ScreenSlots::add(rawValue(Panel::speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
+    ScreenSlots::add(rawValue(Panel::online), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
+    ScreenSlots::add(rawValue(Panel::friends), QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
+    ScreenSlots::add(QStringLiteral("OnlineButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineButton.qml")));
+    ScreenSlots::add(QStringLiteral("FriendsBadge"), QUrl(QStringLiteral("qrc:/Pedalmoor/SocialUi/FriendsBadge.qml")),
+                     {{QStringLiteral("online"), QStringLiteral("online")}});
+    ScreenSlots::add(QStringLiteral("RankShield"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/RankShieldSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
                      {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
     ScreenSlots::add(rawValue(Panel::realLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),

@@ -13,6 +13,7 @@ import Pedalmoor.Desktop as Desktop
 import Pedalmoor.Earth as Earth
 import Pedalmoor.Garage as Garage
 import Pedalmoor.Scene 1.0 as Scene
+import Pedalmoor.SocialUi as Social
 
 // The in-ride overlay over the scene. `Game.layers` decides what shows: nothing in desktop mode,
 // the heads-up display, or a dimmed screen (the setup panel with its sheet, the finished ride,
@@ -70,6 +71,7 @@ FocusScope {
         earthCard: Component { Earth.EarthHUD { objectName: "earthCard"; session: overlay.game.earth } }
         liveMap: Component { Earth.RideAtlas { objectName: "liveMap"; session: overlay.game.earth } }
         mapCredits: Component { Earth.EarthCredits { objectName: "mapCredits"; width: 520 } }
+        onlineCard: overlay.game.onlineScreens.hud.riding ? onlineHud : null
         // The card decides itself whether it has a cue to show.
         coachCard: Component {
             TrainerHUD {
@@ -183,6 +185,10 @@ FocusScope {
                 }
             }
         }
+    }
+    Component {
+        id: onlineHud
+        Social.OnlineHUD { objectName: "onlineCard"; hud: overlay.game.onlineScreens.hud }
     }
     Component {
         id: missionHud

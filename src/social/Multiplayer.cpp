@@ -934,4 +934,10 @@ void Multiplayer::joinScheduledRide(const QString &rideID)
     });
 }
 
+void Multiplayer::offerJoin(const RideJoin &join)
+{
+    if (join.generation == m_generation && !m_riding)
+        emit joinReady(join);
+}
+
 } // namespace pm

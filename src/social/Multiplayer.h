@@ -211,6 +211,9 @@ public:
     Q_INVOKABLE void cancelScheduledRide(const QString &rideID);
     Q_INVOKABLE void joinFriend(const QString &username);
     Q_INVOKABLE void joinScheduledRide(const QString &rideID);
+    // A join a screen asked for with its own routes and checked: announced by `joinReady` while
+    // it belongs to the current sign-in and no ride runs.
+    void offerJoin(const RideJoin &join);
 
 signals:
     void changed();

@@ -9,7 +9,7 @@ import Pedalmoor.SocialUi
 ColumnLayout {
     id: list
     required property FriendsPane pane
-    readonly property SocialSession online: pane.online
+    readonly property QtObject online: pane.online
     spacing: 10
 
     RowLayout {

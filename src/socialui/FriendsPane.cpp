@@ -2,7 +2,7 @@
 
 #include "socialui/FriendsRules.h"
 #include "socialui/RidePlanner.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 namespace pm {
 
@@ -11,26 +11,15 @@ constexpr int refreshMs = 10000;
 constexpr int busyPollMs = 100;
 } // namespace
 
-FriendsPane::FriendsPane(SocialSession *online, std::function<RideWorld()> world, std::function<double()> clock,
+FriendsPane::FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
                          QObject *parent)
     : QObject(parent), m_online(online), m_world(std::move(world)), m_clock(std::move(clock)), m_now(m_clock())
 {
     m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &FriendsPane::tick);
-    connect(online, &SocialSession::identityChanged, this, &FriendsPane::followAccount);
-    connect(online, &SocialSession::socialChanged, this, &FriendsPane::rebuild);
-    for (auto signal : {&SocialSession::socialBusyChanged, &SocialSession::participateChanged,
-                        &SocialSession::roomChanged, &SocialSession::connectingChanged})
-        connect(online, signal, this, &FriendsPane::changed);
-    connect(online, &SocialSession::friendActionDone, this,
-            [this](const QString &action, const QString &username, bool ok) {
-                if (action != QStringLiteral("request") || !m_pendingRequest || *m_pendingRequest != username)
-                    return;
-                m_pendingRequest.reset();
-                if (ok && friends::cleanHandle(m_handle) == username)
-                    setHandle(QString());
-            });
+    connect(online, &Multiplayer::changed, this, &FriendsPane::followSession);
+    m_shown = online->social();
     rebuild();
 }
 
@@ -155,7 +144,6 @@ void FriendsPane::setPage(const SocialPage &page)
             m_detail.release()->deleteLater();
         if (const auto target = detailTarget(page)) {
             m_detail = std::make_unique<RideDetail>(m_online, *target, &m_tracks, m_clock);
-            connect(m_detail.get(), &RideDetail::joinReady, this, &FriendsPane::joinReady);
         }
     }
     emit changed();
@@ -201,6 +189,16 @@ void FriendsPane::openEvent(const QString &rideID)
     setPage(SocialPage::event(rideID));
 }
 
+void FriendsPane::followSession()
+{
+    // The lists are rebuilt only when the friends data itself changed.
+    if (m_online->social() != m_shown) {
+        m_shown = m_online->social();
+        rebuild();
+    }
+    followAccount();
+}
+
 void FriendsPane::followAccount()
 {
     emit changed();
@@ -224,14 +222,14 @@ void FriendsPane::tick()
     if (m_online->socialBusy())
         return m_timer.start(busyPollMs);
     m_now = m_clock();
-    m_online->refreshSocial();
+    m_online->refreshFriends();
     rebuild();
     m_timer.start(refreshMs);
 }
 
 void FriendsPane::refresh()
 {
-    m_online->refreshSocial();
+    m_online->refreshFriends();
 }
 
 void FriendsPane::sendRequest()
@@ -239,23 +237,30 @@ void FriendsPane::sendRequest()
     const QString u = friends::cleanHandle(m_handle);
     if (u.isEmpty() || m_online->socialBusy())
         return;
-    if (m_online->updateFriend(QStringLiteral("request"), u))
-        m_pendingRequest = u;
+    m_pendingRequest = u;
+    QPointer<FriendsPane> self(this);
+    m_online->requestFriend(u, [self, u](bool ok) {
+        if (!self || self->m_pendingRequest != u)
+            return;
+        self->m_pendingRequest.reset();
+        if (ok && friends::cleanHandle(self->m_handle) == u)
+            self->setHandle(QString());
+    });
 }
 
 void FriendsPane::accept(const QString &username)
 {
-    m_online->updateFriend(QStringLiteral("accept"), username);
+    m_online->acceptFriend(username);
 }
 
 void FriendsPane::decline(const QString &username)
 {
-    m_online->updateFriend(QStringLiteral("decline"), username);
+    m_online->declineFriend(username);
 }
 
 void FriendsPane::cancelRequest(const QString &username)
 {
-    m_online->updateFriend(QStringLiteral("remove"), username);
+    m_online->removeFriend(username);
 }
 
 void FriendsPane::askRemove(const QString &username)
@@ -270,7 +275,7 @@ void FriendsPane::confirmRemove()
     m_removing.reset();
     emit changed();
     if (username)
-        m_online->updateFriend(QStringLiteral("remove"), *username);
+        m_online->removeFriend(*username);
 }
 
 void FriendsPane::keepFriend()

@@ -6,7 +6,7 @@
 #include "socialui/FriendsModels.h"
 #include "socialui/RideDetail.h"
 #include "socialui/RidePlanner.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +28,7 @@ class FriendsPane : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the game")
-    Q_PROPERTY(pm::SocialSession *online READ online CONSTANT)
+    Q_PROPERTY(pm::Multiplayer *online READ online CONSTANT)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(Page page READ page NOTIFY changed)
@@ -53,11 +53,11 @@ public:
 
     // `world` gives the course of the session when the planner opens; `clock` the current time
     // in seconds since 1970.
-    FriendsPane(SocialSession *online, std::function<RideWorld()> world, std::function<double()> clock,
+    FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
                 QObject *parent = nullptr);
     ~FriendsPane() override;
 
-    SocialSession *online() const { return m_online; }
+    Multiplayer *online() const { return m_online; }
     bool active() const { return m_active; }
     void setActive(bool on);
     Content content() const;
@@ -97,17 +97,16 @@ public:
 signals:
     void activeChanged();
     void changed();
-    // A join from the detail page passed its checks: the ride starts with it.
-    void joinReady(const pm::RideJoin &join);
 
 private:
     void setPage(const SocialPage &page);
     std::optional<RideDetail::Target> detailTarget(const SocialPage &page) const;
+    void followSession();
     void followAccount();
     void tick();
     void rebuild();
 
-    QPointer<SocialSession> m_online;
+    QPointer<Multiplayer> m_online;
     std::function<RideWorld()> m_world;
     std::function<double()> m_clock;
     bool m_active = false;
@@ -117,6 +116,7 @@ private:
     QString m_handle;
     std::optional<QString> m_removing;
     std::optional<QString> m_pendingRequest;
+    std::optional<OnlineSocial> m_shown;
     QString m_watched;
     FriendsListModel m_friends;
     RideCalendarModel m_calendar;

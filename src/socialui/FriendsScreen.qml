@@ -9,7 +9,7 @@ import Pedalmoor.SocialUi
 Item {
     id: screen
     required property FriendsPane pane
-    readonly property SocialSession online: pane.online
+    readonly property QtObject online: pane.online
     signal openMultiplayer()
 
     implicitWidth: 780

@@ -3,14 +3,31 @@
 #include "socialui/OnlineHudRules.h"
 #include "socialui/SocialUiTexts.h"
 
+#include <algorithm>
+
 namespace pm {
 
 void OnlineHudModel::update(const OnlineHudInput &input)
 {
     m_in = input;
-    beginResetModel();
-    m_rows = m_in.state ? onlinehud::nearby(m_in.riders, position(), m_in.world) : QList<OnlineRider>();
-    endResetModel();
+    QList<OnlineRider> rows = m_in.state ? onlinehud::nearby(m_in.riders, position(), m_in.world) : QList<OnlineRider>();
+    // The card is fed every frame: the rows are rebuilt only when other riders take them, so a
+    // row's cheer button outlives the updates of its figures.
+    const auto sameRiders = [&] {
+        return rows.size() == m_rows.size()
+            && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const OnlineRider &a, const OnlineRider &b) {
+                   return a.id == b.id;
+               });
+    };
+    if (sameRiders()) {
+        m_rows = std::move(rows);
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    } else {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
     emit changed();
 }
 

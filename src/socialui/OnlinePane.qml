@@ -8,7 +8,7 @@ import Pedalmoor.SocialUi
 // "Ride online", the room and the rankings of the shown world.
 Item {
     id: pane
-    required property SocialSession online
+    required property QtObject online
     property string world: "vuraz"
     property bool preview: true
     property bool test: false
@@ -79,7 +79,7 @@ Item {
                         color: Ui.Palette.mint
                         enabled: rules.canUseDefault
                         opacity: enabled ? 1 : 0.4
-                        MouseArea { anchors.fill: parent; onClicked: pane.online.address = pane.online.defaultAddress }
+                        MouseArea { anchors.fill: parent; onClicked: rules.useDefault() }
                     }
                 }
                 Ui.PanelField {
@@ -113,7 +113,7 @@ Item {
                     ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
-                        Ui.PlainText { objectName: "accountName"; text: pane.online.identityName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Ui.PlainText { objectName: "accountName"; text: pane.online.accountName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
                         Ui.PlainText { objectName: "accountLine"; text: rules.accountLine; font.pixelSize: 12; color: Ui.Palette.muted }
                     }
                     Ui.Press {
@@ -176,7 +176,7 @@ Item {
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: pane.online.signedIn ? rankingsCard : signIn
+            sourceComponent: rules.signedIn ? rankingsCard : signIn
         }
     }
     Component {

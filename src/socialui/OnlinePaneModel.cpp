@@ -7,7 +7,7 @@ namespace pm {
 
 OnlinePaneModel::OnlinePaneModel(QObject *parent) : QObject(parent) {}
 
-void OnlinePaneModel::setOnline(SocialSession *online)
+void OnlinePaneModel::setOnline(Multiplayer *online)
 {
     if (online == m_online)
         return;
@@ -15,10 +15,17 @@ void OnlinePaneModel::setOnline(SocialSession *online)
         disconnect(m_online, nullptr, this, nullptr);
     m_online = online;
     if (online) {
-        for (auto signal : {&SocialSession::addressChanged, &SocialSession::connectingChanged,
-                            &SocialSession::identityChanged, &SocialSession::participateChanged,
-                            &SocialSession::roomChanged})
-            connect(online, signal, this, &OnlinePaneModel::changed);
+        connect(online, &Multiplayer::changed, this, &OnlinePaneModel::follow);
+    }
+    follow();
+}
+
+void OnlinePaneModel::follow()
+{
+    const bool signedIn = m_online && m_online->signedIn();
+    if (signedIn != m_signedIn) {
+        m_signedIn = signedIn;
+        emit signedInChanged();
     }
     emit changed();
 }
@@ -60,7 +67,7 @@ QVariantList OnlinePaneModel::features() const
 
 bool OnlinePaneModel::canUseDefault() const
 {
-    return m_online && !m_online->connecting() && m_online->address() != m_online->defaultAddress();
+    return m_online && !m_online->connecting() && m_online->address() != Multiplayer::builtInAddress;
 }
 
 QString OnlinePaneModel::accountLine() const
@@ -77,14 +84,20 @@ QString OnlinePaneModel::footer() const
 {
     if (!m_online)
         return {};
-    return onlinepane::footerNote(m_online->roomIsValid(), m_online->riding(), m_online->participate(), m_preview,
+    return onlinepane::footerNote(m_online->isRoomValid(), m_online->riding(), m_online->participate(), m_preview,
                                   m_world.isRoute())
         .text;
 }
 
 bool OnlinePaneModel::footerAccent() const
 {
-    return m_online && !m_online->roomIsValid();
+    return m_online && !m_online->isRoomValid();
+}
+
+void OnlinePaneModel::useDefault()
+{
+    if (canUseDefault())
+        m_online->setAddress(Multiplayer::builtInAddress);
 }
 
 void OnlinePaneModel::editRoom(const QString &typed)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ride/RideWorld.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,7 @@ class OnlinePaneModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pm::SocialSession *online READ online WRITE setOnline NOTIFY changed)
+    Q_PROPERTY(pm::Multiplayer *online READ online WRITE setOnline NOTIFY changed)
     Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY changed)
     Q_PROPERTY(bool preview READ preview WRITE setPreview NOTIFY changed)
     Q_PROPERTY(bool test READ test WRITE setTest NOTIFY changed)
@@ -27,12 +27,15 @@ class OnlinePaneModel : public QObject
     Q_PROPERTY(QString leaveLabel READ leaveLabel NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
     Q_PROPERTY(bool footerAccent READ footerAccent NOTIFY changed)
+    // Told only when it flips: the pane swaps the sign-in sheet and the rankings on it, and the
+    // rankings start a request (a change of the session) as they come.
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
 
 public:
     explicit OnlinePaneModel(QObject *parent = nullptr);
 
-    SocialSession *online() const { return m_online; }
-    void setOnline(SocialSession *online);
+    Multiplayer *online() const { return m_online; }
+    void setOnline(Multiplayer *online);
     QString world() const { return m_world.rawValue(); }
     void setWorld(const QString &id);
     bool preview() const { return m_preview; }
@@ -47,18 +50,25 @@ public:
     QString leaveLabel() const;
     QString footer() const;
     bool footerAccent() const;
+    bool signedIn() const { return m_signedIn; }
 
     // The room field after an edit: upper case when all ASCII.
     Q_INVOKABLE void editRoom(const QString &typed);
+    // Puts the built-in server back in the address field.
+    Q_INVOKABLE void useDefault();
 
 signals:
     void changed();
+    void signedInChanged();
 
 private:
-    QPointer<SocialSession> m_online;
+    void follow();
+
+    QPointer<Multiplayer> m_online;
     RideWorld m_world;
     bool m_preview = true;
     bool m_test = false;
+    bool m_signedIn = false;
 };
 
 } // namespace pm

@@ -1,6 +1,6 @@
 #include "socialui/OnlineRankings.h"
 
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
 
 namespace pm {
@@ -77,7 +77,7 @@ QList<Cell> statCells(const OnlineStats &stats, bool realLife)
 
 OnlineRankings::OnlineRankings(QObject *parent) : QAbstractListModel(parent) {}
 
-void OnlineRankings::setOnline(SocialSession *online)
+void OnlineRankings::setOnline(Multiplayer *online)
 {
     if (online == m_online)
         return;
@@ -85,8 +85,12 @@ void OnlineRankings::setOnline(SocialSession *online)
         disconnect(m_online, nullptr, this, nullptr);
     m_online = online;
     if (online) {
-        connect(online, &SocialSession::rankingsChanged, this, &OnlineRankings::reload);
-        connect(online, &SocialSession::errorChanged, this, &OnlineRankings::changed);
+        // The session changes on every ride tick: the board is rebuilt only when its rows differ.
+        connect(online, &Multiplayer::changed, this, [this] {
+            if (rankings::entries(shownBoard(), m_online->leaders()) != m_rows)
+                return reload();
+            emit changed();
+        });
     }
     reload();
     refresh();
@@ -142,7 +146,7 @@ rankings::Board OnlineRankings::shownBoard() const
 
 OnlineRankings::Content OnlineRankings::content() const
 {
-    if (!m_online || !m_online->error().isEmpty())
+    if (!m_online || !m_online->errorText().isEmpty())
         return Content::message;
     if (m_online->refreshing())
         return Content::progress;
@@ -163,8 +167,8 @@ bool OnlineRankings::sprintTitle() const
 
 QString OnlineRankings::message() const
 {
-    if (m_online && !m_online->error().isEmpty())
-        return m_online->error();
+    if (m_online && !m_online->errorText().isEmpty())
+        return m_online->errorText();
     if (shownBoard() == rankings::Board::profile)
         return socialuitext::guestUnranked;
     return rankings::emptyText(shownBoard());
@@ -172,7 +176,7 @@ QString OnlineRankings::message() const
 
 QString OnlineRankings::messageSymbol() const
 {
-    if (m_online && !m_online->error().isEmpty())
+    if (m_online && !m_online->errorText().isEmpty())
         return QStringLiteral("wifi.exclamationmark");
     if (shownBoard() == rankings::Board::profile)
         return QStringLiteral("person.crop.circle");

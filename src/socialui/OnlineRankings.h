@@ -2,7 +2,7 @@
 
 #include "online/OnlineStats.h"
 #include "ride/RideWorld.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -41,7 +41,7 @@ class OnlineRankings : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pm::SocialSession *online READ online WRITE setOnline NOTIFY changed)
+    Q_PROPERTY(pm::Multiplayer *online READ online WRITE setOnline NOTIFY changed)
     Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY changed)
     Q_PROPERTY(QStringList tabs READ tabs NOTIFY changed)
     Q_PROPERTY(QString board READ board WRITE setBoard NOTIFY changed)
@@ -59,8 +59,8 @@ public:
 
     explicit OnlineRankings(QObject *parent = nullptr);
 
-    SocialSession *online() const { return m_online; }
-    void setOnline(SocialSession *online);
+    Multiplayer *online() const { return m_online; }
+    void setOnline(Multiplayer *online);
     QString world() const;
     // A world by its id; a route is given with setCourse.
     void setWorld(const QString &id);
@@ -88,7 +88,7 @@ private:
     rankings::Board shownBoard() const;
     void reload();
 
-    QPointer<SocialSession> m_online;
+    QPointer<Multiplayer> m_online;
     RideWorld m_world;
     rankings::Board m_board = rankings::Board::sprint;
     QList<OnlineLeaders::Entry> m_rows;

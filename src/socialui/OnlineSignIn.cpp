@@ -1,13 +1,13 @@
 #include "socialui/OnlineSignIn.h"
 
 #include "socialui/OnlinePaneRules.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 namespace pm {
 
 OnlineSignIn::OnlineSignIn(QObject *parent) : QObject(parent) {}
 
-void OnlineSignIn::setOnline(SocialSession *online)
+void OnlineSignIn::setOnline(Multiplayer *online)
 {
     if (online == m_online)
         return;
@@ -15,8 +15,7 @@ void OnlineSignIn::setOnline(SocialSession *online)
         disconnect(m_online, nullptr, this, nullptr);
     m_online = online;
     if (online) {
-        connect(online, &SocialSession::connectingChanged, this, &OnlineSignIn::stateChanged);
-        connect(online, &SocialSession::errorChanged, this, &OnlineSignIn::stateChanged);
+        connect(online, &Multiplayer::changed, this, &OnlineSignIn::stateChanged);
     }
     emit onlineChanged();
     emit stateChanged();
@@ -87,12 +86,12 @@ QString OnlineSignIn::buttonLabel() const
 
 QString OnlineSignIn::message() const
 {
-    return onlinepane::signInMessage(m_online ? m_online->error() : QString()).text;
+    return onlinepane::signInMessage(m_online ? m_online->errorText() : QString()).text;
 }
 
 bool OnlineSignIn::messageAccent() const
 {
-    return onlinepane::signInMessage(m_online ? m_online->error() : QString()).accent;
+    return onlinepane::signInMessage(m_online ? m_online->errorText() : QString()).accent;
 }
 
 void OnlineSignIn::submit()
@@ -101,7 +100,7 @@ void OnlineSignIn::submit()
         return;
     const QString password = m_password;
     setPassword(QString());
-    m_online->signIn(mode(), m_username, password, m_name);
+    m_online->join(mode(), m_username, password, m_name);
 }
 
 void OnlineSignIn::dismissed()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "online/OnlineAccess.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +18,7 @@ class OnlineSignIn : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(pm::SocialSession *online READ online WRITE setOnline NOTIFY onlineChanged)
+    Q_PROPERTY(pm::Multiplayer *online READ online WRITE setOnline NOTIFY onlineChanged)
     Q_PROPERTY(bool membersOnly READ membersOnly WRITE setMembersOnly NOTIFY modeChanged)
     Q_PROPERTY(QStringList tabs READ tabs NOTIFY modeChanged)
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
@@ -35,8 +35,8 @@ class OnlineSignIn : public QObject
 public:
     explicit OnlineSignIn(QObject *parent = nullptr);
 
-    SocialSession *online() const { return m_online; }
-    void setOnline(SocialSession *online);
+    Multiplayer *online() const { return m_online; }
+    void setOnline(Multiplayer *online);
     bool membersOnly() const { return m_membersOnly; }
     // Fixed at creation: also picks the mode the sheet opens on.
     void setMembersOnly(bool on);
@@ -71,7 +71,7 @@ signals:
     void stateChanged();
 
 private:
-    QPointer<SocialSession> m_online;
+    QPointer<Multiplayer> m_online;
     bool m_membersOnly = false;
     OnlineAccess m_mode = OnlineAccess::guest;
     QString m_username;

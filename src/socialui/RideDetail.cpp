@@ -18,11 +18,11 @@ QVariantMap line(const QString &text, const QString &style)
 }
 } // namespace
 
-RideDetail::RideDetail(SocialSession *online, const Target &target, RouteList *tracks, std::function<double()> clock,
+RideDetail::RideDetail(Multiplayer *online, const Target &target, RouteList *tracks, std::function<double()> clock,
                        QObject *parent)
     : QObject(parent), m_online(online), m_target(target), m_tracks(tracks), m_clock(std::move(clock))
 {
-    connect(online, &SocialSession::socialBusyChanged, this, &RideDetail::changed);
+    connect(online, &Multiplayer::changed, this, &RideDetail::changed);
 }
 
 QString RideDetail::courseID() const
@@ -170,39 +170,30 @@ void RideDetail::startJoin()
         return;
     const QString course = courseID();
     const RideInput input = m_source;
-    const Target target = m_target;
-    const RouteList tracks = *m_tracks;
-    auto result = std::make_shared<std::optional<RideJoin>>();
-    const auto operation = [this, target, tracks, result](const SocialClient &client,
-                                                         std::function<void(std::optional<QString>)> finish) {
-        const auto *f = std::get_if<OnlineFriend>(&target);
-        const auto *r = std::get_if<ScheduledRide>(&target);
-        client.join(f ? std::optional<QString>(f->username) : std::nullopt,
-                    r ? std::optional<ScheduledRide>(*r) : std::nullopt, tracks, this,
-                    [finish, result](OnlineResult<RideJoin> reply) {
-                        if (const auto *join = std::get_if<RideJoin>(&reply)) {
-                            *result = *join;
-                            return finish(std::nullopt);
-                        }
-                        finish(failureText(reply));
-                    });
-    };
     QPointer<RideDetail> self(this);
-    m_joining = m_online->performSocial(operation, [self, course, input, result](bool ok) {
+    // A checked join goes out through the session's joinReady, where the ride session starts it.
+    const auto answer = [self, course, input](std::optional<RideJoin> join) {
         if (!self)
             return;
         self->m_joining = false;
         emit self->changed();
-        if (!ok || !*result)
+        if (!join)
             return;
-        if ((*result)->world.rawValue() != course || self->m_source != input) {
+        if (join->world.rawValue() != course || self->m_source != input) {
             self->setSessionChanged(true);
-            self->m_online->refreshSocial();
+            self->m_online->refreshFriends();
             return;
         }
-        emit self->joinReady(**result);
-    });
+        self->m_online->offerJoin(*join);
+    };
+    m_joining = true;
     emit changed();
+    if (const auto *f = std::get_if<OnlineFriend>(&m_target))
+        m_online->joinFriend(f->username, *m_tracks, answer);
+    else if (const auto *r = std::get_if<ScheduledRide>(&m_target))
+        m_online->joinScheduledRide(*r, *m_tracks, answer);
+    else
+        answer(std::nullopt);
 }
 
 } // namespace pm

@@ -3,7 +3,7 @@
 #include "ride/Mode.h"
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ class RideDetail : public QObject
 public:
     using Target = std::variant<OnlineFriend, ScheduledRide>;
 
-    RideDetail(SocialSession *online, const Target &target, RouteList *tracks, std::function<double()> clock,
+    RideDetail(Multiplayer *online, const Target &target, RouteList *tracks, std::function<double()> clock,
                QObject *parent = nullptr);
 
     bool isEvent() const { return std::holds_alternative<ScheduledRide>(m_target); }
@@ -76,14 +76,12 @@ public:
 
 signals:
     void changed();
-    // The join is checked and the ride can start with it.
-    void joinReady(const pm::RideJoin &join);
     void problem(const QString &text);
 
 private:
     std::shared_ptr<const RealTrack> reverseCandidate() const;
 
-    QPointer<SocialSession> m_online;
+    QPointer<Multiplayer> m_online;
     Target m_target;
     RouteList *m_tracks;
     std::function<double()> m_clock;

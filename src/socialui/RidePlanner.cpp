@@ -3,7 +3,7 @@
 #include "reallife/RealTrack.h"
 #include "social/SocialClient.h"
 #include "socialui/PlannerTimes.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
 
 #include <QDateTime>
@@ -50,7 +50,7 @@ QHash<int, QByteArray> InviteeModel::roleNames() const
     return {{UsernameRole, "username"}, {NameRole, "name"}, {SelectedRole, "selected"}, {EnabledRole, "rowEnabled"}};
 }
 
-RidePlanner::RidePlanner(SocialSession *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
+RidePlanner::RidePlanner(Multiplayer *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
                          const std::optional<QString> &username, RouteList *tracks, double now, QObject *parent)
     : QObject(parent), m_online(online), m_friends(friends), m_initial(initial), m_tracks(tracks),
       m_startsAt(plannertimes::initialStart(now))
@@ -58,7 +58,7 @@ RidePlanner::RidePlanner(SocialSession *online, const QList<OnlineFriend> &frien
     if (username)
         m_invitees.insert(*username);
     if (online)
-        connect(online, &SocialSession::socialBusyChanged, this, &RidePlanner::changed);
+        connect(online, &Multiplayer::changed, this, &RidePlanner::changed);
     refreshRows();
 }
 
@@ -260,28 +260,15 @@ void RidePlanner::schedule()
     const bool band = m_together;
     const QStringList invitees = selectedInvitees();
     QPointer<RidePlanner> self(this);
-    const auto operation = [=](const SocialClient &client, std::function<void(std::optional<QString>)> finish) {
-        client.scheduleRide(title, world, routeName, start, band, invitees, m_online,
-                            [finish](OnlineResult<bool> result) {
-                                if (const bool *ok = std::get_if<bool>(&result))
-                                    return finish(*ok ? std::nullopt : std::optional<QString>(QString()));
-                                finish(failureText(result));
-                            });
-    };
-    const bool started = m_online->performSocial(operation, [self](bool ok) {
+    // The session reloads the friends data after an acknowledged plan.
+    m_online->scheduleRide(title, world, routeName, start, band, invitees, [self](bool ok) {
         if (!self)
             return;
         self->m_sending = false;
         emit self->changed();
-        if (ok) {
-            self->m_online->refreshSocial();
+        if (ok)
             emit self->finished();
-        }
     });
-    if (!started) {
-        m_sending = false;
-        emit changed();
-    }
 }
 
 } // namespace pm

@@ -3,7 +3,7 @@
 #include "ride/RideWorld.h"
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -69,7 +69,7 @@ class RidePlanner : public QObject
     Q_PROPERTY(pm::InviteeModel *friends READ friendsModel CONSTANT)
 
 public:
-    RidePlanner(SocialSession *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
+    RidePlanner(Multiplayer *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
                 const std::optional<QString> &username, RouteList *tracks, double now, QObject *parent = nullptr);
 
     QString title() const { return m_title; }
@@ -119,7 +119,7 @@ signals:
 private:
     void refreshRows();
 
-    QPointer<SocialSession> m_online;
+    QPointer<Multiplayer> m_online;
     QList<OnlineFriend> m_friends;
     RideWorld m_initial;
     RouteList *m_tracks;

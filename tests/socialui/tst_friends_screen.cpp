@@ -2,7 +2,7 @@
 #include "online/OnlineTexts.h"
 #include "socialui/FriendsPane.h"
 #include "socialui/RidePlanner.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 #include "support/QuickHarness.h"
 #include "SocialUiFixtures.h"
 #include "support/QuickItems.h"
@@ -34,8 +34,7 @@ class TestFriendsScreen : public QObject
     QProcess m_server;
     QString m_log;
     QString m_address;
-    std::unique_ptr<OnlineSession> m_session;
-    std::unique_ptr<SocialSession> m_online;
+    std::unique_ptr<Multiplayer> m_online;
     std::unique_ptr<FriendsPane> m_pane;
     test::QuickHarness m_quick;
 
@@ -89,8 +88,7 @@ private slots:
         QVERIFY(port > 0);
         m_address = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
-        m_session = makeOnlineSession();
-        m_online = std::make_unique<SocialSession>(m_session.get(), QStringLiteral("https://ride.pedalmoor.example"));
+        m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; });
@@ -140,7 +138,7 @@ Window {
         // Return submits: the password is empty at once.
         QCOMPARE(m_quick.text("passwordField"), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
-                                  qPrintable(m_online->error() + m_online->socialError()), 15000);
+                                  qPrintable(m_online->errorText() + m_online->socialErrorText()), 15000);
         QCOMPARE(captured("/v1/register").size(), 1);
         QCOMPARE(captured("/v1/register").first().value("body").toString(),
                  QString(R"({"name":"Crew","password":"password1","username":"crew_7"})"));
@@ -164,14 +162,14 @@ Window {
         // A refused name keeps the field and shows the client's message under the page.
         m_quick.type("addFriendField", "@@zed");
         m_quick.click("addFriendButton");
-        QTRY_COMPARE(m_online->socialError(),
+        QTRY_COMPARE(m_online->socialErrorText(),
                      QString("Enter the account username, using 3–24 letters, numbers or underscores."));
         QCOMPARE(m_quick.text("addFriendField"), QString("@@zed"));
         QVERIFY(m_quick.shown("socialError"));
 
         m_quick.click("accept kai_2");
         QTRY_COMPARE_WITH_TIMEOUT(friendOrder(), (QStringList{"ana_1", "kai_2", "mo_3", "sol_4", "zed_5"}), 10000);
-        QVERIFY(m_online->socialError().isEmpty());
+        QVERIFY(m_online->socialErrorText().isEmpty());
     }
 
     void removeAsksFirst()
@@ -234,7 +232,7 @@ Window {
 
     void joinFriendsRide()
     {
-        QSignalSpy joins(m_pane.get(), &FriendsPane::joinReady);
+        QSignalSpy joins(m_online.get(), &Multiplayer::joinReady);
         QTRY_VERIFY(m_quick.shown("join ana_1"));
         m_quick.click("join ana_1");
         QTRY_VERIFY(m_quick.shown("joinButton"));

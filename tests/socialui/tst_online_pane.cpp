@@ -1,5 +1,5 @@
 #include "online/OnlineSession.h"
-#include "socialui/SocialSession.h"
+#include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
@@ -25,8 +25,7 @@ class TestOnlinePane : public QObject
     QTemporaryDir m_dir;
     QProcess m_server;
     QString m_address;
-    std::unique_ptr<OnlineSession> m_session;
-    std::unique_ptr<SocialSession> m_online;
+    std::unique_ptr<Multiplayer> m_online;
     test::QuickHarness m_quick;
 
     void shot(const QString &name) { QVERIFY(test::screenshot(m_quick.window.get(), name + ".png", 200)); }
@@ -41,15 +40,14 @@ private slots:
         QVERIFY(m_server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
         m_address = QStringLiteral("http://127.0.0.1:%1").arg(m_server.readLine().trimmed().toInt());
-        m_session = makeOnlineSession();
-        m_online = std::make_unique<SocialSession>(m_session.get(), QStringLiteral("https://ride.pedalmoor.example"));
+        m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         const QByteArray source = R"(
 import QtQuick
 import Pedalmoor.Ui as Ui
 import Pedalmoor.SocialUi
 Window {
     id: window
-    required property SocialSession online
+    required property QtObject online
     width: 820; height: 405; color: Ui.Palette.background
     OnlinePane { x: 20; y: 20; width: 780; height: 365; online: window.online; world: "alpine" }
 }

@@ -1,3 +1,4 @@
+#include "socialui/FriendsBadge.h"
 #include "socialui/FriendsRules.h"
 #include "socialui/OnlineHudRules.h"
 #include "socialui/OnlinePaneRules.h"
@@ -431,6 +432,34 @@ private slots:
         const auto d = friends::badgeDot(social, watched, 1'800'000'000);
         QCOMPARE(int(d), dot);
         QCOMPARE(friends::badgeTooltip(d).isEmpty(), d == friends::Dot::none);
+    }
+    // The badge follows an account only while riding online with an account that is not a guest.
+    void badgeWatchedAccount_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<bool>("participate");
+        QTest::addColumn<QString>("watched");
+        QTest::newRow("signed out") << false << false << false << QString();
+        QTest::newRow("account riding online") << true << false << true << QString("id-9");
+        QTest::newRow("account offline") << true << false << false << QString();
+        QTest::newRow("guest riding online") << true << true << true << QString();
+    }
+    void badgeWatchedAccount()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, guest);
+        QFETCH(bool, participate);
+        QFETCH(QString, watched);
+        Multiplayer online([] { return 0.0; });
+        if (signedIn)
+            online.adopt(*OnlineServer::fromAddress("http://127.0.0.1:9"), OnlineIdentity{"t", "id-9", "Nine", guest});
+        online.setParticipate(participate);
+        FriendsBadgeModel badge;
+        badge.setClock([] { return 1'800'000'000.0; });
+        badge.setOnline(&online);
+        QCOMPARE(badge.watchedAccount(), watched);
+        QCOMPARE(badge.dotName(), QString()); // no social data held yet
     }
     void badgeNoDataNoDot()
     {

@@ -1,0 +1,72 @@
+#include "socialui/FriendsBadge.h"
+
+#include <QDateTime>
+
+namespace pm {
+
+FriendsBadgeModel::FriendsBadgeModel(QObject *parent)
+    : QObject(parent), m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
+{
+    m_timer.setTimerType(Qt::CoarseTimer);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &FriendsBadgeModel::tick);
+}
+
+void FriendsBadgeModel::setOnline(Multiplayer *online)
+{
+    if (online == m_online)
+        return;
+    if (m_online)
+        disconnect(m_online, nullptr, this, nullptr);
+    m_online = online;
+    if (online)
+        connect(online, &Multiplayer::changed, this, &FriendsBadgeModel::follow);
+    follow();
+}
+
+QString FriendsBadgeModel::watchedAccount() const
+{
+    if (!m_online || !m_online->participate() || !m_online->identity() || m_online->guest())
+        return {};
+    return m_online->identity()->id;
+}
+
+friends::Dot FriendsBadgeModel::dot() const
+{
+    if (!m_online)
+        return friends::Dot::none;
+    return friends::badgeDot(m_online->social(), !watchedAccount().isEmpty(), m_clock());
+}
+
+QString FriendsBadgeModel::dotName() const
+{
+    switch (dot()) {
+    case friends::Dot::amber: return QStringLiteral("amber");
+    case friends::Dot::mint: return QStringLiteral("mint");
+    case friends::Dot::none: break;
+    }
+    return {};
+}
+
+void FriendsBadgeModel::follow()
+{
+    const QString account = watchedAccount();
+    if (account != m_watched) {
+        m_watched = account;
+        m_timer.stop();
+        if (!account.isEmpty())
+            m_timer.start(0);
+    }
+    emit changed();
+}
+
+void FriendsBadgeModel::tick()
+{
+    if (m_watched.isEmpty() || !m_online)
+        return;
+    // A refresh that fails or is skipped leaves the held data; its text stays for the Friends screen.
+    m_online->refreshSocial();
+    m_timer.start(refreshMs);
+}
+
+} // namespace pm

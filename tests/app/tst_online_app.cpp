@@ -1,0 +1,144 @@
+// The online screens in the application window against the fake game server on 127.0.0.1, used
+// as a rider would: the setup panel's online button opens the "Ride online" pane, a guest joins,
+// a demo ride starts online and the HUD carries the group card. With PM_SCREENSHOT_DIR set, the
+// setup panel and the HUD are saved there.
+
+#include "app/RideApp.h"
+#include "social/Multiplayer.h"
+#include "support/QuickItems.h"
+#include "support/TestPython.h"
+#include "support/TestSupport.h"
+#include "ui/Fonts.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace pm::app;
+
+class TestOnlineApp : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QProcess server;
+    QString address;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
+    std::unique_ptr<RideApp> app;
+    QStringList warnings;
+
+    QQuickWindow *window() const { return app->window(); }
+    Game &game() const { return app->game(); }
+    QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
+    QString text(const QString &name) const { return pm::test::itemText(window(), name); }
+    void click(const QString &name) { QVERIFY2(pm::test::clickNamed(window(), name), qPrintable(name)); }
+    void type(const QString &name, const QString &typed)
+    {
+        click(name);
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        QTest::keyClick(window(), Qt::Key_Backspace);
+        for (const QChar c : typed)
+            QTest::keyClick(window(), c.toLatin1());
+    }
+    void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
+    // Ride time on the session clock, 1/60 s a tick, with the network answers in between.
+    void run(double seconds)
+    {
+        const int ticks = int(std::ceil(seconds * 60 - 1e-9));
+        for (int i = 0; i < ticks; ++i) {
+            clock->advance(1.0 / 60);
+            game().tick();
+            QCoreApplication::processEvents();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+            QSKIP("python3-aiohttp is needed for the fake game server");
+        QVERIFY(folder.isValid());
+        server.start(testPython(), {pm::test::sourcePath("tests/social/fake_game_server.py"), folder.filePath("log")});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        address = QStringLiteral("http://127.0.0.1:%1").arg(server.readLine().trimmed().toInt());
+
+        pm::ui::Fonts::load();
+        GameServices services;
+        services.clock = clock;
+        services.runDeviceTimer = false;
+        services.libraryFolder = folder.filePath("library");
+        app = std::make_unique<RideApp>(std::move(services));
+        connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app->launch(false));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanupTestCase()
+    {
+        app.reset();
+        server.kill();
+        server.waitForFinished();
+    }
+
+    // The top row's button shows the session's status and opens the "Ride online" pane; the
+    // Friends button and the career chip carry their slots.
+    void onlineButtonOpensThePane()
+    {
+        if (!game().panel())
+            click("rideMenuButton");
+        QTRY_VERIFY(item("onlineButton"));
+        QCOMPARE(text("onlineStatus"), game().online().statusLine());
+        QVERIFY(item("rankShield"));
+        click("onlineButton");
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::online));
+        QTRY_VERIFY(item("serverField"));
+        QVERIFY(item("tab Guest"));
+        shot("app-online-pane-signed-out.png");
+    }
+
+    // A guest joins on the fake server; the pane turns to the account, rankings and "Ride online".
+    void guestJoins()
+    {
+        type("serverField", address);
+        QCOMPARE(game().online().address(), address);
+        click("signInButton");
+        QTRY_VERIFY_WITH_TIMEOUT(game().online().signedIn(), 10000);
+        QVERIFY(game().online().guest());
+        QTRY_VERIFY(item("leaveButton"));
+        QVERIFY(game().online().participate());
+        QTRY_VERIFY_WITH_TIMEOUT(item("rankingsCard"), 5000);
+        QTRY_COMPARE(text("onlineStatus"), game().online().statusLine());
+        shot("app-setup-online-button.png");
+    }
+
+    // A demo ride starts online: the stream opens and the HUD shows the group card.
+    void onlineRideShowsTheCard()
+    {
+        game().openPanel(QStringLiteral("Ride setup"));
+        QTRY_VERIFY(item("startButton"));
+        click("source Demo");
+        click("mode Free ride");
+        click("startButton");
+        QVERIFY(!game().preview());
+        QVERIFY(game().online().riding());
+        for (int i = 0; i < 600 && !game().online().state(); ++i)
+            run(0.1);
+        QVERIFY(game().online().state());
+        QTRY_VERIFY(item("onlineCard"));
+        QVERIFY(!text("hudTitle").isEmpty());
+        QVERIFY(item("hudCount"));
+        shot("app-hud-online-card.png");
+        game().finishRide();
+        QTRY_VERIFY(!item("onlineCard"));
+    }
+};
+
+QTEST_MAIN(TestOnlineApp)
+#include "tst_online_app.moc"
