@@ -8,4 +8,7 @@ Career.RankShield {
     objectName: "rankShield"
     level: game.setup.careerLevel
     size: 31
+    // The slot takes the emblem's ideal size.
+    implicitWidth: width
+    implicitHeight: height
 }

@@ -96,6 +96,7 @@ private slots:
         QTRY_VERIFY(item("onlineButton"));
         QCOMPARE(text("onlineStatus"), game().online().statusLine());
         QVERIFY(item("rankShield"));
+        QVERIFY(item("rankShield")->width() > 20); // the career chip gives the emblem its size
         click("onlineButton");
         QCOMPARE(game().panel(), std::optional<Panel>(Panel::online));
         QTRY_VERIFY(item("serverField"));
