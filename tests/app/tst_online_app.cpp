@@ -139,6 +139,30 @@ private slots:
         game().finishRide();
         QTRY_VERIFY(!item("onlineCard"));
     }
+
+    // An account signs in on the Friends screen and joins a friend's ride: the session's join
+    // starts the ride in the friend's world.
+    void friendsJoinStartsTheRide()
+    {
+        game().newRide();
+        QTRY_VERIFY(game().preview());
+        game().online().signOut();
+        game().openPanel(QStringLiteral("Friends"));
+        QTRY_VERIFY(item("friendsServerField"));
+        type("friendsServerField", address);
+        type("usernameField", QStringLiteral("crew_7"));
+        type("passwordField", QStringLiteral("password1"));
+        click("signInButton");
+        QTRY_VERIFY_WITH_TIMEOUT(game().online().signedIn(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
+        click("join ana_1");
+        QTRY_VERIFY_WITH_TIMEOUT(item("joinButton"), 5000);
+        click("joinButton");
+        QTRY_VERIFY_WITH_TIMEOUT(!game().preview(), 10000);
+        QCOMPARE(game().ride().world.rawValue(), QStringLiteral("dunes"));
+        QVERIFY(!game().panel());
+        game().finishRide();
+    }
 };
 
 QTEST_MAIN(TestOnlineApp)
