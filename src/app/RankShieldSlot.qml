@@ -2,13 +2,17 @@ import QtQuick
 import Pedalmoor.App
 import Pedalmoor.Career as Career
 
-// The career chip's level emblem.
-Career.RankShield {
+// The career chip's level emblem; the slot takes the emblem's ideal size, the emblem keeps it.
+Item {
     required property Game game
     objectName: "rankShield"
-    level: game.setup.careerLevel
-    size: 31
-    // The slot takes the emblem's ideal size.
-    implicitWidth: width
-    implicitHeight: height
+    implicitWidth: shield.width
+    implicitHeight: shield.height
+
+    Career.RankShield {
+        id: shield
+        anchors.centerIn: parent
+        level: game.setup.careerLevel
+        size: 31
+    }
 }
