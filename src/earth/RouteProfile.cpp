@@ -1,5 +1,4 @@
 #include "earth/RouteProfile.h"
-#include "earth/TrackMapView.h"
 
 #include "hud/HudModel.h"
 #include "hud/ProfileGraph.h"
@@ -8,19 +7,7 @@
 
 namespace pm::earth {
 
-RouteProfile::RouteProfile(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-    connect(this, &RouteProfile::changed, this, [this] { update(); });
-}
-
-QVariant RouteProfile::route() const { return QVariant::fromValue(m_track); }
-
-void RouteProfile::setRoute(const QVariant &route)
-{
-    m_track = route.value<std::shared_ptr<const RealTrack>>();
-    emit changed();
-}
+RouteProfile::RouteProfile(QQuickItem *parent) : RouteCanvas(parent) { setAntialiasing(true); }
 
 void RouteProfile::paint(QPainter *painter)
 {
