@@ -2,6 +2,8 @@
 
 #include "earth/EarthSession.h"
 #include "reallife/LocalWeather.h"
+#include "reallife/RealScenery.h"
+#include "social/Multiplayer.h"
 #include "reallife/RealTrack.h"
 
 #include <QNetworkAccessManager>
@@ -22,6 +24,9 @@ public:
         for (auto signal : {&Game::changed, &Game::liveEarthChanged, &Game::panelChanged, &Game::expandedMapChanged})
             connect(&game, signal, this, &EarthSession::changed);
         connect(game.conditions(), &pm::LocalWeather::statusChanged, this, &EarthSession::changed);
+        connect(&game.scenery(), &pm::RealScenery::statusChanged, this, &EarthSession::changed);
+        connect(&game.scenery(), &pm::RealScenery::snapshotChanged, this, &EarthSession::changed);
+        connect(&game.online(), &pm::Multiplayer::changed, this, &EarthSession::changed);
     }
     pm::RideWorld world() const override { return m_game.world(); }
     bool preview() const override { return m_game.preview(); }
@@ -35,6 +40,13 @@ public:
     void openOnline() override { m_game.openPanel(Panel::online); }
     const pm::Ride &ride() const override { return m_game.ride(); }
     QString weatherStatus() const override { return m_game.conditions()->status(); }
+    QString sceneryStatus() const override { return m_game.scenery().status(); }
+    std::shared_ptr<const pm::RealScenerySnapshot> scenerySnapshot() const override { return m_game.scenery().snapshot(); }
+    bool canRideOnline() const override { return m_game.online().canRideOnline(); }
+    QString room() const override { return m_game.online().room(); }
+    QString roomLabel() const override { return m_game.online().roomLabel(); }
+    bool shareLocation() const override { return m_game.online().shareLocation(); }
+    void setShareLocation(bool on) override { m_game.online().setShareLocation(on); }
     bool rideIsLive() const override { return m_game.rideIsLive(); }
     bool expandedMap() const override { return m_game.expandedMap(); }
     void setExpandedMap(bool on) override { m_game.setExpandedMap(on); }

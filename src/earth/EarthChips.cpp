@@ -1,5 +1,7 @@
 #include "earth/EarthChips.h"
+#include "earth/RealLifeTexts.h"
 
+#include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
 #include "reallife/WeatherRules.h"
 #include "ride/Ride.h"
@@ -10,9 +12,12 @@
 
 namespace pm::earth {
 
-EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status)
+EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status, const SceneryState &scenery)
 {
     EarthChipTexts t;
+    t.sceneryReady = scenery.snapshot != nullptr;
+    t.sceneryStatus = scenery.status;
+    t.area = scenery.snapshot && scenery.snapshot->areaLabel ? *scenery.snapshot->areaLabel : texts::title;
     const double position = ride.coursePosition();
     const RideWorld::Pose pose = ride.world.pose(static_cast<float>(position));
     t.heading = std::atan2(static_cast<double>(pose.tangent.x), -static_cast<double>(pose.tangent.z));

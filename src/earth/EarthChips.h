@@ -8,6 +8,7 @@
 #include <optional>
 
 namespace pm {
+struct RealScenerySnapshot;
 struct Ride;
 }
 
@@ -24,13 +25,22 @@ struct EarthChipTexts {
     QString windWord;          // "Calm", "Crosswind", "12 km/h headwind", …
     QString clock;             // the reading's time in the rider's short format
     QString status;            // the weather status
+    QString area;              // the snapshot's area label, else the screens' title
+    bool sceneryReady = false; // a scenery snapshot exists
+    QString sceneryStatus;     // the scenery's status line
     QString elevation;         // "%.0f m"
     double heading = 0;        // the rider's bearing in radians
 
     friend bool operator==(const EarthChipTexts &, const EarthChipTexts &) = default;
 };
 
+// What the chips read of the live scenery.
+struct SceneryState {
+    QString status;
+    const pm::RealScenerySnapshot *snapshot = nullptr;
+};
+
 // The chips of a ride on a route. `status` is the live weather's status text.
-EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status);
+EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status, const SceneryState &scenery);
 
 } // namespace pm::earth

@@ -25,7 +25,7 @@ Ui.PanelCard {
                 anchors.fill: parent
                 spacing: 6
                 Ui.Symbol { name: "map.fill"; size: 14; color: Ui.Palette.mint }
-                Ui.PlainText { text: EarthText.title; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                Ui.PlainText { objectName: "areaLabel"; text: ride.area; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
                 Ui.Symbol { name: "arrow.up.left.and.arrow.down.right"; size: 12 }
             }
             MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
@@ -70,8 +70,19 @@ Ui.PanelCard {
         RowLayout {
             Layout.fillWidth: true
             spacing: 5
-            Rectangle { width: 6; height: 6; radius: 3; color: Ui.Palette.gold }
-            Item { Layout.fillWidth: true }
+            Rectangle { objectName: "sceneryDot"; width: 6; height: 6; radius: 3; color: ride.sceneryDot }
+            Ui.PlainText {
+                objectName: "sceneryStatus"
+                text: ride.sceneryStatus
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: Ui.Palette.muted
+                maximumLineCount: 1
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
             Ui.PlainText { objectName: "elevation"; text: ride.elevation; font.pixelSize: 11; font.weight: Font.Medium; color: Ui.Palette.muted }
         }
     }

@@ -1,10 +1,13 @@
 #include "earth/EarthRide.h"
 #include "earth/WeatherParticles.h"
 #include "earth/RealLifePane.h"
+#include "earth/RealLifeTexts.h"
+#include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
 
 #include "reallife/WeatherRules.h"
 #include "ride/Ride.h"
+#include "ui/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -29,7 +32,9 @@ void EarthRide::refresh()
     if (!m_session)
         return;
     const pm::Ride &ride = m_session->ride();
-    m_texts = chipTexts(ride, m_session->liveEarth(), m_session->weatherStatus());
+    const auto snapshot = m_session->scenerySnapshot();
+    m_texts = chipTexts(ride, m_session->liveEarth(), m_session->weatherStatus(),
+                        {m_session->sceneryStatus(), snapshot.get()});
     m_weather = ride.weather;
     m_particles = ride.weather && ride.weather->precipitation > 0 && m_session->rideIsLive();
     m_elapsed = ride.elapsed;
@@ -46,6 +51,8 @@ void EarthRide::refresh()
     emit changed();
 }
 
+QColor EarthRide::sceneryDot() const { return m_texts.sceneryReady ? pm::ui::Palette::mint() : pm::ui::Palette::gold(); }
+
 QString EarthRide::routeName() const { return m_route ? m_route->name() : QString(); }
 
 QString EarthRide::routeStats() const { return m_route ? RealLifePane::subtitle(m_route) : QString(); }
@@ -55,6 +62,28 @@ QString EarthRide::coordinates() const
     return QString::number(m_latitude, 'f', 4) + QStringLiteral("°, ") + QString::number(m_longitude, 'f', 4)
         + QStringLiteral("°");
 }
+
+bool EarthRide::canShare() const { return m_session && m_session->canRideOnline() && !m_session->room().isEmpty(); }
+
+void EarthRide::setShareLocation(bool on)
+{
+    if (m_session && on != m_session->shareLocation())
+        m_session->setShareLocation(on);
+}
+
+QString EarthRide::roomHeading() const
+{
+    return shareLocation() ? texts::roomHeading + m_session->roomLabel() : texts::privateView;
+}
+
+QString EarthRide::shareCaption() const
+{
+    if (!canShare())
+        return texts::sharingHint;
+    return shareLocation() ? texts::sharingOn : texts::sharingOff;
+}
+
+QString EarthRide::shareLabel() const { return m_session ? texts::shareIn + m_session->roomLabel() : QString(); }
 
 void EarthRide::toggleMap()
 {

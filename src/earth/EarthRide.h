@@ -4,6 +4,7 @@
 #include "earth/EarthSession.h"
 #include "earth/TrackMapView.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +28,9 @@ class EarthRide : public QObject
     Q_PROPERTY(QString clock READ clock NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString elevation READ elevation NOTIFY changed)
+    Q_PROPERTY(QString area READ area NOTIFY changed)
+    Q_PROPERTY(QString sceneryStatus READ sceneryStatus NOTIFY changed)
+    Q_PROPERTY(QColor sceneryDot READ sceneryDot NOTIFY changed)
     Q_PROPERTY(bool particles READ particles NOTIFY changed)
     Q_PROPERTY(double precipitation READ precipitation NOTIFY changed)
     Q_PROPERTY(double windSpeed READ windSpeed NOTIFY changed)
@@ -44,6 +48,11 @@ class EarthRide : public QObject
     Q_PROPERTY(double longitude READ longitude NOTIFY changed)
     Q_PROPERTY(QString coordinates READ coordinates NOTIFY changed)
     Q_PROPERTY(QString remaining READ remaining NOTIFY changed)
+    Q_PROPERTY(bool canShare READ canShare NOTIFY changed)
+    Q_PROPERTY(bool shareLocation READ shareLocation WRITE setShareLocation NOTIFY changed)
+    Q_PROPERTY(QString roomHeading READ roomHeading NOTIFY changed)
+    Q_PROPERTY(QString shareCaption READ shareCaption NOTIFY changed)
+    Q_PROPERTY(QString shareLabel READ shareLabel NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -61,6 +70,10 @@ public:
     QString clock() const { return m_texts.clock; }
     QString status() const { return m_texts.status; }
     QString elevation() const { return m_texts.elevation; }
+    QString area() const { return m_texts.area; }
+    QString sceneryStatus() const { return m_texts.sceneryStatus; }
+    // Mint while a scenery snapshot exists, else the warm yellow.
+    QColor sceneryDot() const;
     double heading() const { return m_texts.heading; }
     // Rain or snow streaks: a reading with precipitation while the ride is live.
     bool particles() const { return m_particles; }
@@ -82,6 +95,18 @@ public:
     QString coordinates() const;
     // "%.2f km left  ·  %d W".
     QString remaining() const { return m_remaining; }
+
+    // The sharing switch is offered in a room other than the public one of a session that can
+    // ride online.
+    bool canShare() const;
+    bool shareLocation() const { return m_session && m_session->shareLocation(); }
+    void setShareLocation(bool on);
+    // "ROOM  ·  " and the room's label while sharing, else "PRIVATE VIEW".
+    QString roomHeading() const;
+    // The caption under the switch, or the hint where there is no switch.
+    QString shareCaption() const;
+    // The settings' switch: "Share virtual position in " and the room's label.
+    QString shareLabel() const;
 
     // The map chip: opens or closes the live map sheet.
     Q_INVOKABLE void toggleMap();

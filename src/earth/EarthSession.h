@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace pm {
 class RealTrack;
+struct RealScenerySnapshot;
 struct Ride;
 }
 
@@ -41,6 +44,16 @@ public:
     // The ride shown (the idle preview before a ride), and the live weather's status text.
     virtual const pm::Ride &ride() const = 0;
     virtual QString weatherStatus() const = 0;
+    // The live scenery's status line and its latest snapshot (null while there is none).
+    virtual QString sceneryStatus() const = 0;
+    virtual std::shared_ptr<const pm::RealScenerySnapshot> scenerySnapshot() const = 0;
+    // The online session: whether it can ride online, its room (empty: the public room) and the
+    // room's label, and whether the rider's position is shared with the room.
+    virtual bool canRideOnline() const = 0;
+    virtual QString room() const = 0;
+    virtual QString roomLabel() const = 0;
+    virtual bool shareLocation() const = 0;
+    virtual void setShareLocation(bool on) = 0;
     // No sheet open, no result shown and not paused.
     virtual bool rideIsLive() const = 0;
     // The live map sheet is shown.

@@ -43,6 +43,12 @@ Ui.SelectableCard {
                 Layout.fillWidth: true
                 spacing: 4
                 Ui.PlainText { objectName: "settingsStats"; text: ride.routeStats; font.bold: true }
+                RouteProfile {
+                    objectName: "settingsProfile"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 45
+                    route: ride.route
+                }
                 Ui.PlainText { text: EarthText.endsAtLast; font.pixelSize: 11; color: Ui.Palette.muted }
             }
         }
@@ -63,9 +69,28 @@ Ui.SelectableCard {
             }
             Ui.PlainText { text: EarthText.liveSwitch; font.weight: Font.DemiBold }
         }
+        RowLayout {
+            visible: ride.canShare
+            spacing: 6
+            Switch {
+                objectName: "settingsShareSwitch"
+                palette.dark: Ui.Palette.mint
+                palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
+                checked: ride.shareLocation
+                Accessible.name: ride.shareLabel
+                ToolTip.visible: hovered
+                ToolTip.text: EarthText.shareHelp
+                onToggled: {
+                    ride.shareLocation = checked;
+                    checked = Qt.binding(() => ride.shareLocation);
+                }
+            }
+            Ui.PlainText { objectName: "settingsShareLabel"; text: ride.shareLabel; font.weight: Font.DemiBold; maximumLineCount: 1; elide: Text.ElideRight; Layout.fillWidth: true }
+        }
         Item {
             objectName: "joinRoomButton"
             Layout.fillWidth: true
+            visible: !ride.canShare
             implicitHeight: 22
             enabled: ride.preview
             opacity: enabled ? 1 : 0.45

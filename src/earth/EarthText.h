@@ -19,6 +19,8 @@ public: \
     static QString n() { return texts::n; } \
 private:
     PM_EARTH_TEXT(title)
+    PM_EARTH_TEXT(shareMyPosition)
+    PM_EARTH_TEXT(shareHelp)
     PM_EARTH_TEXT(worlds)
     PM_EARTH_TEXT(trySample)
     PM_EARTH_TEXT(importGPX)

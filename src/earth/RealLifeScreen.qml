@@ -198,6 +198,12 @@ Item {
                         distance: 0
                         overview: true
                     }
+                    RouteProfile {
+                        objectName: "routeProfile"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 44
+                        route: pane.selectedRoute
+                    }
                     RowLayout {
                         Layout.fillWidth: true
                         Ui.PlainText { objectName: "selectedStats"; text: pane.selectedStats; font.bold: true }

@@ -41,6 +41,13 @@ inline const QString world = QStringLiteral("World");
 inline const QString backToRide = QStringLiteral("Back to ride  ·  V");
 inline const QString privateView = QStringLiteral("PRIVATE VIEW");
 inline const QString you = QStringLiteral("You");
+inline const QString roomHeading = QStringLiteral("ROOM  ·  ");
+inline const QString shareMyPosition = QStringLiteral("Share my position");
+inline const QString sharingOn = QStringLiteral("Visible to riders sharing in this room.");
+inline const QString sharingOff = QStringLiteral("Share to see friends in this room.");
+inline const QString shareIn = QStringLiteral("Share virtual position in ");
+inline const QString shareHelp =
+    QStringLiteral("For this ride only. Maps your route position for other riders sharing in the same room.");
 inline const QString sharingHint = QStringLiteral("Use the same private room and enable sharing to see friends.");
 inline const QString mapHelp = QStringLiteral("Nearby roads, route and friends  ·  V");
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Earth
@@ -96,7 +97,7 @@ Item {
                     spacing: 9
                     Ui.PlainText {
                         objectName: "atlasHeading"
-                        text: EarthText.privateView
+                        text: ride.roomHeading
                         font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1
                         color: Ui.Palette.mint
                     }
@@ -119,9 +120,34 @@ Item {
                         MouseArea { anchors.fill: parent; onClicked: { sheet.selected = "me"; sheet.tab = 2 } }
                     }
                     Item { Layout.fillHeight: true }
-                    Ui.PlainText {
+                    Item {
+                        objectName: "shareRow"
                         Layout.fillWidth: true
-                        text: EarthText.sharingHint
+                        Layout.preferredHeight: 24
+                        RowLayout {
+                        id: shareRow
+                        visible: ride.canShare
+                        anchors.fill: parent
+                        spacing: 6
+                        Switch {
+                            id: shareSwitch
+                            objectName: "shareSwitch"
+                            palette.dark: Ui.Palette.mint
+                            palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
+                            checked: ride.shareLocation
+                            Accessible.name: EarthText.shareMyPosition
+                            onToggled: {
+                                ride.shareLocation = checked;
+                                checked = Qt.binding(() => ride.shareLocation);
+                            }
+                        }
+                        Ui.PlainText { text: EarthText.shareMyPosition; font.pixelSize: 12; font.weight: Font.DemiBold }
+                        }
+                    }
+                    Ui.PlainText {
+                        objectName: "shareCaption"
+                        Layout.fillWidth: true
+                        text: ride.shareCaption
                         font.pixelSize: 11
                         color: Ui.Palette.muted
                         wrapMode: Text.WordWrap
@@ -133,6 +159,14 @@ Item {
                 Layout.fillWidth: true
                 Ui.PlainText { text: ride.routeName; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
                 Ui.PlainText { objectName: "atlasRemaining"; text: ride.remaining; font.pixelSize: 14; font.bold: true }
+            }
+            RouteProfile {
+                objectName: "atlasProfile"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 36
+                route: ride.route
+                distance: ride.position
+                marker: true
             }
         }
     }

@@ -12,18 +12,7 @@
 
 namespace pm::earth {
 
-TrackMapView::TrackMapView(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    connect(this, &TrackMapView::changed, this, [this] { update(); });
-}
-
-QVariant TrackMapView::route() const { return QVariant::fromValue(m_track); }
-
-void TrackMapView::setRoute(const QVariant &route)
-{
-    m_track = route.value<std::shared_ptr<const RealTrack>>();
-    emit changed();
-}
+TrackMapView::TrackMapView(QQuickItem *parent) : RouteCanvas(parent) {}
 
 int TrackMapView::segments(double span)
 {

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 #include "app/PreviewSnapshots.h"
+#include "earth/EarthSession.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
@@ -189,7 +190,13 @@ private slots:
         game.selectWorld(pm::RideWorld::route(route));
         rig.run(0.1);
         QCOMPARE(game.scenery().revision(), 1);
+        // The Real Life chips hear of the finished build without waiting for a tick.
+        pm::earth::EarthSession *earth = game.earth();
+        QSignalSpy announced(earth, &pm::earth::EarthSession::changed);
         QTRY_VERIFY(game.scenery().snapshot());
+        QVERIFY(!announced.isEmpty());
+        QCOMPARE(earth->scenerySnapshot(), game.scenery().snapshot());
+        QCOMPARE(earth->sceneryStatus(), game.scenery().status());
         rig.run(0.1);
         QVERIFY(view.scenery());
         QCOMPARE(view.scenery()->trackID, route->id());
@@ -201,6 +208,8 @@ private slots:
         QVERIFY(!view.scenery());
         QVERIFY(!game.scenery().snapshot());
         QCOMPARE(game.scenery().status(), pm::sceneryText::gpxOnly);
+        QVERIFY(!earth->scenerySnapshot());
+        QCOMPARE(earth->sceneryStatus(), pm::sceneryText::gpxOnly);
         rig.run(0.1);
         QCOMPARE(game.scenery().revision(), 1);
         game.setSceneView(nullptr);

@@ -3,7 +3,9 @@
 #include "earth/RealLifeTexts.h"
 #include "earth/EarthMap.h"
 #include "earth/TrackMapView.h"
+#include "earth/EarthChips.h"
 #include "reallife/GPXTrackLoading.h"
+#include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
@@ -13,9 +15,12 @@
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -58,11 +63,27 @@ public:
     QStringList opened;
     const Ride &ride() const override { return theRide; }
     QString weatherStatus() const override { return status; }
+    QString sceneryStatus() const override { return scenery; }
+    std::shared_ptr<const RealScenerySnapshot> scenerySnapshot() const override { return snapshot; }
+    bool canRideOnline() const override { return online; }
+    QString room() const override { return roomCode; }
+    QString roomLabel() const override { return roomCode.toUpper(); }
+    bool shareLocation() const override { return sharing; }
+    void setShareLocation(bool on) override
+    {
+        sharing = on;
+        emit changed();
+    }
+    bool online = false;
+    QString roomCode;
+    bool sharing = false;
     bool rideIsLive() const override { return true; }
     bool expandedMap() const override { return map; }
     void setExpandedMap(bool on) override { map = on; emit changed(); }
     Ride theRide;
     QString status = QStringLiteral("Weather off");
+    QString scenery = QStringLiteral("GPX only");
+    std::shared_ptr<const RealScenerySnapshot> snapshot;
     bool map = false;
 };
 
@@ -131,6 +152,22 @@ private:
     RealLifePane *pane() { return ui->item(QStringLiteral("screen"))->property("pane").value<RealLifePane *>(); }
     void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!pane()->busy(), 20000); }
     void shot(const QString &name) { QVERIFY(test::screenshot(ui->window.get(), name + QStringLiteral(".png"))); }
+    // Whether the named item shows a drawing: more than one colour inside its bounds.
+    bool drawn(const char *name)
+    {
+        QQuickItem *item = ui->item(QString::fromLatin1(name));
+        if (!item || !item->isVisible() || item->width() < 2 || item->height() < 2)
+            return false;
+        const QImage frame = ui->window->grabWindow();
+        const qreal dpr = frame.devicePixelRatio();
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRect pixels = QRectF(box.topLeft() * dpr, box.size() * dpr).toRect() & frame.rect();
+        QSet<QRgb> colours;
+        for (int y = pixels.top(); y <= pixels.bottom(); y += 2)
+            for (int x = pixels.left(); x <= pixels.right(); x += 2)
+                colours.insert(frame.pixel(x, y));
+        return colours.size() > 1;
+    }
     void drop(const QList<QUrl> &urls, bool release = true)
     {
         auto *mime = new QMimeData;
@@ -196,6 +233,7 @@ private slots:
         QVERIFY(!ui->shown("emptyHint"));
         QVERIFY(ui->text("selectedStats").contains(QStringLiteral("   ↑ ")));
         const QString hamburg = pane()->selected()->id();
+        QVERIFY(drawn("routeProfile"));
         shot(QStringLiteral("reallife-hamburg"));
 
         // The file dialog path: the same route under another file name stays one entry.
@@ -330,6 +368,22 @@ Window {
         QCOMPARE(ui->text("windChip"), QStringLiteral("23 km/h SW"));
         QVERIFY(ui->item("weatherSymbol")->property("name").toString() == QStringLiteral("cloud.rain.fill"));
         QVERIFY(!ui->shown("weatherStatus"));
+        // The scenery line follows the scenery: still loading, no snapshot yet.
+        session->scenery = QString::fromUtf8("Loading scenery\u2026");
+        emit session->changed();
+        QCOMPARE(ui->text("sceneryStatus"), QString::fromUtf8("Loading scenery\u2026"));
+        QCOMPARE(ui->item("sceneryDot")->property("color").value<QColor>(), ui::Palette::gold());
+        QCOMPARE(ui->text("areaLabel"), QStringLiteral("Real Life"));
+        shot(QStringLiteral("ride-rain-chips-loading"));
+        // A snapshot in place: the area's name and the mint dot.
+        RealScenerySnapshot built;
+        built.areaLabel = QStringLiteral("Altona");
+        session->snapshot = std::make_shared<const RealScenerySnapshot>(built);
+        session->scenery = QStringLiteral("Altona \u00b7 42 buildings");
+        emit session->changed();
+        QCOMPARE(ui->text("sceneryStatus"), session->scenery);
+        QCOMPARE(ui->item("sceneryDot")->property("color").value<QColor>(), ui::Palette::mint());
+        QCOMPARE(ui->text("areaLabel"), QStringLiteral("Altona"));
         shot(QStringLiteral("ride-rain-chips"));
         // The map chip toggles the live map sheet.
         ui->click("mapChip");
@@ -367,6 +421,7 @@ Window {
         QCOMPARE(ui->text("settingsRouteName"), RealTrackSample::routeName);
         QCOMPARE(ui->text("settingsStats"), RealLifePane::subtitle(route));
         QVERIFY(ui->shown("routesButton"));
+        QVERIFY(drawn("settingsProfile"));
         shot(QStringLiteral("scenery-settings"));
         ui->click("routesButton");
         ui->click("joinRoomButton");
@@ -380,7 +435,19 @@ Window {
         QVERIFY(!ui->item("joinRoomButton")->isEnabled());
         ui->click("settingsLiveSwitch");
         QVERIFY(!session->live);
+        QVERIFY(!ui->shown("settingsShareSwitch"));
         shot(QStringLiteral("scenery-settings-riding"));
+        // In a private room the join button gives way to the sharing switch.
+        session->online = true;
+        session->roomCode = QStringLiteral("ab12");
+        emit session->changed();
+        QVERIFY(!ui->shown("joinRoomButton"));
+        QCOMPARE(ui->text("settingsShareLabel"), QStringLiteral("Share virtual position in AB12"));
+        ui->click("settingsShareSwitch");
+        QVERIFY(session->sharing);
+        shot(QStringLiteral("scenery-settings-sharing"));
+        ui->click("settingsShareSwitch");
+        QVERIFY(!session->sharing);
     }
 
     // The live map sheet: three tabs, the rider's row, what is left, and the close button.
@@ -406,9 +473,15 @@ Window {
         QVERIFY(ui->shown("liveMapSheet"));
         QVERIFY(ui->shown("atlasRouteMap"));
         QCOMPARE(ui->text("atlasHeading"), texts::privateView);
+        // The public room: no switch, only the hint.
+        QVERIFY(!ui->shown("shareSwitch"));
+        QCOMPARE(ui->text("shareCaption"), texts::sharingHint);
         QCOMPARE(ui->text("atlasRemaining"),
                  QString::number((route->length() - 1790) / 1000, 'f', 2) + QStringLiteral(" km left  ·  212 W"));
         QVERIFY(ui->text("riderCoordinates").contains(QStringLiteral("°, ")));
+        QCOMPARE(ui->item("atlasProfile")->property("distance").toDouble(), 1790.0);
+        QVERIFY(ui->item("atlasProfile")->property("marker").toBool());
+        QVERIFY(drawn("atlasProfile"));
         shot(QStringLiteral("live-map-nearby"));
         ui->click("tab_1");
         QVERIFY(ui->item("atlasRouteMap")->property("overview").toBool());
@@ -420,6 +493,29 @@ Window {
         ui->click("tab_0");
         ui->click("riderMe"); // a rider row opens the world map
         QVERIFY(ui->shown("atlasWorldMap"));
+        // In a private room the switch shares the rider's position.
+        ui->click("tab_0");
+        session->online = true;
+        session->roomCode = QStringLiteral("ab12");
+        emit session->changed();
+        QVERIFY(ui->shown("shareSwitch"));
+        QCOMPARE(ui->text("shareCaption"), QStringLiteral("Share to see friends in this room."));
+        ui->click("shareSwitch");
+        QVERIFY(session->sharing);
+        QCOMPARE(ui->text("atlasHeading"), QStringLiteral("ROOM  ·  AB12"));
+        QCOMPARE(ui->text("shareCaption"), QStringLiteral("Visible to riders sharing in this room."));
+        // The switch sits above its caption.
+        QVERIFY(ui->item("shareSwitch")->mapToScene(QPointF(0, ui->item("shareSwitch")->height())).y()
+                <= ui->item("shareCaption")->mapToScene(QPointF()).y());
+        shot(QStringLiteral("live-map-sharing"));
+        // Sharing stopped elsewhere: the switch follows.
+        session->setShareLocation(false);
+        QVERIFY(!ui->item("shareSwitch")->property("checked").toBool());
+        ui->click("shareSwitch");
+        QVERIFY(session->sharing);
+        ui->click("shareSwitch");
+        QVERIFY(!session->sharing);
+        QCOMPARE(ui->text("atlasHeading"), texts::privateView);
         ui->click("closeMap");
         QVERIFY(!session->map);
         QVERIFY(!ui->shown("liveMapSheet"));
@@ -451,6 +547,32 @@ Window {
         QCOMPARE(int(polygons[0].size()), 2); // points without exactly two numbers are skipped
         QVERIFY(polygons[1].empty());
         QVERIFY(EarthMap::decodeLand("{}").empty());
+    }
+
+    // The scenery line and the map chip's title, by what the scenery has built.
+    void sceneryChips_data()
+    {
+        QTest::addColumn<bool>("built");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("nothing built") << false << QString() << false << QStringLiteral("Real Life");
+        QTest::newRow("built, no area name") << true << QString() << true << QStringLiteral("Real Life");
+        QTest::newRow("built in a named area") << true << QStringLiteral("Altona") << true << QStringLiteral("Altona");
+    }
+    void sceneryChips()
+    {
+        QFETCH(bool, built);
+        QFETCH(QString, label);
+        RealScenerySnapshot snapshot;
+        if (!label.isEmpty())
+            snapshot.areaLabel = label;
+        const QString status = QStringLiteral("Scenery paused");
+        const EarthChipTexts t = chipTexts(sampleRide(900), true, QStringLiteral("Live weather"),
+                                           {status, built ? &snapshot : nullptr});
+        QTEST(t.sceneryReady, "ready");
+        QTEST(t.area, "area");
+        QCOMPARE(t.sceneryStatus, status);
     }
 
     void texts()
