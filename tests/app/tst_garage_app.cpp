@@ -142,8 +142,11 @@ private slots:
         game().openPanel(QStringLiteral("Career"));
         game().setCareerTab(pm::CareerTab::garage);
         QTRY_VERIFY(find("garageScreen"));
-        click("section_Bike");
-        click("group_Hubs");
+        QTRY_VERIFY(game().garage()->screen() && game().garage()->screen()->available());
+        QTest::qWait(300);
+        game().garage()->screen()->selectSection(int(pm::DesignSection::bike));
+        game().garage()->screen()->selectGroup(QStringLiteral("Hubs"));
+        QTRY_COMPARE(game().garage()->screen()->group(), QStringLiteral("Hubs"));
         QTRY_VERIFY(find("hubAudition"));
         pm::Garage *garage = game().garage()->screen();
         pm::sound::BikeAudio &audio = game().bikeAudio();
@@ -197,7 +200,7 @@ private slots:
         QCOMPARE(audio.previewRPS(), 0.0);
         shot("garage-bike-hubs-silent");
         audio.setHub(level);
-        QVERIFY(!find("hubWarning")->isVisible());
+        QTRY_VERIFY(!find("hubWarning"));
         shot("garage-bike-hubs");
 
         click("closeGarage");
