@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "coach/DesignerPort.h"
 #include "garage/Garage.h"
+#include "garage/KitDraftModel.h"
 #include "scene/gl/RideSceneView.h"
 #include "screens/KitStudio.h"
 
@@ -17,8 +18,15 @@ GameGarage *Game::garage()
     return m_garage;
 }
 
-GameGarage::GameGarage(Game &game) : QObject(&game), m_game(game)
+GameGarage::GameGarage(Game &game) : QObject(&game), m_game(game), m_audition(this)
 {
+    // The freehub audition plays through the session's bike audio and edits the draft like
+    // every other editor of the garage.
+    m_audition.setAudio(&game.bikeAudio());
+    connect(&m_audition, &pm::sound::HubAudition::kitEdited, this, [this](const pm::RiderKit &kit) {
+        if (m_screen)
+            m_screen->kit()->setDraft(kit);
+    });
     connect(&game, &Game::panelChanged, this, &GameGarage::follow);
     connect(&game, &Game::careerTabChanged, this, &GameGarage::follow);
     connect(&game, &Game::changed, this, [this] {
@@ -55,6 +63,11 @@ void GameGarage::follow()
     m_rider = activeRider().id;
     m_screen = new pm::Garage(*this, std::make_unique<pm::coach::DesignerPort>(), pm::GarageOptions{m_game.showBikes(), std::nullopt, std::nullopt}, this);
     connect(m_screen, &pm::Garage::changed, this, &GameGarage::dressViews);
+    connect(m_screen, &pm::Garage::changed, this, [this, screen = m_screen.data()] {
+        if (screen == m_screen)
+            m_audition.setKit(screen->draft());
+    });
+    m_audition.setKit(m_screen->draft());
     m_screen->startSession();
     m_live = true;
     emit screenChanged();

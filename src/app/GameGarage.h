@@ -2,6 +2,7 @@
 
 #include "garage/Garage.h"
 #include "garage/GarageHost.h"
+#include "sound/HubAudition.h"
 
 #include <QImage>
 #include <QObject>
@@ -32,6 +33,8 @@ class GameGarage : public QObject, public pm::GarageHost
     Q_PROPERTY(pm::Garage *screen READ screen NOTIFY screenChanged)
     // The studio draws live; in a preview-only session the garage shows studio stills instead.
     Q_PROPERTY(bool live READ live CONSTANT)
+    // The freehub audition of the hub group, over the session's bike audio and the draft.
+    Q_PROPERTY(pm::sound::HubAudition *audition READ audition CONSTANT)
 
 public:
     explicit GameGarage(Game &game);
@@ -39,6 +42,7 @@ public:
 
     pm::Garage *screen() const { return m_screen; }
     bool live() const;
+    pm::sound::HubAudition *audition() { return &m_audition; }
     // The studio's still of the garage's draft for a preview area of `size`: the draft with the
     // preview body, the bike-alone rule, the framing and the turn, at the area's aspect ratio.
     QImage stillFor(QSizeF size);
@@ -75,6 +79,7 @@ private:
     bool m_live = false; // m_screen is on screen with its session started
     QPointer<QQuickItem> m_view;
     std::unique_ptr<pm::KitStudio> m_studio;
+    pm::sound::HubAudition m_audition;
 };
 
 } // namespace pm::app

@@ -228,6 +228,9 @@ FocusScope {
             objectName: "garageScreen"
             garage: overlay.game.garage.screen
             scene: overlay.game.garage.live ? liveStudio : stillStudio
+            hubAudition: Component {
+                Sound.HubAuditionPanel { objectName: "hubAudition"; audition: overlay.game.garage.audition }
+            }
         }
     }
     Component {

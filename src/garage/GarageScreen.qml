@@ -11,6 +11,8 @@ Ui.PanelCard {
     id: screen
     required property Garage garage
     property Component scene: null
+    // The freehub audition of the group "Hubs", filled in by the application.
+    property Component hubAudition: null
     radius: 26
 
     component Chip: Rectangle {
@@ -329,6 +331,14 @@ Ui.PanelCard {
                             Layout.topMargin: 8
                             Layout.bottomMargin: 8
                             font.pixelSize: 12; color: Ui.Palette.muted
+                        }
+                        Loader {
+                            objectName: "hubAuditionSlot"
+                            active: screen.garage.showHubs && screen.hubAudition !== null
+                            visible: active
+                            sourceComponent: screen.hubAudition
+                            Layout.fillWidth: true
+                            Layout.bottomMargin: 5
                         }
                         Repeater {
                             model: screen.garage.fieldKeys

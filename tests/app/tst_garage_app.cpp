@@ -1,7 +1,9 @@
 // The garage in the application window over a library on disk: the career sheet's Garage tab
 // shows it with the live studio view, its sections are photographed, a frame chosen by click
 // dresses the studio view, the save equips it on the stored rider, undo takes it back, and the
-// header's buttons lead back to the career sheet and close it. Pictures go to garage-app-shots.
+// header's buttons lead back to the career sheet and close it; the hub group's freehub audition
+// writes the hub into the draft and plays it through the session's bike audio, over a fake
+// output. Pictures go to garage-app-shots.
 
 #include "app/Game.h"
 #include "app/GameGarage.h"
@@ -10,12 +12,15 @@
 #include "garage/Garage.h"
 #include "library/Library.h"
 #include "scene/gl/RideSceneView.h"
+#include "sound/BikeAudio.h"
+#include "sound/FakePlayback.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +33,7 @@ class TestGarageApp : public QObject
     std::unique_ptr<RideApp> app;
     QStringList warnings;
     QTemporaryDir runtime; // the private folder of the garage's design socket
+    pm::sound::test::FakeOutputs outputs;
 
     Game &game() const { return app->game(); }
     QQuickWindow *window() const { return app->window(); }
@@ -62,6 +68,8 @@ private slots:
         services.clock = std::make_shared<ManualClock>();
         services.runDeviceTimer = false;
         services.makeCentral = pm::app::test::fakeCentral();
+        services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(
+            std::make_unique<QSettings>(runtime.filePath("sound.ini"), QSettings::IniFormat), true, outputs.factory());
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
@@ -123,6 +131,79 @@ private slots:
         QCOMPARE(game().garage()->screen()->draft().clubBike, std::optional<pm::ClubBike>(pm::ClubBike::vanyon));
         click("closeGarage");
         QVERIFY(!game().panel());
+        QTRY_VERIFY(!find("garageScreen"));
+    }
+
+    // The bike section's hub group shows the freehub audition and no row for the hub itself: a
+    // hub card writes the draft, Listen plays it, another hub while listening restarts it,
+    // leaving the group stops it, and a silent freehub level dims Listen and says why.
+    void hubAuditionByMouse()
+    {
+        game().openPanel(QStringLiteral("Career"));
+        game().setCareerTab(pm::CareerTab::garage);
+        QTRY_VERIFY(find("garageScreen"));
+        QTRY_VERIFY(game().garage()->screen() && game().garage()->screen()->available());
+        QTest::qWait(300);
+        game().garage()->screen()->selectSection(int(pm::DesignSection::bike));
+        game().garage()->screen()->selectGroup(QStringLiteral("Hubs"));
+        QTRY_COMPARE(game().garage()->screen()->group(), QStringLiteral("Hubs"));
+        QTRY_VERIFY(find("hubAudition"));
+        pm::Garage *garage = game().garage()->screen();
+        pm::sound::BikeAudio &audio = game().bikeAudio();
+        QVERIFY(!garage->fieldKeys().contains(QStringLiteral("hubs")));
+        QCOMPARE(text("hubEngagements"), QStringLiteral("24 engagements / turn"));
+        QCOMPARE(text("speedText"), QStringLiteral("30 km/h"));
+        QCOMPARE(find("hub_0")->property("selected").toBool(), true);
+
+        click("hub_3");
+        QCOMPARE(garage->draft().design.value_or(pm::RiderKit::Design{}).value("hubs"), QStringLiteral("Hope Pro 5"));
+        QCOMPARE(text("hubEngagements"), QStringLiteral("108 engagements / turn"));
+        QCOMPARE(text("hubDescription"), QStringLiteral("Fast, bright alternating pawls"));
+        QVERIFY(find("hub_3")->property("selected").toBool());
+        QVERIFY(!find("hub_0")->property("selected").toBool());
+        QCOMPARE(text("statusText"), QStringLiteral("Unsaved"));
+        QCOMPARE(audio.previewRPS(), 0.0);
+
+        QCOMPARE(find("listenButton")->property("opacity").toDouble(), 1.0);
+        click("listenButton");
+        QVERIFY(audio.previewRPS() > 0);
+        QCOMPARE(game().garage()->audition()->listenText(), QStringLiteral("Stop"));
+        QVERIFY(!outputs.made.isEmpty());
+        QCOMPARE(outputs.last().frames.last().hub, pm::sound::HubVoice::hope);
+        shot("garage-bike-hubs-listening");
+
+        // Another hub while listening plays the new hub.
+        click("hub_4");
+        QVERIFY(audio.previewRPS() > 0);
+        QCOMPARE(outputs.last().frames.last().hub, pm::sound::HubVoice::onyx);
+        QCOMPARE(text("hubEngagements"), QStringLiteral("No ratchet clicks"));
+        click("listenButton");
+        QCOMPARE(audio.previewRPS(), 0.0);
+        QCOMPARE(game().garage()->audition()->listenText(), QStringLiteral("Listen"));
+
+        // Leaving the group takes the panel away and stops a running preview.
+        click("listenButton");
+        QVERIFY(audio.previewRPS() > 0);
+        click("group_Cockpit");
+        QTRY_VERIFY(!find("hubAudition"));
+        QCOMPARE(audio.previewRPS(), 0.0);
+
+        // A silent freehub: Listen is dimmed and inert, and the hint asks for the sound.
+        click("group_Hubs");
+        QTRY_VERIFY(find("hubAudition"));
+        const double level = audio.hub();
+        audio.setHub(0);
+        QCOMPARE(find("listenButton")->property("opacity").toDouble(), 0.4);
+        QCOMPARE(text("hubWarning"), QStringLiteral("Turn up bike sounds and freehub volume to listen."));
+        QVERIFY(find("hubWarning")->isVisible());
+        click("listenButton");
+        QCOMPARE(audio.previewRPS(), 0.0);
+        shot("garage-bike-hubs-silent");
+        audio.setHub(level);
+        QTRY_VERIFY(!find("hubWarning"));
+        shot("garage-bike-hubs");
+
+        click("closeGarage");
         QTRY_VERIFY(!find("garageScreen"));
     }
 };
