@@ -199,6 +199,64 @@ private slots:
         QVERIFY(rig->game->desktopSettings()->returnShortcut());
     }
 
+    // The HUD's window is shaped to its cards, so with a compositing manager or without one
+    // the rest of the screen shows the windows below it, not black.
+    void desktopAroundTheHud_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("with a compositor") << true;
+        QTest::newRow("without a compositor") << false;
+    }
+
+    void desktopAroundTheHud()
+    {
+        QFETCH(bool, composited);
+        if (QStandardPaths::findExecutable("trayer").isEmpty())
+            QSKIP("needs trayer");
+        if (composited && QStandardPaths::findExecutable("xcompmgr").isEmpty())
+            QSKIP("needs xcompmgr");
+        QProcess tray;
+        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                              "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.waitForStarted());
+        auto stopTray = qScopeGuard([&] {
+            tray.terminate();
+            tray.waitForFinished(3000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QProcess compositor;
+        if (composited)
+            compositor.start("xcompmgr", {});
+        auto stopCompositor = qScopeGuard([&] {
+            compositor.terminate();
+            compositor.waitForFinished(3000);
+        });
+        setUpApp();
+        QQuickWindow below;
+        below.setColor(QColor(225, 228, 232));
+        below.setGeometry(60, 40, 900, 600);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+
+        rig->game->desktopSettings()->setPresetRaw("Full");
+        rig->game->askForDesktop();
+        QVERIFY(rig->game->desktopActive());
+        QQuickWindow *panel = desktop->panel();
+        QTRY_VERIFY(panel->isExposed());
+        QQuickItem *tiles = pm::test::findItem(panel->contentItem(), "primaryNumbers", true);
+        QVERIFY(tiles);
+        const QRect onTiles = tiles->mapRectToScene(QRectF(0, 0, tiles->width(), tiles->height())).toRect();
+        QTRY_VERIFY(panel->mask().contains(onTiles.adjusted(2, 2, -2, -2)));
+        const QPoint between(700, 400); // between the corner's column and the extras column
+        QVERIFY(!panel->mask().contains(panel->mapFromGlobal(between)));
+        QTest::qWait(500);
+        shootScreen(composited ? "desktop-mode-composited.png" : "desktop-mode-not-composited.png");
+        const QImage screen = panel->screen()->grabWindow(0).toImage();
+        QCOMPARE(QColor(screen.pixel(between)), QColor(225, 228, 232));
+        const QColor onCard = screen.pixel(panel->mapToGlobal(onTiles.center() + QPoint(0, onTiles.height() / 4)));
+        QVERIFY2(onCard != QColor(225, 228, 232), qPrintable(onCard.name()));
+    }
+
     void enterRefusals()
     {
         setUpApp();
