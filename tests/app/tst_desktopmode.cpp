@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -33,6 +32,23 @@ bool run(const QString &program, const QStringList &arguments)
     p.start(program, arguments);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+
+// A program the test runs beside the app (a panel host, a compositing manager), stopped again
+// at the end of the scope. An empty program starts nothing.
+struct Helper
+{
+    QProcess process;
+    Helper(const QString &program, const QStringList &arguments)
+    {
+        if (!program.isEmpty())
+            process.start(program, arguments);
+    }
+    ~Helper()
+    {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+};
 
 // The whole X screen, as the rider sees it, into PM_SCREENSHOT_DIR.
 void shootScreen(const QString &file)
@@ -106,23 +122,12 @@ private slots:
     {
         if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs trayer and xdotool");
-        QProcess tray;
-        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                              "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.waitForStarted());
-        auto stopTray = qScopeGuard([&] {
-            tray.terminate();
-            tray.waitForFinished(3000);
-        });
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
         // A compositing manager, when there is one, makes the HUD's window see-through.
-        QProcess compositor;
-        if (!QStandardPaths::findExecutable("xcompmgr").isEmpty())
-            compositor.start("xcompmgr", {});
-        auto stopCompositor = qScopeGuard([&] {
-            compositor.terminate();
-            compositor.waitForFinished(3000);
-        });
+        Helper compositor(QStandardPaths::findExecutable("xcompmgr"), {});
         setUpApp();
 
         // Another application's window under the HUD, taking clicks.
@@ -215,22 +220,11 @@ private slots:
             QSKIP("needs trayer");
         if (composited && QStandardPaths::findExecutable("xcompmgr").isEmpty())
             QSKIP("needs xcompmgr");
-        QProcess tray;
-        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                              "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.waitForStarted());
-        auto stopTray = qScopeGuard([&] {
-            tray.terminate();
-            tray.waitForFinished(3000);
-        });
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
-        QProcess compositor;
-        if (composited)
-            compositor.start("xcompmgr", {});
-        auto stopCompositor = qScopeGuard([&] {
-            compositor.terminate();
-            compositor.waitForFinished(3000);
-        });
+        Helper compositor(composited ? QStringLiteral("xcompmgr") : QString(), {});
         setUpApp();
         QQuickWindow below;
         below.setColor(QColor(225, 228, 232));
