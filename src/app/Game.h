@@ -546,6 +546,7 @@ private:
     // Creates the floating HUD's preferences and model and refreshes the model on every change.
     void wireDesktop();
     void refreshDesktop();
+    void refreshDesktopMission();
     pm::career::CareerSession *m_career = nullptr;
     pm::career::RideCareerCards *m_careerCards = nullptr;
     GameGarage *m_garage = nullptr;

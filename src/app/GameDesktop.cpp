@@ -1,6 +1,7 @@
 #include "app/GameDesktop.h"
 
 #include "app/Game.h"
+#include "career/RideCareerCards.h"
 #include "desktop/DesktopHudModel.h"
 #include "desktop/DesktopRules.h"
 #include "desktop/DesktopSettings.h"
@@ -64,6 +65,24 @@ void Game::refreshDesktop()
     session.hint = coach().hint();
     session.author = coach().author();
     m_desktopHud->update(m_ride, session);
+    // The tracked mission comes from the in-ride career cards, which refresh it on their own
+    // turn of the session's change notice; follow their notices rather than the session's.
+    connect(careerCards(), &pm::career::RideCareerCards::changed, this, &Game::refreshDesktopMission,
+            Qt::UniqueConnection);
+    refreshDesktopMission();
+}
+
+void Game::refreshDesktopMission()
+{
+    const pm::career::RideCareerCards &cards = *careerCards();
+    std::optional<pm::desktop::DesktopMission> mission;
+    if (cards.showMission()) {
+        const QVariantMap card = cards.missionCard();
+        mission = pm::desktop::DesktopMission{card.value("name").toString(), card.value("symbol").toString(),
+                                              card.value("progressText").toString(),
+                                              card.value("fraction").toDouble()};
+    }
+    m_desktopHud->setMission(mission);
 }
 
 void Game::askForDesktop()
@@ -228,6 +247,11 @@ QQuickWindow *DesktopController::makePanel(QScreen *screen)
     m_panel = panel;
     place(screen);
     pm::desktop::stickToAllDesktops(*panel);
+    // Only the HUD's cards are part of the window: without a compositing manager the rest of a
+    // transparent window would cover the screen in black. Nothing shows until the first frame
+    // has laid the cards out; each frame then follows their places.
+    panel->setMask(QRegion(0, 0, 1, 1));
+    connect(panel, &QQuickWindow::afterAnimating, this, &DesktopController::reshape);
     return panel;
 }
 
@@ -244,6 +268,15 @@ void DesktopController::place(QScreen *screen)
         area = frame;
     m_hud->setPosition(area.topLeft() - frame.topLeft());
     m_hud->setSize(area.size());
+}
+
+void DesktopController::reshape()
+{
+    if (!m_panel || !m_hud)
+        return;
+    const QRegion shape = pm::desktop::hudShape(*m_hud);
+    if (shape != m_panel->mask())
+        m_panel->setMask(shape);
 }
 
 void DesktopController::reposition()

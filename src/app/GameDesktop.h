@@ -19,7 +19,7 @@ namespace pm::app {
 class Game;
 
 // Desktop mode: the main window is hidden and the floating HUD fills a transparent,
-// click-through, always-on-top window over one screen; a panel (tray) item opens the controls
+// click-through, always-on-top window over one screen, shaped to the HUD's cards; a panel (tray) item opens the controls
 // and two global hot keys return to the app or end the ride. States: off, waiting (the main
 // window is leaving full screen), on, finished (the ride ended while the HUD shows).
 class DesktopController : public QObject
@@ -65,6 +65,7 @@ private:
     void refuse(const QString &text);
     QQuickWindow *makePanel(QScreen *screen);
     void place(QScreen *screen);
+    void reshape();
 
     Game &m_game;
     QPointer<QQuickWindow> m_window;

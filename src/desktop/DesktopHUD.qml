@@ -298,6 +298,60 @@ Item {
                         marker: true
                     }
                 }
+                CardBlock {
+                    objectName: "missionBlock"
+                    visible: hud.model.showMission
+                    width: 390
+                    height: missionColumn.implicitHeight + 28
+                    x: hud.atLeft ? extrasColumn.width - width : 0
+                    Column {
+                        id: missionColumn
+                        x: 14
+                        y: 14
+                        width: 390 - 28
+                        spacing: 7
+                        Item {
+                            width: parent.width
+                            height: Math.max(missionName.implicitHeight, missionProgress.implicitHeight)
+                            Row {
+                                spacing: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                Ui.Symbol { name: hud.model.mission.icon ?? ""; size: 13; anchors.verticalCenter: parent.verticalCenter }
+                                Ui.PlainText {
+                                    id: missionName
+                                    objectName: "missionName"
+                                    text: hud.model.mission.name ?? ""
+                                    font.weight: Font.DemiBold
+                                    elide: Text.ElideRight
+                                    width: Math.min(implicitWidth, missionColumn.width - missionProgress.implicitWidth - 30)
+                                }
+                            }
+                            Ui.PlainText {
+                                id: missionProgress
+                                objectName: "missionProgress"
+                                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                                text: hud.model.mission.progressText ?? ""
+                                font.family: Ui.Fonts.rounded
+                                font.pixelSize: 14
+                                font.bold: true
+                            }
+                        }
+                        // The mission's progress bar: a faint track and a mint fill.
+                        Rectangle {
+                            width: parent.width
+                            height: 7
+                            radius: 3.5
+                            color: Qt.rgba(1, 1, 1, 0.13)
+                            Rectangle {
+                                objectName: "missionFill"
+                                width: parent.width * Math.max(0, Math.min(1, hud.model.mission.fraction ?? 0))
+                                height: parent.height
+                                radius: parent.radius
+                                color: Ui.Palette.mint
+                            }
+                        }
+                    }
+                }
             }
 
             // The finished ride: only the finish card, in the corner.

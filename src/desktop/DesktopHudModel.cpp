@@ -32,6 +32,7 @@ DesktopHudModel::DesktopHudModel(DesktopSettings *settings, QObject *parent) : Q
 {
     connect(settings, &DesktopSettings::preferencesChanged, this, &DesktopHudModel::changed);
     connect(settings, &DesktopSettings::shortcutsChanged, this, &DesktopHudModel::changed);
+    connect(settings, &DesktopSettings::preferencesChanged, this, &DesktopHudModel::missionChanged);
 }
 
 void DesktopHudModel::update(const Ride &ride, const DesktopSession &session)
@@ -39,6 +40,31 @@ void DesktopHudModel::update(const Ride &ride, const DesktopSession &session)
     m_ride = ride;
     m_session = session;
     emit changed();
+    emit missionChanged();
+}
+
+void DesktopHudModel::setMission(const std::optional<DesktopMission> &mission)
+{
+    if (mission == m_mission)
+        return;
+    m_mission = mission;
+    emit missionChanged();
+}
+
+// Only a Bluetooth ride counts toward a mission, so a demo ride never shows one.
+bool DesktopHudModel::showMission() const
+{
+    return has(DesktopItem::mission) && m_ride.source == RideInput::bluetooth && m_mission.has_value();
+}
+
+QVariantMap DesktopHudModel::missionMap() const
+{
+    if (!showMission())
+        return {};
+    return {{"name", m_mission->name},
+            {"icon", m_mission->icon},
+            {"progressText", m_mission->progressText},
+            {"fraction", m_mission->fraction}};
 }
 
 bool DesktopHudModel::has(DesktopItem item) const { return m_settings && m_settings->activeItems().contains(item); }

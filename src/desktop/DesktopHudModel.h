@@ -32,6 +32,16 @@ struct DesktopSession
     QString author;
 };
 
+// The rider's tracked mission with the running ride added, as the HUD's mission block shows it.
+struct DesktopMission
+{
+    QString name;
+    QString icon;
+    QString progressText;
+    double fraction = 0; // value / target, 0 to 1
+    bool operator==(const DesktopMission &) const = default;
+};
+
 // The values of the floating HUD, derived from a copy of the ride, the session values and the
 // HUD preferences. The session calls update() when it announces a change; the preferences
 // announce their own changes.
@@ -68,6 +78,8 @@ class DesktopHudModel : public QObject
     Q_PROPERTY(bool showRoute READ showRoute NOTIFY changed)
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY changed)
     Q_PROPERTY(QString routeProgress READ routeProgress NOTIFY changed)
+    Q_PROPERTY(bool showMission READ showMission NOTIFY missionChanged)
+    Q_PROPERTY(QVariantMap mission READ missionMap NOTIFY missionChanged)
     Q_PROPERTY(bool finished READ finished NOTIFY changed)
     Q_PROPERTY(QString finishTitle READ finishTitleText NOTIFY changed)
     Q_PROPERTY(QString finishLine READ finishLineText NOTIFY changed)
@@ -79,6 +91,9 @@ public:
     explicit DesktopHudModel(DesktopSettings *settings, QObject *parent = nullptr);
 
     void update(const Ride &ride, const DesktopSession &session);
+    // The tracked mission, none when the rider tracks none; it arrives apart from the session
+    // and redraws only the mission block when it changes.
+    void setMission(const std::optional<DesktopMission> &mission);
     const Ride &ride() const { return m_ride; }
     DesktopSettings *settings() const { return m_settings; }
 
@@ -111,6 +126,8 @@ public:
     bool showRoute() const { return has(DesktopItem::terrain); }
     QString routeTitle() const { return m_ride.world.name().toUpper(); }
     QString routeProgress() const;
+    bool showMission() const;
+    QVariantMap missionMap() const;
     bool finished() const { return m_session.result.has_value(); }
     QString finishTitleText() const;
     QString finishLineText() const;
@@ -120,6 +137,7 @@ public:
 
 signals:
     void changed();
+    void missionChanged();
 
 private:
     bool has(DesktopItem item) const;
@@ -128,6 +146,7 @@ private:
     QPointer<DesktopSettings> m_settings;
     Ride m_ride;
     DesktopSession m_session;
+    std::optional<DesktopMission> m_mission;
 };
 
 } // namespace pm::desktop

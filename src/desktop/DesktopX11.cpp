@@ -1,6 +1,8 @@
 #include "desktop/DesktopX11.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
+#include <QQuickItem>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -21,7 +23,40 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return out;
 }
 
+constexpr double cardRadius = 14;
+constexpr double shadowDrop = 2;
+
+// Cards are the items carrying a fill opacity (HudCard and what builds on it); they hold no
+// further cards.
+void addCards(const QQuickItem &item, double opacity, QRegion &shape)
+{
+    if (!item.isVisible())
+        return;
+    opacity *= item.opacity();
+    if (opacity <= 0)
+        return;
+    if (item.property("fillOpacity").isValid() && item.width() > 0 && item.height() > 0) {
+        const QRectF rect = item.mapRectToScene(QRectF(0, 0, item.width(), item.height() + shadowDrop));
+        const double radius = cardRadius * rect.width() / item.width();
+        QPainterPath path;
+        path.addRoundedRect(rect.adjusted(-1, -1, 1, 1), radius, radius);
+        shape += QRegion(path.toFillPolygon().toPolygon());
+        return;
+    }
+    for (const QQuickItem *child : item.childItems())
+        addCards(*child, opacity, shape);
+}
+
 } // namespace
+
+QRegion hudShape(const QQuickItem &hud)
+{
+    QRegion shape;
+    addCards(hud, 1.0, shape);
+    if (shape.isEmpty())
+        shape = QRegion(hud.mapRectToScene(QRectF(0, 0, 1, 1)).toAlignedRect());
+    return shape;
+}
 
 void stickToAllDesktops(QWindow &window)
 {

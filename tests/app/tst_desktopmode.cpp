@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -33,6 +32,23 @@ bool run(const QString &program, const QStringList &arguments)
     p.start(program, arguments);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+
+// A program the test runs beside the app (a panel host, a compositing manager), stopped again
+// at the end of the scope. An empty program starts nothing.
+struct Helper
+{
+    QProcess process;
+    Helper(const QString &program, const QStringList &arguments)
+    {
+        if (!program.isEmpty())
+            process.start(program, arguments);
+    }
+    ~Helper()
+    {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+};
 
 // The whole X screen, as the rider sees it, into PM_SCREENSHOT_DIR.
 void shootScreen(const QString &file)
@@ -106,23 +122,12 @@ private slots:
     {
         if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs trayer and xdotool");
-        QProcess tray;
-        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                              "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.waitForStarted());
-        auto stopTray = qScopeGuard([&] {
-            tray.terminate();
-            tray.waitForFinished(3000);
-        });
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
         // A compositing manager, when there is one, makes the HUD's window see-through.
-        QProcess compositor;
-        if (!QStandardPaths::findExecutable("xcompmgr").isEmpty())
-            compositor.start("xcompmgr", {});
-        auto stopCompositor = qScopeGuard([&] {
-            compositor.terminate();
-            compositor.waitForFinished(3000);
-        });
+        Helper compositor(QStandardPaths::findExecutable("xcompmgr"), {});
         setUpApp();
 
         // Another application's window under the HUD, taking clicks.
@@ -197,6 +202,53 @@ private slots:
         QCOMPARE(desktop->state(), DesktopController::State::off);
         // The flags keep their values after leaving.
         QVERIFY(rig->game->desktopSettings()->returnShortcut());
+    }
+
+    // The HUD's window is shaped to its cards, so with a compositing manager or without one
+    // the rest of the screen shows the windows below it, not black.
+    void desktopAroundTheHud_data()
+    {
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("with a compositor") << true;
+        QTest::newRow("without a compositor") << false;
+    }
+
+    void desktopAroundTheHud()
+    {
+        QFETCH(bool, composited);
+        if (QStandardPaths::findExecutable("trayer").isEmpty())
+            QSKIP("needs trayer");
+        if (composited && QStandardPaths::findExecutable("xcompmgr").isEmpty())
+            QSKIP("needs xcompmgr");
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        Helper compositor(composited ? QStringLiteral("xcompmgr") : QString(), {});
+        setUpApp();
+        QQuickWindow below;
+        below.setColor(QColor(225, 228, 232));
+        below.setGeometry(60, 40, 900, 600);
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+
+        rig->game->desktopSettings()->setPresetRaw("Full");
+        rig->game->askForDesktop();
+        QVERIFY(rig->game->desktopActive());
+        QQuickWindow *panel = desktop->panel();
+        QTRY_VERIFY(panel->isExposed());
+        QQuickItem *tiles = pm::test::findItem(panel->contentItem(), "primaryNumbers", true);
+        QVERIFY(tiles);
+        const QRect onTiles = tiles->mapRectToScene(QRectF(0, 0, tiles->width(), tiles->height())).toRect();
+        QTRY_VERIFY(panel->mask().contains(onTiles.adjusted(2, 2, -2, -2)));
+        const QPoint between(700, 400); // between the corner's column and the extras column
+        QVERIFY(!panel->mask().contains(panel->mapFromGlobal(between)));
+        QTest::qWait(500);
+        shootScreen(composited ? "desktop-mode-composited.png" : "desktop-mode-not-composited.png");
+        const QImage screen = panel->screen()->grabWindow(0).toImage();
+        QCOMPARE(QColor(screen.pixel(between)), QColor(225, 228, 232));
+        const QColor onCard = screen.pixel(panel->mapToGlobal(onTiles.center() + QPoint(0, onTiles.height() / 4)));
+        QVERIFY2(onCard != QColor(225, 228, 232), qPrintable(onCard.name()));
     }
 
     void enterRefusals()

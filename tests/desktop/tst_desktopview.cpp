@@ -1,5 +1,6 @@
 #include "desktop/DesktopHudModel.h"
 #include "desktop/DesktopSettings.h"
+#include "desktop/DesktopX11.h"
 #include "hud/HudFixtures.h"
 #include "hud/HudModel.h"
 #include "support/QuickItems.h"
@@ -197,6 +198,114 @@ private slots:
         // The idle preview of a Bluetooth ride: the row is laid out but transparent.
         QCOMPARE(findItem(hud, "statusRow")->opacity(), 0.0);
         QVERIFY(findItem(hud, "statusRow")->isVisible());
+    }
+
+    // The mission block shows the tracked mission only while it is selected, the ride is a
+    // Bluetooth ride and a mission is tracked.
+    void trackedMission_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("bluetooth");
+        QTest::addColumn<bool>("tracked");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("tracked on a Bluetooth ride") << true << true << true << true;
+        QTest::newRow("demo ride") << true << false << true << false;
+        QTest::newRow("nothing tracked") << true << true << false << false;
+        QTest::newRow("not selected") << false << true << true << false;
+    }
+
+    void trackedMission()
+    {
+        QFETCH(bool, selected);
+        QFETCH(bool, bluetooth);
+        QFETCH(bool, tracked);
+        QFETCH(bool, shown);
+        Ride ride = sampleRide();
+        ride.source = bluetooth ? RideInput::bluetooth : RideInput::demo;
+        settings->setPresetRaw("Full");
+        if (!selected)
+            settings->toggleTitle("Tracked mission");
+        QCOMPARE(settings->activeItems().contains(DesktopItem::mission), selected);
+        DesktopSession session;
+        session.usesControl = bluetooth;
+        update(ride, session);
+        QSignalSpy changes(model.get(), &DesktopHudModel::missionChanged);
+        const DesktopMission mission{"Weekly distance", "point.topleft.down.to.point.bottomright.curvepath",
+                                     "62.4 / 100 km", 0.624};
+        model->setMission(tracked ? std::optional(mission) : std::nullopt);
+        QCOMPARE(changes.count(), tracked ? 1 : 0);
+        model->setMission(tracked ? std::optional(mission) : std::nullopt);
+        QCOMPARE(changes.count(), tracked ? 1 : 0); // the same mission redraws nothing
+        QCOMPARE(model->showMission(), shown);
+
+        QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 1400; height: 860 }",
+                               {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
+                               QSize(1440, 900));
+        QVERIFY(hud);
+        QCOMPARE(findItem(hud, "missionBlock", true) != nullptr, shown);
+        if (!shown)
+            return;
+        QCOMPARE(findItem(hud, "missionName")->property("text").toString(), QString("Weekly distance"));
+        QCOMPARE(findItem(hud, "missionProgress")->property("text").toString(), QString("62.4 / 100 km"));
+        QQuickItem *fill = findItem(hud, "missionFill");
+        QCOMPARE(fill->width(), fill->parentItem()->width() * 0.624);
+        // In the extras column, below the workout graph.
+        QVERIFY(findItem(hud, "missionBlock")->mapToScene(QPointF(0, 0)).y()
+                > findItem(hud, "workoutGraph")->mapToScene(QPointF(0, 0)).y());
+        window->setColor(QColor(70, 90, 110));
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-tracked-mission.png"));
+        // A mission dropped by the rider takes the block away.
+        model->setMission(std::nullopt);
+        QTRY_VERIFY(!findItem(hud, "missionBlock", true));
+    }
+
+    // The HUD's window is shaped to its cards: the corner's blocks and the extras at the
+    // opposite edge are in it, the desktop between them is not.
+    void shapeFollowsTheCards_data()
+    {
+        QTest::addColumn<QString>("corner");
+        QTest::newRow("top left") << "Top left";
+        QTest::newRow("bottom right") << "Bottom right";
+    }
+
+    void shapeFollowsTheCards()
+    {
+        QFETCH(QString, corner);
+        update(sampleRide());
+        settings->setPresetRaw("Full");
+        settings->setCornerRaw(corner);
+        settings->setScale(1.25);
+        QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 1400; height: 860 }",
+                               {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
+                               QSize(1400, 860));
+        QVERIFY(hud);
+        QTest::qWait(30);
+        const QRegion shape = hudShape(*hud);
+        const bool left = corner.endsWith("left");
+        const bool top = corner.startsWith("Top");
+        for (const char *name : {"primaryNumbers", "statusRow", "extraNumbers", "workoutGraph"}) {
+            QQuickItem *block = findItem(hud, name, true);
+            QVERIFY2(block, name);
+            // Scaled with the HUD: the whole card is in the shape.
+            const QRect drawn = block->mapRectToScene(QRectF(0, 0, block->width(), block->height())).toRect();
+            QVERIFY2(shape.contains(drawn.adjusted(2, 2, -2, -2)), name);
+        }
+        QQuickItem *primary = findItem(hud, "primaryNumbers");
+        QCOMPARE(primary->mapToItem(hud, QPointF(left ? 0 : primary->width(), 0)).x(), left ? 18.0 : 1400.0 - 18);
+        // The middle of the screen and the far corners belong to the desktop below.
+        const auto at = [hud](double x, double y) { return hud->mapToScene(QPointF(x, y)).toPoint(); };
+        QVERIFY(!shape.contains(at(700, 430)));
+        QVERIFY(!shape.contains(at(left ? 5 : 1395, top ? 5 : 855)));
+        QVERIFY(!shape.contains(at(700, top ? 850 : 10)));
+        // A notice grows the shape with the card it adds; hidden cards leave it.
+        DesktopSession session;
+        session.problem = "The ride could not be saved.";
+        update(sampleRide(), session);
+        QTest::qWait(30);
+        QQuickItem *notice = findItem(hud, "notice", true);
+        QVERIFY(notice);
+        QVERIFY(hudShape(*hud).contains(notice->mapToScene(QPointF(notice->width() / 2, notice->height() / 2)).toPoint()));
+        QVERIFY(hudShape(*hud) != shape);
     }
 
     void controlsArrangeTheHud()
