@@ -74,7 +74,8 @@ std::unique_ptr<Game> makeGame(const SnapshotOptions &options, std::optional<pm:
 bool screenBuilt(const Game &game)
 {
     const std::optional<Panel> panel = game.panel();
-    if (!panel || *panel == Panel::setup || *panel == Panel::workouts || *panel == Panel::career)
+    if (!panel || *panel == Panel::setup || *panel == Panel::workouts || *panel == Panel::career
+        || *panel == Panel::realLife)
         return true;
     return pm::screens::ScreenSlots::filled(rawValue(*panel));
 }
