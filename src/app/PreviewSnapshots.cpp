@@ -8,6 +8,7 @@
 #include "ride/Ride.h"
 #include "ride/RideWorld.h"
 #include "scene/gl/RideSceneView.h"
+#include "screens/ScreenSlots.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -68,11 +69,15 @@ std::unique_ptr<Game> makeGame(const SnapshotOptions &options, std::optional<pm:
     return std::make_unique<Game>(std::move(services));
 }
 
-// The overlay has these screens; an image of any other screen is left out.
+// The setup panel draws its own setup and builder sheets and the overlay the career sheet; every
+// other screen is a slot that its folder fills. An image of a screen nobody provides is left out.
 bool screenBuilt(const Game &game)
 {
     const std::optional<Panel> panel = game.panel();
-    return !panel || *panel == Panel::setup || *panel == Panel::devices || *panel == Panel::realLife;
+    if (!panel || *panel == Panel::setup || *panel == Panel::workouts || *panel == Panel::career
+        || *panel == Panel::realLife)
+        return true;
+    return pm::screens::ScreenSlots::filled(rawValue(*panel));
 }
 
 void writeSnapshot(Rig &rig, const char *name)

@@ -9,6 +9,7 @@
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
+#include "screens/ScreenSlots.h"
 #include "ride/RideWorld.h"
 #include "ui/Fonts.h"
 
@@ -382,10 +383,7 @@ private slots:
     {
         QTest::addColumn<int>("series");
         QTest::addColumn<QStringList>("skipped");
-        QTest::newRow("main") << int(SnapshotSeries::main)
-                              << QStringList{"speed-model", "worlds", "online", "friends-login", "builder", "coach",
-                                             "riders", "new-career", "new-stats", "overview", "badges", "missions",
-                                             "stats", "garage", "bikes", "small-garage"};
+        QTest::newRow("main") << int(SnapshotSeries::main) << QStringList{"online", "friends-login"};
         QTest::newRow("traffic") << int(SnapshotSeries::traffic) << QStringList{};
         QTest::newRow("real life") << int(SnapshotSeries::realLife) << QStringList{};
     }
@@ -406,6 +404,11 @@ private slots:
         options.sceneryBuild = endlessScenery();
         const SnapshotRun run = renderSnapshots(SnapshotSeries(series), folder, options);
         QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
+        // Only the online screens may still be missing, and only while no folder provides them.
+        const QStringList panels{"Online", "Friends"};
+        for (int k = int(skipped.size()) - 1; k >= 0; --k)
+            if (pm::screens::ScreenSlots::filled(panels.value(k)))
+                skipped.removeAt(k);
         QCOMPARE(run.skipped, skipped);
         QStringList expected = snapshotFiles(SnapshotSeries(series));
         for (const QString &s : skipped)
