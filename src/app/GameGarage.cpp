@@ -29,6 +29,11 @@ GameGarage::GameGarage(Game &game) : QObject(&game), m_game(game), m_audition(th
     });
     connect(&game, &Game::panelChanged, this, &GameGarage::follow);
     connect(&game, &Game::careerTabChanged, this, &GameGarage::follow);
+    // Asking for the bikes while the garage shows turns it to the bike section.
+    connect(&game, &Game::showBikesChanged, this, [this] {
+        if (m_live && m_game.showBikes())
+            m_screen->selectSection(pm::DesignSection::bike);
+    });
     connect(&game, &Game::changed, this, [this] {
         follow();
         if (m_live)

@@ -137,6 +137,20 @@ private slots:
     // The bike section's hub group shows the freehub audition and no row for the hub itself: a
     // hub card writes the draft, Listen plays it, another hub while listening restarts it,
     // leaving the group stops it, and a silent freehub level dims Listen and says why.
+    // Asking for the bikes while the garage shows turns it to the bike section.
+    void bikesWhileShown()
+    {
+        game().setShowBikes(false);
+        game().openPanel(QStringLiteral("Career"));
+        game().setCareerTab(pm::CareerTab::garage);
+        QTRY_VERIFY(game().garage()->screen());
+        pm::Garage *garage = game().garage()->screen();
+        garage->selectSection(pm::DesignSection::jersey);
+        game().setShowBikes(true);
+        QCOMPARE(garage->sectionIndex(), int(pm::DesignSection::bike));
+        QCOMPARE(game().garage()->screen(), garage);
+    }
+
     void hubAuditionByMouse()
     {
         game().openPanel(QStringLiteral("Career"));
