@@ -40,14 +40,31 @@ void Game::wireOnline()
     m_onlineScreens->setParent(this);
 }
 
+bool FriendsSession::preview() const { return m_game.preview(); }
+pm::RideInput FriendsSession::source() const { return m_game.source(); }
+void FriendsSession::setSource(pm::RideInput input) { m_game.setSource(input); }
+pm::Mode FriendsSession::mode() const { return m_game.mode(); }
+bool FriendsSession::canStart() const { return m_game.canStart(); }
+bool FriendsSession::liveEarth() const { return m_game.liveEarth(); }
+void FriendsSession::setLiveEarth(bool on) { m_game.setLiveEarth(on); }
+bool FriendsSession::friendsShown() const { return m_game.panel() == Panel::friends; }
+void FriendsSession::showSetup() { m_game.setPanel(Panel::setup); }
+void FriendsSession::showFriends() { m_game.setPanel(Panel::friends); }
+void FriendsSession::openDevices() { m_game.openPanel(Panel::devices); }
+void FriendsSession::finishRide() { m_game.finishRide(); }
+bool FriendsSession::hasProblem() const { return m_game.problem().has_value(); }
+void FriendsSession::reportProblem(const QString &text) { m_game.setProblem(text); }
+void FriendsSession::newRide() { m_game.newRide(); }
+
 OnlineScreens::OnlineScreens(Game &game)
-    : m_game(game),
+    : m_game(game), m_session(game),
       m_friends(std::make_unique<pm::FriendsPane>(
           game.onlineObject(), [&game] { return game.world(); },
-          [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })),
+          [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }, &m_session)),
       m_hud(std::make_unique<pm::OnlineHudModel>())
 {
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged})
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged, &Game::sourceChanged,
+                        &Game::liveEarthChanged})
         connect(&game, signal, this, &OnlineScreens::refresh);
     connect(game.onlineObject(), &pm::Multiplayer::changed, this, &OnlineScreens::refresh);
     connect(m_hud.get(), &pm::OnlineHudModel::cheerRequested, game.onlineObject(),
@@ -65,6 +82,7 @@ void OnlineScreens::refresh()
 {
     // The friends pane keeps its data fresh only while it is the open screen.
     m_friends->setActive(m_game.panel() == Panel::friends);
+    m_friends->sessionChanged();
     const pm::Multiplayer &online = m_game.online();
     const pm::Ride &ride = m_game.ride();
     pm::OnlineHudInput in;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socialui/DetailSession.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,6 +13,31 @@ class OnlineHudModel;
 namespace pm::app {
 
 class Game;
+
+// The ride session as the friends screens' detail page sees it.
+class FriendsSession final : public pm::DetailSession
+{
+public:
+    explicit FriendsSession(Game &game) : m_game(game) {}
+    bool preview() const override;
+    pm::RideInput source() const override;
+    void setSource(pm::RideInput input) override;
+    pm::Mode mode() const override;
+    bool canStart() const override;
+    bool liveEarth() const override;
+    void setLiveEarth(bool on) override;
+    bool friendsShown() const override;
+    void showSetup() override;
+    void showFriends() override;
+    void openDevices() override;
+    void finishRide() override;
+    bool hasProblem() const override;
+    void reportProblem(const QString &text) override;
+    void newRide() override;
+
+private:
+    Game &m_game;
+};
 
 // What the online and friends screens of the setup panel and the HUD's group card read beside
 // `Game.online`: the friends pane (active while Friends is the open screen), the group card's
@@ -44,6 +71,7 @@ signals:
 
 private:
     Game &m_game;
+    FriendsSession m_session;
     std::unique_ptr<pm::FriendsPane> m_friends;
     std::unique_ptr<pm::OnlineHudModel> m_hud;
 };

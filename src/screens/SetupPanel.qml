@@ -198,7 +198,7 @@ FocusScope {
             visible: panel.setup.actionForm === SetupModel.IdleSetup
             Layout.fillWidth: true
             spacing: 12
-            Switch {
+            Ui.Toggle {
                 id: desktopSwitch
                 objectName: "desktopSwitch"
                 text: SetupText.desktopHud
@@ -210,35 +210,6 @@ FocusScope {
                 ToolTip.visible: hovered
                 ToolTip.text: SetupText.desktopHudHelp
                 ToolTip.delay: 500
-                // Drawn in the panel's own colours: mint track when on, translucent white when
-                // off, a white knob and a white label, whatever the platform palette.
-                indicator: Rectangle {
-                    objectName: "desktopSwitchTrack"
-                    implicitWidth: 40
-                    implicitHeight: 22
-                    x: desktopSwitch.leftPadding
-                    anchors.verticalCenter: parent.verticalCenter
-                    radius: 11
-                    color: desktopSwitch.checked ? Ui.Palette.mint : Qt.rgba(1, 1, 1, 0.16)
-                    border.width: 1
-                    border.color: desktopSwitch.checked ? Ui.Palette.mint : Ui.Palette.line
-                    Rectangle {
-                        x: desktopSwitch.checked ? parent.width - width - 2 : 2
-                        y: 2
-                        width: 18
-                        height: 18
-                        radius: 9
-                        color: "white"
-                    }
-                }
-                contentItem: Ui.PlainText {
-                    objectName: "desktopSwitchLabel"
-                    text: desktopSwitch.text
-                    leftPadding: desktopSwitch.indicator.width + desktopSwitch.spacing
-                    verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                }
             }
             Rectangle { implicitWidth: 1; implicitHeight: 22; color: Ui.Palette.line }
             ScreenSlot {

@@ -12,8 +12,9 @@ constexpr int busyPollMs = 100;
 } // namespace
 
 FriendsPane::FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
-                         QObject *parent)
-    : QObject(parent), m_online(online), m_world(std::move(world)), m_clock(std::move(clock)), m_now(m_clock())
+                         DetailSession *session, QObject *parent)
+    : QObject(parent), m_online(online), m_world(std::move(world)), m_clock(std::move(clock)),
+      m_session(session ? session : &m_heldSession), m_now(m_clock())
 {
     m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.setSingleShot(true);
@@ -143,7 +144,10 @@ void FriendsPane::setPage(const SocialPage &page)
         if (m_detail)
             m_detail.release()->deleteLater();
         if (const auto target = detailTarget(page)) {
-            m_detail = std::make_unique<RideDetail>(m_online, *target, &m_tracks, m_clock);
+            m_detail = std::make_unique<RideDetail>(m_online, m_session, *target, &m_tracks, m_clock);
+            connect(m_detail.get(), &RideDetail::leave, this, [this] {
+                QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
+            });
         }
     }
     emit changed();
@@ -195,6 +199,11 @@ void FriendsPane::followSession()
     if (m_online->social() != m_shown) {
         m_shown = m_online->social();
         rebuild();
+        // The open friend or ride as the new lists tell it.
+        if (m_detail) {
+            if (const auto target = detailTarget(m_page))
+                m_detail->setTarget(*target);
+        }
     }
     followAccount();
 }
@@ -225,6 +234,12 @@ void FriendsPane::tick()
     m_online->refreshFriends();
     rebuild();
     m_timer.start(refreshMs);
+}
+
+void FriendsPane::sessionChanged()
+{
+    if (m_detail)
+        m_detail->refresh();
 }
 
 void FriendsPane::refresh()

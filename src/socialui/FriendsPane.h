@@ -3,6 +3,7 @@
 #include "ride/RideWorld.h"
 #include "social/RideJoin.h"
 #include "social/SocialPage.h"
+#include "socialui/DetailSession.h"
 #include "socialui/FriendsModels.h"
 #include "socialui/RideDetail.h"
 #include "socialui/RidePlanner.h"
@@ -52,9 +53,10 @@ public:
     Q_ENUM(Page)
 
     // `world` gives the course of the session when the planner opens; `clock` the current time
-    // in seconds since 1970.
+    // in seconds since 1970; `session` the ride session the detail page reads and drives (none:
+    // a preview of its own, for a pane shown outside a ride session).
     FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
-                QObject *parent = nullptr);
+                DetailSession *session = nullptr, QObject *parent = nullptr);
     ~FriendsPane() override;
 
     Multiplayer *online() const { return m_online; }
@@ -80,6 +82,8 @@ public:
     // Routes the screens know, unique by id, in order of arrival.
     void addTracks(const RouteList &routes);
     double now() const { return m_now; }
+    // The ride session changed (input, mode, sheet, a ride started or ended).
+    void sessionChanged();
 
     Q_INVOKABLE void openOverview();
     Q_INVOKABLE void openPlan(const QString &username = QString());
@@ -109,6 +113,8 @@ private:
     QPointer<Multiplayer> m_online;
     std::function<RideWorld()> m_world;
     std::function<double()> m_clock;
+    HeldSession m_heldSession;
+    DetailSession *m_session;
     bool m_active = false;
     SocialPage m_page;
     RouteList m_tracks;

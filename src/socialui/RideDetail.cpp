@@ -18,11 +18,47 @@ QVariantMap line(const QString &text, const QString &style)
 }
 } // namespace
 
-RideDetail::RideDetail(Multiplayer *online, const Target &target, RouteList *tracks, std::function<double()> clock,
-                       QObject *parent)
-    : QObject(parent), m_online(online), m_target(target), m_tracks(tracks), m_clock(std::move(clock))
+RideDetailControls rideDetailControls(const RideDetailState &s)
+{
+    using namespace socialuitext;
+    RideDetailControls c;
+    c.cancel = s.event && s.rsvp == QStringLiteral("host");
+    c.cancelEnabled = c.cancel && !s.busy;
+    c.answers = s.event && s.rsvp != QStringLiteral("host");
+    if (c.answers) {
+        const bool isGoing = s.rsvp == QStringLiteral("going");
+        const bool isDeclined = s.rsvp == QStringLiteral("declined");
+        c.goingTitle = isGoing ? goingChecked : going;
+        c.goingAccent = isGoing;
+        c.goingEnabled = !isGoing && !s.busy;
+        c.declineTitle = isDeclined ? declined : decline;
+        c.declineEnabled = !isDeclined && !s.busy;
+    }
+    const bool ready = s.joinable && s.resolves;
+    c.setup = ready && s.preview;
+    c.inputEnabled = c.setup && !s.joining;
+    c.finishNote = ready && !s.preview;
+    c.join = ready && s.preview;
+    c.joinEnabled = c.join && !s.busy && !s.joining;
+    c.endRide = ready && !s.preview;
+    c.liveEarth = s.resolves && s.route && s.preview;
+    return c;
+}
+
+RideDetail::RideDetail(Multiplayer *online, DetailSession *session, const Target &target, RouteList *tracks,
+                       std::function<double()> clock, QObject *parent)
+    : QObject(parent), m_online(online), m_session(session), m_target(target), m_tracks(tracks),
+      m_clock(std::move(clock))
 {
     connect(online, &Multiplayer::changed, this, &RideDetail::changed);
+}
+
+void RideDetail::setTarget(const Target &target)
+{
+    if (target.index() != m_target.index())
+        return;
+    m_target = target;
+    emit changed();
 }
 
 QString RideDetail::courseID() const
@@ -39,9 +75,17 @@ QString RideDetail::title() const
     return socialuitext::rideWith + std::get<OnlineFriend>(m_target).name;
 }
 
+std::optional<RideWorld> RideDetail::course() const
+{
+    const auto resolved = resolveRouteWorld(courseID(), *m_tracks);
+    if (const auto *world = std::get_if<RideWorld>(&resolved))
+        return *world;
+    return std::nullopt;
+}
+
 bool RideDetail::resolves() const
 {
-    return std::holds_alternative<RideWorld>(resolveRouteWorld(courseID(), *m_tracks));
+    return course().has_value();
 }
 
 bool RideDetail::missingRoute() const
@@ -94,7 +138,7 @@ QVariantList RideDetail::lines() const
         }
         out << line(f->liveDemo ? demoRide : trainerRide, QStringLiteral("caption"));
         out << line(joinFriendNote, QStringLiteral("muted"));
-        if ((m_source == RideInput::demo) != f->liveDemo)
+        if ((m_session->source() == RideInput::demo) != f->liveDemo)
             out << line(mixedInputs, QStringLiteral("amber"));
         return out;
     }
@@ -104,15 +148,29 @@ QVariantList RideDetail::lines() const
     QString badges = ride.live ? ridingNow : joinable() ? socialuitext::open : inviteOnlyCaption;
     if (ride.band)
         badges += QStringLiteral("  ·  ") + stayTogether;
-    out << line(badges, QStringLiteral("mint"));
-    const qsizetype goingCount = std::count_if(ride.guests.begin(), ride.guests.end(),
+    out << line(badges, QStringLiteral("badge"));
+    return out;
+}
+
+QVariantList RideDetail::guestLines() const
+{
+    using namespace socialuitext;
+    QVariantList out;
+    const auto *ride = std::get_if<ScheduledRide>(&m_target);
+    if (!ride)
+        return out;
+    const qsizetype goingCount = std::count_if(ride->guests.begin(), ride->guests.end(),
                                                [](const RideGuest &g) { return g.rsvp == QStringLiteral("going"); });
     out << line(QStringLiteral("GUESTS  ·  %1 GOING").arg(goingCount), QStringLiteral("caption"));
-    if (ride.guests.isEmpty())
+    if (ride->guests.isEmpty())
         out << line(noGuests, QStringLiteral("muted"));
-    for (const RideGuest &g : ride.guests)
-        out << line(QStringLiteral("@") + g.username + QStringLiteral(" · ") + friends::capitalized(g.rsvp),
-                    g.rsvp == QStringLiteral("going") ? QStringLiteral("mint") : QStringLiteral("muted"));
+    for (const RideGuest &g : ride->guests) {
+        QVariantMap guest = line(QStringLiteral("@") + g.username, QStringLiteral("guest"));
+        guest.insert(QStringLiteral("name"), g.name);
+        guest.insert(QStringLiteral("answer"), friends::capitalized(g.rsvp));
+        guest.insert(QStringLiteral("going"), g.rsvp == QStringLiteral("going"));
+        out << guest;
+    }
     if (!joinable())
         out << line(joinWindowNote, QStringLiteral("muted"));
     return out;
@@ -120,26 +178,87 @@ QVariantList RideDetail::lines() const
 
 QString RideDetail::joinTitle() const
 {
-    return friends::joinTitle(m_joining, m_canStart, m_source, m_mode);
+    return friends::joinTitle(m_joining, m_session->canStart(), m_session->source(), m_session->mode());
 }
 
 QString RideDetail::joinSymbol() const
 {
-    return friends::joinSymbol(m_canStart);
+    return friends::joinSymbol(m_session->canStart());
 }
 
 void RideDetail::setSessionChanged(bool on)
 {
+    if (on == m_changed)
+        return;
     m_changed = on;
     emit changed();
 }
 
+void RideDetail::setConfirmingCancel(bool on)
+{
+    if (on == m_confirmCancel)
+        return;
+    m_confirmCancel = on;
+    emit changed();
+}
+
+void RideDetail::setConfirmingFinish(bool on)
+{
+    if (on == m_confirmFinish)
+        return;
+    m_confirmFinish = on;
+    emit changed();
+}
+
+QStringList RideDetail::inputs() const
+{
+    return {rawValue(RideInput::demo), rawValue(RideInput::bluetooth)};
+}
+
+QString RideDetail::source() const
+{
+    return rawValue(m_session->source());
+}
+
 void RideDetail::setSource(const QString &input)
 {
-    if (const auto source = rideInputFromRawValue(input)) {
-        m_source = *source;
-        emit changed();
-    }
+    const auto source = rideInputFromRawValue(input);
+    if (!source || m_joining)
+        return;
+    m_session->setSource(*source);
+    emit changed();
+}
+
+QString RideDetail::modeTitle() const
+{
+    return rawValue(m_session->mode());
+}
+
+bool RideDetail::liveEarth() const
+{
+    return m_session->liveEarth();
+}
+
+void RideDetail::setLiveEarth(bool on)
+{
+    m_session->setLiveEarth(on);
+    emit changed();
+}
+
+RideDetailState RideDetail::state() const
+{
+    RideDetailState s;
+    s.event = isEvent();
+    if (const auto *ride = std::get_if<ScheduledRide>(&m_target))
+        s.rsvp = ride->rsvp;
+    s.joinable = joinable();
+    const auto world = course();
+    s.resolves = world.has_value();
+    s.route = world && world->isRoute();
+    s.preview = m_session->preview();
+    s.busy = m_online && m_online->socialBusy();
+    s.joining = m_joining;
+    return s;
 }
 
 void RideDetail::useReverseRoute()
@@ -150,7 +269,7 @@ void RideDetail::useReverseRoute()
     try {
         m_tracks->append(route->reversed());
     } catch (const std::exception &e) {
-        emit problem(QString::fromUtf8(e.what()));
+        m_session->reportProblem(QString::fromUtf8(e.what()));
         return;
     }
     emit changed();
@@ -164,24 +283,42 @@ void RideDetail::addRoute(const std::shared_ptr<const RealTrack> &route)
     emit changed();
 }
 
+void RideDetail::afterPress(std::function<void()> step)
+{
+    // A sheet change removes the page whose button asked for it: it runs once the press is over.
+    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+}
+
+void RideDetail::pressJoin()
+{
+    if (m_session->canStart())
+        startJoin();
+    else
+        afterPress([this] { m_session->openDevices(); });
+}
+
 void RideDetail::startJoin()
 {
-    if (m_joining || !m_online)
+    if (m_joining || !m_online || !m_session->preview())
         return;
     const QString course = courseID();
-    const RideInput input = m_source;
+    const RideInput input = m_session->source();
+    const int token = ++m_joinToken;
     QPointer<RideDetail> self(this);
-    // A checked join goes out through the session's joinReady, where the ride session starts it.
-    const auto answer = [self, course, input](std::optional<RideJoin> join) {
-        if (!self)
+    // After the reply, in this order: the join was cancelled or failed; the Friends sheet is no
+    // longer in front; a ride started meanwhile; the course or the input changed. A join that
+    // passes goes out through the session's joinReady, where the ride session starts it.
+    const auto answer = [self, token, course, input](std::optional<RideJoin> join) {
+        if (!self || token != self->m_joinToken)
             return;
         self->m_joining = false;
         emit self->changed();
-        if (!join)
+        DetailSession *session = self->m_session;
+        if (!join || !session->friendsShown() || !session->preview())
             return;
-        if (join->world.rawValue() != course || self->m_source != input) {
+        if (join->world.rawValue() != course || session->source() != input) {
             self->setSessionChanged(true);
-            self->m_online->refreshFriends();
+            self->m_online->refreshSocial();
             return;
         }
         self->m_online->offerJoin(*join);
@@ -190,10 +327,58 @@ void RideDetail::startJoin()
     emit changed();
     if (const auto *f = std::get_if<OnlineFriend>(&m_target))
         m_online->joinFriend(f->username, *m_tracks, answer);
-    else if (const auto *r = std::get_if<ScheduledRide>(&m_target))
-        m_online->joinScheduledRide(*r, *m_tracks, answer);
     else
-        answer(std::nullopt);
+        m_online->joinScheduledRide(std::get<ScheduledRide>(m_target), *m_tracks, answer);
+}
+
+void RideDetail::cancelJoin()
+{
+    if (!m_joining)
+        return;
+    ++m_joinToken;
+    m_joining = false;
+    emit changed();
+}
+
+void RideDetail::respond(bool going)
+{
+    const auto *ride = std::get_if<ScheduledRide>(&m_target);
+    if (!ride || !m_online)
+        return;
+    // The refresh that follows an acknowledged answer brings the new answer and guest list.
+    m_online->respondToRide(*ride, going);
+}
+
+void RideDetail::cancelRide()
+{
+    m_confirmCancel = false;
+    emit changed();
+    const auto *ride = std::get_if<ScheduledRide>(&m_target);
+    if (!ride || !m_online)
+        return;
+    QPointer<RideDetail> self(this);
+    m_online->cancelScheduledRide(*ride, [self](bool done) {
+        if (self && done)
+            emit self->leave();
+    });
+}
+
+void RideDetail::endRide()
+{
+    m_confirmFinish = false;
+    emit changed();
+    afterPress([this] {
+        m_session->finishRide();
+        if (m_session->hasProblem())
+            return;
+        m_session->newRide();
+        m_session->showFriends();
+    });
+}
+
+void RideDetail::changeSetup()
+{
+    afterPress([this] { m_session->showSetup(); });
 }
 
 } // namespace pm

@@ -4,9 +4,11 @@
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
 #include "social/Multiplayer.h"
+#include "socialui/DetailSession.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,37 +17,98 @@
 
 namespace pm {
 
+// What decides the detail page's controls.
+struct RideDetailState
+{
+    bool event = false;   // a scheduled ride (else a friend)
+    QString rsvp;         // the ride's answer: "host", "going", "declined", "pending"
+    bool joinable = false;
+    bool resolves = false; // the course is known here
+    bool route = false;   // the course is a GPX route
+    bool preview = true;  // no ride runs
+    bool busy = false;    // a social operation runs
+    bool joining = false;
+};
+
+// Which controls the page shows and how: the host's "Cancel ride", the answer row, the ride
+// setup (input picker and mode row) or the note to finish first, the join button or
+// "End current ride…", and the live-scenery switch.
+struct RideDetailControls
+{
+    bool cancel = false;
+    bool cancelEnabled = false;
+    bool answers = false;
+    QString goingTitle;
+    bool goingAccent = false;
+    bool goingEnabled = false;
+    QString declineTitle;
+    bool declineEnabled = false;
+    bool setup = false;
+    bool inputEnabled = false;
+    bool finishNote = false;
+    bool join = false;
+    bool joinEnabled = false;
+    bool endRide = false;
+    bool liveEarth = false;
+};
+RideDetailControls rideDetailControls(const RideDetailState &state);
+
 // The detail page of a friend or a scheduled ride: whether the course is known here (or the
-// missing-route card with the reverse route on offer), the friend or ride section, the join
-// button's title and the join itself. A join whose reply names another course, or that comes
-// after the input changed, raises "The session changed" instead of starting.
+// missing-route card with the reverse route on offer), the friend or ride section with the
+// answer row, the host's cancel, the ride setup and the join button or the way to end the ride
+// that runs. A join whose reply names another course, or that comes after the input changed,
+// raises "The session changed" instead of starting.
 class RideDetail : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the friends pane")
     Q_PROPERTY(bool isEvent READ isEvent CONSTANT)
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool resolves READ resolves NOTIFY changed)
     Q_PROPERTY(bool missingRoute READ missingRoute NOTIFY changed)
-    Q_PROPERTY(QString routeName READ routeName CONSTANT)
+    Q_PROPERTY(QString routeName READ routeName NOTIFY changed)
     Q_PROPERTY(bool offersReverse READ offersReverse NOTIFY changed)
     Q_PROPERTY(QString courseTitle READ courseTitle NOTIFY changed)
     Q_PROPERTY(bool joinable READ joinable NOTIFY changed)
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    Q_PROPERTY(QVariantList guestLines READ guestLines NOTIFY changed)
     Q_PROPERTY(QString joinTitle READ joinTitle NOTIFY changed)
     Q_PROPERTY(QString joinSymbol READ joinSymbol NOTIFY changed)
     Q_PROPERTY(bool joining READ joining NOTIFY changed)
     Q_PROPERTY(bool sessionChanged READ sessionChanged WRITE setSessionChanged NOTIFY changed)
+    Q_PROPERTY(bool confirmingCancel READ confirmingCancel WRITE setConfirmingCancel NOTIFY changed)
+    Q_PROPERTY(bool confirmingFinish READ confirmingFinish WRITE setConfirmingFinish NOTIFY changed)
+    Q_PROPERTY(QStringList inputs READ inputs CONSTANT)
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY changed)
+    Q_PROPERTY(QString modeTitle READ modeTitle NOTIFY changed)
+    Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY changed)
+    Q_PROPERTY(bool showsCancel READ showsCancel NOTIFY changed)
+    Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY changed)
+    Q_PROPERTY(bool showsAnswers READ showsAnswers NOTIFY changed)
+    Q_PROPERTY(QString goingTitle READ goingTitle NOTIFY changed)
+    Q_PROPERTY(bool goingAccent READ goingAccent NOTIFY changed)
+    Q_PROPERTY(bool goingEnabled READ goingEnabled NOTIFY changed)
+    Q_PROPERTY(QString declineTitle READ declineTitle NOTIFY changed)
+    Q_PROPERTY(bool declineEnabled READ declineEnabled NOTIFY changed)
+    Q_PROPERTY(bool showsSetup READ showsSetup NOTIFY changed)
+    Q_PROPERTY(bool inputEnabled READ inputEnabled NOTIFY changed)
+    Q_PROPERTY(bool showsFinishNote READ showsFinishNote NOTIFY changed)
+    Q_PROPERTY(bool showsJoin READ showsJoin NOTIFY changed)
+    Q_PROPERTY(bool joinEnabled READ joinEnabled NOTIFY changed)
+    Q_PROPERTY(bool showsEndRide READ showsEndRide NOTIFY changed)
+    Q_PROPERTY(bool showsLiveEarth READ showsLiveEarth NOTIFY changed)
 
 public:
     using Target = std::variant<OnlineFriend, ScheduledRide>;
 
-    RideDetail(Multiplayer *online, const Target &target, RouteList *tracks, std::function<double()> clock,
-               QObject *parent = nullptr);
+    RideDetail(Multiplayer *online, DetailSession *session, const Target &target, RouteList *tracks,
+               std::function<double()> clock, QObject *parent = nullptr);
 
     bool isEvent() const { return std::holds_alternative<ScheduledRide>(m_target); }
+    const Target &target() const { return m_target; }
+    // The same friend or ride as the social data now tell it; the view state stays.
+    void setTarget(const Target &target);
     QString courseID() const;
     QString title() const;
     bool resolves() const;
@@ -54,42 +117,85 @@ public:
     bool offersReverse() const;
     QString courseTitle() const;
     bool joinable() const;
-    // The right column's lines: {text, style} with style "heading", "mint", "muted", "caption", "amber".
+    // The right column's lines above the answer row, and (for a ride) those below its divider:
+    // {text, style} with style "heading", "heading-mint", "headline", "mint", "muted", "caption",
+    // "amber", "badge", "guest"; a guest line also carries "name" and "answer".
     QVariantList lines() const;
+    QVariantList guestLines() const;
     QString joinTitle() const;
     QString joinSymbol() const;
     bool joining() const { return m_joining; }
     bool sessionChanged() const { return m_changed; }
     void setSessionChanged(bool on);
-    QString source() const { return rawValue(m_source); }
+    bool confirmingCancel() const { return m_confirmCancel; }
+    void setConfirmingCancel(bool on);
+    bool confirmingFinish() const { return m_confirmFinish; }
+    void setConfirmingFinish(bool on);
+    QStringList inputs() const;
+    QString source() const;
     void setSource(const QString &input);
-    void setMode(Mode mode) { m_mode = mode; emit changed(); }
-    void setCanStart(bool can) { m_canStart = can; emit changed(); }
+    QString modeTitle() const;
+    bool liveEarth() const;
+    void setLiveEarth(bool on);
+
+    RideDetailState state() const;
+    RideDetailControls controls() const { return rideDetailControls(state()); }
+    bool showsCancel() const { return controls().cancel; }
+    bool cancelEnabled() const { return controls().cancelEnabled; }
+    bool showsAnswers() const { return controls().answers; }
+    QString goingTitle() const { return controls().goingTitle; }
+    bool goingAccent() const { return controls().goingAccent; }
+    bool goingEnabled() const { return controls().goingEnabled; }
+    QString declineTitle() const { return controls().declineTitle; }
+    bool declineEnabled() const { return controls().declineEnabled; }
+    bool showsSetup() const { return controls().setup; }
+    bool inputEnabled() const { return controls().inputEnabled; }
+    bool showsFinishNote() const { return controls().finishNote; }
+    bool showsJoin() const { return controls().join; }
+    bool joinEnabled() const { return controls().joinEnabled; }
+    bool showsEndRide() const { return controls().endRide; }
+    bool showsLiveEarth() const { return controls().liveEarth; }
 
     // "Use local route in reverse": the reversed route joins the routes (not saved).
     Q_INVOKABLE void useReverseRoute();
     // A route delivered by the import control joins the routes unless its id is there.
     void addRoute(const std::shared_ptr<const RealTrack> &route);
+    // The join button: joins when a ride can start, else opens the Devices sheet.
+    Q_INVOKABLE void pressJoin();
     Q_INVOKABLE void startJoin();
-    // The routes or the social data changed under the page.
+    // The page left the screen: a join under way starts nothing.
+    Q_INVOKABLE void cancelJoin();
+    // The answer row: going or declined, then the lists again.
+    Q_INVOKABLE void respond(bool going);
+    // The host's confirmed cancel: the ride goes for everyone and the page returns to the overview.
+    Q_INVOKABLE void cancelRide();
+    // The confirmed "End ride": finishes the running ride and comes back to this sheet.
+    Q_INVOKABLE void endRide();
+    // "Change setup": Ride setup in place of the Friends sheet.
+    Q_INVOKABLE void changeSetup();
+    // The routes, the social data or the ride session changed under the page.
     void refresh() { emit changed(); }
 
 signals:
     void changed();
-    void problem(const QString &text);
+    // The page asks the pane for the overview.
+    void leave();
 
 private:
     std::shared_ptr<const RealTrack> reverseCandidate() const;
+    std::optional<RideWorld> course() const;
+    void afterPress(std::function<void()> step);
 
     QPointer<Multiplayer> m_online;
+    DetailSession *m_session;
     Target m_target;
     RouteList *m_tracks;
     std::function<double()> m_clock;
-    RideInput m_source = RideInput::demo;
-    Mode m_mode = Mode::free;
-    bool m_canStart = true;
     bool m_joining = false;
+    int m_joinToken = 0;
     bool m_changed = false;
+    bool m_confirmCancel = false;
+    bool m_confirmFinish = false;
 };
 
 } // namespace pm

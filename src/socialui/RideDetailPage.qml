@@ -4,18 +4,54 @@ import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.SocialUi
 
-// The detail page of a friend or a scheduled ride: the course or the missing-route card, the
-// friend or ride section and the join button.
+// The detail page of a friend or a scheduled ride: the course or the missing-route card with the
+// ride setup under it, the friend or ride section with the answer row and the guests, and the
+// join button or the way to end the ride that runs; the host may cancel the ride.
 ColumnLayout {
     id: page
     required property FriendsPane pane
     required property RideDetail detail
     spacing: 12
 
+    Component.onDestruction: if (page.detail) page.detail.cancelJoin()
+
+    component Line: Ui.PlainText {
+        required property var modelData
+        text: modelData.text
+        Layout.fillWidth: true
+        wrapMode: modelData.style === "guest" ? Text.NoWrap : Text.WordWrap
+        elide: Text.ElideRight
+        font.pixelSize: modelData.style.startsWith("heading") ? 20 : modelData.style === "headline" ? 17
+                      : modelData.style === "caption" ? 11 : 13
+        font.bold: modelData.style.startsWith("heading") || modelData.style === "headline" || modelData.style === "badge"
+        font.weight: modelData.style === "caption" ? Font.Black : modelData.style === "badge" ? Font.Bold
+                   : modelData.style === "guest" ? Font.Medium : Font.Normal
+        font.letterSpacing: modelData.style === "caption" ? 1 : 0
+        color: modelData.style === "heading-mint" || modelData.style === "mint" || modelData.style === "badge" ? Ui.Palette.mint
+             : modelData.style === "amber" ? FriendsTints.amber
+             : modelData.style === "muted" || modelData.style === "caption" ? Ui.Palette.muted : "white"
+    }
+
+    // An alert of the page: a title, a message and its buttons, over the whole window.
+    // It opens and closes with `shown`, the page's view state.
+    component Alert: Dialog {
+        id: alert
+        property string message
+        property bool shown
+        onShownChanged: shown ? open() : close()
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 400
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        contentItem: Ui.PlainText { text: alert.message; color: "black"; wrapMode: Text.WordWrap }
+    }
+
     RowLayout {
         spacing: 12
         Layout.fillWidth: true
         Ui.Press {
+            objectName: "detailBack"
             small: true
             symbol: "chevron.left"
             text: Strings.get("friendsTitle")
@@ -29,6 +65,17 @@ ColumnLayout {
             font.family: Ui.Fonts.rounded
             elide: Text.ElideRight
             Layout.fillWidth: true
+            HoverHandler { id: titleHover }
+            ToolTip.visible: titleHover.hovered && truncated
+            ToolTip.text: text
+        }
+        Ui.Press {
+            objectName: "cancelRide"
+            visible: page.detail.showsCancel
+            enabled: page.detail.cancelEnabled
+            small: true
+            text: Strings.get("cancelRide")
+            onClicked: page.detail.confirmingCancel = true
         }
     }
 
@@ -42,6 +89,7 @@ ColumnLayout {
             Layout.preferredWidth: 360
             Layout.maximumWidth: 360
             Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop
             Ui.SelectableCard {
                 visible: page.detail.resolves
                 Layout.fillWidth: true
@@ -52,6 +100,20 @@ ColumnLayout {
                     Ui.Symbol { name: "mountain.2.fill"; size: 30; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
                     Ui.PlainText { objectName: "courseTitle"; text: page.detail.courseTitle; font.pixelSize: 17; font.bold: true }
                 }
+            }
+            SheetSwitch {
+                objectName: "liveScenery"
+                visible: page.detail.showsLiveEarth
+                small: true
+                text: Strings.get("liveScenery")
+                checked: page.detail.liveEarth
+                onToggled: {
+                    page.detail.liveEarth = checked;
+                    checked = Qt.binding(() => page.detail.liveEarth);
+                }
+                ToolTip.visible: hovered
+                ToolTip.text: Strings.get("liveSceneryHelp")
+                ToolTip.delay: 500
             }
             Ui.SelectableCard {
                 objectName: "missingRoute"
@@ -91,7 +153,75 @@ ColumnLayout {
                     Item { Layout.fillHeight: true }
                 }
             }
-            Item { Layout.fillHeight: true }
+            Item { Layout.fillHeight: true; visible: !page.detail.missingRoute }
+
+            // Ride setup: the input and the mode of the ride that joining starts.
+            ColumnLayout {
+                objectName: "rideSetup"
+                visible: page.detail.showsSetup
+                spacing: 8
+                Layout.fillWidth: true
+                RowLayout {
+                    spacing: 10
+                    Layout.fillWidth: true
+                    Ui.PlainText { text: Strings.get("input"); font.pixelSize: 13; font.weight: Font.DemiBold; color: Ui.Palette.muted }
+                    Rectangle {
+                        objectName: "inputPicker"
+                        enabled: page.detail.inputEnabled
+                        opacity: enabled ? 1 : 0.45
+                        Layout.fillWidth: true
+                        implicitHeight: 28
+                        radius: 8
+                        color: Qt.rgba(1, 1, 1, 0.09)
+                        Row {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            Repeater {
+                                model: page.detail.inputs
+                                delegate: Rectangle {
+                                    id: segment
+                                    required property string modelData
+                                    objectName: "input " + modelData
+                                    readonly property bool chosen: page.detail.source === modelData
+                                    width: parent.width / page.detail.inputs.length
+                                    height: parent.height
+                                    radius: 6
+                                    color: chosen ? Ui.Palette.mint : "transparent"
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.name: modelData
+                                    Ui.PlainText {
+                                        anchors.centerIn: parent
+                                        text: segment.modelData
+                                        font.pixelSize: 12
+                                        font.bold: true
+                                        color: segment.chosen ? "black" : "white"
+                                    }
+                                    TapHandler { onTapped: page.detail.source = segment.modelData }
+                                }
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Ui.PlainText { objectName: "modeTitle"; text: page.detail.modeTitle; font.bold: true }
+                    Item { Layout.fillWidth: true }
+                    Ui.Press {
+                        objectName: "changeSetup"
+                        small: true
+                        text: Strings.get("changeSetup")
+                        onClicked: page.detail.changeSetup()
+                    }
+                }
+            }
+            Ui.PlainText {
+                objectName: "finishFirst"
+                visible: page.detail.showsFinishNote
+                text: Strings.get("finishBeforeSwitching")
+                color: Ui.Palette.muted
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
         }
 
         Ui.SelectableCard {
@@ -103,46 +233,115 @@ ColumnLayout {
                 spacing: 10
                 Repeater {
                     model: page.detail.lines
-                    delegate: Ui.PlainText {
-                        required property var modelData
-                        text: modelData.text
-                        Layout.fillWidth: true
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: modelData.style.startsWith("heading") ? 20 : modelData.style === "headline" ? 17
-                                      : modelData.style === "caption" ? 11 : 13
-                        font.bold: modelData.style.startsWith("heading") || modelData.style === "headline"
-                        font.weight: modelData.style === "caption" ? Font.Black : Font.Normal
-                        font.letterSpacing: modelData.style === "caption" ? 1 : 0
-                        color: modelData.style === "heading-mint" || modelData.style === "mint" ? Ui.Palette.mint
-                             : modelData.style === "amber" ? FriendsTints.amber
-                             : modelData.style === "muted" || modelData.style === "caption" ? Ui.Palette.muted : "white"
+                    delegate: Line {}
+                }
+                RowLayout {
+                    objectName: "answers"
+                    visible: page.detail.showsAnswers
+                    spacing: 10
+                    Ui.Press {
+                        objectName: "going"
+                        small: true
+                        accent: page.detail.goingAccent
+                        enabled: page.detail.goingEnabled
+                        text: page.detail.goingTitle
+                        onClicked: page.detail.respond(true)
+                    }
+                    Ui.Press {
+                        objectName: "decline"
+                        small: true
+                        enabled: page.detail.declineEnabled
+                        text: page.detail.declineTitle
+                        onClicked: page.detail.respond(false)
                     }
                 }
-                Item { Layout.fillHeight: true }
+                Rectangle { visible: page.detail.isEvent; Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
+                ScrollView {
+                    objectName: "guests"
+                    visible: page.detail.isEvent
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    ScrollBar.vertical.policy: ScrollBar.AsNeeded
+                    ListView {
+                        spacing: 5
+                        clip: true
+                        model: page.detail.guestLines
+                        // A caption or note, or a guest: "@username" (the name as hover help)
+                        // and the answer, mint for going.
+                        delegate: RowLayout {
+                            id: guestLine
+                            required property var modelData
+                            width: ListView.view.width
+                            Line {
+                                modelData: guestLine.modelData
+                                HoverHandler { id: guestHover }
+                                ToolTip.visible: guestHover.hovered && guestLine.modelData.style === "guest"
+                                ToolTip.text: guestLine.modelData.name || ""
+                            }
+                            Ui.PlainText {
+                                visible: guestLine.modelData.style === "guest"
+                                text: guestLine.modelData.answer || ""
+                                font.pixelSize: 13
+                                font.weight: Font.Medium
+                                color: guestLine.modelData.going ? Ui.Palette.mint : Ui.Palette.muted
+                            }
+                        }
+                    }
+                }
+                Item { visible: !page.detail.isEvent; Layout.fillHeight: true }
                 Ui.Press {
                     objectName: "joinButton"
-                    visible: page.detail.joinable && page.detail.resolves
+                    visible: page.detail.showsJoin
                     accent: true
                     symbol: page.detail.joinSymbol
                     text: page.detail.joinTitle
-                    enabled: !page.pane.online.socialBusy && !page.detail.joining
+                    enabled: page.detail.joinEnabled
                     Layout.fillWidth: true
-                    onClicked: page.detail.startJoin()
+                    onClicked: page.detail.pressJoin()
+                }
+                Ui.Press {
+                    objectName: "endCurrentRide"
+                    visible: page.detail.showsEndRide
+                    small: true
+                    text: Strings.get("endCurrentRide")
+                    onClicked: page.detail.confirmingFinish = true
                 }
             }
         }
     }
 
-    Dialog {
+    Alert {
         objectName: "sessionChanged"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        visible: page.detail.sessionChanged
+        shown: page.detail.sessionChanged
         title: Strings.get("sessionChanged")
-        standardButtons: Dialog.Ok
-        onAccepted: page.detail.sessionChanged = false
-        contentItem: Ui.PlainText { text: Strings.get("reviewSession"); color: "black"; wrapMode: Text.WordWrap }
+        message: Strings.get("reviewSession")
+        footer: DialogButtonBox {
+            Button { objectName: "sessionChangedOK"; text: Strings.get("ok"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onClosed: page.detail.sessionChanged = false
+    }
+    Alert {
+        objectName: "cancelQuestion"
+        shown: page.detail.confirmingCancel
+        title: Strings.get("cancelQuestion")
+        message: Strings.get("cancelNote")
+        footer: DialogButtonBox {
+            Button { objectName: "confirmCancel"; text: Strings.get("cancelRide"); DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole }
+            Button { objectName: "keepRide"; text: Strings.get("keepRide"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            onClicked: button => { if (button.objectName === "confirmCancel") page.detail.cancelRide() }
+        }
+        onClosed: page.detail.confirmingCancel = false
+    }
+    Alert {
+        objectName: "finishQuestion"
+        shown: page.detail.confirmingFinish
+        title: Strings.get("finishQuestion")
+        message: Strings.get("finishNote")
+        footer: DialogButtonBox {
+            Button { objectName: "confirmEndRide"; text: Strings.get("endRide"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { objectName: "keepRiding"; text: Strings.get("keepRiding"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+        onAccepted: page.detail.endRide()
+        onClosed: page.detail.confirmingFinish = false
     }
 }

@@ -175,6 +175,22 @@ inline const QString noGuests = QStringLiteral("No guests invited");
 inline const QString joinWindowNote = QStringLiteral("Join from 15 minutes before until 12 hours after the start.");
 inline const QString sessionChanged = QStringLiteral("The session changed");
 inline const QString reviewSession = QStringLiteral("Review the new route or input before starting.");
+inline const QString ok = QStringLiteral("OK");
+inline const QString cancelQuestion = QStringLiteral("Cancel this ride for everyone?");
+inline const QString cancelNote =
+    QStringLiteral("The invitation will disappear and anyone in the room will be disconnected.");
+inline const QString keepRide = QStringLiteral("Keep ride");
+inline const QString liveScenery = QStringLiteral("Live scenery & weather");
+inline const QString liveSceneryHelp = QStringLiteral("Fetch nearby tiles and weather for approximate virtual coordinates.");
+inline const QString input = QStringLiteral("Input");
+inline const QString changeSetup = QStringLiteral("Change setup");
+inline const QString finishBeforeSwitching = QStringLiteral("Finish your current ride before switching sessions.");
+inline const QString endCurrentRide = QStringLiteral("End current ride…");
+inline const QString finishQuestion = QStringLiteral("Finish your current ride?");
+inline const QString finishNote =
+    QStringLiteral("Trainer rides are saved to History. You can then start a separate ride with your friends.");
+inline const QString endRide = QStringLiteral("End ride");
+inline const QString keepRiding = QStringLiteral("Keep riding");
 
 // Join control.
 inline const QString pairDevices = QStringLiteral("Pair devices");

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 #include "ui/Fonts.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -161,7 +162,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!game().preview(), 10000);
         QCOMPARE(game().ride().world.rawValue(), QStringLiteral("dunes"));
         QVERIFY(!game().panel());
-        game().finishRide();
+    }
+
+    // While that ride runs, the friend's detail page offers "End current ride…": ending it
+    // finishes the ride and comes back to the preview with the Friends sheet in front.
+    void endRideFromTheDetailPage()
+    {
+        QVERIFY(!game().preview());
+        game().openPanel(QStringLiteral("Friends"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
+        click("join ana_1");
+        QTRY_VERIFY_WITH_TIMEOUT(item("endCurrentRide"), 5000);
+        QVERIFY(item("finishFirst")->isVisible());
+        QVERIFY(!item("joinButton")->isVisible());
+        click("endCurrentRide");
+        QQuickItem *end = nullptr;
+        QTRY_VERIFY((end = pm::test::findItem(window()->contentItem(), "confirmEndRide", true)));
+        QTest::qWait(300); // the alert's opening transition
+        pm::test::clickItem(window(), end);
+        QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::friends));
+        QVERIFY(!game().online().riding());
+        QTRY_VERIFY(item("joinButton"));
+    }
+
+    // An account that rides online and has a friend request waiting: the Friends section of the
+    // setup panel carries the amber dot.
+    void friendsBadgeShowsTheDot()
+    {
+        game().online().setParticipate(true);
+        game().openPanel(QStringLiteral("Ride setup"));
+        QQuickItem *dot = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dot = item("friendsDot")) && dot->isVisible(), 10000);
+        QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());
+        shot("app-friends-badge.png");
     }
 };
 

@@ -245,6 +245,15 @@ async def acknowledge(request):
                     "guests": [{"username": u, "name": u.capitalize(), "rsvp": "pending"} for u in body["invitees"]],
                     "live": False}
             data["rides"].append(ride)
+        elif request.path == "/v1/schedule" and body.get("action") == "rsvp":
+            for ride in data["rides"]:
+                if ride["id"] == body.get("id") and ride["rsvp"] != "host":
+                    ride["rsvp"] = body["rsvp"]
+                    for guest in ride["guests"]:
+                        if guest["username"] == user:
+                            guest["rsvp"] = body["rsvp"]
+        elif request.path == "/v1/schedule" and body.get("action") == "cancel":
+            data["rides"] = [r for r in data["rides"] if not (r["id"] == body.get("id") and r["host"] == user)]
     return web.json_response({"ok": body.get("id") != "refused"})
 
 
@@ -257,6 +266,12 @@ async def join(request):
         return web.json_response({"world": TRACK, "room": "", "band": False, "demo": False, "distance": 150})
     if body.get("username") == "finish_rider":
         return web.json_response({"world": TRACK, "room": "", "band": False, "demo": False, "distance": 400})
+    user = crew_user(request)
+    if user and "id" in body:
+        for ride in crew_data(user)["rides"]:
+            if ride["id"] == body["id"]:
+                return web.json_response({"world": ride["world"], "room": "RVEAB", "band": ride["band"],
+                                          "demo": False, "distance": 0})
     if "id" in body:
         return web.json_response({"world": "fjord", "room": "RVEAB", "band": True, "demo": False, "distance": 12600})
     return web.json_response({"world": "dunes", "room": "", "band": False, "demo": True, "distance": 12500})

@@ -2,6 +2,9 @@
 
 #include "reallife/RealTrack.h"
 #include "social/OnlineSocial.h"
+#include "socialui/DetailSession.h"
+
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -45,5 +48,43 @@ inline ScheduledRide rideEntry(const QString &id, double startsAt, const QString
     r.live = live;
     return r;
 }
+
+// A ride session that the detail page drives: its state is set by the test, and every operation
+// the page calls is written to `calls` ("source Bluetooth", "liveEarth on", "setup", "friends",
+// "devices", "finish", "newRide", "problem <text>").
+class RecordingSession : public DetailSession
+{
+public:
+    bool ridePreview = true;
+    RideInput input = RideInput::demo;
+    Mode rideMode = Mode::free;
+    bool canStartRide = true;
+    bool earth = false;
+    bool friendsInFront = true;
+    // What finishing the ride leaves as the problem.
+    QString finishProblem;
+    QString problem;
+    QStringList calls;
+
+    bool preview() const override { return ridePreview; }
+    RideInput source() const override { return input; }
+    void setSource(RideInput value) override { input = value; calls << QStringLiteral("source ") + rawValue(value); }
+    Mode mode() const override { return rideMode; }
+    bool canStart() const override { return canStartRide; }
+    bool liveEarth() const override { return earth; }
+    void setLiveEarth(bool on) override { earth = on; calls << (on ? QStringLiteral("liveEarth on") : QStringLiteral("liveEarth off")); }
+    bool friendsShown() const override { return friendsInFront; }
+    void showSetup() override { friendsInFront = false; calls << QStringLiteral("setup"); }
+    void showFriends() override { friendsInFront = true; calls << QStringLiteral("friends"); }
+    void openDevices() override { friendsInFront = false; calls << QStringLiteral("devices"); }
+    void finishRide() override
+    {
+        calls << QStringLiteral("finish");
+        problem = finishProblem;
+    }
+    bool hasProblem() const override { return !problem.isEmpty(); }
+    void reportProblem(const QString &text) override { problem = text; calls << QStringLiteral("problem ") + text; }
+    void newRide() override { ridePreview = true; calls << QStringLiteral("newRide"); }
+};
 
 } // namespace pm::test

@@ -25,7 +25,8 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_SocialUiPlugin)
 using namespace pm;
 
 // The Friends screen used as a new rider would, against the stand-in game server on 127.0.0.1:
-// sign up, a wrong password, the friends list's actions and planning a ride.
+// sign up, a wrong password, the friends list's actions, planning a ride, and a ride's detail
+// page: answering, the host's cancel, the ride setup, joining and ending the ride that runs.
 class TestFriendsScreen : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ class TestFriendsScreen : public QObject
     QString m_log;
     QString m_address;
     std::unique_ptr<Multiplayer> m_online;
+    test::RecordingSession m_session;
     std::unique_ptr<FriendsPane> m_pane;
     test::QuickHarness m_quick;
 
@@ -74,6 +76,35 @@ class TestFriendsScreen : public QObject
         return out;
     }
 
+    QString lastSchedule() const
+    {
+        const auto requests = captured("/v1/schedule");
+        return requests.isEmpty() ? QString() : requests.last().value("body").toString();
+    }
+
+    // Opens a ride from the calendar as a rider would: scrolled into view, then clicked.
+    void openRide(const QString &rideID)
+    {
+        if (m_pane->page() != FriendsPane::Page::overview)
+            m_quick.click("detailBack");
+        QTRY_VERIFY(m_quick.shown("rideRows"));
+        QQuickItem *list = m_quick.item("rideRows");
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = m_quick.popupItem("ride " + rideID)));
+        list->setProperty("contentY", row->y() + list->property("originY").toDouble());
+        QTRY_VERIFY(row->mapToItem(list, QPointF(0, row->height())).y() <= list->height() + 1);
+        m_quick.click(row);
+        QTRY_VERIFY(m_pane->detail() && m_pane->page() == FriendsPane::Page::event);
+    }
+
+    void clickPopup(const QString &name)
+    {
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = m_quick.popupItem(name)) && button->isVisible());
+        QTest::qWait(300); // the dialog's opening transition
+        test::clickItem(m_quick.window.get(), button);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -91,7 +122,7 @@ private slots:
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
-            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; });
+            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session);
         const QByteArray source = R"(
 import QtQuick
 import Pedalmoor.Ui as Ui
@@ -246,6 +277,138 @@ Window {
         QVERIFY(join.demo);
         QCOMPARE(captured("/v1/join").last().value("body").toString(), QString(R"({"username":"ana_1"})"));
         m_pane->openOverview();
+    }
+
+    // As a guest: "Going", then "Decline"; each answer goes to the server and the refreshed
+    // lists turn the buttons and the guest list. The course (the route saved in reverse above) is
+    // a GPX route, so the live-scenery switch shows and drives the session.
+    void answerGoingThenDecline()
+    {
+        openRide("Ride-7");
+        QCOMPARE(m_quick.text("detailTitle"), QString("Harbour spin"));
+        QTRY_VERIFY(m_quick.shown("answers"));
+        QVERIFY(!m_quick.shown("cancelRide"));
+        QCOMPARE(m_quick.text("going"), QString("Going"));
+        QCOMPARE(m_quick.text("decline"), QString("Decline"));
+        QVERIFY(m_quick.item("going")->isEnabled() && m_quick.item("decline")->isEnabled());
+
+        m_quick.click("going");
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("going"), QString("✓ Going"), 10000);
+        QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"going"})"));
+        QVERIFY(!m_quick.item("going")->isEnabled());
+        QVERIFY(m_quick.item("going")->property("accent").toBool());
+        QTRY_VERIFY(m_pane->detail()->guestLines().first().toMap().value("text") == "GUESTS  ·  1 GOING");
+        QCOMPARE(m_pane->page(), FriendsPane::Page::event);
+
+        QVERIFY(m_quick.shown("liveScenery"));
+        QVERIFY(!m_quick.item("liveScenery")->property("checked").toBool());
+        m_quick.click("liveScenery");
+        QTRY_VERIFY(m_session.earth);
+        QCOMPARE(m_session.calls.last(), QString("liveEarth on"));
+        QTRY_VERIFY(m_quick.item("liveScenery")->property("checked").toBool());
+        shot("friends-ride-detail-going");
+
+        m_quick.click("decline");
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("decline"), QString("Declined"), 10000);
+        QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"declined"})"));
+        QVERIFY(!m_quick.item("decline")->isEnabled());
+        QCOMPARE(m_quick.text("going"), QString("Going"));
+        QVERIFY(m_quick.item("going")->isEnabled());
+        QTRY_VERIFY(m_pane->detail()->guestLines().first().toMap().value("text") == "GUESTS  ·  0 GOING");
+        m_quick.click("liveScenery");
+        QTRY_VERIFY(!m_session.earth);
+    }
+
+    // As host, on a ride that starts in ten minutes: the ride setup, a join that meets another
+    // input, the way out of a running ride, and the cancel.
+    void hostsRide()
+    {
+        QSignalSpy joins(m_online.get(), &Multiplayer::joinReady);
+        openRide("Ride-8");
+        QCOMPARE(m_quick.text("detailTitle"), QString("Alpine hour"));
+        QTRY_VERIFY(m_quick.shown("cancelRide"));
+        QVERIFY(!m_quick.shown("answers"));
+        QVERIFY(!m_quick.shown("liveScenery")); // a built-in world
+        QVERIFY(m_quick.shown("rideSetup"));
+        QCOMPARE(m_quick.text("modeTitle"), QString("Free ride"));
+        QCOMPARE(m_quick.text("joinButton"), QString("Join & start demo"));
+
+        m_session.calls.clear();
+        m_quick.click("input Bluetooth");
+        QTRY_COMPARE(m_session.input, RideInput::bluetooth);
+        QTRY_COMPARE(m_quick.text("joinButton"), QString("Join & start free shifting"));
+        m_session.rideMode = Mode::ramp;
+        m_pane->sessionChanged();
+        QTRY_COMPARE(m_quick.text("modeTitle"), QString("Ramp test"));
+        QCOMPARE(m_quick.text("joinButton"), QString("Join & start ERG"));
+        m_quick.click("changeSetup");
+        QTRY_COMPARE(m_session.calls, (QStringList{"source Bluetooth", "setup"}));
+        m_session.friendsInFront = true;
+        m_session.rideMode = Mode::free;
+        m_quick.click("input Demo");
+        QTRY_COMPARE(m_session.input, RideInput::demo);
+        shot("friends-ride-detail-host");
+
+        // The input changes while the join request is under way: no ride, "The session changed".
+        m_quick.click("joinButton");
+        QVERIFY(m_pane->detail()->joining());
+        QCOMPARE(m_quick.text("joinButton"), QString("Joining…"));
+        QVERIFY(!m_quick.item("joinButton")->isEnabled() && !m_quick.item("inputPicker")->isEnabled());
+        m_session.input = RideInput::bluetooth;
+        QTRY_VERIFY_WITH_TIMEOUT(m_pane->detail()->sessionChanged(), 10000);
+        QVERIFY(!m_pane->detail()->joining());
+        QCOMPARE(captured("/v1/join").last().value("body").toString(), QString(R"({"id":"Ride-8"})"));
+        QCOMPARE(joins.size(), 0);
+        clickPopup("sessionChangedOK");
+        QTRY_VERIFY(!m_pane->detail()->sessionChanged());
+        m_session.input = RideInput::demo;
+
+        // Nothing changed: the join goes to the session.
+        m_quick.click("joinButton");
+        QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 10000);
+        QCOMPARE(joins.first().first().value<RideJoin>().world.rawValue(), QString("alpine"));
+        QCOMPARE(joins.first().first().value<RideJoin>().room, QString("RVEAB"));
+        QVERIFY(!m_pane->detail()->joining());
+
+        // Leaving the Friends sheet while the request runs starts nothing.
+        m_quick.click("joinButton");
+        m_session.friendsInFront = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->detail()->joining(), 10000);
+        QCOMPARE(joins.size(), 1);
+        QVERIFY(!m_pane->detail()->sessionChanged());
+        m_session.friendsInFront = true;
+
+        // A ride runs: the note and "End current ride…" in place of the setup and the join button.
+        m_session.ridePreview = false;
+        m_pane->sessionChanged();
+        QTRY_VERIFY(m_quick.shown("endCurrentRide"));
+        QCOMPARE(m_quick.text("endCurrentRide"), QString("End current ride…"));
+        QVERIFY(m_quick.shown("finishFirst"));
+        QVERIFY(!m_quick.shown("joinButton") && !m_quick.shown("rideSetup"));
+        shot("friends-ride-detail-riding");
+        m_session.calls.clear();
+        m_quick.click("endCurrentRide");
+        clickPopup("keepRiding");
+        QTRY_VERIFY(!m_pane->detail()->confirmingFinish());
+        QVERIFY(m_session.calls.isEmpty());
+        m_quick.click("endCurrentRide");
+        clickPopup("confirmEndRide");
+        QTRY_COMPARE(m_session.calls, (QStringList{"finish", "newRide", "friends"}));
+        m_pane->sessionChanged();
+        QTRY_VERIFY(m_quick.shown("joinButton"));
+
+        // "Keep ride" sends nothing; "Cancel ride" removes the ride and goes back to the overview.
+        const qsizetype before = captured("/v1/schedule").size();
+        m_quick.click("cancelRide");
+        clickPopup("keepRide");
+        QTRY_VERIFY(!m_pane->detail()->confirmingCancel());
+        QCOMPARE(captured("/v1/schedule").size(), before);
+        m_quick.click("cancelRide");
+        clickPopup("confirmCancel");
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->page(), FriendsPane::Page::overview, 10000);
+        QCOMPARE(lastSchedule(), QString(R"({"action":"cancel","id":"Ride-8"})"));
+        QTRY_VERIFY(!m_quick.popupItem("ride Ride-8"));
+        QVERIFY(m_quick.popupItem("ride Ride-7"));
     }
 
     void wrongPassword()

@@ -1,0 +1,223 @@
+#include "socialui/RideDetail.h"
+#include "social/Multiplayer.h"
+#include "SocialUiFixtures.h"
+
+#include <QTest>
+
+using namespace pm;
+
+// The ride detail page's rules: which controls show in which state with which titles, and what
+// each of its session operations asks of the ride session.
+class TestRideDetail : public QObject
+{
+    Q_OBJECT
+
+    static constexpr double now = 1'800'000'000;
+    const QString routeID = QString("0123456789abcdef").repeated(2);
+    const QString reverseID = QString("fedcba9876543210").repeated(2);
+
+    struct Page
+    {
+        Multiplayer online{[] { return 0.0; }};
+        test::RecordingSession session;
+        RouteList tracks;
+        std::unique_ptr<RideDetail> detail;
+        explicit Page(const RideDetail::Target &target, RouteList routes = {}) : tracks(std::move(routes))
+        {
+            detail = std::make_unique<RideDetail>(&online, &session, target, &tracks, [] { return now; });
+        }
+    };
+
+private slots:
+    void controls_data()
+    {
+        QTest::addColumn<bool>("event");
+        QTest::addColumn<QString>("rsvp");
+        QTest::addColumn<bool>("joinable");
+        QTest::addColumn<bool>("resolves");
+        QTest::addColumn<bool>("route");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("joining");
+        // cancel, cancel enabled, answers, going title, going accent, going enabled, decline title,
+        // decline enabled, setup, input enabled, finish note, join, join enabled, end ride, live earth
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("host, idle") << true << "host" << true << true << false << true << false << false
+                                    << "cancel on|answers off|setup on|join on|live off";
+        QTest::newRow("host, busy") << true << "host" << true << true << false << true << true << false
+                                    << "cancel off|answers off|setup on|join off|live off";
+        QTest::newRow("pending guest") << true << "pending" << false << true << false << true << false << false
+                                       << "answers Going . on|Decline on|setup none|join none|live off";
+        QTest::newRow("going guest") << true << "going" << false << true << false << true << false << false
+                                     << "answers ✓ Going accent off|Decline on|setup none|join none|live off";
+        QTest::newRow("declined guest") << true << "declined" << false << true << false << true << false << false
+                                        << "answers Going . on|Declined off|setup none|join none|live off";
+        QTest::newRow("guest while busy") << true << "pending" << false << true << false << true << true << false
+                                          << "answers Going . off|Decline off|setup none|join none|live off";
+        QTest::newRow("riding") << true << "going" << true << true << false << false << false << false
+                                << "answers ✓ Going accent off|Decline on|finish note|end ride|live off";
+        QTest::newRow("joining") << false << "" << true << true << false << true << false << true
+                                 << "no answers|setup locked|join off|live off";
+        QTest::newRow("route course") << false << "" << true << true << true << true << false << false
+                                      << "no answers|setup on|join on|live on";
+        QTest::newRow("route course while riding") << false << "" << true << true << true << false << false << false
+                                                   << "no answers|finish note|end ride|live off";
+        QTest::newRow("route not here") << false << "" << true << false << false << true << false << false
+                                        << "no answers|setup none|join none|live off";
+        QTest::newRow("friend not live") << false << "" << false << true << true << true << false << false
+                                         << "no answers|setup none|join none|live on";
+    }
+    void controls()
+    {
+        RideDetailState s;
+        QFETCH(bool, event);
+        QFETCH(QString, rsvp);
+        QFETCH(bool, joinable);
+        QFETCH(bool, resolves);
+        QFETCH(bool, route);
+        QFETCH(bool, preview);
+        QFETCH(bool, busy);
+        QFETCH(bool, joining);
+        QFETCH(QString, expected);
+        s.event = event;
+        s.rsvp = rsvp;
+        s.joinable = joinable;
+        s.resolves = resolves;
+        s.route = route;
+        s.preview = preview;
+        s.busy = busy;
+        s.joining = joining;
+        const RideDetailControls c = rideDetailControls(s);
+
+        // The controls written the way the table reads.
+        const auto on = [](bool b) { return b ? QStringLiteral("on") : QStringLiteral("off"); };
+        QStringList parts;
+        if (c.cancel)
+            parts << "cancel " + on(c.cancelEnabled);
+        if (c.answers) {
+            parts << "answers " + c.goingTitle + (c.goingAccent ? " accent " : " . ") + on(c.goingEnabled);
+            parts << c.declineTitle + " " + on(c.declineEnabled);
+        } else {
+            QVERIFY(c.goingTitle.isEmpty() && c.declineTitle.isEmpty() && !c.goingEnabled && !c.declineEnabled);
+            parts << (c.cancel ? "answers off" : "no answers");
+        }
+        if (c.setup)
+            parts << (c.inputEnabled ? "setup on" : "setup locked");
+        else if (c.finishNote)
+            parts << "finish note";
+        else
+            parts << "setup none";
+        QVERIFY(!(c.setup && c.finishNote));
+        if (c.join)
+            parts << "join " + on(c.joinEnabled);
+        else if (c.endRide)
+            parts << "end ride";
+        else
+            parts << "join none";
+        QVERIFY(!(c.join && c.endRide));
+        parts << "live " + on(c.liveEarth);
+        QCOMPARE(parts.join('|'), expected);
+    }
+
+    // The page's state read from the target, the routes and the session.
+    void stateFromTheTarget()
+    {
+        auto live = test::friendEntry("ana_1", "friend", true, QString("gpx-") + routeID);
+        Page missing(live);
+        QCOMPARE(missing.detail->state().resolves, false);
+        QVERIFY(missing.detail->missingRoute());
+        QVERIFY(!missing.detail->showsJoin() && !missing.detail->showsSetup() && !missing.detail->showsLiveEarth());
+
+        Page here(live, {test::straightRoute(routeID, reverseID, "Harbour loop")});
+        QVERIFY(here.detail->state().route);
+        QVERIFY(here.detail->showsJoin() && here.detail->showsSetup() && here.detail->showsLiveEarth());
+        here.session.ridePreview = false;
+        QVERIFY(here.detail->showsEndRide() && here.detail->showsFinishNote() && !here.detail->showsLiveEarth());
+
+        auto hosted = test::rideEntry("r1", now + 900, "host", false, "alpine");
+        Page host(hosted);
+        QVERIFY(host.detail->showsCancel() && !host.detail->showsAnswers());
+        QVERIFY(host.detail->showsJoin()); // 15 minutes ahead: the window is open
+        QVERIFY(!host.detail->showsLiveEarth()); // a built-in world
+        auto late = test::rideEntry("r2", now - 43200, "going", false, "alpine");
+        Page guest(late);
+        QVERIFY(!guest.detail->showsCancel() && guest.detail->showsAnswers());
+        QCOMPARE(guest.detail->goingTitle(), QString("✓ Going"));
+        QVERIFY(!guest.detail->showsJoin() && !guest.detail->showsSetup());
+    }
+
+    void ridesSetupGoesToTheSession()
+    {
+        Page page(test::friendEntry("ana_1", "friend", true, QString("dunes")));
+        QCOMPARE(page.detail->inputs(), (QStringList{"Demo", "Bluetooth"}));
+        QCOMPARE(page.detail->source(), QString("Demo"));
+        page.detail->setSource("Bluetooth");
+        page.detail->setSource("Trainer"); // not an input: ignored
+        QCOMPARE(page.detail->source(), QString("Bluetooth"));
+        page.session.rideMode = Mode::twenty;
+        QCOMPARE(page.detail->modeTitle(), QString("20 min test"));
+        page.detail->setLiveEarth(true);
+        QVERIFY(page.detail->liveEarth());
+        page.detail->changeSetup();
+        QTRY_COMPARE(page.session.calls, (QStringList{"source Bluetooth", "liveEarth on", "setup"}));
+    }
+
+    // The join button joins when a ride can start and otherwise opens the Devices sheet.
+    void joinWithoutATrainerOpensDevices()
+    {
+        Page page(test::friendEntry("ana_1", "friend", true, QString("dunes")));
+        page.session.input = RideInput::bluetooth;
+        page.session.canStartRide = false;
+        QCOMPARE(page.detail->joinTitle(), QString("Pair devices"));
+        page.detail->pressJoin();
+        QTRY_COMPARE(page.session.calls, QStringList{"devices"});
+        QVERIFY(!page.detail->joining());
+        // A trainer that takes control turns the title at the next redraw.
+        page.session.canStartRide = true;
+        QCOMPARE(page.detail->joinTitle(), QString("Join & start free shifting"));
+    }
+
+    // "End ride": finish, and unless finishing reported a problem, the new preview with the
+    // Friends sheet in front.
+    void endRide_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("finished") << QString() << QStringList{"finish", "newRide", "friends"};
+        QTest::newRow("problem") << QString("The ride could not be saved.") << QStringList{"finish"};
+    }
+    void endRide()
+    {
+        QFETCH(QString, problem);
+        QFETCH(QStringList, calls);
+        Page page(test::rideEntry("r1", now, "going", true, "alpine"));
+        page.session.ridePreview = false;
+        page.session.friendsInFront = true;
+        page.session.finishProblem = problem;
+        page.detail->setConfirmingFinish(true);
+        QVERIFY(page.detail->showsEndRide());
+        page.detail->endRide();
+        QVERIFY(!page.detail->confirmingFinish());
+        QTRY_COMPARE(page.session.calls, calls);
+        QCOMPARE(page.session.ridePreview, problem.isEmpty());
+    }
+
+    // A join needs the preview; the input cannot change while it runs.
+    void joinRules()
+    {
+        Page riding(test::friendEntry("ana_1", "friend", true, QString("dunes")));
+        riding.session.ridePreview = false;
+        riding.detail->startJoin();
+        QVERIFY(!riding.detail->joining());
+
+        // Without a signed-in account the join is refused at once and the waiting ends.
+        Page page(test::friendEntry("ana_1", "friend", true, QString("dunes")));
+        page.detail->startJoin();
+        QVERIFY(!page.detail->joining());
+        QCOMPARE(page.online.socialErrorText(), QString("Sign in to ride with friends."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRideDetail)
+#include "tst_ride_detail.moc"
