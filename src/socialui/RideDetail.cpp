@@ -143,7 +143,7 @@ QVariantList RideDetail::lines() const
         return out;
     }
     const auto &ride = std::get<ScheduledRide>(m_target);
-    out << line(plannertimes::startHeading(ride.startsAt), QStringLiteral("heading"));
+    out << line(plannertimes::startHeading(ride.startsAt), QStringLiteral("time"));
     out << line(hostedBy + ride.host, QStringLiteral("muted"));
     QString badges = ride.live ? ridingNow : joinable() ? socialuitext::open : inviteOnlyCaption;
     if (ride.band)

@@ -118,7 +118,7 @@ public:
     QString courseTitle() const;
     bool joinable() const;
     // The right column's lines above the answer row, and (for a ride) those below its divider:
-    // {text, style} with style "heading", "heading-mint", "headline", "mint", "muted", "caption",
+    // {text, style} with style "time", "heading", "heading-mint", "headline", "mint", "muted", "caption",
     // "amber", "badge", "guest"; a guest line also carries "name" and "answer".
     QVariantList lines() const;
     QVariantList guestLines() const;

@@ -21,10 +21,11 @@ ColumnLayout {
         Layout.fillWidth: true
         wrapMode: modelData.style === "guest" ? Text.NoWrap : Text.WordWrap
         elide: Text.ElideRight
-        font.pixelSize: modelData.style.startsWith("heading") ? 20 : modelData.style === "headline" ? 17
+        font.pixelSize: modelData.style.startsWith("heading") ? 20 : modelData.style === "headline" || modelData.style === "time" ? 17
                       : modelData.style === "caption" ? 11 : 13
-        font.bold: modelData.style.startsWith("heading") || modelData.style === "headline" || modelData.style === "badge"
-        font.weight: modelData.style === "caption" ? Font.Black : modelData.style === "badge" ? Font.Bold
+        font.family: modelData.style === "time" ? Ui.Fonts.rounded : Ui.Fonts.system
+        font.weight: modelData.style === "caption" ? Font.Black
+                   : modelData.style.startsWith("heading") || ["headline", "badge", "time"].includes(modelData.style) ? Font.Bold
                    : modelData.style === "guest" ? Font.Medium : Font.Normal
         font.letterSpacing: modelData.style === "caption" ? 1 : 0
         color: modelData.style === "heading-mint" || modelData.style === "mint" || modelData.style === "badge" ? Ui.Palette.mint
@@ -66,7 +67,7 @@ ColumnLayout {
             elide: Text.ElideRight
             Layout.fillWidth: true
             HoverHandler { id: titleHover }
-            ToolTip.visible: titleHover.hovered && truncated
+            ToolTip.visible: titleHover.hovered
             ToolTip.text: text
         }
         Ui.Press {

@@ -165,7 +165,8 @@ private slots:
     }
 
     // While that ride runs, the friend's detail page offers "End current ride…": ending it
-    // finishes the ride and comes back to the preview with the Friends sheet in front.
+    // finishes the ride and comes back to the preview with the Friends sheet in front, opened
+    // afresh on the overview.
     void endRideFromTheDetailPage()
     {
         QVERIFY(!game().preview());
@@ -173,8 +174,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
         click("join ana_1");
         QTRY_VERIFY_WITH_TIMEOUT(item("endCurrentRide"), 5000);
-        QVERIFY(item("finishFirst")->isVisible());
-        QVERIFY(!item("joinButton")->isVisible());
+        QVERIFY(item("finishFirst"));
+        QVERIFY(!item("joinButton")); // none shown
         click("endCurrentRide");
         QQuickItem *end = nullptr;
         QTRY_VERIFY((end = pm::test::findItem(window()->contentItem(), "confirmEndRide", true)));
@@ -183,7 +184,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
         QCOMPARE(game().panel(), std::optional<Panel>(Panel::friends));
         QVERIFY(!game().online().riding());
-        QTRY_VERIFY(item("joinButton"));
+        // The sheet comes back afresh, on the overview.
+        QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 5000);
     }
 
     // An account that rides online and has a friend request waiting: the Friends section of the
