@@ -1,6 +1,7 @@
 #include "GameRig.h"
 
 #include "coach/Trainer.h"
+#include "coach/TrainerView.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -75,9 +76,14 @@ private slots:
                  (QJsonObject{{"isError", false}, {"texts", QJsonArray{QStringLiteral("Queued for the current HUD.")}}}));
 
         // The next once-a-second step takes the cue.
+        pm::coach::TrainerView card;
+        card.setCoach(&coach);
         rig.run(1.1);
         QCOMPARE(coach.hint(), QStringLiteral("Spin up, stay smooth"));
         QCOMPARE(coach.author(), QStringLiteral("Codex chat"));
+        // The HUD's cue card shows it under its author.
+        QVERIFY(card.showsCard());
+        QCOMPARE(card.cardHeading(), QStringLiteral("CODEX CHAT"));
 
         // Opening the coach's sheet pauses coaching: the cue and the snapshot go; closing it
         // lets the coach go live again.

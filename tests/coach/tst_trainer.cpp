@@ -290,6 +290,8 @@ private slots:
 
     void speechCutOff()
     {
+        // A session cuts a line after 24 s; the rig after 50 ms.
+        QCOMPARE(TrainerSetup{}.speechCutOff, 24.0);
         TrainerRig rig({.speechCutOff = 0.05});
         Trainer &t = rig.coachTo(2);
         QVERIFY(rig.chat(tip));
@@ -538,9 +540,12 @@ private slots:
     {
         QTemporaryDir tools;
         const QByteArray dir = tools.path().toUtf8();
+        // The tool notes each SIGTERM and carries on; only SIGKILL ends it. What it started runs
+        // in its group.
         const QString tool = script(tools, "codex",
-                                    "trap '' TERM\nprintf 'too late' > \"${10}\"\nsleep 60 &\necho $! > '" + dir +
-                                        "/child'\nwait\n");
+                                    "trap 'echo TERM >> \"" + dir + "/signals\"' TERM\n"
+                                    "printf 'too late' > \"${10}\"\nsleep 60 &\necho $! > '" + dir +
+                                        "/child'\nwhile :; do sleep 0.05; done\n");
         TrainerRig rig({.executable = tool, .timing = {.watchdog = 0.3, .killGrace = 0.3}});
         Trainer &t = rig.coachTo(30);
         QVERIFY(t.requestRunning());
@@ -550,8 +555,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!t.requestRunning(), 5000);
         QCOMPARE(t.status(), QStringLiteral("Codex unavailable \u00B7 local cues"));
         QCOMPARE(t.author(), QStringLiteral("Local coach"));
+        // SIGTERM came first, to the tool and its group; the tool ignoring it ends all the same.
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 5000);
+        QVERIFY(readFile(tools.filePath("signals")).startsWith("TERM\n"));
         const qint64 child = readFile(tools.filePath("child")).trimmed().toLongLong();
         QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), 5000);
+        // The rig shortens the times; a session waits 45 s, then 2 s between the two signals.
+        QCOMPARE(CodexRun::Timing{}.watchdog, 45.0);
+        QCOMPARE(CodexRun::Timing{}.killGrace, 2.0);
     }
 
     // Coaching switched off while the tool runs: the late answer is dropped.

@@ -1,8 +1,8 @@
 #include "TrainerRig.h"
 
 #include "coach/TrainerView.h"
+#include "support/QuickItems.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -15,14 +15,6 @@ using namespace pm::coach::test;
 namespace {
 
 const QString tip = QStringLiteral("Recent average 182 W against a 180 W target. Keep your pedal stroke smooth.");
-
-// Where the screenshots go (looked at by hand after a run).
-QString shotFolder()
-{
-    const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 } // namespace
 
@@ -81,12 +73,10 @@ class TrainerScreensTest : public QObject
         return found ? found->property("text").toString() : QStringLiteral("<missing>");
     }
 
+    // Into PM_SCREENSHOT_DIR, looked at by hand after a run.
     static void shoot(QQuickView &view, const QString &name)
     {
-        QTest::qWait(50);
-        const QImage image = view.grabWindow();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(shotFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QVERIFY(pm::test::screenshot(&view, name + QStringLiteral(".png"), 50));
     }
 
 private slots:
