@@ -1,0 +1,168 @@
+// scripts/run on a copy of the scripts, with stand-ins for the package tools, cmake and the built
+// program on PATH: it checks only the packages running needs, and only while the lists changed;
+// it never installs npm packages; PM_JOBS sets the build's parallelism.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeExecutable(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The package names of a list: words outside comments.
+QSet<QString> packages(const QString &list)
+{
+    QSet<QString> out;
+    for (const QString &line : QString::fromUtf8(readFile(list)).split(u'\n')) {
+        const QString words = line.section(u'#', 0, 0);
+        for (const QString &word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            out.insert(word);
+    }
+    return out;
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestRunScript : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString tree;
+    QString log;
+
+    // Runs scripts/run in the copy with `jobs` as PM_JOBS (none: unset); the program's exit code.
+    int run(const QString &jobs = {})
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
+        env.remove(QStringLiteral("PM_BUILD_DIR"));
+        if (jobs.isEmpty())
+            env.remove(QStringLiteral("PM_JOBS"));
+        else
+            env.insert(QStringLiteral("PM_JOBS"), jobs);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(tree);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(tree + QStringLiteral("/scripts/run"), {QStringLiteral("--background")});
+        if (!process.waitForFinished(60000))
+            return -1;
+        return process.exitCode();
+    }
+    QByteArray calls(const char *tool) const { return readFile(log + u'/' + QLatin1String(tool)); }
+    void forget() const
+    {
+        for (const char *tool : {"dpkg-query", "apt-get", "npm", "cmake", "pedalmoor"})
+            QFile::remove(log + u'/' + QLatin1String(tool));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString source = qEnvironmentVariable("PM_SOURCE_DIR");
+        if (source.isEmpty())
+            QSKIP("PM_SOURCE_DIR is not set");
+        tree = dir.filePath(QStringLiteral("tree"));
+        log = dir.filePath(QStringLiteral("log"));
+        QVERIFY(QDir().mkpath(log));
+        QVERIFY(copyTree(source + QStringLiteral("/scripts"), tree + QStringLiteral("/scripts")));
+        // A configured tree with its built program, which records how it was started.
+        QVERIFY(QDir().mkpath(tree + QStringLiteral("/build/src/app")));
+        QFile cache(tree + QStringLiteral("/build/CMakeCache.txt"));
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.close();
+        const QByteArray record = "echo \"$@\" >> '" + log.toUtf8() + "/";
+        QVERIFY(writeExecutable(tree + QStringLiteral("/build/src/app/pedalmoor"), record + "pedalmoor'\n"));
+        // Every package is installed; the tools note their calls.
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(writeExecutable(bin + QStringLiteral("/dpkg-query"),
+                                record + "dpkg-query'\nshift 2\nfor p in \"$@\"; do echo \"$p ii \"; done\n"));
+        for (const char *tool : {"apt-get", "npm", "cmake", "sudo"})
+            QVERIFY(writeExecutable(bin + u'/' + QLatin1String(tool), record + tool + "'\n"));
+    }
+
+    void installsOnlyWhatRunningNeeds()
+    {
+        forget();
+        QCOMPARE(run(), 0);
+        // The packages of every list but the tests' were checked, none of the tests' own.
+        QSet<QString> checked;
+        for (const QString &word : QString::fromUtf8(calls("dpkg-query")).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            checked.insert(word);
+        QSet<QString> running;
+        for (const QFileInfo &list : QDir(tree + QStringLiteral("/scripts/deps")).entryInfoList({QStringLiteral("*.apt")}))
+            if (list.fileName() != QStringLiteral("test.apt"))
+                running.unite(packages(list.filePath()));
+        QSet<QString> testsOnly = packages(tree + QStringLiteral("/scripts/deps/test.apt"));
+        testsOnly.subtract(running);
+        QVERIFY(!running.isEmpty() && !testsOnly.isEmpty());
+        for (const QString &p : std::as_const(running))
+            QVERIFY2(checked.contains(p), qPrintable(p));
+        for (const QString &p : std::as_const(testsOnly))
+            QVERIFY2(!checked.contains(p), qPrintable(p));
+        QVERIFY(calls("apt-get").isEmpty());
+        QVERIFY(calls("npm").isEmpty());
+        // Built with all cores, then started with the arguments.
+        QProcess nproc;
+        nproc.start(QStringLiteral("nproc"));
+        QVERIFY(nproc.waitForFinished());
+        QCOMPARE(calls("cmake"), "--build build -j" + nproc.readAllStandardOutput().trimmed() + " --target pedalmoor\n");
+        QCOMPARE(calls("pedalmoor"), QByteArray("--background\n"));
+    }
+
+    void checksOnlyWhileTheListsChange()
+    {
+        forget();
+        QCOMPARE(run(QStringLiteral("2")), 0);
+        QVERIFY(calls("dpkg-query").isEmpty());
+        QCOMPARE(calls("cmake"), QByteArray("--build build -j2 --target pedalmoor\n"));
+        QCOMPARE(calls("pedalmoor"), QByteArray("--background\n"));
+
+        // A list that changed is checked again.
+        QFile list(tree + QStringLiteral("/scripts/deps/base.apt"));
+        QVERIFY(list.open(QIODevice::Append));
+        list.write("\n# a comment\n");
+        list.close();
+        forget();
+        QCOMPARE(run(), 0);
+        QVERIFY(!calls("dpkg-query").isEmpty());
+        forget();
+        QCOMPARE(run(), 0);
+        QVERIFY(calls("dpkg-query").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunScript)
+#include "tst_runscript.moc"
