@@ -267,7 +267,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "TOUR1").size(), 1, 10000);
         const QJsonObject opened = inRoom("WS", "TOUR1").first();
         QCOMPARE(opened.value("query").toString(), QStringLiteral("world=vuraz&room=TOUR1&band=0&demo=1"));
-        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(), QStringLiteral("Bearer tok-Guest_1"));
+        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(), "Bearer " + m->identity()->token);
 
         frames(2.0, [&] { m->tick(ride, false); });
         QTRY_VERIFY_WITH_TIMEOUT(!ticks("TOUR1").isEmpty(), 5000);
