@@ -214,7 +214,17 @@ private slots:
         ride(120);
 
         // The loops stop; every answer on the way arrives.
-        QTest::qWait(500);
+        const auto settled = [&] {
+            const auto sent = ticks(QStringLiteral("PAIR"));
+            for (const auto &[me, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
+                const std::optional<Sent> expected = relayed(sent, me->wireName(), other->wireName());
+                if (!expected || me->online().riders().size() != 1
+                    || me->online().riders().first().distance != expected->distance)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
         const auto sent = ticks(QStringLiteral("PAIR"));
         for (const auto &[me, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
             const QString who = me == &first ? QStringLiteral("first") : QStringLiteral("second");
