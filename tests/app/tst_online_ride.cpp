@@ -8,17 +8,14 @@
 #include "online/RiderPack.h"
 #include "ride/Ride.h"
 #include "scene/gl/RideSceneView.h"
+#include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "socialui/OnlineHudModel.h"
 #include "socialui/OnlineHudRules.h"
-#include "support/TestPython.h"
-#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,16 +28,6 @@ using namespace pm::app;
 using namespace pm::app::test;
 
 namespace {
-
-// Scenery builds that deliver nothing: no test reaches the real tile hosts.
-std::unique_ptr<pm::RealScenery> noScenery()
-{
-    return std::make_unique<pm::RealScenery>([] {
-        return [](const pm::RealTrack &, int, double, const std::atomic<bool> *) {
-            return std::optional<pm::RealScenerySnapshot>();
-        };
-    });
-}
 
 // One rider of a pair: a ride session on its own clock, with its own library folder and a scene
 // view for the pack.
@@ -78,28 +65,13 @@ class TestOnlineRide : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_log;
-    QString m_base;
-
-    QList<QJsonObject> logged() const
-    {
-        QFile f(m_log);
-        QList<QJsonObject> out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                out.append(QJsonDocument::fromJson(line).object());
-        return out;
-    }
+    pm::test::FakeGameServer m_server;
 
     // The ticks the server read in `room`, in the order it read them, with who sent them.
     QList<std::pair<QString, Sent>> ticks(const QString &room) const
     {
         QList<std::pair<QString, Sent>> out;
-        for (const QJsonObject &o : logged()) {
+        for (const QJsonObject &o : m_server.logged()) {
             if (o.value("method").toString() != "WSMSG" || o.value("room").toString() != room)
                 continue;
             const QJsonObject data = QJsonDocument::fromJson(o.value("data").toString().toUtf8()).object();
@@ -114,14 +86,14 @@ class TestOnlineRide : public QObject
     int openings(const QString &room) const
     {
         int n = 0;
-        for (const QJsonObject &o : logged())
+        for (const QJsonObject &o : m_server.logged())
             n += o.value("method").toString() == "WS" && o.value("query").toString().contains("room=" + room + "&");
         return n;
     }
 
     bool joinAsGuest(pm::Multiplayer &online) const
     {
-        online.setAddress(m_base);
+        online.setAddress(m_server.base());
         online.join(pm::OnlineAccess::guest, QString(), QString(), QString());
         return QTest::qWaitFor([&] { return online.signedIn() || !online.connecting(); }, 15000) && online.signedIn();
     }
@@ -158,22 +130,10 @@ private slots:
         QString error;
         if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
             QSKIP("python3-aiohttp is needed for the fake game server");
-        m_log = m_dir.filePath(QStringLiteral("requests.jsonl"));
-        m_server.start(testPython(), {pm::test::sourcePath(QStringLiteral("tests/social/fake_game_server.py")), m_log});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(m_server.canReadLine(), qPrintable(m_server.readAllStandardError()), 20000);
-        const int port = m_server.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     // Two ride sessions join as guests and ride demo rides in one room: each holds the other in
     // its room, its group card and the pack placed in its scene, with the distance, speed and
