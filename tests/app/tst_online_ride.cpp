@@ -127,9 +127,9 @@ class TestOnlineRide : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!pm::test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
+        QString error;
         QVERIFY2(m_server.start(&error), qPrintable(error));
     }
 

@@ -24,6 +24,15 @@ public:
     FakeGameServer &operator=(const FakeGameServer &) = delete;
     ~FakeGameServer() { stop(); }
 
+    // Whether python3 has the server's modules, and `also` beside them.
+    static bool runnable(const QString &also = {})
+    {
+        QString error;
+        return runPythonScript(QStringLiteral("import aiohttp") + (also.isEmpty() ? QString() : QStringLiteral(", ") + also),
+                               {}, &error)
+            .has_value();
+    }
+
     // Starts the server and reads the port it prints; false, with the reason in `error`, when it
     // does not come up.
     bool start(QString *error)

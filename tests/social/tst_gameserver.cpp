@@ -51,9 +51,9 @@ class TestGameServer : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp, jsonschema"), {}, &error))
+        if (!test::FakeGameServer::runnable(QStringLiteral("jsonschema")))
             QSKIP("python3-aiohttp and python3-jsonschema are needed for the fake game server");
+        QString error;
         QVERIFY2(m_server.start(&error), qPrintable(error));
         m_address = OnlineServer::fromAddress(m_server.base());
         QVERIFY(m_address);

@@ -117,9 +117,9 @@ class TestMultiplayer : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
+        QString error;
         QVERIFY2(m_server.start(&error), qPrintable(error));
         m_base = m_server.base();
     }
