@@ -26,6 +26,16 @@ inline std::function<pm::devices::BleCentral *(QObject *)> fakeCentral(FakeCentr
     };
 }
 
+// Scenery whose builds deliver nothing: no test reaches the real tile hosts.
+inline std::unique_ptr<pm::RealScenery> noScenery()
+{
+    return std::make_unique<pm::RealScenery>([] {
+        return [](const pm::RealTrack &, int, double, const std::atomic<bool> *) {
+            return std::optional<pm::RealScenerySnapshot>();
+        };
+    });
+}
+
 // A ride session on a manual clock with the in-process fake Bluetooth central. `run` steps the
 // clock in 1/60 s ticks, runs the devices' 20 Hz housekeeping every third tick, delivers the
 // fake peers' reports and runs the ride loop.
@@ -41,12 +51,7 @@ struct GameRig
         GameServices services;
         services.clock = clock;
         services.runDeviceTimer = false;
-        // Scenery builds deliver nothing: no test reaches the real tile hosts.
-        services.scenery = std::make_unique<pm::RealScenery>([] {
-            return [](const pm::RealTrack &, int, double, const std::atomic<bool> *) {
-                return std::optional<pm::RealScenerySnapshot>();
-            };
-        });
+        services.scenery = noScenery();
         services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
             central->setParent(parent);
             central->setState(pm::devices::BleState::poweredOn);

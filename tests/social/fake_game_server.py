@@ -5,10 +5,12 @@ appended to the log file (argument 1) as one JSON line: method, path, query, hea
 
 The ride stream (/v1/ride) logs its opening as "WS", every client message as "WSMSG" and its end
 as "WSCLOSE" with the client's close code. Each room code answers the same way every time:
-GONE 403, NOWHERE 404, EXPIRED 401 (refused upgrades); QUIET accepts and never answers; BIG
+GONE 403, NOWHERE 404, EXPIRED 401 (refused upgrades); HOLD reads the upgrade request and never
+answers it; DEAF accepts, then stops reading the connection; QUIET accepts and never answers; BIG
 answers the first tick with one message of 4,000,000 bytes, EXACT with a state of exactly
 131,072 bytes. Any other room answers every tick with a room state that lists the room's other
-riders, and passes a cheer on to the rider cheered.
+riders, and passes a cheer on to the rider cheered. Every guest join is a new guest: "Guest 1",
+"Guest 2", and so on, each with its own token and id.
 """
 import asyncio
 import json
@@ -55,11 +57,15 @@ async def stream_big(request, total, announce):
     return response
 
 
+GUESTS = [0]  # guests joined so far
+
+
 async def account(request):
     body = await record(request) or {}
     user = body.get("username", "")
     if request.path == "/v1/guest":
-        response = web.json_response(identity("Guest 1", True))
+        GUESTS[0] += 1
+        response = web.json_response(identity("Guest %d" % GUESTS[0], True))
         response.set_cookie("session", "abc")
         return response
     if user == "redirect":
@@ -114,14 +120,19 @@ async def ride(request):
     if room == "NOWHERE":
         return web.json_response({}, status=404)
     name = auth[len("Bearer tok-"):]
+    if room == "HOLD":
+        await asyncio.sleep(3600)
     ws = web.WebSocketResponse(max_msg_size=0)
     await ws.prepare(request)
+    if room == "DEAF":
+        request.transport.pause_reading()
+        await asyncio.sleep(3600)
     members = ROOMS.setdefault(room, {})
     members[ws] = {"id": "id-" + name, "name": name, "distance": None, "green": False,
                    "demo": request.query.get("demo") == "1"}
     try:
         async for msg in ws:
-            log({"method": "WSMSG", "room": room, "data": msg.data if msg.type == WSMsgType.TEXT else None})
+            log({"method": "WSMSG", "room": room, "rider": name, "data": msg.data if msg.type == WSMsgType.TEXT else None})
             if msg.type != WSMsgType.TEXT:
                 continue
             data = json.loads(msg.data)

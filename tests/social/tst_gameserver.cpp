@@ -7,17 +7,12 @@
 #include "ride/RideWorld.h"
 #include "social/SocialClient.h"
 #include "social/SocialTexts.h"
-#include "support/TestPython.h"
-#include "support/TestSupport.h"
+#include "social/FakeGameServer.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pm;
@@ -26,9 +21,7 @@ class TestGameServer : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_log;
+    test::FakeGameServer m_server;
     std::optional<OnlineServer> m_address;
     std::unique_ptr<OnlineSession> m_session;
 
@@ -53,31 +46,16 @@ class TestGameServer : public QObject
         return out.value_or(OnlineResult<bool>(false));
     }
 
-    QList<QJsonObject> captured() const
-    {
-        QFile f(m_log);
-        QList<QJsonObject> out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                out.append(QJsonDocument::fromJson(line).object());
-        return out;
-    }
+    QList<QJsonObject> captured() const { return m_server.logged(); }
 
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp, jsonschema"), {}, &error))
+        if (!test::FakeGameServer::runnable(QStringLiteral("jsonschema")))
             QSKIP("python3-aiohttp and python3-jsonschema are needed for the fake game server");
-        m_log = m_dir.filePath(QStringLiteral("requests.jsonl"));
-        m_server.start(testPython(), {test::sourcePath(QStringLiteral("tests/social/fake_game_server.py")), m_log});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
-        const int port = m_server.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_address = OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        m_address = OnlineServer::fromAddress(m_server.base());
         QVERIFY(m_address);
         m_session = std::make_unique<OnlineSession>(1500);
     }
@@ -85,10 +63,7 @@ private slots:
     void cleanupTestCase()
     {
         m_session.reset();
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
+        m_server.stop();
     }
 
     void accounts()
@@ -278,7 +253,7 @@ print(bad)
 )");
         QString error;
         const auto out = runPythonScript(script, {}, &error,
-                                         {test::sourcePath(QStringLiteral("tests/social/request_schemas.json")), m_log});
+                                         {test::sourcePath(QStringLiteral("tests/social/request_schemas.json")), m_server.logPath()});
         QVERIFY2(out, qPrintable(error));
         QCOMPARE(out->trimmed(), QByteArray("0"));
         // The new ride went out with its invitees lower-cased, once each, sorted; no route name.

@@ -5,16 +5,12 @@
 #include "ride/Ride.h"
 #include "social/Multiplayer.h"
 #include "social/SocialTexts.h"
-#include "support/TestPython.h"
-#include "support/TestSupport.h"
+#include "social/FakeGameServer.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -57,9 +53,7 @@ class TestMultiplayer : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_log;
+    test::FakeGameServer m_server;
     QString m_base;
     double m_now = 1000;
 
@@ -90,17 +84,10 @@ class TestMultiplayer : public QObject
 
     QList<QJsonObject> captured(const QString &method = {}) const
     {
-        QFile f(m_log);
         QList<QJsonObject> out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.trimmed().isEmpty())
-                continue;
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
+        for (const QJsonObject &o : m_server.logged())
             if (method.isEmpty() || o.value("method").toString() == method)
                 out.append(o);
-        }
         return out;
     }
 
@@ -130,25 +117,14 @@ class TestMultiplayer : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
-        m_log = m_dir.filePath(QStringLiteral("requests.jsonl"));
-        m_server.start(testPython(), {test::sourcePath(QStringLiteral("tests/social/fake_game_server.py")), m_log});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
-        const int port = m_server.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+        m_base = m_server.base();
     }
 
-    void cleanupTestCase()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    void cleanupTestCase() { m_server.stop(); }
 
     void lobbyRules_data()
     {
@@ -267,7 +243,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "TOUR1").size(), 1, 10000);
         const QJsonObject opened = inRoom("WS", "TOUR1").first();
         QCOMPARE(opened.value("query").toString(), QStringLiteral("world=vuraz&room=TOUR1&band=0&demo=1"));
-        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(), QStringLiteral("Bearer tok-Guest_1"));
+        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(), "Bearer " + m->identity()->token);
 
         frames(2.0, [&] { m->tick(ride, false); });
         QTRY_VERIFY_WITH_TIMEOUT(!ticks("TOUR1").isEmpty(), 5000);
