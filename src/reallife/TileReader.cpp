@@ -61,6 +61,27 @@ struct Cancel {
 // Decodes one feature's geometry commands into a sink: add(cx, cy) for every point (the
 // cursor, tile units), cut() where a path ends (at MoveTo, ClosePath and the end; the sink
 // ignores a cut of an empty path) and reserve(n) before a run of n LineTo points.
+template <bool moveTo, class Sink>
+void geometryRun(TileReader &reader, std::int64_t count, std::int64_t limit, std::int64_t &cx, std::int64_t &cy,
+                 Sink &sink)
+{
+    // |c| < limit exactly when c + limit - 1 lies in 0 … 2·limit − 2.
+    const std::uint64_t span = std::uint64_t(2 * limit - 2);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::uint64_t dx = reader.varint();
+        const std::uint64_t dy = reader.varint();
+        if ((dx | dy) >> 32)
+            malformed();
+        cx += zigzag(dx);
+        cy += zigzag(dy);
+        if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
+            malformed();
+        if constexpr (moveTo)
+            sink.cut();
+        sink.add(cx, cy);
+    }
+}
+
 template <class Sink>
 void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink)
 {
@@ -84,20 +105,14 @@ void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink
         budget -= count;
         if (budget < 0)
             malformed();
-        if (id == 2)
+        // A point takes two bytes or more: a longer run would run out of bytes.
+        if (std::uint64_t(count) > reader.left() / 2)
+            malformed();
+        if (id == 1) {
+            geometryRun<true>(reader, count, limit, cx, cy, sink);
+        } else {
             sink.reserve(count);
-        for (std::int64_t i = 0; i < count; ++i) {
-            const std::uint64_t dx = reader.varint();
-            const std::uint64_t dy = reader.varint();
-            if (dx >= (std::uint64_t(1) << 32) || dy >= (std::uint64_t(1) << 32))
-                malformed();
-            cx += zigzag(dx);
-            cy += zigzag(dy);
-            if (cx >= limit || cx <= -limit || cy >= limit || cy <= -limit)
-                malformed();
-            if (id == 1)
-                sink.cut();
-            sink.add(cx, cy);
+            geometryRun<false>(reader, count, limit, cx, cy, sink);
         }
     }
     sink.cut();
@@ -119,6 +134,15 @@ struct NestedPaths {
     void add(std::int64_t cx, std::int64_t cy) { path.push_back(project(cx, cy)); }
 };
 
+// Room for `more` items at the end of a list, growing it geometrically.
+template <class T>
+void reserveMore(std::vector<T> &list, std::size_t more)
+{
+    const std::size_t need = list.size() + more;
+    if (need > list.capacity())
+        list.reserve(std::max(need, 2 * list.capacity()));
+}
+
 // Paths appended to an encoded tile's flat point list.
 struct FlatPaths {
     TileReader::EncodedTile &tile;
@@ -131,7 +155,7 @@ struct FlatPaths {
             open = tile.points.size();
         }
     }
-    void reserve(std::int64_t) {} // the list grows geometrically
+    void reserve(std::int64_t n) { reserveMore(tile.points, std::size_t(n)); }
     void add(std::int64_t cx, std::int64_t cy) { tile.points.push_back({std::int32_t(cx), std::int32_t(cy)}); }
 };
 
@@ -208,13 +232,23 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
         const std::size_t keyCount = table.keys.size(), valueCount = table.values.size();
         keyClass.assign(keyCount, -1);
         firstOfText.clear();
-        for (std::size_t k = 0; k < keyCount; ++k)
-            if (rules.keepTag(table.keys[k])) {
-                auto first = firstOfText.constFind(table.keys[k]);
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            const QString &key = table.keys[k];
+            if (!rules.keepTag(key))
+                continue;
+            // Layers have few keys, mostly distinct: compare them directly, hash only many.
+            if (keyCount <= 64) {
+                std::size_t j = 0;
+                while (j < k && (keyClass[j] < 0 || table.keys[j] != key))
+                    ++j;
+                keyClass[k] = j < k ? keyClass[j] : std::int32_t(k);
+            } else {
+                auto first = firstOfText.constFind(key);
                 if (first == firstOfText.constEnd())
-                    first = firstOfText.insert(table.keys[k], std::int32_t(k));
+                    first = firstOfText.insert(key, std::int32_t(k));
                 keyClass[k] = first.value();
             }
+        }
         for (std::size_t i = 0; i < features.size(); ++i) {
             if (i % 128 == 0)
                 cancel.check();
@@ -365,26 +399,33 @@ struct SceneryRules {
 };
 
 struct EncodedRules {
+    TileReader::EncodedTile &out;
+    std::size_t layers = 0; // layers of `out` in use; those past it keep their lists' memory
     std::int64_t budget = TileReader::coordinateBudget;
-    TileReader::EncodedTile out;
 
     bool keepLayer(const QString &) const { return true; }
     bool keepTag(const QString &) const { return true; }
     void layer(const QString &name, std::int64_t extent, const LayerTable &)
     {
-        out.layers.push_back({name, extent, {}, {}});
+        if (layers == out.layers.size())
+            out.layers.emplace_back();
+        out.layers[layers].name = name;
+        out.layers[layers].extent = extent;
+        ++layers;
     }
-    // The layer's keys and values move into the output once its features are read.
+    // The layer's keys and values move into the output once its features are read; the
+    // table takes the lists the output held before, to fill them again.
     void layerDone(LayerTable &table)
     {
-        out.layers.back().keys = std::exchange(table.keys, {});
-        out.layers.back().values = std::exchange(table.values, {});
+        TileReader::EncodedTile::Layer &layer = out.layers[layers - 1];
+        std::swap(layer.keys, table.keys);
+        std::swap(layer.values, table.values);
     }
     void feature(const QString &, std::int64_t extent, std::int64_t type, const TagIndexes &indexes, const LayerTable &,
                  Bytes bytes)
     {
         TileReader::EncodedTile::Feature f;
-        f.layer = std::uint32_t(out.layers.size() - 1);
+        f.layer = std::uint32_t(layers - 1);
         f.type = type;
         f.tagBegin = std::uint32_t(out.tags.size());
         out.tags.insert(out.tags.end(), indexes.begin(), indexes.end());
@@ -400,6 +441,8 @@ struct EncodedRules {
 };
 
 } // namespace
+
+void TileReader::malformed() { throw RealTileException(RealTileError::malformed); }
 
 std::uint64_t TileReader::longVarint()
 {
@@ -417,37 +460,15 @@ std::uint64_t TileReader::longVarint()
     malformed();
 }
 
-TileReader::Field TileReader::field()
+std::uint64_t TileReader::fixed(std::size_t size)
 {
-    const std::uint64_t key = varint();
-    if (key >= (std::uint64_t(1) << 32) || key <= 7)
+    if (left() < size)
         malformed();
-    Field f;
-    const auto left = [&] { return std::uint64_t(m_end - m_at); };
-    switch (key & 7) {
-    case 0: f.n = varint(); break;
-    case 1:
-    case 5: {
-        const std::uint64_t size = (key & 7) == 1 ? 8 : 4;
-        if (left() < size)
-            malformed();
-        for (std::uint64_t i = 0; i < size; ++i)
-            f.n |= std::uint64_t(m_at[i]) << (8 * i);
-        m_at += size;
-        break;
-    }
-    case 2: {
-        const std::uint64_t length = varint();
-        if (length > 4294967295u || length > left())
-            malformed();
-        f.data = Bytes(m_at, std::size_t(length));
-        m_at += length;
-        break;
-    }
-    default: malformed();
-    }
-    f.key = std::int64_t(key >> 3);
-    return f;
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        n |= std::uint64_t(m_at[i]) << (8 * i);
+    m_at += size;
+    return n;
 }
 
 QString TileReader::text(std::span<const std::uint8_t> bytes)
@@ -497,14 +518,20 @@ std::vector<RealMapFeature> TileReader::features(const QByteArray &data, int zoo
 
 TileReader::EncodedTile TileReader::encodedTile(const QByteArray &data)
 {
-    EncodedRules rules;
-    // Room enough for most tiles without moving: a point takes 2 bytes or more, a tag pair 2.
-    const std::size_t size = std::size_t(std::min<qsizetype>(data.size(), maxTileBytes));
-    rules.out.points.reserve(size / 4);
-    rules.out.tags.reserve(size / 8);
-    rules.out.features.reserve(size / 32);
+    EncodedTile tile;
+    encodedTile(data, tile);
+    return tile;
+}
+
+void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
+{
+    into.features.clear();
+    into.tags.clear();
+    into.pathEnds.clear();
+    into.points.clear();
+    EncodedRules rules{into};
     scanTile(data, rules, Cancel{nullptr});
-    return std::move(rules.out);
+    into.layers.resize(rules.layers);
 }
 
 std::vector<TileReader::EncodedFeature> TileReader::encodedFeatures(const QByteArray &data)

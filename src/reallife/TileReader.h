@@ -44,13 +44,47 @@ public:
     explicit TileReader(std::span<const std::uint8_t> bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size()) {}
 
     bool atEnd() const { return m_at == m_end; }
+    std::size_t left() const { return std::size_t(m_end - m_at); }
+    // Varints of one and two bytes (most of a tile's) are read here, longer ones out of line.
     std::uint64_t varint()
     {
-        if (m_at != m_end && *m_at < 0x80)
-            return *m_at++;
+        if (m_at != m_end) {
+            const std::uint64_t b0 = m_at[0];
+            if (b0 < 0x80) {
+                ++m_at;
+                return b0;
+            }
+            if (m_end - m_at >= 2 && m_at[1] < 0x80) {
+                const std::uint64_t v = (b0 & 0x7F) | (std::uint64_t(m_at[1]) << 7);
+                m_at += 2;
+                return v;
+            }
+        }
         return longVarint();
     }
-    Field field();
+    Field field()
+    {
+        const std::uint64_t key = varint();
+        if (key >= (std::uint64_t(1) << 32) || key <= 7)
+            malformed();
+        Field f;
+        switch (key & 7) {
+        case 0: f.n = varint(); break;
+        case 1: f.n = fixed(8); break;
+        case 5: f.n = fixed(4); break;
+        case 2: {
+            const std::uint64_t length = varint();
+            if (length > 4294967295u || length > left())
+                malformed();
+            f.data = std::span<const std::uint8_t>(m_at, std::size_t(length));
+            m_at += length;
+            break;
+        }
+        default: malformed();
+        }
+        f.key = std::int64_t(key >> 3);
+        return f;
+    }
     // The whole of this reader as one Value message, as text.
     QString value();
     // The first 512 bytes as UTF-8, invalid sequences replaced.
@@ -99,8 +133,14 @@ public:
     };
     static EncodedTile encodedTile(const QByteArray &data);
 
+    // Decodes into `into`, reusing the memory of its lists (for decoding many tiles in a row);
+    // on failure `into` is left in an unspecified state.
+    static void encodedTile(const QByteArray &data, EncodedTile &into);
+
 private:
     std::uint64_t longVarint();
+    std::uint64_t fixed(std::size_t size);
+    [[noreturn]] static void malformed();
 
     const std::uint8_t *m_at;
     const std::uint8_t *m_end;
