@@ -29,24 +29,34 @@ std::int64_t cappedInt(std::uint64_t n)
 
 std::int64_t zigzag(std::uint64_t n) { return std::int64_t(n >> 1) ^ -std::int64_t(n & 1); }
 
+// Latin-1 (here ASCII) text into a string, reusing its memory when it holds it alone. A
+// string written over again gets room for the usual key or value at once.
+void setLatin1(QString &into, const char *text, std::size_t n)
+{
+    if (qsizetype(n) > into.capacity() && into.capacity() > 0)
+        into.reserve(std::max<qsizetype>(qsizetype(n), 32));
+    into = QLatin1String(text, qsizetype(n));
+}
+
 // Shortest text that reads back as the same value; integral values keep a ".0".
 template <class Float>
-QString floatText(Float v)
+void floatText(Float v, QString &into)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos)
-        text += ".0";
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    char *end = std::to_chars(buffer, buffer + sizeof buffer - 2, v).ptr;
+    if (std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'E' || c == 'n'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    setLatin1(into, buffer, std::size_t(end - buffer));
 }
 
 template <class Integer>
-QString integerText(Integer v)
+void integerText(Integer v, QString &into)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    setLatin1(into, buffer, std::size_t(result.ptr - buffer));
 }
 
 struct Cancel {
@@ -58,36 +68,27 @@ struct Cancel {
     }
 };
 
-// Decodes one feature's geometry commands into a sink: add(cx, cy) for every point (the
+// Decodes one feature's geometry commands into a sink: add(cx, cy) for a MoveTo point (the
 // cursor, tile units), cut() where a path ends (at MoveTo, ClosePath and the end; the sink
-// ignores a cut of an empty path) and reserve(n) before a run of n LineTo points.
-template <bool moveTo, class Sink>
-void geometryRun(TileReader &reader, std::int64_t count, std::int64_t limit, std::int64_t &cx, std::int64_t &cy,
-                 Sink &sink)
-{
-    // |c| < limit exactly when c + limit - 1 lies in 0 … 2·limit − 2.
-    const std::uint64_t span = std::uint64_t(2 * limit - 2);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::uint64_t dx = reader.varint();
-        const std::uint64_t dy = reader.varint();
-        if ((dx | dy) >> 32)
-            malformed();
-        cx += zigzag(dx);
-        cy += zigzag(dy);
-        if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
-            malformed();
-        if constexpr (moveTo)
-            sink.cut();
-        sink.add(cx, cy);
-    }
-}
-
+// ignores a cut of an empty path), and for a run of n LineTo points line(n), which gives
+// where to write them, point(cx, cy) to write and lineDone(end) after the last. Every point
+// takes two bytes or more.
 template <class Sink>
 void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink)
 {
     TileReader reader(bytes);
     std::int64_t cx = 0, cy = 0;
     const std::int64_t limit = 8 * extent;
+    // |c| < limit exactly when c + limit − 1 lies in 0 … 2·limit − 2.
+    const std::uint64_t span = std::uint64_t(2 * limit - 2);
+    const auto move = [&](std::uint64_t dx, std::uint64_t dy) {
+        if ((dx | dy) >> 32)
+            malformed();
+        cx += zigzag(dx);
+        cy += zigzag(dy);
+        if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
+            malformed();
+    };
     while (!reader.atEnd()) {
         const std::uint64_t command = reader.varint();
         if (command >= (std::uint64_t(1) << 32))
@@ -105,15 +106,29 @@ void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink
         budget -= count;
         if (budget < 0)
             malformed();
-        // A point takes two bytes or more: a longer run would run out of bytes.
-        if (std::uint64_t(count) > reader.left() / 2)
-            malformed();
         if (id == 1) {
-            geometryRun<true>(reader, count, limit, cx, cy, sink);
-        } else {
-            sink.reserve(count);
-            geometryRun<false>(reader, count, limit, cx, cy, sink);
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::uint64_t dx = reader.varint();
+                move(dx, reader.varint());
+                sink.cut();
+                sink.add(cx, cy);
+            }
+            continue;
         }
+        auto *out = sink.line(std::size_t(count));
+        std::int64_t i = 0;
+        // While two longest varints fit, without looking for the end.
+        for (; i < count && reader.left() >= 20; ++i) {
+            const std::uint64_t dx = reader.varintWithRoom();
+            move(dx, reader.varintWithRoom());
+            *out++ = sink.point(cx, cy);
+        }
+        for (; i < count; ++i) {
+            const std::uint64_t dx = reader.varint();
+            move(dx, reader.varint());
+            *out++ = sink.point(cx, cy);
+        }
+        sink.lineDone(out);
     }
     sink.cut();
 }
@@ -130,42 +145,78 @@ struct NestedPaths {
         if (!path.empty())
             paths.push_back(std::exchange(path, {}));
     }
-    void reserve(std::int64_t n) { path.reserve(path.size() + std::size_t(n)); }
     void add(std::int64_t cx, std::int64_t cy) { path.push_back(project(cx, cy)); }
+    Point *line(std::size_t n)
+    {
+        path.resize(path.size() + n);
+        return path.data() + path.size() - n;
+    }
+    Point point(std::int64_t cx, std::int64_t cy) { return project(cx, cy); }
+    void lineDone(Point *) {}
 };
 
-// Room for `more` items at the end of a list, growing it geometrically.
-template <class T>
-void reserveMore(std::vector<T> &list, std::size_t more)
-{
-    const std::size_t need = list.size() + more;
-    if (need > list.capacity())
-        list.reserve(std::max(need, 2 * list.capacity()));
-}
-
-// Paths appended to an encoded tile's flat point list.
+// Paths appended to an encoded tile's flat point list. The list is kept long enough for the
+// points the feature's geometry can hold (a point takes two bytes or more, and no more than
+// the budget allows) past the `used` ones, written through a pointer; the caller cuts it to
+// the points used when the tile is done.
 struct FlatPaths {
+    using Point = std::array<std::int32_t, 2>;
     TileReader::EncodedTile &tile;
-    std::size_t open; // first point of the current path
+    Point *base; // the tile's first point
+    Point *at; // where the next point goes
+    Point *open; // first point of the current path
 
-    void cut()
+    FlatPaths(TileReader::EncodedTile &tile, std::size_t used, std::size_t room) : tile(tile)
     {
-        if (tile.points.size() > open) {
-            tile.pathEnds.push_back(std::uint32_t(tile.points.size()));
-            open = tile.points.size();
+        if (tile.points.size() < used + room)
+            tile.points.resize(std::max(used + room, 2 * tile.points.size()));
+        base = tile.points.data();
+        at = open = base + used;
+    }
+    [[gnu::always_inline]] void cut()
+    {
+        if (at != open) {
+            tile.pathEnds.push_back(std::uint32_t(at - base));
+            open = at;
         }
     }
-    void reserve(std::int64_t n) { reserveMore(tile.points, std::size_t(n)); }
-    void add(std::int64_t cx, std::int64_t cy) { tile.points.push_back({std::int32_t(cx), std::int32_t(cy)}); }
+    void add(std::int64_t cx, std::int64_t cy) { *at++ = point(cx, cy); }
+    Point *line(std::size_t) { return at; }
+    static Point point(std::int64_t cx, std::int64_t cy) { return {std::int32_t(cx), std::int32_t(cy)}; }
+    void lineDone(Point *end) { at = end; }
+    std::size_t used() const { return std::size_t(at - base); }
 };
 
 using Tags = std::vector<std::pair<QString, QString>>;
 // A feature's tags as indexes into its layer's keys and values, each key at most once.
 using TagIndexes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
+// A layer's keys and values. Their strings are written over from one layer to the next to
+// reuse their memory; strings left over wait in `spare`.
 struct LayerTable {
     std::vector<QString> keys;
     std::vector<QString> values;
+    std::vector<QString> spare;
+
+    // The string at i, the list's end at most.
+    QString &at(std::vector<QString> &list, std::size_t i)
+    {
+        if (i == list.size()) {
+            if (spare.empty()) {
+                list.emplace_back();
+            } else {
+                list.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+        }
+        return list[i];
+    }
+    void cut(std::vector<QString> &list, std::size_t n)
+    {
+        for (std::size_t i = n; i < list.size(); ++i)
+            spare.push_back(std::move(list[i]));
+        list.resize(std::min(n, list.size()));
+    }
 };
 
 Tags tagTexts(const TagIndexes &indexes, const LayerTable &table)
@@ -191,6 +242,8 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
     QHash<QString, std::int32_t> firstOfText;
     std::vector<Bytes> features;
     TagIndexes tags;
+    std::vector<std::uint32_t> slot; // per key: 1 + the place of its class in `tags`, 0 when absent
+    rules.start(table);
     while (!top.atEnd()) {
         cancel.check();
         const TileReader::Field layerField = top.field();
@@ -198,8 +251,9 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
             continue;
         QString name;
         std::int64_t extent = 4096;
-        table.keys.clear();
-        table.values.clear();
+        // The table's strings are written over, to reuse their memory, and cut to the
+        // layer's counts after its fields.
+        std::size_t keyCount = 0, valueCount = 0;
         features.clear();
         bool skipped = false;
         bool kept = rules.keepLayer(name);
@@ -212,14 +266,13 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                 kept = rules.keepLayer(name);
                 break;
             case 2: features.push_back(f.data); break;
-            case 3: table.keys.push_back(TileReader::text(f.data)); break;
-            case 4: table.values.push_back(TileReader(f.data).value()); break;
+            case 3: TileReader::text(f.data, table.at(table.keys, keyCount++)); break;
+            case 4: TileReader(f.data).value(table.at(table.values, valueCount++)); break;
             case 5: extent = cappedInt(f.n); break;
             default: break;
             }
             if (features.size() > std::size_t(TileReader::maxLayerFeatures) ||
-                table.keys.size() > std::size_t(TileReader::maxLayerKeys) ||
-                table.values.size() > std::size_t(TileReader::maxLayerValues))
+                keyCount > std::size_t(TileReader::maxLayerKeys) || valueCount > std::size_t(TileReader::maxLayerValues))
                 malformed();
             if (!name.isEmpty() && !kept) {
                 skipped = true;
@@ -228,9 +281,11 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
         }
         if (skipped || !kept || extent < 1 || extent > TileReader::maxExtent)
             continue;
+        table.cut(table.keys, keyCount);
+        table.cut(table.values, valueCount);
         rules.layer(name, extent, table);
-        const std::size_t keyCount = table.keys.size(), valueCount = table.values.size();
         keyClass.assign(keyCount, -1);
+        slot.assign(keyCount, 0);
         firstOfText.clear();
         for (std::size_t k = 0; k < keyCount; ++k) {
             const QString &key = table.keys[k];
@@ -270,12 +325,13 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                         const std::int32_t c = keyClass[k];
                         if (c < 0)
                             continue;
-                        auto same = std::find_if(tags.begin(), tags.end(),
-                                                 [&](const auto &t) { return keyClass[t.first] == c; });
-                        if (same != tags.end())
-                            same->second = std::uint32_t(v);
-                        else
+                        std::uint32_t &place = slot[std::size_t(c)];
+                        if (place) {
+                            tags[place - 1].second = std::uint32_t(v);
+                        } else {
                             tags.emplace_back(std::uint32_t(k), std::uint32_t(v));
+                            place = std::uint32_t(tags.size());
+                        }
                     }
                 } else if (f.key == 3) {
                     type = cappedInt(f.n);
@@ -283,10 +339,13 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                     geometryBytes = f.data;
                 }
             }
+            for (const auto &t : tags)
+                slot[std::size_t(keyClass[t.first])] = 0;
             rules.feature(name, extent, type, tags, table, geometryBytes);
         }
         rules.layerDone(table);
     }
+    rules.finish(table);
 }
 
 bool isKept(const QString &text, const std::array<const char *, 9> &list)
@@ -306,7 +365,9 @@ struct SceneryRules {
 
     bool keepLayer(const QString &name) const { return isKept(name, TileReader::keptLayers); }
     void layer(const QString &, std::int64_t, const LayerTable &) {}
+    void start(LayerTable &) {}
     void layerDone(LayerTable &) {}
+    void finish(LayerTable &) {}
     bool keepTag(const QString &key) const { return isKept(key, TileReader::keptTags); }
 
     static const QString *find(const TagIndexes &tags, const LayerTable &table, QLatin1String key)
@@ -401,6 +462,7 @@ struct SceneryRules {
 struct EncodedRules {
     TileReader::EncodedTile &out;
     std::size_t layers = 0; // layers of `out` in use; those past it keep their lists' memory
+    std::size_t points = 0; // points of `out` in use; the list is longer while decoding
     std::int64_t budget = TileReader::coordinateBudget;
 
     bool keepLayer(const QString &) const { return true; }
@@ -413,13 +475,27 @@ struct EncodedRules {
         out.layers[layers].extent = extent;
         ++layers;
     }
+    // The strings of the tile decoded before into `out` are written over by this one.
+    void start(LayerTable &table)
+    {
+        table.spare = std::move(out.spareTexts);
+        for (TileReader::EncodedTile::Layer &layer : out.layers) {
+            table.cut(layer.keys, 0);
+            table.cut(layer.values, 0);
+        }
+    }
     // The layer's keys and values move into the output once its features are read; the
-    // table takes the lists the output held before, to fill them again.
+    // table takes the output's emptied lists to fill next.
     void layerDone(LayerTable &table)
     {
-        TileReader::EncodedTile::Layer &layer = out.layers[layers - 1];
-        std::swap(layer.keys, table.keys);
-        std::swap(layer.values, table.values);
+        std::swap(out.layers[layers - 1].keys, table.keys);
+        std::swap(out.layers[layers - 1].values, table.values);
+    }
+    void finish(LayerTable &table)
+    {
+        table.cut(table.keys, 0);
+        table.cut(table.values, 0);
+        out.spareTexts = std::move(table.spare);
     }
     void feature(const QString &, std::int64_t extent, std::int64_t type, const TagIndexes &indexes, const LayerTable &,
                  Bytes bytes)
@@ -431,8 +507,9 @@ struct EncodedRules {
         out.tags.insert(out.tags.end(), indexes.begin(), indexes.end());
         f.tagEnd = std::uint32_t(out.tags.size());
         f.pathBegin = std::uint32_t(out.pathEnds.size());
-        FlatPaths sink{out, out.points.size()};
+        FlatPaths sink(out, points, std::min(bytes.size() / 2, std::size_t(budget)));
         geometry(bytes, extent, budget, sink);
+        points = sink.used();
         f.pathEnd = std::uint32_t(out.pathEnds.size());
         out.features.push_back(f);
         if (out.features.size() >= std::size_t(TileReader::maxTileFeatures))
@@ -444,18 +521,18 @@ struct EncodedRules {
 
 void TileReader::malformed() { throw RealTileException(RealTileError::malformed); }
 
-std::uint64_t TileReader::longVarint()
+const std::uint8_t *TileReader::longVarint(const std::uint8_t *at, const std::uint8_t *end, std::uint64_t &value)
 {
-    std::uint64_t value = 0;
+    value = 0;
     for (int i = 0; i < 10; ++i) {
-        if (m_at == m_end)
+        if (at == end)
             malformed();
-        const std::uint8_t b = *m_at++;
+        const std::uint8_t b = *at++;
         if (i == 9 && b > 1)
             malformed();
         value |= std::uint64_t(b & 0x7F) << (7 * i);
         if (!(b & 0x80))
-            return value;
+            return at;
     }
     malformed();
 }
@@ -473,32 +550,63 @@ std::uint64_t TileReader::fixed(std::size_t size)
 
 QString TileReader::text(std::span<const std::uint8_t> bytes)
 {
+    QString s;
+    text(bytes, s);
+    return s;
+}
+
+void TileReader::text(std::span<const std::uint8_t> bytes, QString &into)
+{
     const std::size_t n = std::min<std::size_t>(bytes.size(), maxTextBytes);
-    return QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(n));
+    // Most texts are ASCII, which widens as it is.
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        high |= word;
+    }
+    for (; i < n; ++i)
+        high |= bytes[i];
+    if (n > 0 && !(high & 0x8080808080808080u))
+        setLatin1(into, reinterpret_cast<const char *>(bytes.data()), n);
+    else
+        into = QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(n));
 }
 
 QString TileReader::value()
 {
-    if (atEnd())
-        return QStringLiteral("");
+    QString s;
+    value(s);
+    return s;
+}
+
+void TileReader::value(QString &into)
+{
+    if (atEnd()) {
+        into = QStringLiteral("");
+        return;
+    }
     const Field f = field();
     switch (f.key) {
-    case 1: return text(f.data);
+    case 1: text(f.data, into); break;
     case 2: {
         const auto bits = std::uint32_t(f.n);
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        return floatText(v);
+        floatText(v, into);
+        break;
     }
     case 3: {
         double v;
         std::memcpy(&v, &f.n, sizeof v);
-        return floatText(v);
+        floatText(v, into);
+        break;
     }
-    case 4: return integerText(std::int64_t(f.n));
-    case 6: return integerText(zigzag(f.n));
-    case 7: return f.n ? QStringLiteral("true") : QStringLiteral("false");
-    default: return integerText(f.n);
+    case 4: integerText(std::int64_t(f.n), into); break;
+    case 6: integerText(zigzag(f.n), into); break;
+    case 7: into = f.n ? QStringLiteral("true") : QStringLiteral("false"); break;
+    default: integerText(f.n, into); break;
     }
 }
 
@@ -528,10 +636,10 @@ void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
     into.features.clear();
     into.tags.clear();
     into.pathEnds.clear();
-    into.points.clear();
     EncodedRules rules{into};
     scanTile(data, rules, Cancel{nullptr});
     into.layers.resize(rules.layers);
+    into.points.resize(rules.points);
 }
 
 std::vector<TileReader::EncodedFeature> TileReader::encodedFeatures(const QByteArray &data)

@@ -8,13 +8,36 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pm {
 
 class RealTrack;
 class TrackMap;
+
+// An allocator whose lists leave new elements of trivial types uninitialised on resize, for
+// lists that are lengthened first and written after.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The scenery's reader of vector map tiles (protobuf-encoded layers of features). It reads
 // only what the scenery uses and fails a whole tile with RealTileError::malformed on any
@@ -60,7 +83,26 @@ public:
                 return v;
             }
         }
-        return longVarint();
+        std::uint64_t v;
+        m_at = longVarint(m_at, m_end, v);
+        return v;
+    }
+    // The same with ten bytes or more left.
+    std::uint64_t varintWithRoom()
+    {
+        const std::uint64_t b0 = m_at[0];
+        if (b0 < 0x80) {
+            ++m_at;
+            return b0;
+        }
+        const std::uint64_t b1 = m_at[1];
+        if (b1 < 0x80) {
+            m_at += 2;
+            return (b0 & 0x7F) | (b1 << 7);
+        }
+        std::uint64_t v;
+        m_at = longVarint(m_at, m_end, v);
+        return v;
     }
     Field field()
     {
@@ -87,8 +129,10 @@ public:
     }
     // The whole of this reader as one Value message, as text.
     QString value();
+    void value(QString &into); // the same written over `into`
     // The first 512 bytes as UTF-8, invalid sequences replaced.
     static QString text(std::span<const std::uint8_t> bytes);
+    static void text(std::span<const std::uint8_t> bytes, QString &into);
 
     // The kept features of a tile (zoom, x, y) in the route's local plane, in tile order.
     // Throws RealTileException (malformed), or TrackCancelledException once `cancelled` is set.
@@ -129,7 +173,8 @@ public:
         std::vector<Feature> features;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> tags;
         std::vector<std::uint32_t> pathEnds;
-        std::vector<std::array<std::int32_t, 2>> points;
+        std::vector<std::array<std::int32_t, 2>, UninitialisedAllocator<std::array<std::int32_t, 2>>> points;
+        std::vector<QString> spareTexts; // strings kept for the next encodedTile(data, *this)
     };
     static EncodedTile encodedTile(const QByteArray &data);
 
@@ -138,7 +183,9 @@ public:
     static void encodedTile(const QByteArray &data, EncodedTile &into);
 
 private:
-    std::uint64_t longVarint();
+    // Takes and gives the position rather than `this`, so that a reader kept in registers
+    // stays there.
+    static const std::uint8_t *longVarint(const std::uint8_t *at, const std::uint8_t *end, std::uint64_t &value);
     std::uint64_t fixed(std::size_t size);
     [[noreturn]] static void malformed();
 
