@@ -29,13 +29,68 @@ std::int64_t cappedInt(std::uint64_t n)
 
 std::int64_t zigzag(std::uint64_t n) { return std::int64_t(n >> 1) ^ -std::int64_t(n & 1); }
 
-// Latin-1 (here ASCII) text into a string, reusing its memory when it holds it alone. A
-// string written over again gets room for the usual key or value at once.
+// Room for n UTF-16 units in a string, reusing its memory when it holds it alone; a string
+// given new memory gets room for the usual key or value at once.
+char16_t *room(QString &into, std::size_t n)
+{
+    if (!into.isDetached() || qsizetype(n) > into.capacity()) {
+        into = QString();
+        into.reserve(std::max<qsizetype>(qsizetype(n), 32));
+    }
+    into.resize(qsizetype(n));
+    return reinterpret_cast<char16_t *>(into.data());
+}
+
+// ASCII text into a string.
 void setLatin1(QString &into, const char *text, std::size_t n)
 {
-    if (qsizetype(n) > into.capacity() && into.capacity() > 0)
-        into.reserve(std::max<qsizetype>(qsizetype(n), 32));
-    into = QLatin1String(text, qsizetype(n));
+    char16_t *out = room(into, n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(text[i]));
+}
+
+constexpr std::size_t notDecoded = std::size_t(-1);
+
+// Well-formed UTF-8 as UTF-16 units; the number of units (at most n), or notDecoded for
+// anything QString::fromUtf8 might read otherwise (malformed sequences, which it repairs,
+// and, to be safe, byte order marks and noncharacters).
+std::size_t utf16(const std::uint8_t *p, std::size_t n, char16_t *out)
+{
+    const std::uint8_t *const end = p + n;
+    char16_t *const start = out;
+    const auto tail = [](std::uint8_t b) { return (b & 0xC0) == 0x80; };
+    while (p != end) {
+        const unsigned b = *p;
+        if (b < 0x80) {
+            *out++ = char16_t(b);
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (end - p < 2 || !tail(p[1]))
+                return notDecoded;
+            *out++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (end - p < 3 || !tail(p[1]) || !tail(p[2]))
+                return notDecoded;
+            const unsigned c = ((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFEFF || c >= 0xFFFE)
+                return notDecoded;
+            *out++ = char16_t(c);
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (end - p < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3]))
+                return notDecoded;
+            const unsigned c = ((b & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            if (c < 0x10000 || c > 0x10FFFF || (c & 0xFFFE) == 0xFFFE)
+                return notDecoded;
+            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            p += 4;
+        } else {
+            return notDecoded;
+        }
+    }
+    return std::size_t(out - start);
 }
 
 // Shortest text that reads back as the same value; integral values keep a ".0".
@@ -119,8 +174,16 @@ void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink
         std::int64_t i = 0;
         // While two longest varints fit, without looking for the end.
         for (; i < count && reader.left() >= 20; ++i) {
-            const std::uint64_t dx = reader.varintWithRoom();
-            move(dx, reader.varintWithRoom());
+            std::uint64_t dx, dy;
+            if (reader.shortPair(dx, dy)) {
+                cx += zigzag(dx);
+                cy += zigzag(dy);
+                if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
+                    malformed();
+            } else {
+                dx = reader.varintWithRoom();
+                move(dx, reader.varintWithRoom());
+            }
             *out++ = sink.point(cx, cy);
         }
         for (; i < count; ++i) {
@@ -201,15 +264,15 @@ struct LayerTable {
     // The string at i, the list's end at most.
     QString &at(std::vector<QString> &list, std::size_t i)
     {
-        if (i == list.size()) {
-            if (spare.empty()) {
-                list.emplace_back();
-            } else {
-                list.push_back(std::move(spare.back()));
-                spare.pop_back();
-            }
+        if (i < list.size()) [[likely]]
+            return list[i];
+        if (spare.empty()) {
+            list.emplace_back();
+        } else {
+            list.push_back(std::move(spare.back()));
+            spare.pop_back();
         }
-        return list[i];
+        return list.back();
     }
     void cut(std::vector<QString> &list, std::size_t n)
     {
@@ -558,20 +621,17 @@ QString TileReader::text(std::span<const std::uint8_t> bytes)
 void TileReader::text(std::span<const std::uint8_t> bytes, QString &into)
 {
     const std::size_t n = std::min<std::size_t>(bytes.size(), maxTextBytes);
-    // Most texts are ASCII, which widens as it is.
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        high |= word;
+    const char *const data = reinterpret_cast<const char *>(bytes.data());
+    if (n == 0) {
+        into = QString::fromUtf8(data, 0);
+        return;
     }
-    for (; i < n; ++i)
-        high |= bytes[i];
-    if (n > 0 && !(high & 0x8080808080808080u))
-        setLatin1(into, reinterpret_cast<const char *>(bytes.data()), n);
-    else
-        into = QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(n));
+    // Decoded here into the string's own memory when well-formed, else repaired by Qt.
+    const std::size_t units = utf16(bytes.data(), n, room(into, n));
+    if (units == notDecoded)
+        into = QString::fromUtf8(data, qsizetype(n));
+    else if (units != n)
+        into.resize(qsizetype(units));
 }
 
 QString TileReader::value()

@@ -87,7 +87,17 @@ public:
         m_at = longVarint(m_at, m_end, v);
         return v;
     }
-    // The same with ten bytes or more left.
+    // Two one-byte varints at once, when the next two are; with two bytes or more left.
+    bool shortPair(std::uint64_t &a, std::uint64_t &b)
+    {
+        a = m_at[0];
+        b = m_at[1];
+        if ((a | b) >= 0x80)
+            return false;
+        m_at += 2;
+        return true;
+    }
+    // The same as varint() with ten bytes or more left.
     std::uint64_t varintWithRoom()
     {
         const std::uint64_t b0 = m_at[0];
