@@ -129,9 +129,10 @@ struct Cancel {
 // where to write them, point(cx, cy) to write and lineDone(end) after the last. Every point
 // takes two bytes or more.
 template <class Sink>
-void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink)
+void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budgetLeft, Sink &sink)
 {
     TileReader reader(bytes);
+    std::int64_t budget = budgetLeft;
     std::int64_t cx = 0, cy = 0;
     const std::int64_t limit = 8 * extent;
     // |c| < limit exactly when c + limit − 1 lies in 0 … 2·limit − 2.
@@ -194,6 +195,7 @@ void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink
         sink.lineDone(out);
     }
     sink.cut();
+    budgetLeft = budget;
 }
 
 // Paths as nested lists of projected points.
@@ -253,6 +255,7 @@ struct FlatPaths {
 using Tags = std::vector<std::pair<QString, QString>>;
 // A feature's tags as indexes into its layer's keys and values, each key at most once.
 using TagIndexes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using TagSpan = std::span<const std::pair<std::uint32_t, std::uint32_t>>;
 
 // A layer's keys and values. Their strings are written over from one layer to the next to
 // reuse their memory; strings left over wait in `spare`.
@@ -282,7 +285,7 @@ struct LayerTable {
     }
 };
 
-Tags tagTexts(const TagIndexes &indexes, const LayerTable &table)
+Tags tagTexts(TagSpan indexes, const LayerTable &table)
 {
     Tags tags;
     tags.reserve(indexes.size());
@@ -304,8 +307,9 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
     std::vector<std::int32_t> keyClass; // per key: the first key of the same text, or -1 when not kept
     QHash<QString, std::int32_t> firstOfText;
     std::vector<Bytes> features;
-    TagIndexes tags;
-    std::vector<std::uint32_t> slot; // per key: 1 + the place of its class in `tags`, 0 when absent
+    // Per kept key: the feature whose tags hold its class (a running number), and where.
+    std::vector<std::uint32_t> seenIn, place;
+    std::uint32_t serial = 0;
     rules.start(table);
     while (!top.atEnd()) {
         cancel.check();
@@ -348,7 +352,8 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
         table.cut(table.values, valueCount);
         rules.layer(name, extent, table);
         keyClass.assign(keyCount, -1);
-        slot.assign(keyCount, 0);
+        seenIn.assign(keyCount, 0);
+        place.resize(keyCount);
         firstOfText.clear();
         for (std::size_t k = 0; k < keyCount; ++k) {
             const QString &key = table.keys[k];
@@ -373,7 +378,10 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
             TileReader feature(features[i]);
             std::int64_t type = 0;
             Bytes geometryBytes;
-            tags.clear();
+            // The rules' list, which takes this feature's tags at its end.
+            TagIndexes &tags = rules.tagList();
+            const std::size_t firstTag = tags.size();
+            ++serial;
             while (!feature.atEnd()) {
                 const TileReader::Field f = feature.field();
                 if (f.key == 2) {
@@ -388,12 +396,12 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                         const std::int32_t c = keyClass[k];
                         if (c < 0)
                             continue;
-                        std::uint32_t &place = slot[std::size_t(c)];
-                        if (place) {
-                            tags[place - 1].second = std::uint32_t(v);
+                        if (seenIn[std::size_t(c)] == serial) {
+                            tags[place[std::size_t(c)]].second = std::uint32_t(v);
                         } else {
+                            seenIn[std::size_t(c)] = serial;
+                            place[std::size_t(c)] = std::uint32_t(tags.size());
                             tags.emplace_back(std::uint32_t(k), std::uint32_t(v));
-                            place = std::uint32_t(tags.size());
                         }
                     }
                 } else if (f.key == 3) {
@@ -402,9 +410,7 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                     geometryBytes = f.data;
                 }
             }
-            for (const auto &t : tags)
-                slot[std::size_t(keyClass[t.first])] = 0;
-            rules.feature(name, extent, type, tags, table, geometryBytes);
+            rules.feature(name, extent, type, TagSpan(tags).subspan(firstTag), table, geometryBytes);
         }
         rules.layerDone(table);
     }
@@ -431,9 +437,15 @@ struct SceneryRules {
     void start(LayerTable &) {}
     void layerDone(LayerTable &) {}
     void finish(LayerTable &) {}
+    TagIndexes tags; // the feature's
+    TagIndexes &tagList()
+    {
+        tags.clear();
+        return tags;
+    }
     bool keepTag(const QString &key) const { return isKept(key, TileReader::keptTags); }
 
-    static const QString *find(const TagIndexes &tags, const LayerTable &table, QLatin1String key)
+    static const QString *find(TagSpan tags, const LayerTable &table, QLatin1String key)
     {
         for (const auto &[k, v] : tags)
             if (table.keys[k] == key)
@@ -441,7 +453,7 @@ struct SceneryRules {
         return nullptr;
     }
 
-    bool dropped(const QString &layer, const TagIndexes &tags, const LayerTable &table) const
+    bool dropped(const QString &layer, TagSpan tags, const LayerTable &table) const
     {
         if (const QString *b = find(tags, table, QLatin1String("brunnel")); b && *b == QLatin1String("tunnel"))
             return true;
@@ -474,7 +486,7 @@ struct SceneryRules {
         out.push_back(std::move(f));
     }
 
-    void feature(const QString &layer, std::int64_t extent, std::int64_t type, const TagIndexes &indexes,
+    void feature(const QString &layer, std::int64_t extent, std::int64_t type, TagSpan indexes,
                  const LayerTable &table, Bytes bytes)
     {
         if (type <= 0 || type >= 4 || dropped(layer, indexes, table))
@@ -560,14 +572,15 @@ struct EncodedRules {
         table.cut(table.values, 0);
         out.spareTexts = std::move(table.spare);
     }
-    void feature(const QString &, std::int64_t extent, std::int64_t type, const TagIndexes &indexes, const LayerTable &,
+    // Tags go straight to the output's list.
+    TagIndexes &tagList() { return out.tags; }
+    void feature(const QString &, std::int64_t extent, std::int64_t type, TagSpan indexes, const LayerTable &,
                  Bytes bytes)
     {
         TileReader::EncodedTile::Feature f;
         f.layer = std::uint32_t(layers - 1);
         f.type = type;
-        f.tagBegin = std::uint32_t(out.tags.size());
-        out.tags.insert(out.tags.end(), indexes.begin(), indexes.end());
+        f.tagBegin = std::uint32_t(indexes.data() - out.tags.data());
         f.tagEnd = std::uint32_t(out.tags.size());
         f.pathBegin = std::uint32_t(out.pathEnds.size());
         FlatPaths sink(out, points, std::min(bytes.size() / 2, std::size_t(budget)));
@@ -679,7 +692,7 @@ std::vector<RealMapFeature> TileReader::features(const QByteArray &data, int zoo
 std::vector<RealMapFeature> TileReader::features(const QByteArray &data, int zoom, int x, int y, const TrackMap &map,
                                                  const std::atomic<bool> *cancelled)
 {
-    SceneryRules rules{zoom, x, y, map, TileReader::coordinateBudget, {}};
+    SceneryRules rules{zoom, x, y, map, TileReader::coordinateBudget, {}, {}};
     scanTile(data, rules, Cancel{cancelled});
     return std::move(rules.out);
 }
