@@ -30,12 +30,13 @@ std::int64_t cappedInt(std::uint64_t n)
 std::int64_t zigzag(std::uint64_t n) { return std::int64_t(n >> 1) ^ -std::int64_t(n & 1); }
 
 // Room for n UTF-16 units in a string, reusing its memory when it holds it alone; a string
-// given new memory gets room for the usual key or value at once.
+// written over that needs more memory gets room for the usual key or value at once.
 char16_t *room(QString &into, std::size_t n)
 {
     if (!into.isDetached() || qsizetype(n) > into.capacity()) {
+        const qsizetype size = into.isNull() ? qsizetype(n) : std::max<qsizetype>(qsizetype(n), 32);
         into = QString();
-        into.reserve(std::max<qsizetype>(qsizetype(n), 32));
+        into.reserve(size);
     }
     into.resize(qsizetype(n));
     return reinterpret_cast<char16_t *>(into.data());
@@ -709,6 +710,13 @@ void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
     into.features.clear();
     into.tags.clear();
     into.pathEnds.clear();
+    // Room enough for most tiles without moving (a point takes 2 bytes or more, a tag pair 2);
+    // memory only reserved is not touched, and a result written over already has it.
+    const std::size_t size = std::size_t(std::clamp<qsizetype>(data.size(), 0, maxTileBytes));
+    into.points.reserve(size / 4);
+    into.tags.reserve(size / 8);
+    into.features.reserve(size / 32);
+    into.pathEnds.reserve(size / 16);
     EncodedRules rules{into};
     scanTile(data, rules, Cancel{nullptr});
     into.layers.resize(rules.layers);
