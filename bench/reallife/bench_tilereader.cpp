@@ -3,7 +3,9 @@
 // tiles, side by side in one run; and the scenery's own reading (kept layers, projected points).
 // Each side reports the fastest of its passes, which holds up on a busy machine.
 // PM_TILE_PASSES sets the number of timed passes of both sides (10 by default): the difference
-// of `perf stat -e instructions:u` between two pass counts gives the instructions of one pass.
+// of the instruction counts of two runs with different pass counts, each side on its own
+// (`perf stat -e instructions:u`, or valgrind --tool=cachegrind where the machine has no
+// counters), gives the instructions of one pass.
 #include "reallife/TileReader.h"
 #include "reallife/TrackMap.h"
 
