@@ -2,6 +2,10 @@
 // @mapbox/vector-tile in node, both reading every layer, property and geometry of the same
 // tiles, side by side in one run; and the scenery's own reading (kept layers, projected points).
 // Each side reports the fastest of its passes, which holds up on a busy machine.
+// PM_TILE_PASSES sets the number of timed passes of both sides (10 by default): the difference
+// of the instruction counts of two runs with different pass counts, each side on its own
+// (`perf stat -e instructions:u`, or valgrind --tool=cachegrind where the machine has no
+// counters), gives the instructions of one pass.
 #include "reallife/TileReader.h"
 #include "reallife/TrackMap.h"
 
@@ -24,7 +28,13 @@ using namespace pm;
 namespace {
 
 // The fastest pass of each side, in milliseconds, for the ratio line.
-double oursMs = 0, peerMs = 0;
+double oursMs = 0, oursFreshMs = 0, peerMs = 0;
+
+int passes()
+{
+    const int n = qEnvironmentVariableIntValue("PM_TILE_PASSES");
+    return n > 0 ? n : 10;
+}
 
 struct Tile {
     QString path;
@@ -61,7 +71,9 @@ const std::vector<Tile> &tiles()
     return all;
 }
 
-void tileDecodePedalmoor(benchmark::State &state)
+// Fastest of the passes over all tiles; `decode` decodes one tile and gives it back.
+template <class Decode>
+void decodePasses(benchmark::State &state, Decode decode, double &fastestMs)
 {
     if (tiles().empty()) {
         state.SkipWithError("no real-world tiles (npm test peers not installed)");
@@ -70,11 +82,11 @@ void tileDecodePedalmoor(benchmark::State &state)
     std::size_t features = 0, points = 0, bytes = 0;
     for (auto _ : state) {
         double best = 1e300;
-        for (int pass = 0; pass < 10; ++pass) {
+        for (int pass = 0; pass < passes(); ++pass) {
             features = points = bytes = 0;
             const auto start = std::chrono::steady_clock::now();
             for (const Tile &t : tiles()) {
-                const auto decoded = TileReader::encodedTile(t.bytes);
+                const TileReader::EncodedTile &decoded = decode(t.bytes);
                 features += decoded.features.size();
                 points += decoded.points.size();
                 bytes += std::size_t(t.bytes.size());
@@ -83,12 +95,38 @@ void tileDecodePedalmoor(benchmark::State &state)
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         state.SetIterationTime(best);
-        oursMs = best * 1e3;
+        fastestMs = best * 1e3;
     }
     state.counters["tiles"] = double(tiles().size());
     state.counters["features"] = double(features);
     state.counters["points"] = double(points);
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+}
+
+// Tile after tile into one EncodedTile, whose lists keep their memory.
+void tileDecodePedalmoor(benchmark::State &state)
+{
+    TileReader::EncodedTile tile;
+    decodePasses(
+        state,
+        [&](const QByteArray &bytes) -> const TileReader::EncodedTile & {
+            TileReader::encodedTile(bytes, tile);
+            return tile;
+        },
+        oursMs);
+}
+
+// A new EncodedTile for every tile.
+void tileDecodePedalmoorFresh(benchmark::State &state)
+{
+    TileReader::EncodedTile tile;
+    decodePasses(
+        state,
+        [&](const QByteArray &bytes) -> const TileReader::EncodedTile & {
+            tile = TileReader::encodedTile(bytes);
+            return tile;
+        },
+        oursFreshMs);
 }
 
 // Node decodes the same files and times its own passes; the benchmark reports that time.
@@ -98,7 +136,7 @@ void tileDecodeMapbox(benchmark::State &state)
         state.SkipWithError("no real-world tiles (npm test peers not installed)");
         return;
     }
-    QStringList arguments{QStringLiteral(PM_BENCH_SOURCE_DIR "/vector_tile_decode.mjs"), QStringLiteral("10")};
+    QStringList arguments{QStringLiteral(PM_BENCH_SOURCE_DIR "/vector_tile_decode.mjs"), QString::number(passes())};
     for (const Tile &t : tiles())
         arguments << t.path;
     for (auto _ : state) {
@@ -140,6 +178,7 @@ void tileSceneryFeatures(benchmark::State &state)
 }
 
 BENCHMARK(tileDecodePedalmoor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(tileDecodePedalmoorFresh)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(tileDecodeMapbox)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(tileSceneryFeatures)->Unit(benchmark::kMillisecond);
 
@@ -150,10 +189,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    const double ours = oursMs, peer = peerMs;
+    const double ours = oursMs, fresh = oursFreshMs, peer = peerMs;
     if (ours > 0 && peer > 0)
         std::printf("Decoding %d real tiles, fastest pass: @mapbox/vector-tile / pedalmoor = %.1f (pedalmoor %.2f ms, @mapbox/vector-tile %.2f ms)\n",
                     int(tiles().size()), peer / ours, ours, peer);
+    if (fresh > 0 && peer > 0)
+        std::printf("  with a new EncodedTile per tile: @mapbox/vector-tile / pedalmoor = %.1f (pedalmoor %.2f ms)\n",
+                    peer / fresh, fresh);
     benchmark::Shutdown();
     return 0;
 }

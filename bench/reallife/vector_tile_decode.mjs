@@ -24,7 +24,7 @@ function pass() {
       for (let i = 0; i < layer.length; i++) {
         const f = layer.feature(i);
         for (const ring of f.loadGeometry()) points += ring.length;
-        features += Object.keys(f.properties).length >= 0 ? 1 : 0;
+        if (f.properties) features++; // built with the feature, as the reader does
       }
     }
   }

@@ -29,24 +29,90 @@ std::int64_t cappedInt(std::uint64_t n)
 
 std::int64_t zigzag(std::uint64_t n) { return std::int64_t(n >> 1) ^ -std::int64_t(n & 1); }
 
+// Room for n UTF-16 units in a string, reusing its memory when it holds it alone; a string
+// written over that needs more memory gets room for the usual key or value at once.
+char16_t *room(QString &into, std::size_t n)
+{
+    if (!into.isDetached() || qsizetype(n) > into.capacity()) {
+        const qsizetype size = into.isNull() ? qsizetype(n) : std::max<qsizetype>(qsizetype(n), 32);
+        into = QString();
+        into.reserve(size);
+    }
+    into.resize(qsizetype(n));
+    return reinterpret_cast<char16_t *>(into.data());
+}
+
+// ASCII text into a string.
+void setLatin1(QString &into, const char *text, std::size_t n)
+{
+    char16_t *out = room(into, n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(text[i]));
+}
+
+constexpr std::size_t notDecoded = std::size_t(-1);
+
+// Well-formed UTF-8 as UTF-16 units; the number of units (at most n), or notDecoded for
+// anything QString::fromUtf8 might read otherwise (malformed sequences, which it repairs,
+// and, to be safe, byte order marks and noncharacters).
+std::size_t utf16(const std::uint8_t *p, std::size_t n, char16_t *out)
+{
+    const std::uint8_t *const end = p + n;
+    char16_t *const start = out;
+    const auto tail = [](std::uint8_t b) { return (b & 0xC0) == 0x80; };
+    while (p != end) {
+        const unsigned b = *p;
+        if (b < 0x80) {
+            *out++ = char16_t(b);
+            ++p;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (end - p < 2 || !tail(p[1]))
+                return notDecoded;
+            *out++ = char16_t(((b & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (end - p < 3 || !tail(p[1]) || !tail(p[2]))
+                return notDecoded;
+            const unsigned c = ((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFEFF || c >= 0xFFFE)
+                return notDecoded;
+            *out++ = char16_t(c);
+            p += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (end - p < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3]))
+                return notDecoded;
+            const unsigned c = ((b & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            if (c < 0x10000 || c > 0x10FFFF || (c & 0xFFFE) == 0xFFFE)
+                return notDecoded;
+            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            p += 4;
+        } else {
+            return notDecoded;
+        }
+    }
+    return std::size_t(out - start);
+}
+
 // Shortest text that reads back as the same value; integral values keep a ".0".
 template <class Float>
-QString floatText(Float v)
+void floatText(Float v, QString &into)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    std::string text(buffer, result.ptr);
-    if (text.find_first_of(".eEn") == std::string::npos)
-        text += ".0";
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    char *end = std::to_chars(buffer, buffer + sizeof buffer - 2, v).ptr;
+    if (std::find_if(buffer, end, [](char c) { return c == '.' || c == 'e' || c == 'E' || c == 'n'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    setLatin1(into, buffer, std::size_t(end - buffer));
 }
 
 template <class Integer>
-QString integerText(Integer v)
+void integerText(Integer v, QString &into)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    setLatin1(into, buffer, std::size_t(result.ptr - buffer));
 }
 
 struct Cancel {
@@ -58,15 +124,28 @@ struct Cancel {
     }
 };
 
-// Decodes one feature's geometry commands into a sink: add(cx, cy) for every point (the
+// Decodes one feature's geometry commands into a sink: add(cx, cy) for a MoveTo point (the
 // cursor, tile units), cut() where a path ends (at MoveTo, ClosePath and the end; the sink
-// ignores a cut of an empty path) and reserve(n) before a run of n LineTo points.
+// ignores a cut of an empty path), and for a run of n LineTo points line(n), which gives
+// where to write them, point(cx, cy) to write and lineDone(end) after the last. Every point
+// takes two bytes or more.
 template <class Sink>
-void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink)
+void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budgetLeft, Sink &sink)
 {
     TileReader reader(bytes);
+    std::int64_t budget = budgetLeft;
     std::int64_t cx = 0, cy = 0;
     const std::int64_t limit = 8 * extent;
+    // |c| < limit exactly when c + limit − 1 lies in 0 … 2·limit − 2.
+    const std::uint64_t span = std::uint64_t(2 * limit - 2);
+    const auto move = [&](std::uint64_t dx, std::uint64_t dy) {
+        if ((dx | dy) >> 32)
+            malformed();
+        cx += zigzag(dx);
+        cy += zigzag(dy);
+        if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
+            malformed();
+    };
     while (!reader.atEnd()) {
         const std::uint64_t command = reader.varint();
         if (command >= (std::uint64_t(1) << 32))
@@ -84,23 +163,40 @@ void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budget, Sink &sink
         budget -= count;
         if (budget < 0)
             malformed();
-        if (id == 2)
-            sink.reserve(count);
-        for (std::int64_t i = 0; i < count; ++i) {
-            const std::uint64_t dx = reader.varint();
-            const std::uint64_t dy = reader.varint();
-            if (dx >= (std::uint64_t(1) << 32) || dy >= (std::uint64_t(1) << 32))
-                malformed();
-            cx += zigzag(dx);
-            cy += zigzag(dy);
-            if (cx >= limit || cx <= -limit || cy >= limit || cy <= -limit)
-                malformed();
-            if (id == 1)
+        if (id == 1) {
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::uint64_t dx = reader.varint();
+                move(dx, reader.varint());
                 sink.cut();
-            sink.add(cx, cy);
+                sink.add(cx, cy);
+            }
+            continue;
         }
+        auto *out = sink.line(std::size_t(count));
+        std::int64_t i = 0;
+        // While two longest varints fit, without looking for the end.
+        for (; i < count && reader.left() >= 20; ++i) {
+            std::uint64_t dx, dy;
+            if (reader.shortPair(dx, dy)) {
+                cx += zigzag(dx);
+                cy += zigzag(dy);
+                if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
+                    malformed();
+            } else {
+                dx = reader.varintWithRoom();
+                move(dx, reader.varintWithRoom());
+            }
+            *out++ = sink.point(cx, cy);
+        }
+        for (; i < count; ++i) {
+            const std::uint64_t dx = reader.varint();
+            move(dx, reader.varint());
+            *out++ = sink.point(cx, cy);
+        }
+        sink.lineDone(out);
     }
     sink.cut();
+    budgetLeft = budget;
 }
 
 // Paths as nested lists of projected points.
@@ -115,36 +211,82 @@ struct NestedPaths {
         if (!path.empty())
             paths.push_back(std::exchange(path, {}));
     }
-    void reserve(std::int64_t n) { path.reserve(path.size() + std::size_t(n)); }
     void add(std::int64_t cx, std::int64_t cy) { path.push_back(project(cx, cy)); }
+    Point *line(std::size_t n)
+    {
+        path.resize(path.size() + n);
+        return path.data() + path.size() - n;
+    }
+    Point point(std::int64_t cx, std::int64_t cy) { return project(cx, cy); }
+    void lineDone(Point *) {}
 };
 
-// Paths appended to an encoded tile's flat point list.
+// Paths appended to an encoded tile's flat point list. The list is kept long enough for the
+// points the feature's geometry can hold (a point takes two bytes or more, and no more than
+// the budget allows) past the `used` ones, written through a pointer; the caller cuts it to
+// the points used when the tile is done.
 struct FlatPaths {
+    using Point = std::array<std::int32_t, 2>;
     TileReader::EncodedTile &tile;
-    std::size_t open; // first point of the current path
+    Point *base; // the tile's first point
+    Point *at; // where the next point goes
+    Point *open; // first point of the current path
 
-    void cut()
+    FlatPaths(TileReader::EncodedTile &tile, std::size_t used, std::size_t room) : tile(tile)
     {
-        if (tile.points.size() > open) {
-            tile.pathEnds.push_back(std::uint32_t(tile.points.size()));
-            open = tile.points.size();
+        if (tile.points.size() < used + room)
+            tile.points.resize(std::max(used + room, 2 * tile.points.size()));
+        base = tile.points.data();
+        at = open = base + used;
+    }
+    [[gnu::always_inline]] void cut()
+    {
+        if (at != open) {
+            tile.pathEnds.push_back(std::uint32_t(at - base));
+            open = at;
         }
     }
-    void reserve(std::int64_t) {} // the list grows geometrically
-    void add(std::int64_t cx, std::int64_t cy) { tile.points.push_back({std::int32_t(cx), std::int32_t(cy)}); }
+    void add(std::int64_t cx, std::int64_t cy) { *at++ = point(cx, cy); }
+    Point *line(std::size_t) { return at; }
+    static Point point(std::int64_t cx, std::int64_t cy) { return {std::int32_t(cx), std::int32_t(cy)}; }
+    void lineDone(Point *end) { at = end; }
+    std::size_t used() const { return std::size_t(at - base); }
 };
 
 using Tags = std::vector<std::pair<QString, QString>>;
 // A feature's tags as indexes into its layer's keys and values, each key at most once.
 using TagIndexes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using TagSpan = std::span<const std::pair<std::uint32_t, std::uint32_t>>;
 
+// A layer's keys and values. Their strings are written over from one layer to the next to
+// reuse their memory; strings left over wait in `spare`.
 struct LayerTable {
     std::vector<QString> keys;
     std::vector<QString> values;
+    std::vector<QString> spare;
+
+    // The string at i, the list's end at most.
+    QString &at(std::vector<QString> &list, std::size_t i)
+    {
+        if (i < list.size()) [[likely]]
+            return list[i];
+        if (spare.empty()) {
+            list.emplace_back();
+        } else {
+            list.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+        return list.back();
+    }
+    void cut(std::vector<QString> &list, std::size_t n)
+    {
+        for (std::size_t i = n; i < list.size(); ++i)
+            spare.push_back(std::move(list[i]));
+        list.resize(std::min(n, list.size()));
+    }
 };
 
-Tags tagTexts(const TagIndexes &indexes, const LayerTable &table)
+Tags tagTexts(TagSpan indexes, const LayerTable &table)
 {
     Tags tags;
     tags.reserve(indexes.size());
@@ -166,7 +308,10 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
     std::vector<std::int32_t> keyClass; // per key: the first key of the same text, or -1 when not kept
     QHash<QString, std::int32_t> firstOfText;
     std::vector<Bytes> features;
-    TagIndexes tags;
+    // Per kept key: the feature whose tags hold its class (a running number), and where.
+    std::vector<std::uint32_t> seenIn, place;
+    std::uint32_t serial = 0;
+    rules.start(table);
     while (!top.atEnd()) {
         cancel.check();
         const TileReader::Field layerField = top.field();
@@ -174,8 +319,9 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
             continue;
         QString name;
         std::int64_t extent = 4096;
-        table.keys.clear();
-        table.values.clear();
+        // The table's strings are written over, to reuse their memory, and cut to the
+        // layer's counts after its fields.
+        std::size_t keyCount = 0, valueCount = 0;
         features.clear();
         bool skipped = false;
         bool kept = rules.keepLayer(name);
@@ -188,14 +334,13 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                 kept = rules.keepLayer(name);
                 break;
             case 2: features.push_back(f.data); break;
-            case 3: table.keys.push_back(TileReader::text(f.data)); break;
-            case 4: table.values.push_back(TileReader(f.data).value()); break;
+            case 3: TileReader::text(f.data, table.at(table.keys, keyCount++)); break;
+            case 4: TileReader(f.data).value(table.at(table.values, valueCount++)); break;
             case 5: extent = cappedInt(f.n); break;
             default: break;
             }
             if (features.size() > std::size_t(TileReader::maxLayerFeatures) ||
-                table.keys.size() > std::size_t(TileReader::maxLayerKeys) ||
-                table.values.size() > std::size_t(TileReader::maxLayerValues))
+                keyCount > std::size_t(TileReader::maxLayerKeys) || valueCount > std::size_t(TileReader::maxLayerValues))
                 malformed();
             if (!name.isEmpty() && !kept) {
                 skipped = true;
@@ -204,24 +349,40 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
         }
         if (skipped || !kept || extent < 1 || extent > TileReader::maxExtent)
             continue;
+        table.cut(table.keys, keyCount);
+        table.cut(table.values, valueCount);
         rules.layer(name, extent, table);
-        const std::size_t keyCount = table.keys.size(), valueCount = table.values.size();
         keyClass.assign(keyCount, -1);
+        seenIn.assign(keyCount, 0);
+        place.resize(keyCount);
         firstOfText.clear();
-        for (std::size_t k = 0; k < keyCount; ++k)
-            if (rules.keepTag(table.keys[k])) {
-                auto first = firstOfText.constFind(table.keys[k]);
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            const QString &key = table.keys[k];
+            if (!rules.keepTag(key))
+                continue;
+            // Layers have few keys, mostly distinct: compare them directly, hash only many.
+            if (keyCount <= 64) {
+                std::size_t j = 0;
+                while (j < k && (keyClass[j] < 0 || table.keys[j] != key))
+                    ++j;
+                keyClass[k] = j < k ? keyClass[j] : std::int32_t(k);
+            } else {
+                auto first = firstOfText.constFind(key);
                 if (first == firstOfText.constEnd())
-                    first = firstOfText.insert(table.keys[k], std::int32_t(k));
+                    first = firstOfText.insert(key, std::int32_t(k));
                 keyClass[k] = first.value();
             }
+        }
         for (std::size_t i = 0; i < features.size(); ++i) {
             if (i % 128 == 0)
                 cancel.check();
             TileReader feature(features[i]);
             std::int64_t type = 0;
             Bytes geometryBytes;
-            tags.clear();
+            // The rules' list, which takes this feature's tags at its end.
+            TagIndexes &tags = rules.tagList();
+            const std::size_t firstTag = tags.size();
+            ++serial;
             while (!feature.atEnd()) {
                 const TileReader::Field f = feature.field();
                 if (f.key == 2) {
@@ -236,12 +397,13 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                         const std::int32_t c = keyClass[k];
                         if (c < 0)
                             continue;
-                        auto same = std::find_if(tags.begin(), tags.end(),
-                                                 [&](const auto &t) { return keyClass[t.first] == c; });
-                        if (same != tags.end())
-                            same->second = std::uint32_t(v);
-                        else
+                        if (seenIn[std::size_t(c)] == serial) {
+                            tags[place[std::size_t(c)]].second = std::uint32_t(v);
+                        } else {
+                            seenIn[std::size_t(c)] = serial;
+                            place[std::size_t(c)] = std::uint32_t(tags.size());
                             tags.emplace_back(std::uint32_t(k), std::uint32_t(v));
+                        }
                     }
                 } else if (f.key == 3) {
                     type = cappedInt(f.n);
@@ -249,10 +411,11 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                     geometryBytes = f.data;
                 }
             }
-            rules.feature(name, extent, type, tags, table, geometryBytes);
+            rules.feature(name, extent, type, TagSpan(tags).subspan(firstTag), table, geometryBytes);
         }
         rules.layerDone(table);
     }
+    rules.finish(table);
 }
 
 bool isKept(const QString &text, const std::array<const char *, 9> &list)
@@ -272,10 +435,18 @@ struct SceneryRules {
 
     bool keepLayer(const QString &name) const { return isKept(name, TileReader::keptLayers); }
     void layer(const QString &, std::int64_t, const LayerTable &) {}
+    void start(LayerTable &) {}
     void layerDone(LayerTable &) {}
+    void finish(LayerTable &) {}
+    TagIndexes tags; // the feature's
+    TagIndexes &tagList()
+    {
+        tags.clear();
+        return tags;
+    }
     bool keepTag(const QString &key) const { return isKept(key, TileReader::keptTags); }
 
-    static const QString *find(const TagIndexes &tags, const LayerTable &table, QLatin1String key)
+    static const QString *find(TagSpan tags, const LayerTable &table, QLatin1String key)
     {
         for (const auto &[k, v] : tags)
             if (table.keys[k] == key)
@@ -283,7 +454,7 @@ struct SceneryRules {
         return nullptr;
     }
 
-    bool dropped(const QString &layer, const TagIndexes &tags, const LayerTable &table) const
+    bool dropped(const QString &layer, TagSpan tags, const LayerTable &table) const
     {
         if (const QString *b = find(tags, table, QLatin1String("brunnel")); b && *b == QLatin1String("tunnel"))
             return true;
@@ -316,7 +487,7 @@ struct SceneryRules {
         out.push_back(std::move(f));
     }
 
-    void feature(const QString &layer, std::int64_t extent, std::int64_t type, const TagIndexes &indexes,
+    void feature(const QString &layer, std::int64_t extent, std::int64_t type, TagSpan indexes,
                  const LayerTable &table, Bytes bytes)
     {
         if (type <= 0 || type >= 4 || dropped(layer, indexes, table))
@@ -365,33 +536,57 @@ struct SceneryRules {
 };
 
 struct EncodedRules {
+    TileReader::EncodedTile &out;
+    std::size_t layers = 0; // layers of `out` in use; those past it keep their lists' memory
+    std::size_t points = 0; // points of `out` in use; the list is longer while decoding
     std::int64_t budget = TileReader::coordinateBudget;
-    TileReader::EncodedTile out;
 
     bool keepLayer(const QString &) const { return true; }
     bool keepTag(const QString &) const { return true; }
     void layer(const QString &name, std::int64_t extent, const LayerTable &)
     {
-        out.layers.push_back({name, extent, {}, {}});
+        if (layers == out.layers.size())
+            out.layers.emplace_back();
+        out.layers[layers].name = name;
+        out.layers[layers].extent = extent;
+        ++layers;
     }
-    // The layer's keys and values move into the output once its features are read.
+    // The strings of the tile decoded before into `out` are written over by this one.
+    void start(LayerTable &table)
+    {
+        table.spare = std::move(out.spareTexts);
+        for (TileReader::EncodedTile::Layer &layer : out.layers) {
+            table.cut(layer.keys, 0);
+            table.cut(layer.values, 0);
+        }
+    }
+    // The layer's keys and values move into the output once its features are read; the
+    // table takes the output's emptied lists to fill next.
     void layerDone(LayerTable &table)
     {
-        out.layers.back().keys = std::exchange(table.keys, {});
-        out.layers.back().values = std::exchange(table.values, {});
+        std::swap(out.layers[layers - 1].keys, table.keys);
+        std::swap(out.layers[layers - 1].values, table.values);
     }
-    void feature(const QString &, std::int64_t extent, std::int64_t type, const TagIndexes &indexes, const LayerTable &,
+    void finish(LayerTable &table)
+    {
+        table.cut(table.keys, 0);
+        table.cut(table.values, 0);
+        out.spareTexts = std::move(table.spare);
+    }
+    // Tags go straight to the output's list.
+    TagIndexes &tagList() { return out.tags; }
+    void feature(const QString &, std::int64_t extent, std::int64_t type, TagSpan indexes, const LayerTable &,
                  Bytes bytes)
     {
         TileReader::EncodedTile::Feature f;
-        f.layer = std::uint32_t(out.layers.size() - 1);
+        f.layer = std::uint32_t(layers - 1);
         f.type = type;
-        f.tagBegin = std::uint32_t(out.tags.size());
-        out.tags.insert(out.tags.end(), indexes.begin(), indexes.end());
+        f.tagBegin = std::uint32_t(indexes.data() - out.tags.data());
         f.tagEnd = std::uint32_t(out.tags.size());
         f.pathBegin = std::uint32_t(out.pathEnds.size());
-        FlatPaths sink{out, out.points.size()};
+        FlatPaths sink(out, points, std::min(bytes.size() / 2, std::size_t(budget)));
         geometry(bytes, extent, budget, sink);
+        points = sink.used();
         f.pathEnd = std::uint32_t(out.pathEnds.size());
         out.features.push_back(f);
         if (out.features.size() >= std::size_t(TileReader::maxTileFeatures))
@@ -401,83 +596,91 @@ struct EncodedRules {
 
 } // namespace
 
-std::uint64_t TileReader::longVarint()
+void TileReader::malformed() { throw RealTileException(RealTileError::malformed); }
+
+const std::uint8_t *TileReader::longVarint(const std::uint8_t *at, const std::uint8_t *end, std::uint64_t &value)
 {
-    std::uint64_t value = 0;
+    value = 0;
     for (int i = 0; i < 10; ++i) {
-        if (m_at == m_end)
+        if (at == end)
             malformed();
-        const std::uint8_t b = *m_at++;
+        const std::uint8_t b = *at++;
         if (i == 9 && b > 1)
             malformed();
         value |= std::uint64_t(b & 0x7F) << (7 * i);
         if (!(b & 0x80))
-            return value;
+            return at;
     }
     malformed();
 }
 
-TileReader::Field TileReader::field()
+std::uint64_t TileReader::fixed(std::size_t size)
 {
-    const std::uint64_t key = varint();
-    if (key >= (std::uint64_t(1) << 32) || key <= 7)
+    if (left() < size)
         malformed();
-    Field f;
-    const auto left = [&] { return std::uint64_t(m_end - m_at); };
-    switch (key & 7) {
-    case 0: f.n = varint(); break;
-    case 1:
-    case 5: {
-        const std::uint64_t size = (key & 7) == 1 ? 8 : 4;
-        if (left() < size)
-            malformed();
-        for (std::uint64_t i = 0; i < size; ++i)
-            f.n |= std::uint64_t(m_at[i]) << (8 * i);
-        m_at += size;
-        break;
-    }
-    case 2: {
-        const std::uint64_t length = varint();
-        if (length > 4294967295u || length > left())
-            malformed();
-        f.data = Bytes(m_at, std::size_t(length));
-        m_at += length;
-        break;
-    }
-    default: malformed();
-    }
-    f.key = std::int64_t(key >> 3);
-    return f;
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        n |= std::uint64_t(m_at[i]) << (8 * i);
+    m_at += size;
+    return n;
 }
 
 QString TileReader::text(std::span<const std::uint8_t> bytes)
 {
+    QString s;
+    text(bytes, s);
+    return s;
+}
+
+void TileReader::text(std::span<const std::uint8_t> bytes, QString &into)
+{
     const std::size_t n = std::min<std::size_t>(bytes.size(), maxTextBytes);
-    return QString::fromUtf8(reinterpret_cast<const char *>(bytes.data()), qsizetype(n));
+    const char *const data = reinterpret_cast<const char *>(bytes.data());
+    if (n == 0) {
+        into = QString::fromUtf8(data, 0);
+        return;
+    }
+    // Decoded here into the string's own memory when well-formed, else repaired by Qt.
+    const std::size_t units = utf16(bytes.data(), n, room(into, n));
+    if (units == notDecoded)
+        into = QString::fromUtf8(data, qsizetype(n));
+    else if (units != n)
+        into.resize(qsizetype(units));
 }
 
 QString TileReader::value()
 {
-    if (atEnd())
-        return QStringLiteral("");
+    QString s;
+    value(s);
+    return s;
+}
+
+void TileReader::value(QString &into)
+{
+    if (atEnd()) {
+        into = QStringLiteral("");
+        return;
+    }
     const Field f = field();
     switch (f.key) {
-    case 1: return text(f.data);
+    case 1: text(f.data, into); break;
     case 2: {
         const auto bits = std::uint32_t(f.n);
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        return floatText(v);
+        floatText(v, into);
+        break;
     }
     case 3: {
         double v;
         std::memcpy(&v, &f.n, sizeof v);
-        return floatText(v);
+        floatText(v, into);
+        break;
     }
-    case 4: return integerText(std::int64_t(f.n));
-    case 6: return integerText(zigzag(f.n));
-    case 7: return f.n ? QStringLiteral("true") : QStringLiteral("false");
-    default: return integerText(f.n);
+    case 4: integerText(std::int64_t(f.n), into); break;
+    case 6: integerText(zigzag(f.n), into); break;
+    case 7: into = f.n ? QStringLiteral("true") : QStringLiteral("false"); break;
+    default: integerText(f.n, into); break;
     }
 }
 
@@ -490,21 +693,34 @@ std::vector<RealMapFeature> TileReader::features(const QByteArray &data, int zoo
 std::vector<RealMapFeature> TileReader::features(const QByteArray &data, int zoom, int x, int y, const TrackMap &map,
                                                  const std::atomic<bool> *cancelled)
 {
-    SceneryRules rules{zoom, x, y, map, TileReader::coordinateBudget, {}};
+    SceneryRules rules{zoom, x, y, map, TileReader::coordinateBudget, {}, {}};
     scanTile(data, rules, Cancel{cancelled});
     return std::move(rules.out);
 }
 
 TileReader::EncodedTile TileReader::encodedTile(const QByteArray &data)
 {
-    EncodedRules rules;
-    // Room enough for most tiles without moving: a point takes 2 bytes or more, a tag pair 2.
-    const std::size_t size = std::size_t(std::min<qsizetype>(data.size(), maxTileBytes));
-    rules.out.points.reserve(size / 4);
-    rules.out.tags.reserve(size / 8);
-    rules.out.features.reserve(size / 32);
+    EncodedTile tile;
+    encodedTile(data, tile);
+    return tile;
+}
+
+void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
+{
+    into.features.clear();
+    into.tags.clear();
+    into.pathEnds.clear();
+    // Room enough for most tiles without moving (a point takes 2 bytes or more, a tag pair 2);
+    // memory only reserved is not touched, and a result written over already has it.
+    const std::size_t size = std::size_t(std::clamp<qsizetype>(data.size(), 0, maxTileBytes));
+    into.points.reserve(size / 4);
+    into.tags.reserve(size / 8);
+    into.features.reserve(size / 32);
+    into.pathEnds.reserve(size / 16);
+    EncodedRules rules{into};
     scanTile(data, rules, Cancel{nullptr});
-    return std::move(rules.out);
+    into.layers.resize(rules.layers);
+    into.points.resize(rules.points);
 }
 
 std::vector<TileReader::EncodedFeature> TileReader::encodedFeatures(const QByteArray &data)

@@ -8,13 +8,36 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pm {
 
 class RealTrack;
 class TrackMap;
+
+// An allocator whose lists leave new elements of trivial types uninitialised on resize, for
+// lists that are lengthened first and written after.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The scenery's reader of vector map tiles (protobuf-encoded layers of features). It reads
 // only what the scenery uses and fails a whole tile with RealTileError::malformed on any
@@ -44,17 +67,82 @@ public:
     explicit TileReader(std::span<const std::uint8_t> bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size()) {}
 
     bool atEnd() const { return m_at == m_end; }
+    std::size_t left() const { return std::size_t(m_end - m_at); }
+    // Varints of one and two bytes (most of a tile's) are read here, longer ones out of line.
     std::uint64_t varint()
     {
-        if (m_at != m_end && *m_at < 0x80)
-            return *m_at++;
-        return longVarint();
+        if (m_at != m_end) {
+            const std::uint64_t b0 = m_at[0];
+            if (b0 < 0x80) {
+                ++m_at;
+                return b0;
+            }
+            if (m_end - m_at >= 2 && m_at[1] < 0x80) {
+                const std::uint64_t v = (b0 & 0x7F) | (std::uint64_t(m_at[1]) << 7);
+                m_at += 2;
+                return v;
+            }
+        }
+        std::uint64_t v;
+        m_at = longVarint(m_at, m_end, v);
+        return v;
     }
-    Field field();
+    // Two one-byte varints at once, when the next two are; with two bytes or more left.
+    bool shortPair(std::uint64_t &a, std::uint64_t &b)
+    {
+        a = m_at[0];
+        b = m_at[1];
+        if ((a | b) >= 0x80)
+            return false;
+        m_at += 2;
+        return true;
+    }
+    // The same as varint() with ten bytes or more left.
+    std::uint64_t varintWithRoom()
+    {
+        const std::uint64_t b0 = m_at[0];
+        if (b0 < 0x80) {
+            ++m_at;
+            return b0;
+        }
+        const std::uint64_t b1 = m_at[1];
+        if (b1 < 0x80) {
+            m_at += 2;
+            return (b0 & 0x7F) | (b1 << 7);
+        }
+        std::uint64_t v;
+        m_at = longVarint(m_at, m_end, v);
+        return v;
+    }
+    Field field()
+    {
+        const std::uint64_t key = varint();
+        if (key >= (std::uint64_t(1) << 32) || key <= 7)
+            malformed();
+        Field f;
+        switch (key & 7) {
+        case 0: f.n = varint(); break;
+        case 1: f.n = fixed(8); break;
+        case 5: f.n = fixed(4); break;
+        case 2: {
+            const std::uint64_t length = varint();
+            if (length > 4294967295u || length > left())
+                malformed();
+            f.data = std::span<const std::uint8_t>(m_at, std::size_t(length));
+            m_at += length;
+            break;
+        }
+        default: malformed();
+        }
+        f.key = std::int64_t(key >> 3);
+        return f;
+    }
     // The whole of this reader as one Value message, as text.
     QString value();
+    void value(QString &into); // the same written over `into`
     // The first 512 bytes as UTF-8, invalid sequences replaced.
     static QString text(std::span<const std::uint8_t> bytes);
+    static void text(std::span<const std::uint8_t> bytes, QString &into);
 
     // The kept features of a tile (zoom, x, y) in the route's local plane, in tile order.
     // Throws RealTileException (malformed), or TrackCancelledException once `cancelled` is set.
@@ -95,12 +183,21 @@ public:
         std::vector<Feature> features;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> tags;
         std::vector<std::uint32_t> pathEnds;
-        std::vector<std::array<std::int32_t, 2>> points;
+        std::vector<std::array<std::int32_t, 2>, UninitialisedAllocator<std::array<std::int32_t, 2>>> points;
+        std::vector<QString> spareTexts; // strings kept for the next encodedTile(data, *this)
     };
     static EncodedTile encodedTile(const QByteArray &data);
 
+    // Decodes into `into`, reusing the memory of its lists (for decoding many tiles in a row);
+    // on failure `into` is left in an unspecified state.
+    static void encodedTile(const QByteArray &data, EncodedTile &into);
+
 private:
-    std::uint64_t longVarint();
+    // Takes and gives the position rather than `this`, so that a reader kept in registers
+    // stays there.
+    static const std::uint8_t *longVarint(const std::uint8_t *at, const std::uint8_t *end, std::uint64_t &value);
+    std::uint64_t fixed(std::size_t size);
+    [[noreturn]] static void malformed();
 
     const std::uint8_t *m_at;
     const std::uint8_t *m_end;

@@ -18,6 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const pm::RealTileException &) {
     }
     try {
+        // One result written over by input after input, as a caller decoding many tiles does.
+        static pm::TileReader::EncodedTile reused;
+        pm::TileReader::encodedTile(bytes, reused);
+        for (const auto &f : reused.features)
+            if (f.pathBegin > f.pathEnd || f.pathEnd > reused.pathEnds.size() || f.layer >= reused.layers.size())
+                std::abort();
+        if (!reused.pathEnds.empty() && reused.pathEnds.back() > reused.points.size())
+            std::abort();
+    } catch (const pm::RealTileException &) {
+    }
+    try {
         static const pm::TrackMap map(53.5626, 10.0075);
         const int zoom = size ? data[0] % 16 : 14;
         for (const auto &f : pm::TileReader::features(bytes, zoom, 8637 >> (14 - std::min(zoom, 14)), 5297 >> (14 - std::min(zoom, 14)), map)) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -119,6 +120,8 @@ private slots:
     void polygonGrouping();
     void fields();
     void cancellation();
+    void texts();
+    void tilesInOneResult();
 };
 
 // Every tile of the fixture corpus: valid ones decode to what the corpus describes, invalid
@@ -543,6 +546,114 @@ void TestTileReader::cancellation()
     QVERIFY_THROWS_EXCEPTION(TrackCancelledException, TileReader::features(bytes, 14, 8637, 5297, *hamburg(), &cancelled));
     cancelled = false;
     QCOMPARE(TileReader::features(bytes, 14, 8637, 5297, *hamburg(), &cancelled).size(), std::size_t(1));
+}
+
+// Texts read as QString::fromUtf8 reads their first 512 bytes, written over strings that held
+// other texts (longer, shorter, shared with another string) or none: every sequence of one
+// or two bytes, three bytes around the boundaries of UTF-8 (overlong forms, surrogates,
+// noncharacters, byte order mark), four-byte ones of every lead byte, cut sequences, and
+// long texts.
+void TestTileReader::texts()
+{
+    const std::vector<std::uint8_t> edges{0x00, 0x41, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbb, 0xbf, 0xc0,
+                                          0xc1, 0xc2, 0xdf, 0xe0, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xfe, 0xff};
+    std::vector<QByteArray> cases;
+    const auto bytes = [](std::initializer_list<int> list) {
+        QByteArray out;
+        for (int b : list)
+            out.append(char(b));
+        return out;
+    };
+    for (int a = 0; a < 256; ++a) {
+        cases.push_back(QByteArray(1, char(a)));
+        for (int b = 0; b < 256; ++b)
+            cases.push_back(bytes({a, b}));
+    }
+    for (int a = 0xe0; a <= 0xef; ++a)
+        for (int b = 0x80; b <= 0xbf; ++b)
+            for (std::uint8_t c : edges)
+                cases.push_back(bytes({a, b, c}));
+    for (std::uint8_t a : edges)
+        for (std::uint8_t b : edges)
+            for (std::uint8_t c : edges)
+                cases.push_back(bytes({'x', a, b, c}));
+    for (int a = 0xf0; a <= 0xf7; ++a)
+        for (int b = 0x80; b <= 0xbf; b += 3)
+            for (std::uint8_t c : {0x80, 0xbf, 0x41})
+                for (std::uint8_t d : {0x80, 0xbe, 0xbf, 0xc0})
+                    cases.push_back(bytes({a, b, c, d}));
+    cases.push_back("\xef\xbb\xbf" "name"); // a byte order mark
+    cases.push_back("\xef\xb7\x90 \xef\xbf\xbe \xf0\x9f\xbf\xbf"); // noncharacters
+    cases.push_back(QByteArray(600, 'a')); // cut to 512 bytes
+    cases.push_back(QByteArray(510, 'a') + "\xe0\xb8\x81"); // cut inside a character
+    cases.push_back(QString(300, QChar(0xe01)).toUtf8()); // Thai, cut to 512 bytes
+    QString reused = QStringLiteral("a text longer than most of those above");
+    for (const QByteArray &text : cases) {
+        const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t *>(text.constData()), std::size_t(text.size()));
+        const QString expected = QString::fromUtf8(text.left(512));
+        QCOMPARE(TileReader::text(span), expected);
+        const QString shared = reused;
+        TileReader::text(span, reused);
+        QCOMPARE(reused, expected);
+        QCOMPARE(reused.isNull(), expected.isNull());
+        QVERIFY(shared != expected || shared == reused); // the other string keeps its text
+    }
+}
+
+bool sameTile(const TileReader::EncodedTile &a, const TileReader::EncodedTile &b)
+{
+    if (a.layers.size() != b.layers.size())
+        return false;
+    for (std::size_t i = 0; i < a.layers.size(); ++i)
+        if (a.layers[i].name != b.layers[i].name || a.layers[i].extent != b.layers[i].extent ||
+            a.layers[i].keys != b.layers[i].keys || a.layers[i].values != b.layers[i].values)
+            return false;
+    const auto sameFeature = [](const auto &f, const auto &g) {
+        return f.layer == g.layer && f.type == g.type && f.tagBegin == g.tagBegin && f.tagEnd == g.tagEnd &&
+               f.pathBegin == g.pathBegin && f.pathEnd == g.pathEnd;
+    };
+    return std::equal(a.features.begin(), a.features.end(), b.features.begin(), b.features.end(), sameFeature) &&
+           a.tags == b.tags && a.pathEnds == b.pathEnds &&
+           std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end());
+}
+
+// Decoding tile after tile into one result, which reuses the memory of the tile before, gives
+// each tile as decoding it alone does: the real tiles of the corpus forwards and backwards,
+// and after a tile that failed half way.
+void TestTileReader::tilesInOneResult()
+{
+    if (pm::test::nodeModules().isEmpty())
+        QSKIP("the npm test peers are not installed");
+    std::vector<QByteArray> tiles;
+    const QDir root(pm::test::nodeModules() + QStringLiteral("/@mapbox/mvt-fixtures/real-world"));
+    for (const QString &set : {QStringLiteral("chicago"), QStringLiteral("bangkok")})
+        for (const QString &name : QDir(root.filePath(set)).entryList({QStringLiteral("*.mvt")}, QDir::Files, QDir::Name))
+            tiles.push_back(readAll(root.filePath(set + u'/' + name)));
+    QVERIFY(tiles.size() >= 20);
+    const QByteArray broken = tiles.front().left(tiles.front().size() * 2 / 3);
+    QVERIFY_THROWS_EXCEPTION(RealTileException, TileReader::encodedTile(broken));
+    TileReader::EncodedTile one;
+    int decoded = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const QByteArray &bytes : tiles) {
+            TileReader::EncodedTile alone;
+            try {
+                alone = TileReader::encodedTile(bytes);
+            } catch (const RealTileException &) {
+                continue;
+            }
+            TileReader::encodedTile(bytes, one);
+            QVERIFY(sameTile(one, alone));
+            ++decoded;
+            try {
+                TileReader::encodedTile(broken, one);
+                QFAIL("a cut tile decodes");
+            } catch (const RealTileException &) {
+            }
+        }
+        std::reverse(tiles.begin(), tiles.end());
+    }
+    QVERIFY(decoded >= 40);
 }
 
 QTEST_GUILESS_MAIN(TestTileReader)
