@@ -1,4 +1,5 @@
 #include "earth/EarthMap.h"
+#include "earth/MapLabel.h"
 
 #include "reallife/GPXTrackLoading.h"
 #include "ui/Palette.h"
@@ -20,30 +21,46 @@ EarthMap::EarthMap(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 std::vector<EarthMap::Polygon> EarthMap::decodeLand(const QByteArray &json)
 {
-    std::vector<Polygon> out;
+    // Three nested arrays of numbers, or nothing at all: any other value anywhere refuses the file.
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (!doc.isArray())
-        return out;
+        return {};
+    std::vector<Polygon> out;
     for (const QJsonValue &polygon : doc.array()) {
+        if (!polygon.isArray())
+            return {};
         Polygon p;
         for (const QJsonValue &point : polygon.toArray()) {
-            const QJsonArray pair = point.toArray();
-            if (pair.size() == 2 && pair[0].isDouble() && pair[1].isDouble())
-                p.emplace_back(pair[0].toDouble(), pair[1].toDouble());
+            if (!point.isArray())
+                return {};
+            const QJsonArray numbers = point.toArray();
+            for (const QJsonValue &number : numbers)
+                if (!number.isDouble())
+                    return {};
+            // Only [longitude, latitude] pairs are drawn.
+            if (numbers.size() == 2)
+                p.emplace_back(numbers[0].toDouble(), numbers[1].toDouble());
         }
         out.push_back(std::move(p));
     }
     return out;
 }
 
+std::vector<EarthMap::Polygon> EarthMap::loadLand(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? decodeLand(f.readAll()) : std::vector<Polygon>{};
+}
+
+QString EarthMap::landPath()
+{
+    const QUrl url = resourceURL(QStringLiteral("Land.json"));
+    return url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+}
+
 const std::vector<EarthMap::Polygon> &EarthMap::land()
 {
-    static const std::vector<Polygon> polygons = [] {
-        QString path = resourceURL(QStringLiteral("Land.json")).toString();
-        path = path.startsWith(QStringLiteral("qrc:")) ? path.mid(3) : resourceURL(QStringLiteral("Land.json")).toLocalFile();
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? decodeLand(f.readAll()) : std::vector<Polygon>{};
-    }();
+    static const std::vector<Polygon> polygons = loadLand(landPath());
     return polygons;
 }
 
@@ -106,7 +123,7 @@ void EarthMap::paint(QPainter *painter)
     painter->setFont(font);
     const double x = std::min(std::max(at.x(), 57.0), W - 57);
     const double y = at.y() < 24 ? at.y() + 18 : at.y() - 18;
-    painter->drawText(QRectF(x - 100, y - 10, 200, 20), Qt::AlignCenter, m_label.left(22));
+    painter->drawText(QRectF(x - 100, y - 10, 200, 20), Qt::AlignCenter, mapLabel(m_label, 22));
 }
 
 } // namespace pm::earth

@@ -27,7 +27,12 @@ public:
 
     // The land outline of "Land.json", read once per process; empty when it cannot be read.
     static const std::vector<Polygon> &land();
+    // The polygons of a land file: empty when it cannot be read or is not three nested arrays of
+    // numbers; points that are not exactly two numbers are left out.
     static std::vector<Polygon> decodeLand(const QByteArray &json);
+    static std::vector<Polygon> loadLand(const QString &path);
+    // Where the program keeps "Land.json".
+    static QString landPath();
 
 signals:
     void changed();

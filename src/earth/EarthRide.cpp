@@ -33,8 +33,10 @@ void EarthRide::refresh()
         return;
     const pm::Ride &ride = m_session->ride();
     const auto snapshot = m_session->scenerySnapshot();
+    m_others = m_session->locations();
     m_texts = chipTexts(ride, m_session->liveEarth(), m_session->weatherStatus(),
-                        {m_session->sceneryStatus(), snapshot.get()});
+                        {m_session->sceneryStatus(), snapshot.get()}, {m_session->shareLocation(), m_others.size()});
+    m_streets = snapshot ? std::shared_ptr<const MapStreets>(snapshot, &snapshot->mapRoads) : nullptr;
     m_weather = ride.weather;
     m_particles = ride.weather && ride.weather->precipitation > 0 && m_session->rideIsLive();
     m_elapsed = ride.elapsed;

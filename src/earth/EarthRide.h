@@ -53,6 +53,10 @@ class EarthRide : public QObject
     Q_PROPERTY(QString roomHeading READ roomHeading NOTIFY changed)
     Q_PROPERTY(QString shareCaption READ shareCaption NOTIFY changed)
     Q_PROPERTY(QString shareLabel READ shareLabel NOTIFY changed)
+    Q_PROPERTY(QVariant streets READ streets NOTIFY changed)
+    Q_PROPERTY(QVariant others READ others NOTIFY changed)
+    Q_PROPERTY(bool showRiders READ showRiders NOTIFY changed)
+    Q_PROPERTY(QString riders READ riders NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -108,6 +112,14 @@ public:
     // The settings' switch: "Share virtual position in " and the room's label.
     QString shareLabel() const;
 
+    // The scenery snapshot's streets for the maps (none before the first snapshot) and the other
+    // riders' shared positions.
+    QVariant streets() const { return QVariant::fromValue(m_streets); }
+    QVariant others() const { return QVariant::fromValue(m_others); }
+    // The riders chip: shown while the rider shares their position, with the riders sharing.
+    bool showRiders() const { return m_texts.sharing; }
+    QString riders() const { return m_texts.riders; }
+
     // The map chip: opens or closes the live map sheet.
     Q_INVOKABLE void toggleMap();
 
@@ -128,6 +140,8 @@ private:
     double m_latitude = 0;
     double m_longitude = 0;
     QString m_remaining;
+    std::shared_ptr<const MapStreets> m_streets;
+    QList<RealLocation> m_others;
 };
 
 } // namespace pm::earth

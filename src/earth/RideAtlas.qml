@@ -79,6 +79,8 @@ Item {
                         route: ride.route
                         distance: ride.position
                         overview: sheet.tab === 1
+                        streets: ride.streets
+                        others: ride.others
                     }
                     EarthMap {
                         objectName: "atlasWorldMap"
