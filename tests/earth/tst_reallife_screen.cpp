@@ -4,6 +4,8 @@
 #include "earth/EarthMap.h"
 #include "earth/TrackMapView.h"
 #include "earth/EarthChips.h"
+#include "earth/EarthRide.h"
+#include "earth/EarthRiders.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
@@ -15,6 +17,7 @@
 #include "ride/Workout.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
+#include "support/TestSupport.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -237,6 +240,11 @@ private:
         const QImage frame = ui->window->grabWindow();
         const QPointF at = map->mapToScene(marks[std::size_t(n)].at) * frame.devicePixelRatio();
         return frame.pixelColor(at.toPoint());
+    }
+    // The sheet's view of the ride.
+    EarthRide *ride()
+    {
+        return ui->window->findChild<EarthRide *>();
     }
     // The window's colour on the world map at a longitude and latitude.
     QColor worldColour(double longitude, double latitude)
@@ -601,10 +609,25 @@ Window {
         QVERIFY(session->sharing);
         QCOMPARE(ui->text("atlasHeading"), QStringLiteral("ROOM  ·  AB12"));
         QCOMPARE(ui->text("shareCaption"), QStringLiteral("Visible to riders sharing in this room."));
+        // Riders sharing in the room: a row each after "You"; one of them rides another route.
+        session->others.last().trackID = QStringLiteral("0123456789abcdef0123456789abcdef");
+        emit session->changed();
+        QVERIFY(ui->shown("rider_r0"));
+        QVERIFY(ui->shown("rider_r1"));
+        QCOMPARE(ui->text("riderRoute"), RealTrackSample::routeName);
+        QCOMPARE(ride()->riderRows()->data(ride()->riderRows()->index(2), EarthRiders::RouteRole).toString(),
+                 QStringLiteral("Another GPX route"));
         // The switch sits above its caption.
         QVERIFY(ui->item("shareSwitch")->mapToScene(QPointF(0, ui->item("shareSwitch")->height())).y()
                 <= ui->item("shareCaption")->mapToScene(QPointF()).y());
         shot(QStringLiteral("live-map-sharing"));
+        // A rider's row opens the world map with that rider labelled.
+        ui->click("rider_r0");
+        QVERIFY(ui->shown("atlasWorldMap"));
+        QCOMPARE(ui->item("atlasWorldMap")->property("selected").toString(), QStringLiteral("r0"));
+        QCOMPARE(ui->item("atlasWorldMap")->property("markers").value<QList<RealLocation>>().size(), 3);
+        shot(QStringLiteral("live-map-world-rider"));
+        ui->click("tab_0");
         // Sharing stopped elsewhere: the switch follows.
         session->setShareLocation(false);
         QVERIFY(!ui->item("shareSwitch")->property("checked").toBool());
@@ -689,6 +712,21 @@ Window {
         QVERIFY(!EarthMap::landPath().startsWith(QDir::currentPath()));
         QVERIFY(EarthMap::loadLand(files.filePath(QStringLiteral("Land.json"))).empty());
         QVERIFY(EarthMap::loadLand(write(files, QStringLiteral("bad.json"), "[[[1,2]],[[\"x\"]]]")).empty());
+    }
+
+    // The shipped outline is what the converter makes of Natural Earth's land polygons.
+    void landFileIsTheConvertersOutput()
+    {
+        if (test::nodeModules().isEmpty())
+            QSKIP("the npm test peers are not installed");
+        const QString made = files.filePath(QStringLiteral("Land-made.json"));
+        QByteArray err;
+        QCOMPARE(test::runNode(test::sourcePath(QStringLiteral("tools/land/make-land.mjs")), {made}, nullptr, &err), 0);
+        QFile shipped(EarthMap::landPath());
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QFile fresh(made);
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        QVERIFY2(fresh.readAll() == shipped.readAll(), "src/reallife/Land.json differs from the converter's output");
     }
 
     // The stored routes are read off the interface thread: while the store is blocked the
@@ -827,6 +865,82 @@ Window {
         QVERIFY(marks[2].at.y() < -1000); // far north, outside the canvas, still drawn
         for (const auto &mark : marks)
             QTEST(mark.label, "label");
+    }
+
+    // World map markers: the selected ones on top (each group keeps its order); no selection or an
+    // id that is not there keeps the order.
+    void worldMarkers_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("order");
+        const QStringList ids{QStringLiteral("me"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")};
+        QTest::newRow("no selection") << ids << QString() << ids;
+        QTest::newRow("the rider") << ids << QStringLiteral("me") << QStringList{"a", "b", "a", "me"};
+        QTest::newRow("an id listed twice") << ids << QStringLiteral("a") << QStringList{"me", "b", "a", "a"};
+        QTest::newRow("an id that is gone") << ids << QStringLiteral("z") << ids;
+        QTest::newRow("no markers") << QStringList{} << QStringLiteral("me") << QStringList{};
+    }
+    void worldMarkers()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QString, selected);
+        QList<RealLocation> markers;
+        for (int i = 0; i < ids.size(); ++i)
+            markers.append({ids[i], QString::number(i), 0, 0, {}});
+        QStringList order;
+        QStringList names;
+        for (const RealLocation &m : EarthMap::drawOrder(markers, selected)) {
+            order.append(m.id);
+            names.append(m.name);
+        }
+        QTEST(order, "order");
+        // Markers with the same id keep their own order.
+        if (selected == QStringLiteral("a"))
+            QCOMPARE(names.mid(2), (QStringList{"1", "3"}));
+    }
+
+    // The label of the selected marker: above it, below it near the top edge, kept 57 points
+    // from the sides.
+    void worldLabel_data()
+    {
+        QTest::addColumn<QPointF>("marker");
+        QTest::addColumn<QPointF>("centre");
+        QTest::newRow("open sea") << QPointF(300, 100) << QPointF(300, 82);
+        QTest::newRow("y 24: above") << QPointF(300, 24) << QPointF(300, 6);
+        QTest::newRow("near the top: below") << QPointF(300, 23.9) << QPointF(300, 41.9);
+        QTest::newRow("near the left edge") << QPointF(10, 100) << QPointF(57, 82);
+        QTest::newRow("near the right edge") << QPointF(590, 100) << QPointF(543, 82);
+    }
+    void worldLabel()
+    {
+        QFETCH(QPointF, marker);
+        QTEST(EarthMap::labelCentre(marker, 600), "centre");
+    }
+
+    // A rider row's last line: the route's name for a rider on this route.
+    void riderRows()
+    {
+        const RealLocation here{QStringLiteral("r1"), QStringLiteral("Ana"), 53.57231, -9.99849, QStringLiteral("abc")};
+        QCOMPARE(EarthRiders::coordinates(here), QStringLiteral("53.5723°, -9.9985°"));
+        QCOMPARE(EarthRiders::routeText(here, QStringLiteral("abc"), QStringLiteral("Alster")), QStringLiteral("Alster"));
+        QCOMPARE(EarthRiders::routeText(here, QStringLiteral("abd"), QStringLiteral("Alster")),
+                 QStringLiteral("Another GPX route"));
+        // Rows keep their place while the same riders move; a new rider starts the list anew.
+        EarthRiders rows;
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        rows.setMarkers({here}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        RealLocation moved = here;
+        moved.latitude += 0.001;
+        rows.setMarkers({moved}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        rows.setMarkers({moved}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        QCOMPARE(changed.count(), 1);
+        rows.setMarkers({moved, here}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(rows.rowCount(), 2);
     }
 
     // The riders chip: while sharing, the room's sharing riders and the rider.
