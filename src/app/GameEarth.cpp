@@ -47,6 +47,7 @@ public:
     QString roomLabel() const override { return m_game.online().roomLabel(); }
     bool shareLocation() const override { return m_game.online().shareLocation(); }
     void setShareLocation(bool on) override { m_game.online().setShareLocation(on); }
+    QList<pm::RealLocation> locations() const override { return m_game.online().locations(); }
     bool rideIsLive() const override { return m_game.rideIsLive(); }
     bool expandedMap() const override { return m_game.expandedMap(); }
     void setExpandedMap(bool on) override { m_game.setExpandedMap(on); }

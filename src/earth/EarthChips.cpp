@@ -12,9 +12,13 @@
 
 namespace pm::earth {
 
-EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status, const SceneryState &scenery)
+EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status, const SceneryState &scenery,
+                         const RoomSharing &room)
 {
     EarthChipTexts t;
+    t.sharing = room.on;
+    if (room.on)
+        t.riders = QString::number(room.others + 1);
     t.sceneryReady = scenery.snapshot != nullptr;
     t.sceneryStatus = scenery.status;
     t.area = scenery.snapshot && scenery.snapshot->areaLabel ? *scenery.snapshot->areaLabel : texts::title;

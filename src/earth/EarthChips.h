@@ -30,6 +30,8 @@ struct EarthChipTexts {
     QString sceneryStatus;     // the scenery's status line
     QString elevation;         // "%.0f m"
     double heading = 0;        // the rider's bearing in radians
+    bool sharing = false;      // the rider shares their position: the riders chip shows
+    QString riders;            // "%lld": the riders sharing in the room, the rider included
 
     friend bool operator==(const EarthChipTexts &, const EarthChipTexts &) = default;
 };
@@ -40,7 +42,15 @@ struct SceneryState {
     const pm::RealScenerySnapshot *snapshot = nullptr;
 };
 
+// What the chips read of the online session: whether the rider shares their position, and how
+// many other riders' positions the room shares.
+struct RoomSharing {
+    bool on = false;
+    qsizetype others = 0;
+};
+
 // The chips of a ride on a route. `status` is the live weather's status text.
-EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status, const SceneryState &scenery);
+EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &status, const SceneryState &scenery,
+                         const RoomSharing &room = {});
 
 } // namespace pm::earth

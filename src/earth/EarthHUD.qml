@@ -26,6 +26,13 @@ Ui.PanelCard {
                 spacing: 6
                 Ui.Symbol { name: "map.fill"; size: 14; color: Ui.Palette.mint }
                 Ui.PlainText { objectName: "areaLabel"; text: ride.area; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                RowLayout {
+                    objectName: "ridersChip"
+                    visible: ride.showRiders
+                    spacing: 3
+                    Ui.Symbol { name: "person.2.fill"; size: 13; color: Ui.Palette.mint }
+                    Ui.PlainText { objectName: "ridersCount"; text: ride.riders; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
+                }
                 Ui.Symbol { name: "arrow.up.left.and.arrow.down.right"; size: 12 }
             }
             MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
@@ -38,6 +45,8 @@ Ui.PanelCard {
             route: ride.route
             distance: ride.position
             overview: false
+            streets: ride.streets
+            others: ride.others
             MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
         }
 

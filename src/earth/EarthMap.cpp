@@ -1,4 +1,6 @@
 #include "earth/EarthMap.h"
+#include "earth/MapLabel.h"
+#include "earth/RealLifeTexts.h"
 
 #include "reallife/GPXTrackLoading.h"
 #include "ui/Palette.h"
@@ -20,30 +22,46 @@ EarthMap::EarthMap(QQuickItem *parent) : QQuickPaintedItem(parent)
 
 std::vector<EarthMap::Polygon> EarthMap::decodeLand(const QByteArray &json)
 {
-    std::vector<Polygon> out;
+    // Three nested arrays of numbers, or nothing at all: any other value anywhere refuses the file.
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (!doc.isArray())
-        return out;
+        return {};
+    std::vector<Polygon> out;
     for (const QJsonValue &polygon : doc.array()) {
+        if (!polygon.isArray())
+            return {};
         Polygon p;
         for (const QJsonValue &point : polygon.toArray()) {
-            const QJsonArray pair = point.toArray();
-            if (pair.size() == 2 && pair[0].isDouble() && pair[1].isDouble())
-                p.emplace_back(pair[0].toDouble(), pair[1].toDouble());
+            if (!point.isArray())
+                return {};
+            const QJsonArray numbers = point.toArray();
+            for (const QJsonValue &number : numbers)
+                if (!number.isDouble())
+                    return {};
+            // Only [longitude, latitude] pairs are drawn.
+            if (numbers.size() == 2)
+                p.emplace_back(numbers[0].toDouble(), numbers[1].toDouble());
         }
         out.push_back(std::move(p));
     }
     return out;
 }
 
+std::vector<EarthMap::Polygon> EarthMap::loadLand(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? decodeLand(f.readAll()) : std::vector<Polygon>{};
+}
+
+QString EarthMap::landPath()
+{
+    const QUrl url = resourceURL(QStringLiteral("Land.json"));
+    return url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+}
+
 const std::vector<EarthMap::Polygon> &EarthMap::land()
 {
-    static const std::vector<Polygon> polygons = [] {
-        QString path = resourceURL(QStringLiteral("Land.json")).toString();
-        path = path.startsWith(QStringLiteral("qrc:")) ? path.mid(3) : resourceURL(QStringLiteral("Land.json")).toLocalFile();
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? decodeLand(f.readAll()) : std::vector<Polygon>{};
-    }();
+    static const std::vector<Polygon> polygons = loadLand(landPath());
     return polygons;
 }
 
@@ -87,26 +105,48 @@ void EarthMap::paint(QPainter *painter)
         painter->drawPath(path);
     }
 
-    if (!m_marker)
-        return;
-    const QPointF at = place(m_longitude, m_latitude);
-    QColor halo = pm::ui::Palette::accent();
-    halo.setAlphaF(0.25f);
-    painter->setPen(QPen(halo, 10));
-    painter->setBrush(pm::ui::Palette::accent());
-    painter->drawEllipse(at, 5, 5);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(Qt::white, 1.4));
-    painter->drawEllipse(at, 5, 5);
-    if (m_label.isEmpty())
-        return;
     QFont font = painter->font();
     font.setPixelSize(13);
     font.setBold(true);
     painter->setFont(font);
-    const double x = std::min(std::max(at.x(), 57.0), W - 57);
-    const double y = at.y() < 24 ? at.y() + 18 : at.y() - 18;
-    painter->drawText(QRectF(x - 100, y - 10, 200, 20), Qt::AlignCenter, m_label.left(22));
+    for (const RealLocation &marker : drawOrder(m_markers, m_selected)) {
+        const QPointF at = place(marker.longitude, marker.latitude);
+        const QColor colour = marker.id == texts::meID ? pm::ui::Palette::accent() : pm::ui::Palette::mint();
+        QColor halo = colour;
+        halo.setAlphaF(0.25f);
+        painter->setPen(QPen(halo, 10));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(at, 5, 5);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawEllipse(at, 5, 5);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(Qt::white, 1.4));
+        painter->drawEllipse(at, 5, 5);
+        if (m_selected.isEmpty() || marker.id != m_selected)
+            continue;
+        const QPointF c = labelCentre(at, W);
+        painter->drawText(QRectF(c.x() - 100, c.y() - 10, 200, 20), Qt::AlignCenter, mapLabel(marker.name, 22));
+    }
+}
+
+void EarthMap::setMarkers(const QVariant &markers)
+{
+    m_markers = markers.value<QList<RealLocation>>();
+    emit changed();
+}
+
+QList<RealLocation> EarthMap::drawOrder(const QList<RealLocation> &markers, const QString &selected)
+{
+    QList<RealLocation> out = markers;
+    if (!selected.isEmpty())
+        std::stable_partition(out.begin(), out.end(), [&](const RealLocation &m) { return m.id != selected; });
+    return out;
+}
+
+QPointF EarthMap::labelCentre(QPointF marker, double width)
+{
+    return {std::min(std::max(marker.x(), 57.0), width - 57), marker.y() < 24 ? marker.y() + 18 : marker.y() - 18};
 }
 
 } // namespace pm::earth

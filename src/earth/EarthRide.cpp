@@ -33,8 +33,10 @@ void EarthRide::refresh()
         return;
     const pm::Ride &ride = m_session->ride();
     const auto snapshot = m_session->scenerySnapshot();
+    m_others = m_session->locations();
     m_texts = chipTexts(ride, m_session->liveEarth(), m_session->weatherStatus(),
-                        {m_session->sceneryStatus(), snapshot.get()});
+                        {m_session->sceneryStatus(), snapshot.get()}, {m_session->shareLocation(), m_others.size()});
+    m_streets = snapshot ? std::shared_ptr<const MapStreets>(snapshot, &snapshot->mapRoads) : nullptr;
     m_weather = ride.weather;
     m_particles = ride.weather && ride.weather->precipitation > 0 && m_session->rideIsLive();
     m_elapsed = ride.elapsed;
@@ -48,6 +50,11 @@ void EarthRide::refresh()
         m_remaining = QString::number((m_route->length() - m_position) / 1000, 'f', 2) + QStringLiteral(" km left  ·  ")
             + QString::number(ride.watts) + QStringLiteral(" W");
     }
+    QList<RealLocation> markers;
+    markers.reserve(m_others.size() + 1);
+    markers.append({texts::meID, texts::you, m_latitude, m_longitude, m_route ? m_route->id() : QString()});
+    markers.append(m_others);
+    m_rows.setMarkers(markers, m_route ? m_route->id() : QString(), routeName());
     emit changed();
 }
 
@@ -57,11 +64,6 @@ QString EarthRide::routeName() const { return m_route ? m_route->name() : QStrin
 
 QString EarthRide::routeStats() const { return m_route ? RealLifePane::subtitle(m_route) : QString(); }
 
-QString EarthRide::coordinates() const
-{
-    return QString::number(m_latitude, 'f', 4) + QStringLiteral("°, ") + QString::number(m_longitude, 'f', 4)
-        + QStringLiteral("°");
-}
 
 bool EarthRide::canShare() const { return m_session && m_session->canRideOnline() && !m_session->room().isEmpty(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "earth/EarthChips.h"
+#include "earth/EarthRiders.h"
 #include "earth/EarthSession.h"
 #include "earth/TrackMapView.h"
 
@@ -44,15 +45,18 @@ class EarthRide : public QObject
     Q_PROPERTY(QString routeName READ routeName NOTIFY changed)
     Q_PROPERTY(QString routeStats READ routeStats NOTIFY changed)
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
-    Q_PROPERTY(double latitude READ latitude NOTIFY changed)
-    Q_PROPERTY(double longitude READ longitude NOTIFY changed)
-    Q_PROPERTY(QString coordinates READ coordinates NOTIFY changed)
     Q_PROPERTY(QString remaining READ remaining NOTIFY changed)
     Q_PROPERTY(bool canShare READ canShare NOTIFY changed)
     Q_PROPERTY(bool shareLocation READ shareLocation WRITE setShareLocation NOTIFY changed)
     Q_PROPERTY(QString roomHeading READ roomHeading NOTIFY changed)
     Q_PROPERTY(QString shareCaption READ shareCaption NOTIFY changed)
     Q_PROPERTY(QString shareLabel READ shareLabel NOTIFY changed)
+    Q_PROPERTY(QVariant streets READ streets NOTIFY changed)
+    Q_PROPERTY(QVariant others READ others NOTIFY changed)
+    Q_PROPERTY(bool showRiders READ showRiders NOTIFY changed)
+    Q_PROPERTY(QString riders READ riders NOTIFY changed)
+    Q_PROPERTY(QVariant markers READ markers NOTIFY changed)
+    Q_PROPERTY(pm::earth::EarthRiders *riderRows READ riderRows CONSTANT)
 
 public:
     using QObject::QObject;
@@ -89,10 +93,9 @@ public:
     // Length, climb: "5.34 km  ·  ↑ 9 m".
     QString routeStats() const;
     bool preview() const { return m_session && m_session->preview(); }
-    // The rider's place on the globe (degrees) and as "%.4f°, %.4f°".
+    // The rider's place on the globe (degrees).
     double latitude() const { return m_latitude; }
     double longitude() const { return m_longitude; }
-    QString coordinates() const;
     // "%.2f km left  ·  %d W".
     QString remaining() const { return m_remaining; }
 
@@ -107,6 +110,18 @@ public:
     QString shareCaption() const;
     // The settings' switch: "Share virtual position in " and the room's label.
     QString shareLabel() const;
+
+    // The scenery snapshot's streets for the maps (none before the first snapshot) and the other
+    // riders' shared positions.
+    QVariant streets() const { return QVariant::fromValue(m_streets); }
+    QVariant others() const { return QVariant::fromValue(m_others); }
+    // The riders chip: shown while the rider shares their position, with the riders sharing.
+    bool showRiders() const { return m_texts.sharing; }
+    QString riders() const { return m_texts.riders; }
+    // The world map's markers: the rider ("me", "You") first, then the others; and the same as
+    // the live map sheet's rows.
+    QVariant markers() const { return QVariant::fromValue(m_rows.markers()); }
+    EarthRiders *riderRows() { return &m_rows; }
 
     // The map chip: opens or closes the live map sheet.
     Q_INVOKABLE void toggleMap();
@@ -128,6 +143,9 @@ private:
     double m_latitude = 0;
     double m_longitude = 0;
     QString m_remaining;
+    std::shared_ptr<const MapStreets> m_streets;
+    QList<RealLocation> m_others;
+    EarthRiders m_rows;
 };
 
 } // namespace pm::earth

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/OnlineEvent.h"
 #include "ride/RideWorld.h"
 
 #include <QObject>
@@ -54,6 +55,9 @@ public:
     virtual QString roomLabel() const = 0;
     virtual bool shareLocation() const = 0;
     virtual void setShareLocation(bool on) = 0;
+    // The positions that the room's other riders share, in the order the session publishes them
+    // (empty while the rider does not share).
+    virtual QList<pm::RealLocation> locations() const = 0;
     // No sheet open, no result shown and not paused.
     virtual bool rideIsLive() const = 0;
     // The live map sheet is shown.

@@ -154,17 +154,38 @@ void RealLifePane::loadRoutes()
         if (world.isRoute())
             current = world.track();
     }
-    const bool previewOnly = !m_session || m_session->previewOnly();
-    const auto stored = previewOnly ? std::vector<std::shared_ptr<const RealTrack>>{} : RealTrackStore::shared().list();
+    select(current);
+    if (!m_session || m_session->previewOnly()) {
+        addStored({});
+        return;
+    }
+    // The store reads every route file: a worker reads them, the list takes them on this thread.
+    // A pane that is gone by then takes nothing (the connection dies with it).
+    const StoredRoutes list = storedRoutes ? storedRoutes : [] { return RealTrackStore::shared().list(); };
+    auto stored = std::make_shared<std::vector<std::shared_ptr<const RealTrack>>>();
+    QThread *thread = QThread::create([list, stored] {
+        try {
+            *stored = list();
+        } catch (...) {
+            stored->clear(); // unreadable routes are left out; the list load itself cannot fail
+        }
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, stored] { addStored(*stored); });
+    thread->start();
+}
+
+void RealLifePane::addStored(const std::vector<std::shared_ptr<const RealTrack>> &stored)
+{
     for (const auto &track : stored)
         if (m_routes.indexOf(track->id()) < 0)
             m_routes.append(track);
-    if (current && m_routes.indexOf(current->id()) < 0)
-        m_routes.prepend(current);
+    if (m_selected && m_routes.indexOf(m_selected->id()) < 0)
+        m_routes.prepend(m_selected);
     emit listChanged();
-    if (current)
-        select(m_routes.tracks()[std::size_t(m_routes.indexOf(current->id()))]);
-    else if (!m_selected && !m_routes.tracks().empty())
+    if (m_selected)
+        m_routes.setSelectedID(m_selected->id());
+    else if (!m_routes.tracks().empty())
         select(m_routes.tracks().front());
 }
 

@@ -92,8 +92,12 @@ public:
     static QString subtitle(const std::shared_ptr<const RealTrack> &track);
     static QString stats(const std::shared_ptr<const RealTrack> &track);
 
-    // Fills the list (called when the pane is shown).
+    // Fills the list (called when the pane is shown): the current route is selected at once; the
+    // stored routes are read off the interface thread and join the list when they arrive.
     Q_INVOKABLE void loadRoutes();
+    // Reads the stored routes (tests replace the store); called off the interface thread.
+    using StoredRoutes = std::function<std::vector<std::shared_ptr<const RealTrack>>()>;
+    StoredRoutes storedRoutes;
     Q_INVOKABLE void trySample();
     // The file the rider chose in the file dialog.
     Q_INVOKABLE void importFile(const QUrl &url);
@@ -130,6 +134,7 @@ private:
     void setMessage(std::optional<QString> text);
     void select(std::shared_ptr<const RealTrack> track);
     void finishJob(std::shared_ptr<const RealTrack> track, const QString &error, bool failed);
+    void addStored(const std::vector<std::shared_ptr<const RealTrack>> &stored);
 
     QPointer<EarthSession> m_session;
     RealLifeRoutes m_routes;

@@ -238,11 +238,10 @@ Item {
                         anchors.fill: parent
                         anchors.margins: 16
                         spacing: 10
-                        Rectangle {
+                        EarthMap {
+                            objectName: "emptyWorldMap"
                             Layout.fillWidth: true
                             Layout.fillHeight: true
-                            radius: 12
-                            color: Qt.rgba(0.035, 0.094, 0.16, 1)
                         }
                         Ui.PlainText { Layout.alignment: Qt.AlignHCenter; text: EarthText.bringRoute; font.bold: true; font.pixelSize: 16 }
                         Ui.PlainText {

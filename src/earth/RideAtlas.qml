@@ -79,15 +79,15 @@ Item {
                         route: ride.route
                         distance: ride.position
                         overview: sheet.tab === 1
+                        streets: ride.streets
+                        others: ride.others
                     }
                     EarthMap {
                         objectName: "atlasWorldMap"
                         anchors.fill: parent
                         visible: sheet.tab === 2
-                        marker: true
-                        latitude: ride.latitude
-                        longitude: ride.longitude
-                        label: sheet.selected === "me" ? EarthText.you : ""
+                        markers: ride.markers
+                        selected: sheet.selected
                     }
                 }
                 ColumnLayout {
@@ -101,25 +101,39 @@ Item {
                         font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1
                         color: Ui.Palette.mint
                     }
-                    Ui.SelectableCard {
-                        objectName: "riderMe"
+                    ListView {
+                        objectName: "riderList"
                         Layout.fillWidth: true
-                        selected: sheet.selected === "me"
-                        implicitHeight: riderColumn.implicitHeight + 18
-                        ColumnLayout {
-                            id: riderColumn
-                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 9 }
-                            spacing: 4
-                            RowLayout {
-                                Rectangle { width: 8; height: 8; radius: 4; color: Ui.Palette.accent }
-                                Ui.PlainText { text: EarthText.you; font.bold: true }
+                        Layout.fillHeight: true
+                        clip: true
+                        spacing: 6
+                        model: ride.riderRows
+                        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                        delegate: Ui.SelectableCard {
+                            id: row
+                            required property string riderId
+                            required property string name
+                            required property string coordinates
+                            required property string route
+                            required property bool me
+                            objectName: me ? "riderMe" : "rider_" + riderId
+                            width: ListView.view.width - 8
+                            selected: sheet.selected === riderId
+                            implicitHeight: riderColumn.implicitHeight + 18
+                            ColumnLayout {
+                                id: riderColumn
+                                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 9 }
+                                spacing: 4
+                                RowLayout {
+                                    Rectangle { width: 8; height: 8; radius: 4; color: row.me ? Ui.Palette.accent : Ui.Palette.mint }
+                                    Ui.PlainText { text: row.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                                }
+                                Ui.PlainText { objectName: row.me ? "riderCoordinates" : ""; text: row.coordinates; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted }
+                                Ui.PlainText { objectName: row.me ? "riderRoute" : ""; text: row.route; font.pixelSize: 11; elide: Text.ElideRight; Layout.fillWidth: true }
                             }
-                            Ui.PlainText { objectName: "riderCoordinates"; text: ride.coordinates; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted }
-                            Ui.PlainText { text: ride.routeName; font.pixelSize: 11; elide: Text.ElideRight; Layout.fillWidth: true }
+                            MouseArea { anchors.fill: parent; onClicked: { sheet.selected = row.riderId; sheet.tab = 2 } }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: { sheet.selected = "me"; sheet.tab = 2 } }
                     }
-                    Item { Layout.fillHeight: true }
                     Item {
                         objectName: "shareRow"
                         Layout.fillWidth: true

@@ -4,16 +4,20 @@
 #include "earth/EarthMap.h"
 #include "earth/TrackMapView.h"
 #include "earth/EarthChips.h"
+#include "earth/EarthRide.h"
+#include "earth/EarthRiders.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
+#include "reallife/TrackMap.h"
 #include "ride/Ride.h"
 #include "ride/Rider.h"
 #include "ride/Workout.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
+#include "support/TestSupport.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -23,9 +27,16 @@
 #include <QSet>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPainterPath>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
@@ -74,6 +85,8 @@ public:
         sharing = on;
         emit changed();
     }
+    QList<RealLocation> locations() const override { return others; }
+    QList<RealLocation> others;
     bool online = false;
     QString roomCode;
     bool sharing = false;
@@ -130,6 +143,37 @@ Ride sampleRide(double distance)
     return ride;
 }
 
+// A made-up street grid around the rider, `distance` metres along the route: lines every 70 m
+// east and north within 500 m, and one diagonal.
+RealScenerySnapshot streetsAround(const RealTrack &track, double distance)
+{
+    const RealTrack::Pose pose = track.pose(distance);
+    const double e0 = pose.position.x, n0 = -pose.position.z;
+    RealScenerySnapshot snapshot;
+    snapshot.areaLabel = QStringLiteral("St. Georg");
+    for (double d = -490; d <= 490; d += 70) {
+        snapshot.mapRoads.push_back({{e0 + d, n0 - 500}, {e0 + d + 20, n0}, {e0 + d, n0 + 500}});
+        snapshot.mapRoads.push_back({{e0 - 500, n0 + d}, {e0 + 500, n0 + d + 15}});
+    }
+    snapshot.mapRoads.push_back({{e0 - 400, n0 - 300}, {e0 + 400, n0 + 300}});
+    snapshot.mapRoads.push_back({{e0, n0}}); // a lone point draws nothing
+    return snapshot;
+}
+
+// Riders sharing their position at these distances along the route.
+QList<RealLocation> ridersAlong(const std::shared_ptr<const RealTrack> &track, const QList<double> &distances)
+{
+    static const QStringList names{QStringLiteral("Mara Lindqvist"), QStringLiteral("Jonas Oberhollenzer-Brandt"),
+                                   QStringLiteral("Ada")};
+    QList<RealLocation> out;
+    for (int i = 0; i < distances.size(); ++i) {
+        const RealTrack::Pose pose = track->pose(distances[i]);
+        const GeoPoint at = track->map().geoPoint({pose.position.x, -pose.position.z}, 0);
+        out.append({QStringLiteral("r%1").arg(i), names[i % names.size()], at.latitude, at.longitude, track->id()});
+    }
+    return out;
+}
+
 QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     QFile f(dir.filePath(name));
@@ -184,6 +228,33 @@ private:
         m_mimes.emplace_back(mime);
     }
     std::vector<std::unique_ptr<QMimeData>> m_mimes;
+    // The window's colour at the centre of the n-th other rider on a route map.
+    QColor markColour(const char *name, int n)
+    {
+        auto *map = qobject_cast<TrackMapView *>(ui->item(QString::fromLatin1(name)));
+        const auto track = map->property("route").value<std::shared_ptr<const RealTrack>>();
+        const TrackMapView::Frame f = TrackMapView::frame(map->width(), map->height(), *track,
+                                                          map->property("distance").toDouble(),
+                                                          map->property("overview").toBool());
+        const auto marks = TrackMapView::riderMarks(session->others, track->map(), f);
+        const QImage frame = ui->window->grabWindow();
+        const QPointF at = map->mapToScene(marks[std::size_t(n)].at) * frame.devicePixelRatio();
+        return frame.pixelColor(at.toPoint());
+    }
+    // The sheet's view of the ride.
+    EarthRide *ride()
+    {
+        return ui->window->findChild<EarthRide *>();
+    }
+    // The window's colour on the world map at a longitude and latitude.
+    QColor worldColour(double longitude, double latitude)
+    {
+        QQuickItem *map = ui->item(QStringLiteral("atlasWorldMap"));
+        const double W = map->width(), H = map->height(), M = std::min(2.35 * H, W);
+        const QPointF at(W / 2 + M * longitude / 360, H / 2 - M * (latitude - 10) / 360);
+        const QImage frame = ui->window->grabWindow();
+        return frame.pixelColor((map->mapToScene(at) * frame.devicePixelRatio()).toPoint());
+    }
 
 private slots:
     void initTestCase()
@@ -215,6 +286,7 @@ private slots:
         QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
         QVERIFY(ui->shown("emptyHint"));
         QVERIFY(ui->shown("emptyState"));
+        QVERIFY(drawn("emptyWorldMap"));
         QVERIFY(ui->shown("footerCredits"));
         QVERIFY(!ui->shown("footerMessage"));
         shot(QStringLiteral("reallife-empty"));
@@ -322,8 +394,8 @@ private slots:
         QCOMPARE(int(stored.size()), 1);
         session->current = RideWorld::route(stored.front());
         QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
-        QCOMPARE(pane()->routes()->rowCount(), 1);
         QCOMPARE(pane()->selected()->id(), stored.front()->id());
+        QTRY_COMPARE(pane()->routes()->rowCount(), 1);
         // Removing the last route shows the empty state again.
         ui->click("removeButton");
         QTRY_VERIFY(ui->popupItem(QStringLiteral("removeConfirm"))->isVisible());
@@ -384,7 +456,24 @@ Window {
         QCOMPARE(ui->text("sceneryStatus"), session->scenery);
         QCOMPARE(ui->item("sceneryDot")->property("color").value<QColor>(), ui::Palette::mint());
         QCOMPARE(ui->text("areaLabel"), QStringLiteral("Altona"));
+        QVERIFY(!ui->shown("ridersChip"));
         shot(QStringLiteral("ride-rain-chips"));
+        // Sharing in a room with two others: the riders chip counts three; the mini map shows the
+        // streets and the riders, without names.
+        RealScenerySnapshot streets = streetsAround(*session->theRide.world.track(), 1790);
+        streets.areaLabel = QStringLiteral("Altona");
+        session->snapshot = std::make_shared<const RealScenerySnapshot>(streets);
+        session->others = ridersAlong(session->theRide.world.track(), {1700, 1900});
+        session->sharing = true;
+        emit session->changed();
+        QVERIFY(ui->shown("ridersChip"));
+        QCOMPARE(ui->text("ridersCount"), QStringLiteral("3"));
+        QCOMPARE(markColour("miniMap", 0), QColor::fromRgb(191, 90, 242));
+        shot(QStringLiteral("ride-rain-chips-riders"));
+        session->sharing = false;
+        session->others.clear();
+        emit session->changed();
+        QVERIFY(!ui->shown("ridersChip"));
         // The map chip toggles the live map sheet.
         ui->click("mapChip");
         QVERIFY(session->map);
@@ -482,13 +571,29 @@ Window {
         QCOMPARE(ui->item("atlasProfile")->property("distance").toDouble(), 1790.0);
         QVERIFY(ui->item("atlasProfile")->property("marker").toBool());
         QVERIFY(drawn("atlasProfile"));
+        // No snapshot and nobody sharing yet: no streets, no other riders.
+        QVERIFY(!ui->item("atlasRouteMap")->property("streets").value<std::shared_ptr<const MapStreets>>());
+        QVERIFY(ui->item("atlasRouteMap")->property("others").value<QList<RealLocation>>().isEmpty());
+        shot(QStringLiteral("live-map-nearby-plain"));
+        // The scenery's streets and two riders sharing in the room.
+        session->snapshot = std::make_shared<const RealScenerySnapshot>(streetsAround(*route, 1790));
+        session->others = ridersAlong(route, {1700, 1890});
+        emit session->changed();
+        const auto streets = ui->item("atlasRouteMap")->property("streets").value<std::shared_ptr<const MapStreets>>();
+        QVERIFY(streets && streets->size() == session->snapshot->mapRoads.size());
+        QCOMPARE(ui->item("atlasRouteMap")->property("others").value<QList<RealLocation>>(), session->others);
         shot(QStringLiteral("live-map-nearby"));
+        QCOMPARE(markColour("atlasRouteMap", 0), QColor::fromRgb(191, 90, 242));
+        QCOMPARE(markColour("atlasRouteMap", 1), QColor::fromRgb(191, 90, 242));
         ui->click("tab_1");
         QVERIFY(ui->item("atlasRouteMap")->property("overview").toBool());
         shot(QStringLiteral("live-map-route"));
         ui->click("tab_2");
         QVERIFY(ui->shown("atlasWorldMap"));
         QVERIFY(!ui->shown("atlasRouteMap"));
+        // The land outline is drawn: its fill shows over Africa (5° N, 20° E).
+        QCOMPARE(worldColour(20, 5).rgb(), QColor::fromRgbF(0.13f, 0.32f, 0.39f).rgb());
+        QCOMPARE(worldColour(-25, 5).rgb(), QColor::fromRgbF(0.035f, 0.094f, 0.16f).rgb()); // the Atlantic
         shot(QStringLiteral("live-map-world"));
         ui->click("tab_0");
         ui->click("riderMe"); // a rider row opens the world map
@@ -504,10 +609,25 @@ Window {
         QVERIFY(session->sharing);
         QCOMPARE(ui->text("atlasHeading"), QStringLiteral("ROOM  ·  AB12"));
         QCOMPARE(ui->text("shareCaption"), QStringLiteral("Visible to riders sharing in this room."));
+        // Riders sharing in the room: a row each after "You"; one of them rides another route.
+        session->others.last().trackID = QStringLiteral("0123456789abcdef0123456789abcdef");
+        emit session->changed();
+        QVERIFY(ui->shown("rider_r0"));
+        QVERIFY(ui->shown("rider_r1"));
+        QCOMPARE(ui->text("riderRoute"), RealTrackSample::routeName);
+        QCOMPARE(ride()->riderRows()->data(ride()->riderRows()->index(2), EarthRiders::RouteRole).toString(),
+                 QStringLiteral("Another GPX route"));
         // The switch sits above its caption.
         QVERIFY(ui->item("shareSwitch")->mapToScene(QPointF(0, ui->item("shareSwitch")->height())).y()
                 <= ui->item("shareCaption")->mapToScene(QPointF()).y());
         shot(QStringLiteral("live-map-sharing"));
+        // A rider's row opens the world map with that rider labelled.
+        ui->click("rider_r0");
+        QVERIFY(ui->shown("atlasWorldMap"));
+        QCOMPARE(ui->item("atlasWorldMap")->property("selected").toString(), QStringLiteral("r0"));
+        QCOMPARE(ui->item("atlasWorldMap")->property("markers").value<QList<RealLocation>>().size(), 3);
+        shot(QStringLiteral("live-map-world-rider"));
+        ui->click("tab_0");
         // Sharing stopped elsewhere: the switch follows.
         session->setShareLocation(false);
         QVERIFY(!ui->item("shareSwitch")->property("checked").toBool());
@@ -540,13 +660,309 @@ Window {
         QTEST(TrackMapView::segments(span), "segments");
     }
 
+    // The land outline's decoding: three nested arrays of numbers, or nothing.
+    void land_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QList<int>>("points"); // kept points per polygon
+        QTest::newRow("pairs") << QByteArray("[[[10,50],[11.5,51.25],[12,50]]]") << QList<int>{3};
+        QTest::newRow("points without exactly two numbers are skipped")
+            << QByteArray("[[[10,50],[11,51,3],[12],[],[12,50]]]") << QList<int>{2};
+        QTest::newRow("a polygon left without points") << QByteArray("[[[1]],[[0,0],[1,1]]]") << QList<int>{0, 2};
+        QTest::newRow("empty polygon list") << QByteArray("[]") << QList<int>{};
+        QTest::newRow("a string among the numbers refuses the file")
+            << QByteArray("[[[10,50]],[[\"x\",1]]]") << QList<int>{};
+        QTest::newRow("null refuses the file") << QByteArray("[[[10,null]]]") << QList<int>{};
+        QTest::newRow("a bare number as a point") << QByteArray("[[10,50]]") << QList<int>{};
+        QTest::newRow("a point object") << QByteArray("[[{\"lon\":10,\"lat\":50}]]") << QList<int>{};
+        QTest::newRow("not an array") << QByteArray("{}") << QList<int>{};
+        QTest::newRow("truncated") << QByteArray("[[[10,50],[11,") << QList<int>{};
+        QTest::newRow("empty file") << QByteArray() << QList<int>{};
+    }
     void land()
     {
-        const auto polygons = EarthMap::decodeLand("[[[10,50],[11,51,3],[12],[12,50]],[[\"x\",1]]]");
-        QCOMPARE(int(polygons.size()), 2);
-        QCOMPARE(int(polygons[0].size()), 2); // points without exactly two numbers are skipped
-        QVERIFY(polygons[1].empty());
-        QVERIFY(EarthMap::decodeLand("{}").empty());
+        QFETCH(QByteArray, json);
+        QFETCH(QList<int>, points);
+        const auto polygons = EarthMap::decodeLand(json);
+        QList<int> kept;
+        for (const auto &p : polygons)
+            kept.append(int(p.size()));
+        QCOMPARE(kept, points);
+    }
+
+    // The outline the program ships: found through its resources, whole-world, in range.
+    void landFile()
+    {
+        const auto shipped = EarthMap::loadLand(EarthMap::landPath());
+        QVERIFY(shipped.size() > 100);
+        QCOMPARE(int(EarthMap::land().size()), int(shipped.size()));
+        double west = 0, east = 0, south = 0, north = 0;
+        for (const auto &polygon : shipped) {
+            QVERIFY(polygon.size() >= 3);
+            for (const auto &[lon, lat] : polygon) {
+                QVERIFY(lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90);
+                west = std::min(west, lon);
+                east = std::max(east, lon);
+                south = std::min(south, lat);
+                north = std::max(north, lat);
+            }
+        }
+        QVERIFY(west == -180 && east == 180 && south < -80 && north > 80);
+        // Not from the current directory, and a missing file is simply no land.
+        QVERIFY(!EarthMap::landPath().startsWith(QDir::currentPath()));
+        QVERIFY(EarthMap::loadLand(files.filePath(QStringLiteral("Land.json"))).empty());
+        QVERIFY(EarthMap::loadLand(write(files, QStringLiteral("bad.json"), "[[[1,2]],[[\"x\"]]]")).empty());
+    }
+
+    // The shipped outline is what the converter makes of Natural Earth's land polygons.
+    void landFileIsTheConvertersOutput()
+    {
+        if (test::nodeModules().isEmpty())
+            QSKIP("the npm test peers are not installed");
+        const QString made = files.filePath(QStringLiteral("Land-made.json"));
+        QByteArray err;
+        QCOMPARE(test::runNode(test::sourcePath(QStringLiteral("tools/land/make-land.mjs")), {made}, nullptr, &err), 0);
+        QFile shipped(EarthMap::landPath());
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QFile fresh(made);
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        QVERIFY2(fresh.readAll() == shipped.readAll(), "src/reallife/Land.json differs from the converter's output");
+    }
+
+    // The stored routes are read off the interface thread: while the store is blocked the
+    // event loop keeps turning, and the routes join the list once the store answers.
+    void routeListOffMainThread()
+    {
+        const auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+        const auto reversed = sample->reversed();
+        QSemaphore answer;
+        std::atomic<bool> timedOut = false;
+        std::atomic<QThread *> reader = nullptr;
+        session->current = RideWorld::route(reversed);
+        RealLifePane pane;
+        pane.setSession(session.get());
+        pane.storedRoutes = [&] {
+            reader = QThread::currentThread();
+            // A store that answers only when the test lets it (or gives up long after).
+            if (!answer.tryAcquire(1, 30000))
+                timedOut = true;
+            return std::vector<std::shared_ptr<const RealTrack>>{sample, reversed};
+        };
+        QSignalSpy listed(&pane, &RealLifePane::listChanged);
+        pane.loadRoutes();
+        // The current route is selected at once; the list waits for the store.
+        QCOMPARE(pane.selected()->id(), reversed->id());
+        QCOMPARE(pane.routes()->rowCount(), 0);
+        int turns = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, &tick, [&] { ++turns; });
+        tick.start();
+        // Once the store is reading (and blocked), count the event loop's turns from there.
+        QTRY_VERIFY(reader.load() != nullptr);
+        QVERIFY(reader.load() != QThread::currentThread());
+        turns = 0;
+        QTRY_VERIFY(turns >= 50);
+        QCOMPARE(pane.routes()->rowCount(), 0);
+        QCOMPARE(listed.count(), 0);
+        answer.release();
+        QTRY_COMPARE(listed.count(), 1);
+        QVERIFY(!timedOut);
+        // The store's order, with the current route where the store has it; still selected.
+        QCOMPARE(pane.routes()->rowCount(), 2);
+        QCOMPARE(pane.routes()->tracks()[0]->id(), sample->id());
+        QCOMPARE(pane.selected()->id(), reversed->id());
+        QVERIFY(pane.routes()->data(pane.routes()->index(1), RealLifeRoutes::CurrentRole).toBool());
+
+        // A pane that goes away while the store reads takes nothing and leaves nothing behind.
+        auto gone = std::make_unique<RealLifePane>();
+        gone->setSession(session.get());
+        std::atomic<bool> read = false;
+        gone->storedRoutes = [&] {
+            answer.tryAcquire(1, 30000);
+            std::vector<std::shared_ptr<const RealTrack>> out{sample};
+            read = true;
+            return out;
+        };
+        gone->loadRoutes();
+        gone.reset();
+        answer.release();
+        QTRY_VERIFY(read);
+        QTest::qWait(50);
+    }
+
+    // Streets on the route map: one path, each line from its first point; a one-point line only
+    // moves, an empty one adds nothing.
+    void streetPath_data()
+    {
+        QTest::addColumn<QList<int>>("lines"); // points per line
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("no streets") << QList<int>{} << 0 << 0;
+        QTest::newRow("one street") << QList<int>{3} << 1 << 2;
+        QTest::newRow("a one-point line only moves") << QList<int>{1} << 1 << 0;
+        QTest::newRow("between two streets") << QList<int>{2, 1, 2} << 2 << 2;
+        QTest::newRow("an empty line adds nothing") << QList<int>{0, 4, 0} << 1 << 3;
+    }
+    void streetPath()
+    {
+        QFETCH(QList<int>, lines);
+        const auto track = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+        const TrackMapView::Frame f = TrackMapView::frame(460, 255, *track, 900, false);
+        MapStreets streets;
+        for (int n : lines) {
+            std::vector<Double2> line;
+            for (int i = 0; i < n; ++i)
+                line.push_back({f.rider.x() + 10 * i, f.rider.y() - 5 * i});
+            streets.push_back(line);
+        }
+        const QPainterPath path = TrackMapView::streetPath(streets, f);
+        int moves = 0, segments = 0;
+        for (int i = 0; i < path.elementCount(); ++i)
+            (path.elementAt(i).isMoveTo() ? moves : segments) += 1;
+        QTEST(moves, "moves");
+        QTEST(segments, "segments");
+        if (moves > 0) {
+            // Metres to points at 1 point per metre on this canvas, north up: the first line
+            // starts on the rider, centred.
+            QCOMPARE(QPointF(path.elementAt(0)), QPointF(230, 127.5));
+        }
+    }
+
+    // Other riders on the route map: placed by the route's projection, in order, none left out;
+    // named (first 15 characters) only on maps wider than 330 points.
+    void riderMarks_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("sheet map") << 560.0 << QStringLiteral("Ana") << QStringLiteral("Ana");
+        QTest::newRow("cut to 15 characters")
+            << 560.0 << QStringLiteral("Bartholomew Cubbins") << QStringLiteral("Bartholomew Cub");
+        QTest::newRow("characters, not code units")
+            << 560.0 << QString::fromUtf8("e\u0301").repeated(16) << QString::fromUtf8("e\u0301").repeated(15);
+        QTest::newRow("331 points wide") << 331.0 << QStringLiteral("Ana") << QStringLiteral("Ana");
+        QTest::newRow("330 points: no names") << 330.0 << QStringLiteral("Ana") << QString();
+        QTest::newRow("chips mini map") << 236.0 << QStringLiteral("Ana") << QString();
+    }
+    void riderMarks()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, name);
+        const auto track = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+        const TrackMapView::Frame f = TrackMapView::frame(width, 255, *track, 900, false);
+        const GeoPoint here = track->map().geoPoint({f.rider.x(), f.rider.y()}, 0);
+        const GeoPoint east = track->map().geoPoint({f.rider.x() + 100, f.rider.y()}, 0);
+        const GeoPoint far = track->map().geoPoint({f.rider.x(), f.rider.y() + 50000}, 0);
+        const QList<RealLocation> others{{QStringLiteral("a"), name, here.latitude, here.longitude, track->id()},
+                                         {QStringLiteral("b"), name, east.latitude, east.longitude, track->id()},
+                                         {QStringLiteral("c"), name, far.latitude, far.longitude, QStringLiteral("x")}};
+        const auto marks = TrackMapView::riderMarks(others, track->map(), f);
+        QCOMPARE(int(marks.size()), 3);
+        const QPointF rider = f.place(f.rider.x(), f.rider.y());
+        QVERIFY(std::abs(marks[0].at.x() - rider.x()) < 1e-3 && std::abs(marks[0].at.y() - rider.y()) < 1e-3);
+        QVERIFY(std::abs(marks[1].at.x() - (rider.x() + 100 * f.scale)) < 1e-3);
+        QVERIFY(marks[2].at.y() < -1000); // far north, outside the canvas, still drawn
+        for (const auto &mark : marks)
+            QTEST(mark.label, "label");
+    }
+
+    // World map markers: the selected ones on top (each group keeps its order); no selection or an
+    // id that is not there keeps the order.
+    void worldMarkers_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("order");
+        const QStringList ids{QStringLiteral("me"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")};
+        QTest::newRow("no selection") << ids << QString() << ids;
+        QTest::newRow("the rider") << ids << QStringLiteral("me") << QStringList{"a", "b", "a", "me"};
+        QTest::newRow("an id listed twice") << ids << QStringLiteral("a") << QStringList{"me", "b", "a", "a"};
+        QTest::newRow("an id that is gone") << ids << QStringLiteral("z") << ids;
+        QTest::newRow("no markers") << QStringList{} << QStringLiteral("me") << QStringList{};
+    }
+    void worldMarkers()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QString, selected);
+        QList<RealLocation> markers;
+        for (int i = 0; i < ids.size(); ++i)
+            markers.append({ids[i], QString::number(i), 0, 0, {}});
+        QStringList order;
+        QStringList names;
+        for (const RealLocation &m : EarthMap::drawOrder(markers, selected)) {
+            order.append(m.id);
+            names.append(m.name);
+        }
+        QTEST(order, "order");
+        // Markers with the same id keep their own order.
+        if (selected == QStringLiteral("a"))
+            QCOMPARE(names.mid(2), (QStringList{"1", "3"}));
+    }
+
+    // The label of the selected marker: above it, below it near the top edge, kept 57 points
+    // from the sides.
+    void worldLabel_data()
+    {
+        QTest::addColumn<QPointF>("marker");
+        QTest::addColumn<QPointF>("centre");
+        QTest::newRow("open sea") << QPointF(300, 100) << QPointF(300, 82);
+        QTest::newRow("y 24: above") << QPointF(300, 24) << QPointF(300, 6);
+        QTest::newRow("near the top: below") << QPointF(300, 23.9) << QPointF(300, 41.9);
+        QTest::newRow("near the left edge") << QPointF(10, 100) << QPointF(57, 82);
+        QTest::newRow("near the right edge") << QPointF(590, 100) << QPointF(543, 82);
+    }
+    void worldLabel()
+    {
+        QFETCH(QPointF, marker);
+        QTEST(EarthMap::labelCentre(marker, 600), "centre");
+    }
+
+    // A rider row's last line: the route's name for a rider on this route.
+    void riderRows()
+    {
+        const RealLocation here{QStringLiteral("r1"), QStringLiteral("Ana"), 53.57231, -9.99849, QStringLiteral("abc")};
+        QCOMPARE(EarthRiders::coordinates(here), QStringLiteral("53.5723°, -9.9985°"));
+        QCOMPARE(EarthRiders::routeText(here, QStringLiteral("abc"), QStringLiteral("Alster")), QStringLiteral("Alster"));
+        QCOMPARE(EarthRiders::routeText(here, QStringLiteral("abd"), QStringLiteral("Alster")),
+                 QStringLiteral("Another GPX route"));
+        // Rows keep their place while the same riders move; a new rider starts the list anew.
+        EarthRiders rows;
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        rows.setMarkers({here}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        RealLocation moved = here;
+        moved.latitude += 0.001;
+        rows.setMarkers({moved}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        rows.setMarkers({moved}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        QCOMPARE(changed.count(), 1);
+        rows.setMarkers({moved, here}, QStringLiteral("abc"), QStringLiteral("Alster"));
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(rows.rowCount(), 2);
+    }
+
+    // The riders chip: while sharing, the room's sharing riders and the rider.
+    void ridersChip_data()
+    {
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("not sharing") << false << 0 << false << QString();
+        QTest::newRow("not sharing, others listed") << false << 3 << false << QString();
+        QTest::newRow("sharing alone") << true << 0 << true << QStringLiteral("1");
+        QTest::newRow("sharing with two") << true << 2 << true << QStringLiteral("3");
+        QTest::newRow("a large room") << true << 1234 << true << QStringLiteral("1235");
+    }
+    void ridersChip()
+    {
+        QFETCH(bool, sharing);
+        QFETCH(int, others);
+        const EarthChipTexts t = chipTexts(sampleRide(900), false, QString(), {}, {sharing, others});
+        QTEST(t.sharing, "shown");
+        QTEST(t.riders, "count");
     }
 
     // The scenery line and the map chip's title, by what the scenery has built.
