@@ -5,8 +5,8 @@
 #include "reallife/RealTrack.h"
 #include "reallife/WeatherRules.h"
 #include "ride/Ride.h"
+#include "ui/ClockText.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &st
         t.wind = QString::number(w.wind * 3.6, 'f', 0) + QStringLiteral(" km/h ") + weather::compass(w);
         t.windRotation = w.from + 180;
         t.windWord = weather::windWord(w, t.heading);
-        t.clock = QLocale::system().toString(w.time.toLocalTime().time(), QLocale::ShortFormat);
+        t.clock = ui::hoursAndMinutes(w.time.toLocalTime().time());
     } else {
         t.showStatus = liveEarth;
     }

@@ -1,9 +1,9 @@
 #include "socialui/PlannerTimes.h"
 
 #include "socialui/SocialUiTexts.h"
+#include "ui/ClockText.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -62,11 +62,7 @@ QString dayOfMonth(double seconds)
 
 QString timeOfDay(double seconds)
 {
-    // The user's short time format without seconds: hours and minutes.
-    const QLocale locale = QLocale::system();
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
-    return locale.toString(dateOf(seconds).time(), format);
+    return ui::hoursAndMinutes(dateOf(seconds).time());
 }
 
 QString startHeading(double seconds)

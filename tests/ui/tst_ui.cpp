@@ -1,5 +1,6 @@
 #include "ui/BlockGraph.h"
 #include "ui/BrandLogo.h"
+#include "ui/ClockText.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
@@ -98,6 +99,25 @@ private slots:
         QCOMPARE(pm::ui::powerZone(ratio), zone);
         QCOMPARE(Palette::zoneLabel(ratio), QStringLiteral("Z%1").arg(zone + 1));
         QCOMPARE(Palette::zoneColor(ratio), Palette::zones().at(zone));
+    }
+
+    // Hours and minutes in the reader's format, never the seconds some short formats carry.
+    void hoursAndMinutes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << "C" << "12:29";
+        QTest::newRow("en_US") << "en_US" << "12:29\u202fPM";
+        QTest::newRow("de_DE") << "de_DE" << "12:29";
+        QTest::newRow("fi_FI") << "fi_FI" << "12.29";
+    }
+    void hoursAndMinutes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        const QString shown = pm::ui::hoursAndMinutes(QTime(12, 29, 46), QLocale(locale));
+        // Some CLDR versions put a narrow no-break space before the day period, others a plain one.
+        QCOMPARE(QString(shown).replace(QChar(0x202f), QLatin1Char(' ')), text.replace(QChar(0x202f), QLatin1Char(' ')));
     }
 
     void palette()
