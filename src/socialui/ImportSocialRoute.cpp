@@ -63,12 +63,8 @@ void ImportSocialRoute::importFile(const QUrl &url)
             if (save)
                 RealTrackStore::shared().save(*route);
             outcome->route = std::move(route);
-        } catch (const RealTrackException &e) {
-            outcome->error = e.message();
-        } catch (const TrackFileException &e) {
-            outcome->error = e.message();
         } catch (const std::exception &e) {
-            outcome->error = QString::fromUtf8(e.what());
+            outcome->error = routeFailureMessage(e);
         }
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -37,13 +37,17 @@ std::optional<RideWorld> worldOf(const QVariant &value)
     return value.value<RideWorld>();
 }
 
+bool sameDrawing(const std::optional<RideWorld> &a, const std::optional<RideWorld> &b)
+{
+    return a == b && (!a || a->track() == b->track());
+}
+
 } // namespace routepreview
 
 void RoutePreview::setWorld(const QVariant &value)
 {
     const std::optional<RideWorld> world = routepreview::worldOf(value);
-    // Two routes with one id may still differ in name (a renamed file): compare the tracks too.
-    if (world == m_world && (!world || world->track() == m_world->track()))
+    if (routepreview::sameDrawing(world, m_world))
         return;
     m_world = world;
     emit changed();
@@ -84,7 +88,7 @@ CourseProfileView::CourseProfileView(QQuickItem *parent) : QQuickPaintedItem(par
 void CourseProfileView::setWorld(const QVariant &value)
 {
     const std::optional<RideWorld> world = routepreview::worldOf(value);
-    if (world == m_world && (!world || world->track() == m_world->track()))
+    if (routepreview::sameDrawing(world, m_world))
         return;
     m_world = world;
     emit worldChanged();

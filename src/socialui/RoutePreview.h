@@ -22,6 +22,9 @@ QString figures(const RideWorld &world);
 PreviewThumbnail thumbnail(const RideWorld &world, const QString &picture);
 // The course as the screens hand it on: a RideWorld in a QVariant; anything else is none.
 std::optional<RideWorld> worldOf(const QVariant &value);
+// The same course drawn the same way: equal ids and, for a route, the same route record (a
+// route under another file name keeps its id but not its name).
+bool sameDrawing(const std::optional<RideWorld> &a, const std::optional<RideWorld> &b);
 } // namespace routepreview
 
 // The rules of SocialRoutePreview for one course: title, figures and what the thumbnail shows.
