@@ -214,12 +214,8 @@ void RealLifePane::run(Work work)
             outcome->track = std::move(track);
         } catch (const TrackCancelledException &) {
             outcome->cancelled = true;
-        } catch (const RealTrackException &e) {
-            outcome->error = e.message();
-        } catch (const TrackFileException &e) {
-            outcome->error = e.message();
         } catch (const std::exception &e) {
-            outcome->error = QString::fromUtf8(e.what());
+            outcome->error = routeFailureMessage(e);
         }
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -31,4 +31,13 @@ TrackFileException::TrackFileException(const QString &message)
 {
 }
 
+QString routeFailureMessage(const std::exception &failure)
+{
+    if (const auto *route = dynamic_cast<const RealTrackException *>(&failure))
+        return route->message();
+    if (const auto *file = dynamic_cast<const TrackFileException *>(&failure))
+        return file->message();
+    return QString::fromUtf8(failure.what());
+}
+
 } // namespace pm

@@ -42,4 +42,7 @@ public:
     const char *what() const noexcept override { return "cancelled"; }
 };
 
+// The rider's text for a failed route job: the route or file message, else the exception's own.
+QString routeFailureMessage(const std::exception &failure);
+
 } // namespace pm

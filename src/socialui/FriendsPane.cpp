@@ -3,6 +3,11 @@
 #include "socialui/FriendsRules.h"
 #include "socialui/RidePlanner.h"
 #include "social/Multiplayer.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrackError.h"
+#include "reallife/RealTrackStore.h"
+
+#include <QThread>
 
 namespace pm {
 
@@ -12,9 +17,9 @@ constexpr int busyPollMs = 100;
 } // namespace
 
 FriendsPane::FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
-                         DetailSession *session, QObject *parent)
+                         DetailSession *session, std::function<bool()> previewOnly, QObject *parent)
     : QObject(parent), m_online(online), m_world(std::move(world)), m_clock(std::move(clock)),
-      m_session(session ? session : &m_heldSession), m_now(m_clock())
+      m_session(session ? session : &m_heldSession), m_previewOnly(std::move(previewOnly)), m_now(m_clock())
 {
     m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.setSingleShot(true);
@@ -118,6 +123,39 @@ void FriendsPane::addTracks(const RouteList &routes)
     rebuild();
     if (m_detail)
         m_detail->refresh();
+    if (m_planner)
+        m_planner->routesChanged();
+}
+
+void FriendsPane::loadRoutes()
+{
+    const int load = ++m_routeLoad;
+    const bool previewOnly = m_previewOnly && m_previewOnly();
+    auto found = std::make_shared<RouteList>();
+    QThread *worker = QThread::create([previewOnly, found] {
+        if (!previewOnly) {
+            for (const auto &route : RealTrackStore::shared().list())
+                found->append(route);
+        }
+        try {
+            auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+            if (std::none_of(found->begin(), found->end(), [&](const auto &t) { return t->id() == sample->id(); }))
+                found->append(std::move(sample));
+        } catch (const RealTrackException &) {
+        } catch (const TrackFileException &) {
+        }
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, load, found] {
+        if (load != m_routeLoad || m_watched.isEmpty())
+            return;
+        RouteList candidates;
+        if (const RideWorld current = m_world(); current.isRoute())
+            candidates.append(current.track());
+        candidates.append(*found);
+        addTracks(candidates);
+    });
+    worker->start();
 }
 
 void FriendsPane::setPage(const SocialPage &page)
@@ -135,7 +173,8 @@ void FriendsPane::setPage(const SocialPage &page)
                     accepted << f;
             }
         }
-        m_planner = std::make_unique<RidePlanner>(m_online, accepted, m_world(), page.payload, &m_tracks, m_clock());
+        m_planner = std::make_unique<RidePlanner>(m_online, accepted, m_world(), page.payload, &m_tracks, m_clock(),
+                                                  m_previewOnly && m_previewOnly());
         connect(m_planner.get(), &RidePlanner::finished, this, [this] {
             QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
         });
@@ -221,6 +260,7 @@ void FriendsPane::followAccount()
         return;
     setPage(SocialPage::overview());
     m_timer.start(0);
+    loadRoutes();
 }
 
 void FriendsPane::tick()

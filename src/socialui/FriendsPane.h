@@ -54,9 +54,10 @@ public:
 
     // `world` gives the course of the session when the planner opens; `clock` the current time
     // in seconds since 1970; `session` the ride session the detail page reads and drives (none:
-    // a preview of its own, for a pane shown outside a ride session).
+    // a preview of its own, for a pane shown outside a ride session); `previewOnly` whether the
+    // session only previews (no route is read from or written to the route store).
     FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
-                DetailSession *session = nullptr, QObject *parent = nullptr);
+                DetailSession *session = nullptr, std::function<bool()> previewOnly = {}, QObject *parent = nullptr);
     ~FriendsPane() override;
 
     Multiplayer *online() const { return m_online; }
@@ -109,12 +110,17 @@ private:
     void followAccount();
     void tick();
     void rebuild();
+    // The routes the pages name and offer: the saved routes (none in preview) and the sample
+    // route, read off the interface thread, behind the session's current route.
+    void loadRoutes();
 
     QPointer<Multiplayer> m_online;
     std::function<RideWorld()> m_world;
     std::function<double()> m_clock;
     HeldSession m_heldSession;
     DetailSession *m_session;
+    std::function<bool()> m_previewOnly;
+    int m_routeLoad = 0;
     bool m_active = false;
     SocialPage m_page;
     RouteList m_tracks;

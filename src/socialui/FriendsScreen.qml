@@ -11,6 +11,9 @@ Item {
     required property FriendsPane pane
     readonly property QtObject online: pane.online
     signal openMultiplayer()
+    // How the pages' "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the
+    // file dialog.
+    property var gpxChooser: null
 
     implicitWidth: 780
     implicitHeight: 365
@@ -221,6 +224,7 @@ Item {
         RidePlannerPage {
             pane: screen.pane
             planner: screen.pane.planner
+            gpxChooser: screen.gpxChooser
         }
     }
 }

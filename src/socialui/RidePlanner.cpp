@@ -3,6 +3,7 @@
 #include "reallife/RealTrack.h"
 #include "social/SocialClient.h"
 #include "socialui/PlannerTimes.h"
+#include "socialui/RoutePreview.h"
 #include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
 
@@ -51,9 +52,11 @@ QHash<int, QByteArray> InviteeModel::roleNames() const
 }
 
 RidePlanner::RidePlanner(Multiplayer *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
-                         const std::optional<QString> &username, RouteList *tracks, double now, QObject *parent)
+                         const std::optional<QString> &username, RouteList *tracks, double now, bool preview,
+                         QObject *parent)
     : QObject(parent), m_online(online), m_friends(friends), m_initial(initial), m_tracks(tracks),
-      m_startsAt(plannertimes::initialStart(now))
+      m_startsAt(plannertimes::initialStart(now)),
+      m_import(std::nullopt, preview, [this](const std::shared_ptr<const RealTrack> &route) { addImportedRoute(route); })
 {
     if (username)
         m_invitees.insert(*username);
@@ -156,7 +159,12 @@ void RidePlanner::setCourseIndex(int index)
 
 QString RidePlanner::courseTitle() const
 {
-    return course().name();
+    return routepreview::title(course());
+}
+
+QVariant RidePlanner::courseWorld() const
+{
+    return QVariant::fromValue(course());
 }
 
 void RidePlanner::setShareName(bool on)

@@ -4,6 +4,7 @@
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
 #include "social/Multiplayer.h"
+#include "socialui/ImportSocialRoute.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -57,6 +58,8 @@ class RidePlanner : public QObject
     Q_PROPERTY(int worldCount READ worldCount CONSTANT)
     Q_PROPERTY(int courseIndex READ courseIndex WRITE setCourseIndex NOTIFY changed)
     Q_PROPERTY(QString courseTitle READ courseTitle NOTIFY changed)
+    // The course for the route preview (a pm::RideWorld in a QVariant).
+    Q_PROPERTY(QVariant courseWorld READ courseWorld NOTIFY changed)
     Q_PROPERTY(bool isRoute READ isRoute NOTIFY changed)
     Q_PROPERTY(bool shareName READ shareName WRITE setShareName NOTIFY changed)
     Q_PROPERTY(bool together READ together WRITE setTogether NOTIFY changed)
@@ -67,10 +70,13 @@ class RidePlanner : public QObject
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(pm::InviteeModel *friends READ friendsModel CONSTANT)
+    // "Import GPX" beside the route menu: any GPX route, picked as the course once delivered.
+    Q_PROPERTY(pm::ImportSocialRoute *importer READ importer CONSTANT)
 
 public:
     RidePlanner(Multiplayer *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
-                const std::optional<QString> &username, RouteList *tracks, double now, QObject *parent = nullptr);
+                const std::optional<QString> &username, RouteList *tracks, double now, bool preview = false,
+                QObject *parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -88,6 +94,7 @@ public:
     void setCourseIndex(int index);
     QString courseTitle() const;
     RideWorld course() const;
+    QVariant courseWorld() const;
     bool isRoute() const { return course().isRoute(); }
     bool shareName() const { return m_shareName; }
     void setShareName(bool on);
@@ -102,6 +109,7 @@ public:
     QString note() const;
     bool sending() const { return m_sending; }
     InviteeModel *friendsModel() { return &m_model; }
+    ImportSocialRoute *importer() { return &m_import; }
 
     // The start field: a local date "yyyy-MM-dd" and time "H:mm"; ignored when they do not read.
     Q_INVOKABLE void setStart(const QString &date, const QString &time);
@@ -110,6 +118,8 @@ public:
     Q_INVOKABLE void toggleInvitee(const QString &username);
     // Adds a delivered route to the routes (once per id) and picks it.
     void addImportedRoute(const std::shared_ptr<const RealTrack> &route);
+    // The pane's route list grew under the page: the route menu follows.
+    void routesChanged() { emit changed(); }
     Q_INVOKABLE void schedule();
 
 signals:
@@ -132,6 +142,7 @@ private:
     QString m_search;
     bool m_sending = false;
     InviteeModel m_model;
+    ImportSocialRoute m_import;
 };
 
 } // namespace pm

@@ -10,6 +10,8 @@ ColumnLayout {
     id: page
     required property FriendsPane pane
     required property RidePlanner planner
+    // How "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the file dialog.
+    property var gpxChooser: null
     spacing: 12
     enabled: !planner.sending
 
@@ -108,13 +110,28 @@ ColumnLayout {
                     onClicked: page.planner.startInFiveMinutes()
                 }
             }
-            ComboBox {
-                objectName: "coursePicker"
-                Accessible.name: "Route"
+            RowLayout {
                 Layout.fillWidth: true
-                model: page.planner.courses
-                currentIndex: page.planner.courseIndex
-                onActivated: index => page.planner.courseIndex = index
+                spacing: 10
+                ComboBox {
+                    objectName: "coursePicker"
+                    Accessible.name: "Route"
+                    Layout.fillWidth: true
+                    model: page.planner.courses
+                    currentIndex: page.planner.courseIndex
+                    onActivated: index => page.planner.courseIndex = index
+                }
+                ImportRouteButton {
+                    objectName: "plannerImport"
+                    importer: page.planner.importer
+                    chooser: page.gpxChooser
+                }
+            }
+            SocialRoutePreview {
+                objectName: "plannerPreview"
+                Layout.fillWidth: true
+                world: page.planner.courseWorld
+                thumbnailHeight: 68
             }
             SheetSwitch {
                 objectName: "shareName"
@@ -157,6 +174,7 @@ ColumnLayout {
                     verticalAlignment: Text.AlignVCenter
                 }
                 Ui.PanelField {
+                    objectName: "friendSearch"
                     visible: page.planner.showsSearch
                     Layout.fillWidth: true
                     placeholderText: Strings.get("findFriend")

@@ -150,13 +150,23 @@ inline const QString worldNote =
 inline const QString routeInviteNote = QStringLiteral(
     "Riders need the same GPX. Only the route ID and any name you include go in the invitation. Share the file separately.");
 
+// Shared-route import.
+inline const QString importGpx = QStringLiteral("Import GPX");
+inline const QString importLoading = QStringLiteral("Loading…");
+inline const QString importFailedTitle = QStringLiteral("Can’t use this route");
+inline const QString differentRoute = QStringLiteral("Different route. Ask for the original GPX and try again.");
+inline const QString importPrompt = QStringLiteral("Import GPX");
+inline const QString gpxFilter = QStringLiteral("GPX files (*.gpx *.GPX)");
+
+// Route preview.
+inline const QString figuresSeparator = QStringLiteral("  ·  ↑ ");
+
 // Ride detail page.
 inline const QString rideWith = QStringLiteral("Ride with ");
 inline const QString cancelRide = QStringLiteral("Cancel ride");
 inline const QString needSameGpx = QStringLiteral(
     "You need the same GPX on this computer. Ask for the file and import it here. We’ll check the route and direction.");
 inline const QString useReverse = QStringLiteral("Use local route in reverse");
-inline const QString importGpx = QStringLiteral("Import GPX…");
 inline const QString ridingNow = QStringLiteral("Riding now");
 inline const QString noActiveRide = QStringLiteral("No active ride");
 inline const QString friendPaused = QStringLiteral("Your friend has paused, finished or stopped sharing.");

@@ -206,6 +206,13 @@ def crew_data(user):
                  "guests": [{"username": "ana_1", "name": "Ana", "rsvp": "going"}], "live": False},
             ],
         }
+        if user.startswith("crew_plan"):
+            # A rider with enough friends for the planner's search field.
+            CREW[user]["friends"] = [
+                {"username": u, "name": n, "status": "friend", "live": False, "liveDemo": False}
+                for u, n in (("ana_1", "Ana"), ("mo_3", "Mo"), ("bea_5", "Bea Marsh"), ("tom_6", "Tomás"),
+                             ("lia_7", "Lia"), ("noah_8", "Noah"))
+            ]
     return CREW[user]
 
 

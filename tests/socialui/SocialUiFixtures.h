@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ inline std::shared_ptr<const RealTrack> straightRoute(const QString &id, const Q
                                                       double length = 2000)
 {
     std::vector<Double3> samples;
-    const int steps = int(length / 4);
+    const int steps = int(std::ceil(length / 4));
     for (int k = 0; k <= steps; ++k)
         samples.push_back({length * k / steps, 10, 0});
     return RealTrack::make(id, reverseID, name, QString(), length, TrackMap(53.5, 10), std::move(samples));

@@ -20,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_SocialUiPlugin)
 
 using namespace pm;
@@ -174,6 +175,8 @@ Window {
         QCOMPARE(captured("/v1/register").first().value("body").toString(),
                  QString(R"({"name":"Crew","password":"password1","username":"crew_7"})"));
         QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("friendRows"), 5000);
+        // The routes the pages know: no saved ones yet, the sample route.
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), 1, 15000);
         QTRY_COMPARE(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4"}));
         QCOMPARE(m_quick.text("friendsHandle"), QString("@crew"));
         shot("friends-overview");
@@ -255,7 +258,7 @@ Window {
         QTRY_VERIFY(m_quick.shown("useReverse"));
         m_quick.click("useReverse");
         QTRY_VERIFY(!m_quick.shown("missingRoute"));
-        QCOMPARE(m_pane->tracks().size(), 2);
+        QCOMPARE(m_pane->tracks().size(), 3);
         QCOMPARE(m_pane->tracks().last()->id(), gpx);
         QVERIFY(!m_quick.shown("joinButton")); // three days ahead: outside the join window
         m_pane->openOverview();

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+
+// "Import GPX": asks for a GPX file and hands it to the importer; a refused file shows under
+// "Can’t use this route" until the alert is dismissed.
+Ui.Press {
+    id: button
+    required property ImportSocialRoute importer
+    // How the button asks for a file: a function given the importer that calls
+    // importer.importFile(url) once a file is chosen. None: the file dialog. Tests put their own.
+    property var chooser: null
+
+    small: true
+    symbol: "square.and.arrow.down"
+    text: importer.label
+    enabled: !importer.busy
+    onClicked: {
+        if (chooser)
+            chooser(importer)
+        else
+            fileDialog.open()
+    }
+
+    FileDialog {
+        id: fileDialog
+        fileMode: FileDialog.OpenFile
+        acceptLabel: Strings.get("importPrompt")
+        nameFilters: [Strings.get("gpxFilter")]
+        onAccepted: button.importer.importFile(selectedFile)
+    }
+
+    // The alert follows the importer's message; dismissing it in any way clears the message.
+    Connections {
+        target: button.importer
+        function onChanged() {
+            if (button.importer.hasError && !alert.opened)
+                alert.open()
+        }
+    }
+
+    Dialog {
+        id: alert
+        objectName: "importAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 420
+        modal: true
+        title: Strings.get("importFailedTitle")
+        padding: 16
+        background: Rectangle { radius: 12; color: Ui.Palette.surface; border.width: 1; border.color: Ui.Palette.line }
+        header: Ui.PlainText {
+            text: alert.title
+            font.bold: true
+            font.pixelSize: 15
+            topPadding: 16; leftPadding: 16; rightPadding: 16
+        }
+        contentItem: Ui.PlainText {
+            objectName: "importAlertMessage"
+            color: Ui.Palette.muted
+            text: button.importer.error
+            wrapMode: Text.WordWrap
+        }
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            Ui.Press { objectName: "importAlertOK"; text: Strings.get("ok"); small: true; accent: true; onClicked: alert.close() }
+            Item { width: 8 }
+        }
+        onClosed: button.importer.dismissError()
+    }
+}

@@ -1,0 +1,375 @@
+#include "online/OnlineSession.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrack.h"
+#include "reallife/RealTrackStore.h"
+#include "social/Multiplayer.h"
+#include "socialui/FriendsPane.h"
+#include "socialui/ImportSocialRoute.h"
+#include "socialui/RidePlanner.h"
+#include "socialui/SocialUiTexts.h"
+#include "support/QuickHarness.h"
+#include "support/QuickItems.h"
+#include "support/TestPython.h"
+#include "support/TestSupport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
+Q_IMPORT_QML_PLUGIN(Pedalmoor_SocialUiPlugin)
+
+using namespace pm;
+
+// The ride planner used as a rider would, against the stand-in game server on 127.0.0.1: find a
+// friend, pick a course and see it previewed, bring in GPX files a friend sent through the
+// "Import GPX" file chooser, and send the invitation. Then the import control of a ride whose
+// route is expected: the same recording, the other direction and another road.
+class TestRidePlanner : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_log;
+    QString m_address;
+    std::unique_ptr<Multiplayer> m_online;
+    std::unique_ptr<FriendsPane> m_pane;
+    test::QuickHarness m_quick;
+
+    QList<QJsonObject> captured(const QString &path) const
+    {
+        QFile f(m_log);
+        QList<QJsonObject> out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("path").toString() == path)
+                out.append(o);
+        }
+        return out;
+    }
+
+    void shot(test::QuickHarness &ui, const QString &name)
+    {
+        QVERIFY(test::screenshot(ui.window.get(), name + ".png", 250));
+    }
+
+    static bool alertShown(const test::QuickHarness &ui)
+    {
+        QQuickItem *message = ui.popupItem("importAlertMessage");
+        return message && message->isVisible() && message->opacity() > 0.99;
+    }
+
+    // A GPX file as the friend sent it, copied into the rider's downloads.
+    QUrl sent(const QString &file)
+    {
+        const QString path = m_dir.filePath(file);
+        QFile::remove(path);
+        if (!QFile::copy(test::sourcePath("tests/socialui/data/" + file), path))
+            return {};
+        return QUrl::fromLocalFile(path);
+    }
+
+    // The visible friend rows of the planner, top to bottom.
+    QStringList inviteRows()
+    {
+        QStringList out;
+        QList<QQuickItem *> rows;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName().startsWith("invite ") && i->isVisible())
+                rows << i;
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(m_quick.window->contentItem());
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        for (QQuickItem *r : rows)
+            out << r->objectName().mid(7);
+        return out;
+    }
+
+    // Opens the route menu and clicks the entry with this text.
+    bool pickCourse(const QString &title)
+    {
+        m_quick.click("coursePicker");
+        QQuickItem *entry = nullptr;
+        const auto found = [&] {
+            std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *i) -> QQuickItem * {
+                if (i->inherits("QQuickAbstractButton") && i->isVisible() && i->property("text").toString() == title)
+                    return i;
+                for (QQuickItem *c : i->childItems())
+                    if (QQuickItem *f = walk(c))
+                        return f;
+                return nullptr;
+            };
+            QQuickItem *root = m_quick.window->contentItem();
+            while (root->parentItem())
+                root = root->parentItem();
+            entry = walk(root);
+            return entry != nullptr;
+        };
+        if (!QTest::qWaitFor(found, 3000))
+            return false;
+        QTest::qWait(300); // the menu's opening transition
+        m_quick.click(entry);
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+            QSKIP("python3-aiohttp is needed for the fake game server");
+        m_log = m_dir.filePath("requests.jsonl");
+        m_server.start(testPython(), {test::sourcePath("tests/social/fake_game_server.py"), m_log});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
+        const int port = m_server.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        m_address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+        // A route the rider imported in Real Life earlier.
+        RealTrackStore::shared().save(*loadGPXTrack(sent("Ridge climb.gpx"), false));
+
+        m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
+        m_pane = std::make_unique<FriendsPane>(
+            m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
+            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, nullptr, [] { return false; });
+        const QByteArray source = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+Window {
+    id: window
+    required property FriendsPane pane
+    property url nextFile
+    property int chosen: 0
+    width: 880; height: 540; color: Ui.Palette.background
+    FriendsScreen {
+        x: 20; y: 20; width: 840; height: 500; pane: window.pane
+        gpxChooser: function(importer) { window.chosen += 1; importer.importFile(window.nextFile) }
+    }
+}
+)";
+        QVERIFY(m_quick.open(source, {{"pane", QVariant::fromValue(m_pane.get())}}));
+    }
+
+    void cleanupTestCase()
+    {
+        m_quick.window.reset();
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void signIn()
+    {
+        m_quick.type("friendsServerField", m_address);
+        m_quick.type("usernameField", "crew_plan");
+        m_quick.type("passwordField", "password1");
+        m_quick.click("signInButton");
+        QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
+                                  qPrintable(m_online->errorText() + m_online->socialErrorText()), 15000);
+        // The routes the pages know: the saved one and the sample route.
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), 2, 15000);
+        QCOMPARE(m_pane->tracks().at(0)->name(), QString("Ridge climb"));
+        QCOMPARE(m_pane->tracks().at(1)->name(), RealTrackSample::routeName);
+    }
+
+    void findAndInvite()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("scheduleButton"), 10000);
+        m_quick.click("scheduleButton");
+        QTRY_VERIFY(m_pane->planner());
+        QTRY_VERIFY(m_quick.shown("plannerPreview"));
+        // Six friends: the search field shows.
+        QVERIFY(m_quick.shown("friendSearch"));
+        QCOMPARE(inviteRows(), (QStringList{"ana_1", "mo_3", "bea_5", "tom_6", "lia_7", "noah_8"}));
+        m_quick.type("friendSearch", "MARSH");
+        QTRY_COMPARE(inviteRows(), QStringList{"bea_5"});
+        m_quick.click("invite bea_5");
+        m_quick.type("friendSearch", "O");
+        QTRY_COMPARE(inviteRows(), (QStringList{"mo_3", "tom_6", "noah_8"}));
+        m_quick.click("invite noah_8");
+        shot(m_quick, "planner-search");
+        m_quick.type("friendSearch", "");
+        QTRY_COMPARE(inviteRows().size(), 6);
+        QCOMPARE(m_quick.text("inviteCount"), QString("2 / 32"));
+    }
+
+    void pickCourseAndPreview()
+    {
+        RidePlanner *planner = m_pane->planner();
+        // The session's world until the rider picks another.
+        QCOMPARE(m_quick.text("previewTitle"), QString("Glacier Fjord"));
+        QVERIFY(m_quick.shown("previewPicture"));
+        QVERIFY(pickCourse("Midnight Circuit"));
+        QTRY_COMPARE(planner->courseTitle(), QString("Midnight Circuit"));
+        QCOMPARE(m_quick.text("previewTitle"), QString("Midnight Circuit"));
+        QVERIFY(m_quick.text("previewFigures").startsWith("10 km  ·  ↑ "));
+        QVERIFY(m_quick.text("previewFigures").endsWith(" m"));
+        QVERIFY(m_quick.shown("previewPicture"));
+        QVERIFY(!m_quick.shown("previewMap"));
+        QCOMPARE(m_quick.item("previewThumbnail")->height(), 68.0);
+        QCOMPARE(m_quick.item("previewProfile")->height(), 40.0);
+        QTRY_COMPARE(m_quick.item("previewPicture")->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(!m_quick.shown("shareName"));
+        m_quick.type("rideTitleField", "Night laps");
+        shot(m_quick, "planner-preview-world");
+
+        // A saved Real Life route is in the menu too.
+        QVERIFY(pickCourse("Ridge climb"));
+        QTRY_COMPARE(planner->courseTitle(), QString("Ridge climb"));
+        QVERIFY(m_quick.shown("previewMap"));
+        QVERIFY(!m_quick.shown("previewPicture"));
+        QVERIFY(m_quick.shown("shareName"));
+        QCOMPARE(m_quick.text("previewTitle"), QString("Ridge climb"));
+    }
+
+    // "Import GPX" in the planner accepts any route and picks it as the course.
+    void importInThePlanner()
+    {
+        RidePlanner *planner = m_pane->planner();
+        const qsizetype known = m_pane->tracks().size();
+        m_quick.window->setProperty("nextFile", sent("Harbour loop.gpx"));
+        m_quick.click("plannerImport");
+        QCOMPARE(m_quick.window->property("chosen").toInt(), 1);
+        QCOMPARE(m_quick.text("plannerImport"), QString("Loading…"));
+        QVERIFY(!m_quick.item("plannerImport")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("plannerImport"), QString("Import GPX"), 20000);
+        QCOMPARE(planner->courseTitle(), QString("Harbour loop"));
+        QCOMPARE(m_pane->tracks().size(), known + 1);
+        QCOMPARE(m_quick.text("previewTitle"), QString("Harbour loop"));
+        QVERIFY(m_quick.shown("previewMap"));
+        QVERIFY(planner->courses().contains("Harbour loop"));
+        const QString harbour = m_pane->tracks().last()->id();
+        QVERIFY(RealTrackStore::shared().load(harbour));
+        shot(m_quick, "planner-preview-imported");
+
+        // The same file again: picked, not listed twice.
+        QVERIFY(pickCourse("Vuraz Coast"));
+        m_quick.click("plannerImport");
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("plannerImport"), QString("Import GPX"), 20000);
+        QCOMPARE(m_pane->tracks().size(), known + 1);
+        QCOMPARE(planner->courseTitle(), QString("Harbour loop"));
+
+        // The friend's recording in the other direction is a course of its own here.
+        m_quick.window->setProperty("nextFile", sent("Harbour loop reversed.gpx"));
+        m_quick.click("plannerImport");
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), known + 2, 20000);
+        QTRY_COMPARE(planner->courseTitle(), QString("Harbour loop reversed"));
+        QCOMPARE(m_pane->tracks().last()->reverseID(), harbour);
+
+        // Another road altogether, then a file that is no GPX: its alert, dismissed with OK.
+        m_quick.window->setProperty("nextFile", sent("Ridge climb.gpx"));
+        m_quick.click("plannerImport");
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("plannerImport"), QString("Import GPX"), 20000);
+        QCOMPARE(planner->courseTitle(), QString("Ridge climb"));
+        QCOMPARE(m_pane->tracks().size(), known + 2);
+
+        QFile notes(m_dir.filePath("notes.gpx"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a route");
+        notes.close();
+        m_quick.window->setProperty("nextFile", QUrl::fromLocalFile(notes.fileName()));
+        m_quick.click("plannerImport");
+        QTRY_VERIFY_WITH_TIMEOUT(alertShown(m_quick), 20000);
+        QVERIFY(!m_quick.popupItem("importAlertMessage")->property("text").toString().isEmpty());
+        QCOMPARE(planner->courseTitle(), QString("Ridge climb"));
+        shot(m_quick, "planner-import-alert");
+        m_quick.click(m_quick.popupItem("importAlertOK"));
+        QTRY_VERIFY(!planner->importer()->hasError());
+        QCOMPARE(m_pane->tracks().size(), known + 2);
+    }
+
+    void schedule()
+    {
+        RidePlanner *planner = m_pane->planner();
+        QVERIFY(pickCourse("Harbour loop"));
+        QTRY_COMPARE(planner->courseTitle(), QString("Harbour loop"));
+        m_quick.click("shareName");
+        QVERIFY(planner->shareName());
+        QCOMPARE(m_quick.text("plannerSend"), QString("Schedule & invite 2"));
+        const QString harbour = "gpx-" + m_pane->tracks().at(m_pane->tracks().size() - 2)->id();
+        m_quick.click("plannerSend");
+        QTRY_COMPARE_WITH_TIMEOUT(m_pane->page(), FriendsPane::Page::overview, 10000);
+        const QJsonObject body =
+            QJsonDocument::fromJson(captured("/v1/schedule").last().value("body").toString().toUtf8()).object();
+        QCOMPARE(body.value("title").toString(), QString("Night laps"));
+        QCOMPARE(body.value("world").toString(), harbour);
+        QCOMPARE(body.value("routeName").toString(), QString("Harbour loop"));
+        QCOMPARE(body.value("invitees").toVariant().toStringList(), (QStringList{"bea_5", "noah_8"}));
+    }
+
+    // The import control of a ride whose route is expected, in its own window: the same
+    // recording, the other direction, and another road with its alert.
+    void importForARide()
+    {
+        const auto harbour = loadGPXTrack(sent("Harbour loop.gpx"), false);
+        QList<std::shared_ptr<const RealTrack>> handed;
+        ImportSocialRoute importer(QString("gpx-") + harbour->id(), false,
+                                   [&](const std::shared_ptr<const RealTrack> &r) { handed << r; });
+        test::QuickHarness ui;
+        const QByteArray source = R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+Window {
+    id: window
+    required property ImportSocialRoute importer
+    property url nextFile
+    width: 520; height: 260; color: Ui.Palette.background
+    ImportRouteButton {
+        objectName: "rideImport"
+        x: 20; y: 20
+        importer: window.importer
+        chooser: function(importer) { importer.importFile(window.nextFile) }
+    }
+}
+)";
+        QVERIFY(ui.open(source, {{"importer", QVariant::fromValue(&importer)}}));
+        struct Case {
+            QString file;
+            QString name; // "" = refused
+        };
+        const QList<Case> cases{{"Harbour loop.gpx", "Harbour loop"},
+                                {"Harbour loop reversed.gpx", RealTrack::reversedName("Harbour loop reversed")},
+                                {"Ridge climb.gpx", ""}};
+        for (const Case &c : cases) {
+            handed.clear();
+            ui.window->setProperty("nextFile", sent(c.file));
+            ui.click("rideImport");
+            QTRY_VERIFY_WITH_TIMEOUT(!importer.busy(), 20000);
+            if (c.name.isEmpty()) {
+                QVERIFY(handed.isEmpty());
+                QTRY_VERIFY(alertShown(ui));
+                QCOMPARE(ui.popupItem("importAlertMessage")->property("text").toString(), socialuitext::differentRoute);
+                QVERIFY(test::screenshot(ui.window.get(), "import-different-route.png", 250));
+                ui.click(ui.popupItem("importAlertOK"));
+                QTRY_VERIFY(!importer.hasError());
+            } else {
+                QCOMPARE(handed.size(), 1);
+                QCOMPARE(handed.first()->id(), harbour->id());
+                QCOMPARE(handed.first()->name(), c.name);
+                QVERIFY(!importer.hasError());
+            }
+        }
+        QVERIFY2(ui.warnings.isEmpty(), qPrintable(QDebug::toString(ui.warnings)));
+    }
+
+    void noWarnings()
+    {
+        QVERIFY2(m_quick.warnings.isEmpty(), qPrintable(QDebug::toString(m_quick.warnings)));
+    }
+};
+
+QTEST_MAIN(TestRidePlanner)
+#include "tst_ride_planner.moc"
