@@ -233,8 +233,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&below));
 
         rig->game->desktopSettings()->setPresetRaw("Full");
-        rig->game->askForDesktop();
-        QVERIFY(rig->game->desktopActive());
+        // Qt may still take the tray of the previous row for present until the X server tells
+        // it that tray has gone, and then refuses desktop mode; asking again settles on the new one.
+        QTRY_VERIFY2((rig->game->askForDesktop(), rig->game->desktopActive()), qPrintable(rig->game->feedbackText()));
         QQuickWindow *panel = desktop->panel();
         QTRY_VERIFY(panel->isExposed());
         QQuickItem *tiles = pm::test::findItem(panel->contentItem(), "primaryNumbers", true);

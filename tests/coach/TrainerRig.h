@@ -76,11 +76,11 @@ public:
 
 struct RigOptions
 {
-    std::optional<QString> executable;
+    std::optional<QString> executable{};
     bool speech = true;
     CodexRun::Timing timing{};
     double speechCutOff = 24;
-    std::function<void(MemoryCoachPreferences &)> settings;
+    std::function<void(MemoryCoachPreferences &)> settings{};
 };
 
 // A coach on a manual clock with fake speech, workout cues and settings, exchanging files in a
