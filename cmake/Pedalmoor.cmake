@@ -71,7 +71,9 @@ function(pm_target_defaults target)
   if(PM_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY")
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # Qt adds its generated sources (QML cache, type registrations, resources) when the directory
-    # is finalised; they stay out of the unity files.
+    # is finalised. The compiled QML files join the unity files: each one is small code behind the
+    # same heavy QML engine headers, so one file per QML file cost most of a folder's compile
+    # time. The others stay out.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL pm_unity_skip_generated [[${target}]])")
   endif()
 endfunction()
@@ -79,6 +81,9 @@ endfunction()
 function(pm_unity_skip_generated target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
+    if(source MATCHES "[.]rcc/qmlcache/.+_qml[.]cpp$" AND NOT source MATCHES "qmlcache_loader")
+      continue()
+    endif()
     if(source MATCHES "[.]rcc/|qmltyperegistrations|qmlcache|qrc_|_autogen/|[.]qrc$")
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
