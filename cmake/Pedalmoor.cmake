@@ -59,11 +59,33 @@ function(pm_add_folders root)
   endforeach()
 endfunction()
 
+# moc only needs the project's and Qt's headers: it reads a class declaration and the macros in
+# front of it, and the standard library changes neither. Searching the compiler's own include
+# folders as well made it preprocess the whole standard library for every test and header (three
+# times the work, the same generated code). This runs moc without them.
+get_target_property(PM_MOC Qt6::moc IMPORTED_LOCATION)
+set(pm_moc_skipped "")
+foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  string(APPEND pm_moc_skipped "    -I${dir}) continue ;;\n")
+endforeach()
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/pm-moc" CONTENT "#!/bin/bash
+# moc without the compiler's own include folders (see cmake/Pedalmoor.cmake).
+args=()
+for arg in \"$@\"; do
+  case \"$arg\" in
+${pm_moc_skipped}  esac
+  args+=(\"$arg\")
+done
+exec \"${PM_MOC}\" \"\${args[@]}\"
+" @ONLY)
+file(CHMOD "${CMAKE_BINARY_DIR}/pm-moc" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # Warnings and the include root for a project target. (A precompiled QtCore header per target
 # cost more to build than it saved: each one took longer than a whole test program.)
 function(pm_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${CMAKE_BINARY_DIR}/pm-moc")
   # Libraries compile as unity builds: one translation unit per few files halves their compile
   # time. Helpers shared by several files therefore live in one header, never re-declared in an
   # anonymous namespace per file.
@@ -71,7 +93,9 @@ function(pm_target_defaults target)
   if(PM_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY")
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # Qt adds its generated sources (QML cache, type registrations, resources) when the directory
-    # is finalised; they stay out of the unity files.
+    # is finalised. The compiled QML files join the unity files: each one is small code behind the
+    # same heavy QML engine headers, so one file per QML file cost most of a folder's compile
+    # time. The others stay out.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL pm_unity_skip_generated [[${target}]])")
   endif()
 endfunction()
@@ -79,6 +103,9 @@ endfunction()
 function(pm_unity_skip_generated target)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)
+    if(source MATCHES "[.]rcc/qmlcache/.+_qml[.]cpp$" AND NOT source MATCHES "qmlcache_loader")
+      continue()
+    endif()
     if(source MATCHES "[.]rcc/|qmltyperegistrations|qmlcache|qrc_|_autogen/|[.]qrc$")
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
