@@ -24,12 +24,6 @@ Item {
     }
     Component.onDestruction: if (coach) coach.stopSpeaking()
 
-    // Switches: mint track when on, translucent white when off.
-    component Toggle: C.Switch {
-        palette.dark: Ui.Palette.mint
-        palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
-    }
-
     component Caption: Ui.PlainText {
         color: Ui.Palette.muted
         font.pixelSize: 13
@@ -66,7 +60,7 @@ Item {
                     }
                 }
             }
-            Toggle {
+            Ui.Toggle {
                 objectName: "enableSwitch"
                 anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                 checked: pane.coach.enabled
@@ -91,7 +85,7 @@ Item {
                         width: parent.width
                         height: automaticSwitch.height
                         Ui.PlainText { text: pane.view.automaticLabel; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
-                        Toggle {
+                        Ui.Toggle {
                             id: automaticSwitch
                             objectName: "automaticSwitch"
                             anchors.right: parent.right
@@ -152,7 +146,7 @@ Item {
                             Ui.Symbol { name: "waveform"; size: 16; anchors.verticalCenter: parent.verticalCenter }
                             Ui.PlainText { text: pane.view.spokenCues; font.bold: true; font.pixelSize: 16 }
                         }
-                        Toggle {
+                        Ui.Toggle {
                             id: speechSwitch
                             objectName: "speechSwitch"
                             anchors.right: parent.right

@@ -409,11 +409,11 @@ Ui.PanelCard {
             Rectangle { implicitWidth: 1; implicitHeight: 20; color: Ui.Palette.line }
             Row {
                 spacing: 4
-                C.Switch {
+                Ui.Toggle {
                     id: share
                     objectName: "shareSwitch"
                     anchors.verticalCenter: parent.verticalCenter
-                    scale: 0.8
+                    small: true
                     padding: 0
                     checked: screen.garage.shareDesign
                     onToggled: { screen.garage.shareDesign = checked; checked = Qt.binding(() => screen.garage.shareDesign) }

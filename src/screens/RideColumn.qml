@@ -145,7 +145,7 @@ ColumnLayout {
                         font.weight: column.setup.hasGhost ? Font.DemiBold : Font.Medium
                         color: Ui.Palette.muted
                     }
-                    Switch {
+                    Ui.Toggle {
                         objectName: "ghostSwitch"
                         visible: column.setup.hasGhost
                         checked: column.setup.showGhost

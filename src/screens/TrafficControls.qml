@@ -10,7 +10,7 @@ Row {
     required property TrafficScreen traffic
     spacing: 8
 
-    Switch {
+    Ui.Toggle {
         id: toggle
         objectName: "trafficSwitch"
         anchors.verticalCenter: parent.verticalCenter

@@ -59,7 +59,7 @@ Rectangle {
             Ui.Symbol { name: "waveform"; size: 17 }
             Ui.PlainText { text: "Bike sounds"; font.pixelSize: 17; font.weight: Font.DemiBold }
             Item { Layout.fillWidth: true }
-            C.Switch {
+            Ui.Toggle {
                 objectName: "soundSwitch"
                 checked: panel.audio.soundOn
                 Accessible.name: "Bike sounds"

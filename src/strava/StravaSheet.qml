@@ -87,7 +87,7 @@ Popup {
                 text: sheet.pane.words.includeRoute
                 font.weight: Font.DemiBold
             }
-            Switch {
+            Ui.Toggle {
                 objectName: "stravaRoute"
                 checked: sheet.pane.includeRoute
                 enabled: !sheet.pane.busy
