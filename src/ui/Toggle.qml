@@ -38,7 +38,8 @@ C.Switch {
         objectName: control.objectName + "Label"
         text: control.text
         font: control.font
-        leftPadding: control.text === "" ? 0 : control.indicator.width + control.spacing
+        // The track always counts in the width, so an unlabelled switch is as wide as its track.
+        leftPadding: control.indicator.width + (control.text === "" ? 0 : control.spacing)
         verticalAlignment: Text.AlignVCenter
     }
 }

@@ -76,6 +76,30 @@ private slots:
         QCOMPARE(background->property("color").value<QColor>(), Palette::tint(Palette::background(), 0.7));
     }
 
+    // The switch is as wide as its track plus padding, with or without a label, so a switch
+    // anchored to a card's right edge keeps its whole track inside the card.
+    void toggleHoldsItsTrack_data()
+    {
+        QTest::addColumn<QByteArray>("props");
+        QTest::addColumn<qreal>("track");
+        QTest::newRow("bare") << QByteArray() << 40.0;
+        QTest::newRow("bare small") << QByteArray("small: true") << 32.0;
+        QTest::newRow("labelled") << QByteArray("text: \"Share\"") << 40.0;
+    }
+    void toggleHoldsItsTrack()
+    {
+        QFETCH(QByteArray, props);
+        QFETCH(qreal, track);
+        auto toggle = create("Ui.Toggle { objectName: \"t\"; " + props + " }");
+        QVERIFY(toggle);
+        auto *item = qobject_cast<QQuickItem *>(toggle.get());
+        auto *indicator = item->property("indicator").value<QQuickItem *>();
+        QVERIFY(indicator);
+        QCOMPARE(indicator->width(), track);
+        QVERIFY2(item->width() >= indicator->x() + indicator->width() + item->property("rightPadding").toReal(),
+                 qPrintable(QStringLiteral("width %1, track ends at %2").arg(item->width()).arg(indicator->x() + indicator->width())));
+    }
+
     void powerZone_data()
     {
         QTest::addColumn<double>("ratio");
