@@ -54,10 +54,8 @@ Ui.SelectableCard {
         }
         RowLayout {
             spacing: 6
-            Switch {
+            Ui.Toggle {
                 objectName: "settingsLiveSwitch"
-                palette.dark: Ui.Palette.mint
-                palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
                 checked: card.session ? card.session.liveEarth : false
                 Accessible.name: EarthText.liveSwitch
                 ToolTip.visible: hovered
@@ -72,10 +70,8 @@ Ui.SelectableCard {
         RowLayout {
             visible: ride.canShare
             spacing: 6
-            Switch {
+            Ui.Toggle {
                 objectName: "settingsShareSwitch"
-                palette.dark: Ui.Palette.mint
-                palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
                 checked: ride.shareLocation
                 Accessible.name: ride.shareLabel
                 ToolTip.visible: hovered

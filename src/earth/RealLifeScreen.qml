@@ -152,10 +152,8 @@ Item {
                 }
                 RowLayout {
                     spacing: 6
-                    Switch {
+                    Ui.Toggle {
                         objectName: "liveSwitch"
-                        palette.dark: Ui.Palette.mint
-                        palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
                         checked: screen.session ? screen.session.liveEarth : false
                         enabled: !pane.busy
                         Accessible.name: EarthText.liveSwitch

@@ -143,11 +143,12 @@ Item {
                         visible: ride.canShare
                         anchors.fill: parent
                         spacing: 6
-                        Switch {
+                        Ui.Toggle {
                             id: shareSwitch
                             objectName: "shareSwitch"
-                            palette.dark: Ui.Palette.mint
-                            palette.midlight: Ui.Palette.tint(Ui.Palette.muted, 0.3)
+                            // Fits the row's 24 points.
+                            small: true
+                            verticalPadding: 0
                             checked: ride.shareLocation
                             Accessible.name: EarthText.shareMyPosition
                             onToggled: {
