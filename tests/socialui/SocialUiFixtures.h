@@ -3,6 +3,11 @@
 #include "reallife/RealTrack.h"
 #include "social/OnlineSocial.h"
 #include "socialui/DetailSession.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 
 #include <QStringList>
 
@@ -21,6 +26,17 @@ inline std::shared_ptr<const RealTrack> straightRoute(const QString &id, const Q
     for (int k = 0; k <= steps; ++k)
         samples.push_back({length * k / steps, 10, 0});
     return RealTrack::make(id, reverseID, name, QString(), length, TrackMap(53.5, 10), std::move(samples));
+}
+
+// A GPX file of tests/socialui/data as the friend sent it, copied into the rider's `downloads`;
+// an empty URL when it cannot be copied.
+inline QUrl sentGpx(const QDir &downloads, const QString &file)
+{
+    const QString path = downloads.filePath(file);
+    QFile::remove(path);
+    if (!QFile::copy(sourcePath(QStringLiteral("tests/socialui/data/") + file), path))
+        return {};
+    return QUrl::fromLocalFile(path);
 }
 
 inline OnlineFriend friendEntry(const QString &username, const QString &status, bool live = false,
