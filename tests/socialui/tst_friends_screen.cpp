@@ -116,6 +116,19 @@ class TestFriendsScreen : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("detailImport"), QString("Import GPX"), 20000);
     }
 
+    // Imports `file` on the detail page and sees `route` taken: one more route, saved, and the
+    // missing-route card gone.
+    void importedOnDetail(const QString &file, const std::shared_ptr<const RealTrack> &route)
+    {
+        const qsizetype known = m_pane->tracks().size();
+        importOnDetail(file);
+        QTRY_VERIFY(!m_quick.shown("missingRoute"));
+        QCOMPARE(m_pane->tracks().size(), known + 1);
+        QCOMPARE(m_pane->tracks().last()->id(), route->id());
+        QVERIFY(RealTrackStore::shared().load(route->id()));
+        QVERIFY(m_quick.shown("detailPreview"));
+    }
+
     void clickPopup(const QString &name)
     {
         QQuickItem *button = nullptr;
@@ -136,23 +149,7 @@ private slots:
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session);
-        const QByteArray source = R"(
-import QtQuick
-import Pedalmoor.Ui as Ui
-import Pedalmoor.SocialUi
-Window {
-    id: window
-    required property FriendsPane pane
-    property url nextFile
-    property int chosen: 0
-    width: 820; height: 405; color: Ui.Palette.background
-    FriendsScreen {
-        x: 20; y: 20; width: 780; height: 365; pane: window.pane
-        gpxChooser: function(importer) { window.chosen += 1; importer.importFile(window.nextFile) }
-    }
-}
-)";
-        QVERIFY(m_quick.open(source, {{"pane", QVariant::fromValue(m_pane.get())}}));
+        QVERIFY(m_quick.open(test::friendsScreenWindow({780, 365}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
     void cleanupTestCase()
@@ -461,21 +458,13 @@ Window {
         QVERIFY(m_quick.shown("missingRoute"));
         QCOMPARE(m_pane->tracks().size(), known);
 
-        importOnDetail("Harbour loop reversed.gpx");
-        QTRY_VERIFY(!m_quick.shown("missingRoute"));
-        QCOMPARE(m_pane->tracks().size(), known + 1);
-        QCOMPARE(m_pane->tracks().last()->id(), harbour->id());
-        QVERIFY(RealTrackStore::shared().load(harbour->id()));
-        QVERIFY(m_quick.shown("detailPreview"));
+        importedOnDetail("Harbour loop reversed.gpx", harbour);
         QVERIFY(m_quick.shown("liveScenery"));
 
         openRide(ridgeRide);
         QTRY_VERIFY(m_quick.shown("missingRoute"));
-        importOnDetail("Ridge climb.gpx");
-        QTRY_VERIFY(!m_quick.shown("missingRoute"));
+        importedOnDetail("Ridge climb.gpx", ridge);
         QCOMPARE(m_pane->tracks().size(), known + 2);
-        QCOMPARE(m_pane->tracks().last()->id(), ridge->id());
-        QVERIFY(RealTrackStore::shared().load(ridge->id()));
         QVERIFY(m_quick.shown("previewMap"));
         QCOMPARE(m_quick.text("previewTitle"), ridge->name());
         QCOMPARE(m_quick.item("previewThumbnail")->height(), 117.0);

@@ -118,23 +118,7 @@ private slots:
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, nullptr, [] { return false; });
-        const QByteArray source = R"(
-import QtQuick
-import Pedalmoor.Ui as Ui
-import Pedalmoor.SocialUi
-Window {
-    id: window
-    required property FriendsPane pane
-    property url nextFile
-    property int chosen: 0
-    width: 880; height: 540; color: Ui.Palette.background
-    FriendsScreen {
-        x: 20; y: 20; width: 840; height: 500; pane: window.pane
-        gpxChooser: function(importer) { window.chosen += 1; importer.importFile(window.nextFile) }
-    }
-}
-)";
-        QVERIFY(m_quick.open(source, {{"pane", QVariant::fromValue(m_pane.get())}}));
+        QVERIFY(m_quick.open(test::friendsScreenWindow({840, 500}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
     void cleanupTestCase()
