@@ -183,7 +183,8 @@ void FriendsPane::setPage(const SocialPage &page)
         if (m_detail)
             m_detail.release()->deleteLater();
         if (const auto target = detailTarget(page)) {
-            m_detail = std::make_unique<RideDetail>(m_online, m_session, *target, &m_tracks, m_clock);
+            m_detail = std::make_unique<RideDetail>(m_online, m_session, *target, &m_tracks, m_clock,
+                                                    m_previewOnly && m_previewOnly());
             connect(m_detail.get(), &RideDetail::leave, this, [this] {
                 QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
             });

@@ -217,6 +217,7 @@ Item {
         RideDetailPage {
             pane: screen.pane
             detail: screen.pane.detail
+            gpxChooser: screen.gpxChooser
         }
     }
     Component {

@@ -5,6 +5,7 @@
 #include "social/SocialClient.h"
 #include "socialui/FriendsRules.h"
 #include "socialui/PlannerTimes.h"
+#include "socialui/RoutePreview.h"
 #include "socialui/SocialUiTexts.h"
 
 #include <QVariantMap>
@@ -46,18 +47,32 @@ RideDetailControls rideDetailControls(const RideDetailState &s)
 }
 
 RideDetail::RideDetail(Multiplayer *online, DetailSession *session, const Target &target, RouteList *tracks,
-                       std::function<double()> clock, QObject *parent)
+                       std::function<double()> clock, bool previewOnly, QObject *parent)
     : QObject(parent), m_online(online), m_session(session), m_target(target), m_tracks(tracks),
-      m_clock(std::move(clock))
+      m_clock(std::move(clock)), m_previewOnly(previewOnly)
 {
     connect(online, &Multiplayer::changed, this, &RideDetail::changed);
+    makeImporter();
+}
+
+void RideDetail::makeImporter()
+{
+    // The control on the screen may still be drawing the old one: it goes once the events run.
+    // Being a child, no import of it outlives the page.
+    if (m_import)
+        m_import->deleteLater();
+    m_import = new ImportSocialRoute(courseID(), m_previewOnly,
+                                     [this](const std::shared_ptr<const RealTrack> &route) { addRoute(route); }, this);
 }
 
 void RideDetail::setTarget(const Target &target)
 {
     if (target.index() != m_target.index())
         return;
+    const QString before = courseID();
     m_target = target;
+    if (courseID() != before)
+        makeImporter();
     emit changed();
 }
 
@@ -116,6 +131,12 @@ bool RideDetail::offersReverse() const
 QString RideDetail::courseTitle() const
 {
     return routeTitle(courseID(), *m_tracks, routeName());
+}
+
+QVariant RideDetail::courseWorld() const
+{
+    const auto world = course();
+    return world ? QVariant::fromValue(*world) : QVariant();
 }
 
 bool RideDetail::joinable() const

@@ -5,10 +5,12 @@
 #include "social/RideJoin.h"
 #include "social/Multiplayer.h"
 #include "socialui/DetailSession.h"
+#include "socialui/ImportSocialRoute.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -70,6 +72,8 @@ class RideDetail : public QObject
     Q_PROPERTY(QString routeName READ routeName NOTIFY changed)
     Q_PROPERTY(bool offersReverse READ offersReverse NOTIFY changed)
     Q_PROPERTY(QString courseTitle READ courseTitle NOTIFY changed)
+    Q_PROPERTY(QVariant courseWorld READ courseWorld NOTIFY changed)
+    Q_PROPERTY(pm::ImportSocialRoute *importer READ importer NOTIFY changed)
     Q_PROPERTY(bool joinable READ joinable NOTIFY changed)
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
     Q_PROPERTY(QVariantList guestLines READ guestLines NOTIFY changed)
@@ -102,12 +106,14 @@ class RideDetail : public QObject
 public:
     using Target = std::variant<OnlineFriend, ScheduledRide>;
 
+    // `previewOnly`: the session only previews, so an imported route is not saved.
     RideDetail(Multiplayer *online, DetailSession *session, const Target &target, RouteList *tracks,
-               std::function<double()> clock, QObject *parent = nullptr);
+               std::function<double()> clock, bool previewOnly = false, QObject *parent = nullptr);
 
     bool isEvent() const { return std::holds_alternative<ScheduledRide>(m_target); }
     const Target &target() const { return m_target; }
-    // The same friend or ride as the social data now tell it; the view state stays.
+    // The same friend or ride as the social data now tell it; the view state stays. A course
+    // that changed gets an import control expecting the new route.
     void setTarget(const Target &target);
     QString courseID() const;
     QString title() const;
@@ -116,6 +122,10 @@ public:
     QString routeName() const;
     bool offersReverse() const;
     QString courseTitle() const;
+    // The course for the route preview: a RideWorld in a QVariant; empty when it does not resolve.
+    QVariant courseWorld() const;
+    // The missing-route card's "Import GPX": expects the ride's route (either direction).
+    ImportSocialRoute *importer() const { return m_import; }
     bool joinable() const;
     // The right column's lines above the answer row, and (for a ride) those below its divider:
     // {text, style} with style "time", "heading", "heading-mint", "headline", "mint", "muted", "caption",
@@ -185,12 +195,15 @@ private:
     std::shared_ptr<const RealTrack> reverseCandidate() const;
     std::optional<RideWorld> course() const;
     void afterPress(std::function<void()> step);
+    void makeImporter();
 
     QPointer<Multiplayer> m_online;
     DetailSession *m_session;
     Target m_target;
     RouteList *m_tracks;
     std::function<double()> m_clock;
+    bool m_previewOnly;
+    ImportSocialRoute *m_import = nullptr; // a child
     bool m_joining = false;
     int m_joinToken = 0;
     bool m_changed = false;

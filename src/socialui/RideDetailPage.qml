@@ -11,6 +11,9 @@ ColumnLayout {
     id: page
     required property FriendsPane pane
     required property RideDetail detail
+    // How the missing-route card's "Import GPX" asks for a file (see ImportRouteButton.chooser);
+    // none: the file dialog.
+    property var gpxChooser: null
     spacing: 12
 
     Component.onDestruction: if (page.detail) page.detail.cancelJoin()
@@ -91,16 +94,12 @@ ColumnLayout {
             Layout.maximumWidth: 360
             Layout.fillHeight: true
             Layout.alignment: Qt.AlignTop
-            Ui.SelectableCard {
+            SocialRoutePreview {
+                objectName: "detailPreview"
                 visible: page.detail.resolves
                 Layout.fillWidth: true
-                implicitHeight: 117
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Ui.Symbol { name: "mountain.2.fill"; size: 30; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
-                    Ui.PlainText { objectName: "courseTitle"; text: page.detail.courseTitle; font.pixelSize: 17; font.bold: true }
-                }
+                world: page.detail.courseWorld
+                thumbnailHeight: 117
             }
             SheetSwitch {
                 objectName: "liveScenery"
@@ -150,6 +149,13 @@ ColumnLayout {
                         text: Strings.get("useReverse")
                         Layout.alignment: Qt.AlignHCenter
                         onClicked: page.detail.useReverseRoute()
+                    }
+                    ImportRouteButton {
+                        objectName: "detailImport"
+                        visible: !page.detail.offersReverse
+                        importer: page.detail.importer
+                        chooser: page.gpxChooser
+                        Layout.alignment: Qt.AlignHCenter
                     }
                     Item { Layout.fillHeight: true }
                 }

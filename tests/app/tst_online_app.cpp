@@ -4,15 +4,14 @@
 // setup panel and the HUD are saved there.
 
 #include "app/RideApp.h"
+#include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "support/QuickItems.h"
-#include "support/TestPython.h"
 #include "support/TestSupport.h"
 #include "ui/Fonts.h"
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -27,8 +26,7 @@ class TestOnlineApp : public QObject
     Q_OBJECT
 
     QTemporaryDir folder;
-    QProcess server;
-    QString address;
+    pm::test::FakeGameServer server;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
     std::unique_ptr<RideApp> app;
     QStringList warnings;
@@ -61,14 +59,11 @@ class TestOnlineApp : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!pm::test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
         QVERIFY(folder.isValid());
-        server.start(testPython(), {pm::test::sourcePath("tests/social/fake_game_server.py"), folder.filePath("log")});
-        QVERIFY(server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
-        address = QStringLiteral("http://127.0.0.1:%1").arg(server.readLine().trimmed().toInt());
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
 
         pm::ui::Fonts::load();
         GameServices services;
@@ -84,8 +79,7 @@ private slots:
     void cleanupTestCase()
     {
         app.reset();
-        server.kill();
-        server.waitForFinished();
+        server.stop();
     }
 
     // The top row's button shows the session's status and opens the "Ride online" pane; the
@@ -108,8 +102,8 @@ private slots:
     // A guest joins on the fake server; the pane turns to the account, rankings and "Ride online".
     void guestJoins()
     {
-        type("serverField", address);
-        QCOMPARE(game().online().address(), address);
+        type("serverField", server.base());
+        QCOMPARE(game().online().address(), server.base());
         click("signInButton");
         QTRY_VERIFY_WITH_TIMEOUT(game().online().signedIn(), 10000);
         QVERIFY(game().online().guest());
@@ -150,7 +144,7 @@ private slots:
         game().online().signOut();
         game().openPanel(QStringLiteral("Friends"));
         QTRY_VERIFY(item("friendsServerField"));
-        type("friendsServerField", address);
+        type("friendsServerField", server.base());
         type("usernameField", QStringLiteral("crew_7"));
         type("passwordField", QStringLiteral("password1"));
         click("signInButton");

@@ -72,6 +72,15 @@ public:
                 out.append(QJsonDocument::fromJson(line).object());
         return out;
     }
+    // The logged requests to `path` ("/v1/schedule"), oldest first.
+    QList<QJsonObject> logged(const QString &path) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &o : logged())
+            if (o.value(QStringLiteral("path")).toString() == path)
+                out.append(o);
+        return out;
+    }
 
 private:
     QTemporaryDir m_dir;

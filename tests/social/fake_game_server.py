@@ -257,7 +257,10 @@ async def acknowledge(request):
         elif request.path == "/v1/friends" and body.get("action") in ("remove", "decline"):
             data["friends"] = [f for f in data["friends"] if f["username"] != body["username"]]
         elif request.path == "/v1/schedule" and "title" in body:
-            ride = {"id": "Ride-%d" % (len(data["rides"]) + 10), "title": body["title"], "host": user,
+            # A new id even after a cancel: never one a listed ride carries.
+            taken = [int(r["id"].split("-")[1]) for r in data["rides"] if r["id"].split("-")[1].isdigit()]
+            number = max([len(data["rides"]) + 10] + [n + 1 for n in taken])
+            ride = {"id": "Ride-%d" % number, "title": body["title"], "host": user,
                     "world": body["world"], "routeName": body.get("routeName", ""), "startsAt": body["startsAt"],
                     "band": body["band"], "rsvp": "host",
                     "guests": [{"username": u, "name": u.capitalize(), "rsvp": "pending"} for u in body["invitees"]],

@@ -3,6 +3,12 @@
 #include "reallife/RealTrack.h"
 #include "social/OnlineSocial.h"
 #include "socialui/DetailSession.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSize>
+#include <QUrl>
 
 #include <QStringList>
 
@@ -21,6 +27,44 @@ inline std::shared_ptr<const RealTrack> straightRoute(const QString &id, const Q
     for (int k = 0; k <= steps; ++k)
         samples.push_back({length * k / steps, 10, 0});
     return RealTrack::make(id, reverseID, name, QString(), length, TrackMap(53.5, 10), std::move(samples));
+}
+
+// A GPX file of tests/socialui/data as the friend sent it, copied into the rider's `downloads`;
+// an empty URL when it cannot be copied.
+inline QUrl sentGpx(const QDir &downloads, const QString &file)
+{
+    const QString path = downloads.filePath(file);
+    QFile::remove(path);
+    if (!QFile::copy(sourcePath(QStringLiteral("tests/socialui/data/") + file), path))
+        return {};
+    return QUrl::fromLocalFile(path);
+}
+
+// A window around the Friends screen (`screen` big, 20 pt from the edges) whose "Import GPX"
+// hands over the window's `nextFile` instead of asking, and counts the asks in `chosen`.
+inline QByteArray friendsScreenWindow(QSize screen)
+{
+    return QStringLiteral(R"(
+import QtQuick
+import Pedalmoor.Ui as Ui
+import Pedalmoor.SocialUi
+Window {
+    id: window
+    required property FriendsPane pane
+    property url nextFile
+    property int chosen: 0
+    width: %1; height: %2; color: Ui.Palette.background
+    FriendsScreen {
+        x: 20; y: 20; width: %3; height: %4; pane: window.pane
+        gpxChooser: function(importer) { window.chosen += 1; importer.importFile(window.nextFile) }
+    }
+}
+)")
+        .arg(screen.width() + 40)
+        .arg(screen.height() + 40)
+        .arg(screen.width())
+        .arg(screen.height())
+        .toUtf8();
 }
 
 inline OnlineFriend friendEntry(const QString &username, const QString &status, bool live = false,

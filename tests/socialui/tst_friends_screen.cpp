@@ -1,19 +1,21 @@
 #include "online/OnlineSession.h"
 #include "online/OnlineTexts.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrack.h"
+#include "reallife/RealTrackStore.h"
 #include "socialui/FriendsPane.h"
 #include "socialui/RidePlanner.h"
+#include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "support/QuickHarness.h"
 #include "SocialUiFixtures.h"
 #include "support/QuickItems.h"
-#include "support/TestPython.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,28 +34,14 @@ class TestFriendsScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_log;
-    QString m_address;
+    test::FakeGameServer m_server;
+    QTemporaryDir m_downloads;
     std::unique_ptr<Multiplayer> m_online;
     test::RecordingSession m_session;
     std::unique_ptr<FriendsPane> m_pane;
     test::QuickHarness m_quick;
 
-    QList<QJsonObject> captured(const QString &path) const
-    {
-        QFile f(m_log);
-        QList<QJsonObject> out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value("path").toString() == path)
-                out.append(o);
-        }
-        return out;
-    }
+    QList<QJsonObject> captured(const QString &path) const { return m_server.logged(path); }
 
     void shot(const QString &name)
     {
@@ -98,6 +86,49 @@ class TestFriendsScreen : public QObject
         QTRY_VERIFY(m_pane->detail() && m_pane->page() == FriendsPane::Page::event);
     }
 
+    // A ride the rider hosts tomorrow on `route`, planned elsewhere: its id once the social data
+    // hold it, else empty.
+    QString plannedElsewhere(const QString &title, const std::shared_ptr<const RealTrack> &route)
+    {
+        auto answered = std::make_shared<bool>(false);
+        m_online->scheduleRide(title, RideWorld::route(route), QString(), QDateTime::currentSecsSinceEpoch() + 86400,
+                               false, {"ana_1"}, [answered](bool) { *answered = true; });
+        QTest::qWaitFor([&] { return *answered; }, 10000);
+        QString id;
+        QTest::qWaitFor([&] {
+            if (const auto &social = m_online->social())
+                for (const ScheduledRide &ride : social->rides)
+                    if (ride.title == title)
+                        id = ride.id;
+            return !id.isEmpty();
+        }, 10000);
+        return id;
+    }
+
+    // "Import GPX" on the detail page, with the file the chooser is to hand over; waits until
+    // the import is over.
+    void importOnDetail(const QString &file)
+    {
+        const int chosen = m_quick.window->property("chosen").toInt();
+        m_quick.window->setProperty("nextFile", test::sentGpx(QDir(m_downloads.path()), file));
+        m_quick.click("detailImport");
+        QCOMPARE(m_quick.window->property("chosen").toInt(), chosen + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("detailImport"), QString("Import GPX"), 20000);
+    }
+
+    // Imports `file` on the detail page and sees `route` taken: one more route, saved, and the
+    // missing-route card gone.
+    void importedOnDetail(const QString &file, const std::shared_ptr<const RealTrack> &route)
+    {
+        const qsizetype known = m_pane->tracks().size();
+        importOnDetail(file);
+        QTRY_VERIFY(!m_quick.shown("missingRoute"));
+        QCOMPARE(m_pane->tracks().size(), known + 1);
+        QCOMPARE(m_pane->tracks().last()->id(), route->id());
+        QVERIFY(RealTrackStore::shared().load(route->id()));
+        QVERIFY(m_quick.shown("detailPreview"));
+    }
+
     void clickPopup(const QString &name)
     {
         QQuickItem *button = nullptr;
@@ -109,40 +140,22 @@ class TestFriendsScreen : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
-        m_log = m_dir.filePath("requests.jsonl");
-        m_server.start(testPython(), {test::sourcePath("tests/social/fake_game_server.py"), m_log});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
-        const int port = m_server.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
 
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session);
-        const QByteArray source = R"(
-import QtQuick
-import Pedalmoor.Ui as Ui
-import Pedalmoor.SocialUi
-Window {
-    id: window
-    required property FriendsPane pane
-    width: 820; height: 405; color: Ui.Palette.background
-    FriendsScreen { x: 20; y: 20; width: 780; height: 365; pane: window.pane }
-}
-)";
-        QVERIFY(m_quick.open(source, {{"pane", QVariant::fromValue(m_pane.get())}}));
+        QVERIFY(m_quick.open(test::friendsScreenWindow({780, 365}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
     void cleanupTestCase()
     {
         m_quick.window.reset();
-        m_server.kill();
-        m_server.waitForFinished();
+        m_server.stop();
     }
 
     void signUp()
@@ -155,7 +168,7 @@ Window {
         QCOMPARE(m_quick.text("signInButton"), QString("Sign in and join"));
         shot("friends-signed-out");
 
-        m_quick.type("friendsServerField", m_address);
+        m_quick.type("friendsServerField", m_server.base());
         m_quick.type("usernameField", "crew_7");
         m_quick.type("passwordField", "password1");
         m_quick.click("tab Sign up");
@@ -249,6 +262,7 @@ Window {
         QTRY_VERIFY(m_quick.shown("missingRoute"));
         QCOMPARE(m_quick.text("detailTitle"), QString("Harbour spin"));
         QVERIFY(!m_quick.shown("useReverse"));
+        QVERIFY(m_quick.shown("detailImport"));
         QVERIFY(!m_quick.shown("joinButton"));
         shot("friends-ride-detail-missing-route");
 
@@ -256,6 +270,7 @@ Window {
         const QString gpx = QString("0123456789abcdef").repeated(2);
         m_pane->addTracks({test::straightRoute(QString("fedcba9876543210").repeated(2), gpx, "Harbour loop")});
         QTRY_VERIFY(m_quick.shown("useReverse"));
+        QVERIFY(!m_quick.shown("detailImport"));
         m_quick.click("useReverse");
         QTRY_VERIFY(!m_quick.shown("missingRoute"));
         QCOMPARE(m_pane->tracks().size(), 3);
@@ -414,11 +429,54 @@ Window {
         QVERIFY(m_quick.popupItem("ride Ride-7"));
     }
 
+    // Rides on GPX routes this Mac lacks: the missing-route card's "Import GPX" takes the friend's
+    // file through the chooser. Another road is refused and the card stays; the road recorded the
+    // other way round is turned to the ride's direction; the ride's own file is taken as it is.
+    // Either way the route is saved and the card gives way to the route preview.
+    void importsTheMissingRoute()
+    {
+        const auto harbour = loadGPXTrack(test::sentGpx(QDir(m_downloads.path()), "Harbour loop.gpx"), false);
+        const auto ridge = loadGPXTrack(test::sentGpx(QDir(m_downloads.path()), "Ridge climb.gpx"), false);
+        const QString harbourRide = plannedElsewhere("Harbour laps", harbour);
+        const QString ridgeRide = plannedElsewhere("Ridge repeats", ridge);
+        QVERIFY2(!harbourRide.isEmpty() && !ridgeRide.isEmpty(), qPrintable(m_online->socialErrorText()));
+        const qsizetype known = m_pane->tracks().size();
+
+        m_pane->openEvent(harbourRide);
+        QTRY_VERIFY(m_quick.shown("missingRoute"));
+        QVERIFY(!m_quick.shown("detailPreview"));
+        QVERIFY(!m_quick.shown("useReverse"));
+        QVERIFY(m_quick.shown("detailImport"));
+        shot("friends-ride-detail-import");
+
+        importOnDetail("Ridge climb.gpx");
+        QTRY_VERIFY(m_quick.popupItem("importAlertMessage") && m_quick.popupItem("importAlertMessage")->isVisible());
+        QCOMPARE(m_quick.popupItem("importAlertMessage")->property("text").toString(),
+                 QString("Different route. Ask for the original GPX and try again."));
+        clickPopup("importAlertOK");
+        QTRY_VERIFY(!m_pane->detail()->importer()->hasError());
+        QVERIFY(m_quick.shown("missingRoute"));
+        QCOMPARE(m_pane->tracks().size(), known);
+
+        importedOnDetail("Harbour loop reversed.gpx", harbour);
+        QVERIFY(m_quick.shown("liveScenery"));
+
+        openRide(ridgeRide);
+        QTRY_VERIFY(m_quick.shown("missingRoute"));
+        importedOnDetail("Ridge climb.gpx", ridge);
+        QCOMPARE(m_pane->tracks().size(), known + 2);
+        QVERIFY(m_quick.shown("previewMap"));
+        QCOMPARE(m_quick.text("previewTitle"), ridge->name());
+        QCOMPARE(m_quick.item("previewThumbnail")->height(), 117.0);
+        shot("friends-ride-detail-preview");
+        m_pane->openOverview();
+    }
+
     void wrongPassword()
     {
         m_online->signOut();
         QTRY_COMPARE(m_pane->content(), FriendsPane::Content::signIn);
-        m_quick.type("friendsServerField", m_address);
+        m_quick.type("friendsServerField", m_server.base());
         m_quick.click("tab Sign in");
         QVERIFY(!m_quick.shown("nameField"));
         m_quick.type("usernameField", "crew_7");

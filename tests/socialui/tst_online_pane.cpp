@@ -1,13 +1,11 @@
 #include "online/OnlineSession.h"
+#include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
-#include "support/TestPython.h"
 #include "support/TestSupport.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -22,9 +20,7 @@ class TestOnlinePane : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_address;
+    test::FakeGameServer m_server;
     std::unique_ptr<Multiplayer> m_online;
     test::QuickHarness m_quick;
 
@@ -33,13 +29,10 @@ class TestOnlinePane : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
-        m_server.start(testPython(), {test::sourcePath("tests/social/fake_game_server.py"), m_dir.filePath("log")});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
-        m_address = QStringLiteral("http://127.0.0.1:%1").arg(m_server.readLine().trimmed().toInt());
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         const QByteArray source = R"(
 import QtQuick
@@ -58,8 +51,7 @@ Window {
     void cleanupTestCase()
     {
         m_quick.window.reset();
-        m_server.kill();
-        m_server.waitForFinished();
+        m_server.stop();
     }
 
     void signedOut()
@@ -68,7 +60,7 @@ Window {
         QCOMPARE(m_quick.text("signInButton"), QString("Join as guest"));
         QVERIFY(!m_quick.item("useDefault")->isEnabled());
         shot("online-pane-signed-out");
-        m_quick.type("serverField", m_address);
+        m_quick.type("serverField", m_server.base());
         QVERIFY(m_quick.item("useDefault")->isEnabled());
     }
 
@@ -93,7 +85,7 @@ Window {
 
     void accountSeesRankings()
     {
-        m_quick.type("serverField", m_address);
+        m_quick.type("serverField", m_server.base());
         m_quick.click("tab Sign in");
         m_quick.type("usernameField", "crew_7");
         m_quick.type("passwordField", "password1");

@@ -1,5 +1,8 @@
 #include "socialui/RideDetail.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrack.h"
 #include "social/Multiplayer.h"
+#include "socialui/RoutePreview.h"
 #include "SocialUiFixtures.h"
 
 #include <QTest>
@@ -22,9 +25,10 @@ class TestRideDetail : public QObject
         test::RecordingSession session;
         RouteList tracks;
         std::unique_ptr<RideDetail> detail;
-        explicit Page(const RideDetail::Target &target, RouteList routes = {}) : tracks(std::move(routes))
+        explicit Page(const RideDetail::Target &target, RouteList routes = {}, bool previewOnly = false)
+            : tracks(std::move(routes))
         {
-            detail = std::make_unique<RideDetail>(&online, &session, target, &tracks, [] { return now; });
+            detail = std::make_unique<RideDetail>(&online, &session, target, &tracks, [] { return now; }, previewOnly);
         }
     };
 
@@ -145,6 +149,49 @@ private slots:
         QVERIFY(!guest.detail->showsCancel() && guest.detail->showsAnswers());
         QCOMPARE(guest.detail->goingTitle(), QString("✓ Going"));
         QVERIFY(!guest.detail->showsJoin() && !guest.detail->showsSetup());
+    }
+
+    // The preview's course and the import control both follow the target's course: an import
+    // that matches it joins the routes and the course resolves; a friend who moved to another
+    // route gets a control that expects the new one.
+    void importFollowsTheCourse()
+    {
+        const auto fixture = [](const QString &file) {
+            return QUrl::fromLocalFile(test::sourcePath(QStringLiteral("tests/socialui/data/") + file));
+        };
+        const auto harbour = loadGPXTrack(fixture("Harbour loop.gpx"), false);
+        const auto ridge = loadGPXTrack(fixture("Ridge climb.gpx"), false);
+        auto live = test::friendEntry("ana_1", "friend", true, "gpx-" + harbour->reverseID());
+        Page page(live, {}, true);
+        QVERIFY(!page.detail->courseWorld().isValid());
+        ImportSocialRoute *first = page.detail->importer();
+        QVERIFY(first);
+
+        // The friend rides the loop the other way round: the file is turned to match.
+        page.detail->importer()->importFile(fixture("Harbour loop.gpx"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.detail->importer()->busy(), 20000);
+        QVERIFY(!page.detail->importer()->hasError());
+        QCOMPARE(page.tracks.size(), 1);
+        QCOMPARE(page.tracks.first()->id(), harbour->reverseID());
+        QVERIFY(page.detail->resolves() && !page.detail->missingRoute());
+        const auto world = routepreview::worldOf(page.detail->courseWorld());
+        QVERIFY(world && world->isRoute());
+        QCOMPARE(world->rawValue(), "gpx-" + harbour->reverseID());
+
+        // The same course again keeps the control; another course replaces it.
+        page.detail->setTarget(live);
+        QCOMPARE(page.detail->importer(), first);
+        live.liveWorld = "gpx-" + ridge->id();
+        page.detail->setTarget(live);
+        QVERIFY(page.detail->importer() != first);
+        QVERIFY(page.detail->missingRoute());
+        page.detail->importer()->importFile(fixture("Harbour loop.gpx"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.detail->importer()->busy(), 20000);
+        QCOMPARE(page.detail->importer()->error(), QString("Different route. Ask for the original GPX and try again."));
+        QCOMPARE(page.tracks.size(), 1);
+        page.detail->importer()->importFile(fixture("Ridge climb.gpx"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.tracks.size() == 2, 20000);
+        QVERIFY(page.detail->resolves());
     }
 
     void ridesSetupGoesToTheSession()

@@ -2,21 +2,22 @@
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealTrack.h"
 #include "reallife/RealTrackStore.h"
+#include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "socialui/FriendsPane.h"
 #include "socialui/ImportSocialRoute.h"
 #include "socialui/RidePlanner.h"
 #include "socialui/SocialUiTexts.h"
+#include "SocialUiFixtures.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
-#include "support/TestPython.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -36,26 +37,12 @@ class TestRidePlanner : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_log;
-    QString m_address;
+    test::FakeGameServer m_server;
     std::unique_ptr<Multiplayer> m_online;
     std::unique_ptr<FriendsPane> m_pane;
     test::QuickHarness m_quick;
 
-    QList<QJsonObject> captured(const QString &path) const
-    {
-        QFile f(m_log);
-        QList<QJsonObject> out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value("path").toString() == path)
-                out.append(o);
-        }
-        return out;
-    }
+    QList<QJsonObject> captured(const QString &path) const { return m_server.logged(path); }
 
     void shot(test::QuickHarness &ui, const QString &name)
     {
@@ -69,14 +56,7 @@ class TestRidePlanner : public QObject
     }
 
     // A GPX file as the friend sent it, copied into the rider's downloads.
-    QUrl sent(const QString &file)
-    {
-        const QString path = m_dir.filePath(file);
-        QFile::remove(path);
-        if (!QFile::copy(test::sourcePath("tests/socialui/data/" + file), path))
-            return {};
-        return QUrl::fromLocalFile(path);
-    }
+    QUrl sent(const QString &file) { return test::sentGpx(QDir(m_dir.path()), file); }
 
     // The visible friend rows of the planner, top to bottom.
     QStringList inviteRows()
@@ -126,16 +106,10 @@ class TestRidePlanner : public QObject
 private slots:
     void initTestCase()
     {
-        QString error;
-        if (!runPythonScript(QStringLiteral("import aiohttp"), {}, &error))
+        if (!test::FakeGameServer::runnable())
             QSKIP("python3-aiohttp is needed for the fake game server");
-        m_log = m_dir.filePath("requests.jsonl");
-        m_server.start(testPython(), {test::sourcePath("tests/social/fake_game_server.py"), m_log});
-        QVERIFY(m_server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
-        const int port = m_server.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
 
         // A route the rider imported in Real Life earlier.
         RealTrackStore::shared().save(*loadGPXTrack(sent("Ridge climb.gpx"), false));
@@ -144,35 +118,18 @@ private slots:
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, nullptr, [] { return false; });
-        const QByteArray source = R"(
-import QtQuick
-import Pedalmoor.Ui as Ui
-import Pedalmoor.SocialUi
-Window {
-    id: window
-    required property FriendsPane pane
-    property url nextFile
-    property int chosen: 0
-    width: 880; height: 540; color: Ui.Palette.background
-    FriendsScreen {
-        x: 20; y: 20; width: 840; height: 500; pane: window.pane
-        gpxChooser: function(importer) { window.chosen += 1; importer.importFile(window.nextFile) }
-    }
-}
-)";
-        QVERIFY(m_quick.open(source, {{"pane", QVariant::fromValue(m_pane.get())}}));
+        QVERIFY(m_quick.open(test::friendsScreenWindow({840, 500}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
     void cleanupTestCase()
     {
         m_quick.window.reset();
-        m_server.kill();
-        m_server.waitForFinished();
+        m_server.stop();
     }
 
     void signIn()
     {
-        m_quick.type("friendsServerField", m_address);
+        m_quick.type("friendsServerField", m_server.base());
         m_quick.type("usernameField", "crew_plan");
         m_quick.type("passwordField", "password1");
         m_quick.click("signInButton");
