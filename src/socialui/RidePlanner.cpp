@@ -126,6 +126,15 @@ int RidePlanner::worldCount() const
     return int(RideWorld::allCases().size());
 }
 
+QString RidePlanner::sectionAt(int index) const
+{
+    if (index == 0)
+        return socialuitext::virtualWorlds;
+    if (index == worldCount() && !m_tracks->empty())
+        return socialuitext::realLifeSection;
+    return {};
+}
+
 RideWorld RidePlanner::course() const
 {
     return m_choice.value_or(m_initial);

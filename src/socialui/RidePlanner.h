@@ -90,6 +90,9 @@ public:
     QString zone() const;
     QStringList courses() const;
     int worldCount() const;
+    // The heading of the route menu's section that starts at `index` ("Virtual worlds" before
+    // the built-in worlds, "Real Life" before the first route), else empty.
+    Q_INVOKABLE QString sectionAt(int index) const;
     int courseIndex() const;
     void setCourseIndex(int index);
     QString courseTitle() const;

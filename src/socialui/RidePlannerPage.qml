@@ -114,12 +114,36 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 10
                 ComboBox {
+                    id: coursePicker
                     objectName: "coursePicker"
                     Accessible.name: "Route"
                     Layout.fillWidth: true
                     model: page.planner.courses
                     currentIndex: page.planner.courseIndex
                     onActivated: index => page.planner.courseIndex = index
+                    // The built-in worlds, then the rider's routes, each under its heading.
+                    delegate: ItemDelegate {
+                        id: courseEntry
+                        required property int index
+                        required property string modelData
+                        readonly property string section: page.planner.sectionAt(index)
+                        objectName: "course_" + index
+                        width: ListView.view ? ListView.view.width : implicitWidth
+                        highlighted: coursePicker.highlightedIndex === index
+                        topPadding: section === "" ? 6 : sectionHeading.implicitHeight + 12
+                        text: modelData
+                        Ui.PlainText {
+                            id: sectionHeading
+                            objectName: courseEntry.section === "" ? "" : "courseSection_" + courseEntry.index
+                            visible: courseEntry.section !== ""
+                            x: courseEntry.leftPadding
+                            y: 6
+                            text: courseEntry.section
+                            font.pixelSize: 11
+                            font.bold: true
+                            color: Ui.Palette.muted
+                        }
+                    }
                 }
                 ImportRouteButton {
                     objectName: "plannerImport"

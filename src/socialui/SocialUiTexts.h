@@ -144,6 +144,8 @@ inline const QString inviteFriends = QStringLiteral("INVITE FRIENDS");
 inline const QString noFriendsToInvite =
     QStringLiteral("Add a friend first to invite them. You can also schedule a solo ride.");
 inline const QString findFriend = QStringLiteral("Find a friend");
+inline const QString virtualWorlds = QStringLiteral("Virtual worlds");
+inline const QString realLifeSection = QStringLiteral("Real Life");
 inline const QString includeRouteName = QStringLiteral("Include route name in invitation");
 inline const QString worldNote =
     QStringLiteral("Invited riders see the title, host, guest list and responses. Stay together adjusts virtual speed.");

@@ -37,6 +37,7 @@ class TestRidePlanner : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QStringList m_sections;
     test::FakeGameServer m_server;
     std::unique_ptr<Multiplayer> m_online;
     std::unique_ptr<FriendsPane> m_pane;
@@ -76,8 +77,9 @@ class TestRidePlanner : public QObject
         return out;
     }
 
-    // Opens the route menu and clicks the entry with this text.
-    bool pickCourse(const QString &title)
+    // Opens the route menu and clicks the entry with this text; `m_sections` holds the menu's
+    // section headings as "<entry index> <heading>".
+    bool pickCourse(const QString &title, const QString &openShot = {})
     {
         m_quick.click("coursePicker");
         QQuickItem *entry = nullptr;
@@ -94,11 +96,21 @@ class TestRidePlanner : public QObject
             while (root->parentItem())
                 root = root->parentItem();
             entry = walk(root);
+            m_sections.clear();
+            std::function<void(QQuickItem *)> headings = [&](QQuickItem *i) {
+                if (i->objectName().startsWith("courseSection_") && i->isVisible())
+                    m_sections << i->objectName().mid(14) + ' ' + i->property("text").toString();
+                for (QQuickItem *c : i->childItems())
+                    headings(c);
+            };
+            headings(root);
             return entry != nullptr;
         };
         if (!QTest::qWaitFor(found, 3000))
             return false;
         QTest::qWait(300); // the menu's opening transition
+        if (!openShot.isEmpty())
+            shot(m_quick, openShot);
         m_quick.click(entry);
         return true;
     }
@@ -182,8 +194,13 @@ private slots:
         m_quick.type("rideTitleField", "Night laps");
         shot(m_quick, "planner-preview-world");
 
-        // A saved Real Life route is in the menu too.
-        QVERIFY(pickCourse("Ridge climb"));
+        // A saved Real Life route is in the menu too, under its own heading after the worlds.
+        QVERIFY(pickCourse("Ridge climb", "planner-route-menu"));
+        QCOMPARE(m_sections, (QStringList{"0 Virtual worlds", "8 Real Life"}));
+        QCOMPARE(planner->sectionAt(0), QString("Virtual worlds"));
+        QCOMPARE(planner->sectionAt(1), QString());
+        QCOMPARE(planner->sectionAt(planner->worldCount()), QString("Real Life"));
+        QCOMPARE(planner->sectionAt(planner->worldCount() + 1), QString());
         QTRY_COMPARE(planner->courseTitle(), QString("Ridge climb"));
         QVERIFY(m_quick.shown("previewMap"));
         QVERIFY(!m_quick.shown("previewPicture"));
