@@ -43,7 +43,7 @@ public:
             *error = m_process.errorString();
             return false;
         }
-        QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 20000);
+        (void)QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 20000);
         m_port = m_process.canReadLine() ? m_process.readLine().trimmed().toInt() : 0;
         if (m_port <= 0)
             *error = QString::fromUtf8(m_process.readAllStandardError());
