@@ -280,7 +280,7 @@ void FriendsPane::tick()
 void FriendsPane::sessionChanged()
 {
     if (m_detail)
-        m_detail->refresh();
+        m_detail->sessionMayHaveChanged();
 }
 
 void FriendsPane::refresh()

@@ -53,6 +53,7 @@ RideDetail::RideDetail(Multiplayer *online, DetailSession *session, const Target
 {
     connect(online, &Multiplayer::changed, this, &RideDetail::changed);
     makeImporter();
+    m_shownSession = shownSession();
 }
 
 void RideDetail::makeImporter()
@@ -400,6 +401,21 @@ void RideDetail::endRide()
 void RideDetail::changeSetup()
 {
     afterPress([this] { m_session->showSetup(); });
+}
+
+RideDetail::ShownSession RideDetail::shownSession() const
+{
+    return {m_session->preview(),  m_session->source(),       m_session->mode(),      m_session->canStart(),
+            m_session->liveEarth(), m_session->friendsShown(), m_session->hasProblem()};
+}
+
+void RideDetail::sessionMayHaveChanged()
+{
+    const ShownSession shown = shownSession();
+    if (shown == m_shownSession)
+        return;
+    m_shownSession = shown;
+    emit changed();
 }
 
 } // namespace pm

@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <tuple>
 #include <variant>
 
 namespace pm {
@@ -183,8 +184,11 @@ public:
     Q_INVOKABLE void endRide();
     // "Change setup": Ride setup in place of the Friends sheet.
     Q_INVOKABLE void changeSetup();
-    // The routes, the social data or the ride session changed under the page.
+    // The routes or the social data changed under the page.
     void refresh() { emit changed(); }
+    // The ride session may have changed (it is asked on every tick): the page is redrawn only
+    // when what it shows of the session did.
+    void sessionMayHaveChanged();
 
 signals:
     void changed();
@@ -199,6 +203,11 @@ private:
 
     QPointer<Multiplayer> m_online;
     DetailSession *m_session;
+    // What the page shows of the session: preview, input, mode, can start, live scenery, Friends
+    // in front, a problem.
+    using ShownSession = std::tuple<bool, RideInput, Mode, bool, bool, bool, bool>;
+    ShownSession shownSession() const;
+    ShownSession m_shownSession;
     Target m_target;
     RouteList *m_tracks;
     std::function<double()> m_clock;

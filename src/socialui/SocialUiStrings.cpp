@@ -118,6 +118,8 @@ QString SocialUiStrings::get(const QString &name)
         {QStringLiteral("inviteFriends"), socialuitext::inviteFriends},
         {QStringLiteral("noFriendsToInvite"), socialuitext::noFriendsToInvite},
         {QStringLiteral("findFriend"), socialuitext::findFriend},
+        {QStringLiteral("virtualWorlds"), socialuitext::virtualWorlds},
+        {QStringLiteral("realLifeSection"), socialuitext::realLifeSection},
         {QStringLiteral("includeRouteName"), socialuitext::includeRouteName},
         {QStringLiteral("worldNote"), socialuitext::worldNote},
         {QStringLiteral("routeInviteNote"), socialuitext::routeInviteNote},

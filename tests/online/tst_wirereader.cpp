@@ -26,7 +26,7 @@ private slots:
         QTest::newRow("leading zero") << QByteArray(R"([01])") << false;
         QTest::newRow("bare dot") << QByteArray(R"([1.])") << false;
         QTest::newRow("plus") << QByteArray(R"([+1])") << false;
-        QTest::newRow("single quotes") << QByteArray("{\x27a\x27:1}") << false;
+        QTest::newRow("single quotes") << QByteArray(R"({'a':1})") << false;
         QTest::newRow("control character in string") << QByteArray("[\"a\tb\"]") << false;
         QTest::newRow("bad escape") << QByteArray("[\"\\x\"]") << false;
         QTest::newRow("short unicode escape") << QByteArray("[\"\\u12\"]") << false;

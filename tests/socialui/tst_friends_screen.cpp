@@ -93,9 +93,10 @@ class TestFriendsScreen : public QObject
         auto answered = std::make_shared<bool>(false);
         m_online->scheduleRide(title, RideWorld::route(route), QString(), QDateTime::currentSecsSinceEpoch() + 86400,
                                false, {"ana_1"}, [answered](bool) { *answered = true; });
-        QTest::qWaitFor([&] { return *answered; }, 10000);
+        if (!QTest::qWaitFor([&] { return *answered; }, 10000))
+            return {};
         QString id;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             if (const auto &social = m_online->social())
                 for (const ScheduledRide &ride : social->rides)
                     if (ride.title == title)
