@@ -132,6 +132,14 @@ ColumnLayout {
                         highlighted: coursePicker.highlightedIndex === index
                         topPadding: section === "" ? 6 : sectionHeading.implicitHeight + 12
                         text: modelData
+                        // Route names come from the riders' GPX files: never read as markup.
+                        contentItem: Ui.PlainText {
+                            text: courseEntry.text
+                            font: courseEntry.font
+                            color: courseEntry.highlighted ? courseEntry.palette.highlightedText : courseEntry.palette.text
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         Ui.PlainText {
                             id: sectionHeading
                             objectName: courseEntry.section === "" ? "" : "courseSection_" + courseEntry.index

@@ -38,6 +38,8 @@ class TestRidePlanner : public QObject
 
     QTemporaryDir m_dir;
     QStringList m_sections;
+    QStringList m_markupEntries; // route menu entries whose text could be read as markup
+    int m_entriesSeen = 0;
     test::FakeGameServer m_server;
     std::unique_ptr<Multiplayer> m_online;
     std::unique_ptr<FriendsPane> m_pane;
@@ -97,9 +99,18 @@ class TestRidePlanner : public QObject
                 root = root->parentItem();
             entry = walk(root);
             m_sections.clear();
+            m_markupEntries.clear();
+            m_entriesSeen = 0;
             std::function<void(QQuickItem *)> headings = [&](QQuickItem *i) {
                 if (i->objectName().startsWith("courseSection_") && i->isVisible())
                     m_sections << i->objectName().mid(14) + ' ' + i->property("text").toString();
+                if (i->objectName().startsWith("course_")) {
+                    const auto *label = qvariant_cast<QQuickItem *>(i->property("contentItem"));
+                    const QVariant format = label ? label->property("textFormat") : QVariant();
+                    if (!format.isValid() || format.toInt() != 0) // Text.PlainText
+                        m_markupEntries << i->objectName();
+                    ++m_entriesSeen;
+                }
                 for (QQuickItem *c : i->childItems())
                     headings(c);
             };
@@ -197,6 +208,8 @@ private slots:
         // A saved Real Life route is in the menu too, under its own heading after the worlds.
         QVERIFY(pickCourse("Ridge climb", "planner-route-menu"));
         QCOMPARE(m_sections, (QStringList{"0 Virtual worlds", "8 Real Life"}));
+        QVERIFY(m_entriesSeen > 0);
+        QVERIFY2(m_markupEntries.isEmpty(), qPrintable(m_markupEntries.join(", ")));
         QCOMPARE(planner->sectionAt(0), QString("Virtual worlds"));
         QCOMPARE(planner->sectionAt(1), QString());
         QCOMPARE(planner->sectionAt(planner->worldCount()), QString("Real Life"));
