@@ -232,10 +232,14 @@ void TstFakeBluez::trainerStopsAnswering()
     QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::noResponse, 8000);
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(controlPointWrites(), (QStringList{"00", "07"}));
-    bool disconnected = false;
-    for (const QJsonObject &e : logSinceStart())
-        disconnected = disconnected || (e["event"] == "disconnect_request" && e["device"] == "trainer");
-    QVERIFY(disconnected);
+    // The disconnect travels over D-Bus after the status changed; the stand-in logs it on arrival.
+    const auto disconnectRequested = [&] {
+        for (const QJsonObject &e : logSinceStart())
+            if (e["event"] == "disconnect_request" && e["device"] == "trainer")
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(disconnectRequested(), 5000);
 }
 
 void TstFakeBluez::lostLinkAndReconnection()
