@@ -260,9 +260,11 @@ void TestTileReader::peerTiles()
     std::map<QString, int> perLayer;
     for (const auto &f : scenery) {
         ++perLayer[f.layer];
-        for (const auto &[k, v] : f.tags)
+        for (const auto &tag : f.tags) {
+            const QString &k = tag.first;
             QVERIFY2(std::find_if(TileReader::keptTags.begin(), TileReader::keptTags.end(), [&](const char *t) { return k == QLatin1String(t); }) !=
                          TileReader::keptTags.end(), qPrintable(k));
+        }
         QVERIFY(f.tag(u"brunnel") != u"tunnel");
         QVERIFY(f.layer != u"building" || f.tag(u"hide_3d") != u"true");
     }

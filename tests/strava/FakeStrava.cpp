@@ -136,7 +136,8 @@ QByteArray askListener(quint16 port, const QByteArray &bytes, const QHostAddress
         return "no connection";
     socket.write(bytes);
     QByteArray answer;
-    QTest::qWaitFor([&] {
+    // Whatever arrived before the deadline is the answer, closed or not.
+    (void)QTest::qWaitFor([&] {
         answer += socket.readAll();
         return socket.state() == QAbstractSocket::UnconnectedState;
     }, 8000);

@@ -66,7 +66,7 @@ bool hasNow(StravaKeychain &store, const QUuid &rider)
 {
     std::optional<bool> r;
     store.hasAccount(rider, [&r](bool x) { r = x; });
-    QTest::qWaitFor([&r] { return r.has_value(); }, 20000);
+    (void)QTest::qWaitFor([&r] { return r.has_value(); }, 20000);
     return r.value_or(false);
 }
 
