@@ -69,7 +69,7 @@ public:
     bool atEnd() const { return m_at == m_end; }
     std::size_t left() const { return std::size_t(m_end - m_at); }
     // Varints of one and two bytes (most of a tile's) are read here, longer ones out of line.
-    std::uint64_t varint()
+    [[gnu::always_inline]] std::uint64_t varint()
     {
         if (m_at != m_end) {
             const std::uint64_t b0 = m_at[0];
@@ -114,7 +114,7 @@ public:
         m_at = longVarint(m_at, m_end, v);
         return v;
     }
-    Field field()
+    [[gnu::always_inline]] Field field()
     {
         const std::uint64_t key = varint();
         if (key >= (std::uint64_t(1) << 32) || key <= 7)
