@@ -233,16 +233,18 @@ constexpr auto zigzagBytes = [] {
 // Decodes one feature's geometry commands into a sink: add(cx, cy) for a MoveTo point (the
 // cursor, tile units), cut() where a path ends (at MoveTo, ClosePath and the end; the sink
 // ignores a cut of an empty path), and for a run of n LineTo points line(n), which gives
-// where to write them, point(cx, cy) to write and lineDone(end) after the last. Every point
-// takes two bytes or more.
+// where to write them, point(cx, cy) to write and lineDone(end) after the last; gives the
+// sink back. Every point takes two bytes or more.
 //
 // A command's points take four bytes at most when their varints are short, and a command is
 // checked first to hold no more points than its bytes can. So where that many bytes and eight
 // more can be read (up to `readable`, the tile's end), the points' short varints are read
 // without looking for the geometry's end, which is checked after them.
 template <class Sink>
-void geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, std::int64_t &budgetLeft, Sink &sink)
+Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, std::int64_t &budgetLeft, Sink &&taken)
 {
+    // The sink kept here while it is written, out of memory the compiler must keep current.
+    Sink sink(std::move(taken));
     const std::uint8_t *p = bytes.data();
     const std::uint8_t *const end = p + bytes.size();
     std::int64_t budget = budgetLeft;
@@ -265,36 +267,22 @@ void geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, st
         }
         const unsigned id = unsigned(command & 7);
         const std::int64_t count = std::int64_t(command >> 3);
-        // MoveTo (1), LineTo (2) and ClosePath (7), with a count.
-        if ((count == 0) | !((0x86u >> id) & 1))
-            malformed();
-        if (id == 7) {
+        if (id == 7) { // ClosePath
+            if (count == 0)
+                malformed();
             sink.cut();
             continue;
         }
+        if (id != 1 && id != 2)
+            malformed();
+        // MoveTo or LineTo. Too few bytes for the points fails here rather than at the end.
         budget -= count;
-        // Too few bytes for the points fails here rather than at the end.
-        if ((budget < 0) | (2 * count > end - p))
+        if ((count == 0) | (budget < 0) | (2 * count > end - p))
             malformed();
         const bool ahead = readAhead || std::uint64_t(readable - p) >= 4 * std::uint64_t(count) + 4;
         std::int64_t i = 0;
         std::int64_t dx, dy;
-        if (id == 1) {
-            if (ahead) {
-                for (; i < count && shortDeltas(p, dx, dy); ++i) {
-                    moveCursor(cx, cy, dx, dy, below, span);
-                    sink.cut();
-                    sink.add(cx, cy);
-                }
-                if (p > end)
-                    malformed();
-            }
-            for (; i < count; ++i) {
-                movePoint(p, end, cx, cy, below, span);
-                sink.cut();
-                sink.add(cx, cy);
-            }
-        } else {
+        if (id == 2) {
             auto *out = sink.line(std::size_t(count));
             if (ahead) {
                 for (; i < count && shortDeltas(p, dx, dy); ++i) {
@@ -309,10 +297,26 @@ void geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, st
                 *out++ = sink.point(cx, cy);
             }
             sink.lineDone(out);
+        } else {
+            if (ahead) {
+                for (; i < count && shortDeltas(p, dx, dy); ++i) {
+                    moveCursor(cx, cy, dx, dy, below, span);
+                    sink.cut();
+                    sink.add(cx, cy);
+                }
+                if (p > end)
+                    malformed();
+            }
+            for (; i < count; ++i) {
+                movePoint(p, end, cx, cy, below, span);
+                sink.cut();
+                sink.add(cx, cy);
+            }
         }
     }
     sink.cut();
     budgetLeft = budget;
+    return sink;
 }
 
 // Paths as nested lists of projected points.
@@ -343,30 +347,33 @@ struct NestedPaths {
 // the points used when the tile is done.
 struct FlatPaths {
     using Point = std::array<std::int32_t, 2>;
-    TileReader::EncodedTile &tile;
     Point *base; // the tile's first point
     Point *at; // where the next point goes
     Point *open; // first point of the current path
+    std::uint32_t *end; // where the next path's end goes
 
-    FlatPaths(TileReader::EncodedTile &tile, std::size_t used, std::size_t room) : tile(tile)
+    // Past `points` and `ends` in use, room for `room` points and as many paths.
+    FlatPaths(TileReader::EncodedTile &tile, std::size_t points, std::size_t ends, std::size_t room)
     {
-        if (tile.points.size() < used + room)
-            tile.points.resize(std::max(used + room, 2 * tile.points.size()));
+        if (tile.points.size() < points + room)
+            tile.points.resize(std::max(points + room, 2 * tile.points.size()));
+        if (tile.pathEnds.size() < ends + room)
+            tile.pathEnds.resize(std::max(ends + room, 2 * tile.pathEnds.size()));
         base = tile.points.data();
-        at = open = base + used;
+        at = open = base + points;
+        end = tile.pathEnds.data() + ends;
     }
     [[gnu::always_inline]] void cut()
     {
         if (at != open) {
-            tile.pathEnds.push_back(std::uint32_t(at - base));
+            *end++ = std::uint32_t(at - base);
             open = at;
         }
     }
     void add(std::int64_t cx, std::int64_t cy) { *at++ = point(cx, cy); }
     Point *line(std::size_t) { return at; }
     static Point point(std::int64_t cx, std::int64_t cy) { return {std::int32_t(cx), std::int32_t(cy)}; }
-    void lineDone(Point *end) { at = end; }
-    std::size_t used() const { return std::size_t(at - base); }
+    void lineDone(Point *last) { at = last; }
 };
 
 using Tags = std::vector<std::pair<QString, QString>>;
@@ -629,9 +636,7 @@ struct SceneryRules {
             const double lambda = ((x + double(cx) / e) / n * 360 - 180) * degree;
             return map.point(std::tanh(t), 1 / std::cosh(t), lambda - map.longitude0());
         };
-        NestedPaths<Double2, decltype(project)> sink{project, {}, {}};
-        geometry(bytes, readable, extent, budget, sink);
-        auto paths = std::move(sink.paths);
+        auto paths = geometry(bytes, readable, extent, budget, NestedPaths<Double2, decltype(project)>{project, {}, {}}).paths;
         if (paths.empty())
             return;
         const Tags tags = tagTexts(indexes, table);
@@ -666,6 +671,7 @@ struct EncodedRules {
     TileReader::EncodedTile &out;
     std::size_t layers = 0; // layers of `out` in use; those past it keep their lists' memory
     std::size_t points = 0; // points of `out` in use; the list is longer while decoding
+    std::size_t ends = 0; // the same for path ends
     std::int64_t budget = TileReader::coordinateBudget;
 
     bool keepLayer(const QString &) const { return true; }
@@ -710,11 +716,12 @@ struct EncodedRules {
         f.type = type;
         f.tagBegin = std::uint32_t(indexes.data() - out.tags.data());
         f.tagEnd = std::uint32_t(out.tags.size());
-        f.pathBegin = std::uint32_t(out.pathEnds.size());
-        FlatPaths sink(out, points, std::min(bytes.size() / 2, std::size_t(budget)));
-        geometry(bytes, readable, extent, budget, sink);
-        points = sink.used();
-        f.pathEnd = std::uint32_t(out.pathEnds.size());
+        f.pathBegin = std::uint32_t(ends);
+        const FlatPaths sink = geometry(bytes, readable, extent, budget,
+                                        FlatPaths(out, points, ends, std::min(bytes.size() / 2, std::size_t(budget))));
+        points = std::size_t(sink.at - out.points.data());
+        ends = std::size_t(sink.end - out.pathEnds.data());
+        f.pathEnd = std::uint32_t(ends);
         out.features.push_back(f);
         if (out.features.size() >= std::size_t(TileReader::maxTileFeatures))
             malformed();
@@ -855,7 +862,6 @@ void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
 {
     into.features.clear();
     into.tags.clear();
-    into.pathEnds.clear();
     // Room enough for most tiles without moving (a point takes 2 bytes or more, a tag pair 2);
     // memory only reserved is not touched, and a result written over already has it.
     const std::size_t size = std::size_t(std::clamp<qsizetype>(data.size(), 0, maxTileBytes));
@@ -867,6 +873,7 @@ void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
     scanTile(data, rules, Cancel{nullptr});
     into.layers.resize(rules.layers);
     into.points.resize(rules.points);
+    into.pathEnds.resize(rules.ends);
 }
 
 std::vector<TileReader::EncodedFeature> TileReader::encodedFeatures(const QByteArray &data)

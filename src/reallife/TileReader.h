@@ -182,7 +182,7 @@ public:
         std::vector<Layer> layers;
         std::vector<Feature> features;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> tags;
-        std::vector<std::uint32_t> pathEnds;
+        std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> pathEnds;
         std::vector<std::array<std::int32_t, 2>, UninitialisedAllocator<std::array<std::int32_t, 2>>> points;
         std::vector<QString> spareTexts; // strings kept for the next encodedTile(data, *this)
     };
