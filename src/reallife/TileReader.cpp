@@ -180,29 +180,22 @@ struct Cancel {
     return true;
 }
 
-// Zigzag values of one-byte varints.
-constexpr auto zigzagBytes = [] {
-    std::array<std::int8_t, 128> t{};
-    for (int i = 0; i < 128; ++i)
-        t[std::size_t(i)] = std::int8_t((i >> 1) ^ -(i & 1));
-    return t;
-}();
-
-// A point's two zigzag deltas, as twoShortVarints() reads them.
+// A point's two zigzag deltas, as twoShortVarints() reads them but without branching on
+// their lengths (geometry mixes one- and two-byte deltas). The bytes taken come from fixed
+// bits of the word, so that the next point's position does not wait for this one's values.
 [[gnu::always_inline]] inline bool shortDeltas(const std::uint8_t *&p, std::int64_t &dx, std::int64_t &dy)
 {
     const std::uint64_t w = littleWord(p);
-    if (!(w & 0x8080)) [[likely]] {
-        dx = zigzagBytes[w & 0x7F];
-        dy = zigzagBytes[(w >> 8) & 0x7F];
-        p += 2;
-        return true;
-    }
-    std::uint64_t a, b;
-    if (!twoShortVarints(p, a, b)) [[unlikely]]
+    if (w & (w >> 8) & 0x808080) [[unlikely]]
         return false;
-    dx = zigzag(a);
-    dy = zigzag(b);
+    // Continuation bits of bytes 0, 1 and 2: the second varint takes two bytes when byte 1
+    // continues (the first took one) or byte 2 does (the first took two).
+    const std::uint64_t b0 = (w >> 7) & 1, b1 = (w >> 15) & 1, b2 = (w >> 23) & 1;
+    const std::uint64_t c1 = b1 | (b0 & b2);
+    const std::uint64_t w1 = w >> (8 + 8 * b0);
+    dx = zigzag((w & 0x7F) | (((w >> 1) & 0x3F80) * b0));
+    dy = zigzag((w1 & 0x7F) | (((w1 >> 1) & 0x3F80) * c1));
+    p += 2 + b0 + c1;
     return true;
 }
 
@@ -267,17 +260,16 @@ Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, st
         }
         const unsigned id = unsigned(command & 7);
         const std::int64_t count = std::int64_t(command >> 3);
-        if (id == 7) { // ClosePath
-            if (count == 0)
+        if (id != 1 && id != 2) {
+            if (id != 7 || count == 0)
                 malformed();
-            sink.cut();
+            sink.cut(); // ClosePath
             continue;
         }
-        if (id != 1 && id != 2)
-            malformed();
-        // MoveTo or LineTo. Too few bytes for the points fails here rather than at the end.
+        // MoveTo or LineTo, of 1 … (bytes left) / 2 points: too few bytes for the points fails
+        // here rather than at the end.
         budget -= count;
-        if ((count == 0) | (budget < 0) | (2 * count > end - p))
+        if ((budget < 0) | (std::uint64_t(count - 1) >= std::uint64_t(end - p) / 2))
             malformed();
         const bool ahead = readAhead || std::uint64_t(readable - p) >= 4 * std::uint64_t(count) + 4;
         std::int64_t i = 0;
@@ -526,7 +518,9 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                             v = run.varint();
                             at = end - run.left();
                         }
-                        if ((k >= keyCount) | (v >= valueCount))
+                        if (k >= keyCount)
+                            malformed();
+                        if (v >= valueCount)
                             malformed();
                         const std::int32_t c = keyClass[k];
                         if (c < 0)
