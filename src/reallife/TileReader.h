@@ -87,33 +87,6 @@ public:
         m_at = longVarint(m_at, m_end, v);
         return v;
     }
-    // Two one-byte varints at once, when the next two are; with two bytes or more left.
-    bool shortPair(std::uint64_t &a, std::uint64_t &b)
-    {
-        a = m_at[0];
-        b = m_at[1];
-        if ((a | b) >= 0x80)
-            return false;
-        m_at += 2;
-        return true;
-    }
-    // The same as varint() with ten bytes or more left.
-    std::uint64_t varintWithRoom()
-    {
-        const std::uint64_t b0 = m_at[0];
-        if (b0 < 0x80) {
-            ++m_at;
-            return b0;
-        }
-        const std::uint64_t b1 = m_at[1];
-        if (b1 < 0x80) {
-            m_at += 2;
-            return (b0 & 0x7F) | (b1 << 7);
-        }
-        std::uint64_t v;
-        m_at = longVarint(m_at, m_end, v);
-        return v;
-    }
     [[gnu::always_inline]] Field field()
     {
         const std::uint64_t key = varint();
