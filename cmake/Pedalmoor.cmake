@@ -122,6 +122,9 @@ function(pm_test_environment name env)
 endfunction()
 
 option(PM_TEST_PCH "Precompile the Qt Test headers once for all tests of the same Qt modules" ON)
+# A test program's own code is glue around the libraries, which stay optimised: unoptimised it
+# compiles in half to two thirds of the time. Benchmarks keep the build type's flags.
+set(PM_TEST_OPTIMISATION -O0 CACHE STRING "Optimisation of the test programs' own files")
 
 # The Qt modules TARGET uses: those it links and those its libraries link publicly.
 function(pm_linked_qt_modules target out)
@@ -170,7 +173,7 @@ function(pm_test_pch target)
     add_library(${pch} OBJECT "${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp")
     set_target_properties(${pch} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_link_libraries(${pch} PRIVATE ${qt})
-    target_compile_options(${pch} PRIVATE -Wall -Wextra)
+    target_compile_options(${pch} PRIVATE -Wall -Wextra ${PM_TEST_OPTIMISATION})
     pm_test_pch_settings(${pch})
     target_precompile_headers(${pch} PRIVATE <QTest> <QObject> <QString> <QByteArray> <QList> <QVariant>
                               <vector> <string> <optional> <memory> <functional> <algorithm> <cmath>)
@@ -191,6 +194,7 @@ function(pm_add_test)
   qt_add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   pm_target_defaults(${T_NAME})
+  target_compile_options(${T_NAME} PRIVATE ${PM_TEST_OPTIMISATION})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   if(PM_TEST_PCH)
     pm_test_pch(${T_NAME})
