@@ -6,12 +6,17 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pm {
 
@@ -29,17 +34,43 @@ std::int64_t cappedInt(std::uint64_t n)
 
 std::int64_t zigzag(std::uint64_t n) { return std::int64_t(n >> 1) ^ -std::int64_t(n & 1); }
 
+// The eight bytes at p as a little-endian number.
+std::uint64_t littleWord(const std::uint8_t *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+// Eight ASCII bytes as UTF-16 units.
+[[gnu::always_inline]] inline void widenAscii(const std::uint8_t *p, char16_t *out)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k)
+        out[k] = char16_t(p[k]);
+#endif
+}
+
 // Room for n UTF-16 units in a string, reusing its memory when it holds it alone; a string
 // written over that needs more memory gets room for the usual key or value at once.
 char16_t *room(QString &into, std::size_t n)
 {
-    if (!into.isDetached() || qsizetype(n) > into.capacity()) {
+    if (!into.isDetached() || qsizetype(n) > into.capacity()) [[unlikely]] {
         const qsizetype size = into.isNull() ? qsizetype(n) : std::max<qsizetype>(qsizetype(n), 32);
         into = QString();
         into.reserve(size);
     }
-    into.resize(qsizetype(n));
-    return reinterpret_cast<char16_t *>(into.data());
+    // What resize() does for a string that holds its memory alone and has the room, inline.
+    QString::DataPointer &d = into.data_ptr();
+    d.size = qsizetype(n);
+    if (d->allocatedCapacity())
+        d.data()[n] = u'\0';
+    return reinterpret_cast<char16_t *>(d.data());
 }
 
 // ASCII text into a string.
@@ -124,79 +155,160 @@ struct Cancel {
     }
 };
 
+// Two varints of one or two bytes each at p, where eight bytes can be read: moves p past
+// them, or gives false (p unchanged) when either is longer. Branch-free past two one-byte
+// varints.
+[[gnu::always_inline]] inline bool twoShortVarints(const std::uint8_t *&p, std::uint64_t &a, std::uint64_t &b)
+{
+    const std::uint64_t w = littleWord(p);
+    if (!(w & 0x8080)) [[likely]] {
+        a = w & 0xFF;
+        b = (w >> 8) & 0xFF;
+        p += 2;
+        return true;
+    }
+    // A varint of three bytes or more has two continuation bits in a row among the four
+    // bytes; two short ones have none.
+    if (w & (w >> 8) & 0x808080) [[unlikely]]
+        return false;
+    const std::uint64_t c0 = (w >> 7) & 1; // the first takes two bytes
+    const std::uint64_t w1 = w >> (8 + 8 * c0);
+    const std::uint64_t c1 = (w1 >> 7) & 1;
+    a = (w & 0x7F) | (((w >> 1) & 0x3F80) * c0);
+    b = (w1 & 0x7F) | (((w1 >> 1) & 0x3F80) * c1);
+    p += 2 + c0 + c1;
+    return true;
+}
+
+// A point's two zigzag deltas, as twoShortVarints() reads them but without branching on
+// their lengths (geometry mixes one- and two-byte deltas). The bytes taken come from fixed
+// bits of the word, so that the next point's position does not wait for this one's values.
+[[gnu::always_inline]] inline bool shortDeltas(const std::uint8_t *&p, std::int64_t &dx, std::int64_t &dy)
+{
+    const std::uint64_t w = littleWord(p);
+    if (w & (w >> 8) & 0x808080) [[unlikely]]
+        return false;
+    // Continuation bits of bytes 0, 1 and 2: the second varint takes two bytes when byte 1
+    // continues (the first took one) or byte 2 does (the first took two).
+    const std::uint64_t b0 = (w >> 7) & 1, b1 = (w >> 15) & 1, b2 = (w >> 23) & 1;
+    const std::uint64_t c1 = b1 | (b0 & b2);
+    const std::uint64_t w1 = w >> (8 + 8 * b0);
+    dx = zigzag((w & 0x7F) | (((w >> 1) & 0x3F80) * b0));
+    dy = zigzag((w1 & 0x7F) | (((w1 >> 1) & 0x3F80) * c1));
+    p += 2 + b0 + c1;
+    return true;
+}
+
+// Moves the cursor (cx, cy) by (dx, dy), failing the tile where it leaves the tile's reach:
+// |c| < 8·extent exactly when c + below, for below = 8·extent − 1, lies in 0 … span = 2·below.
+[[gnu::always_inline]] inline void moveCursor(std::int64_t &cx, std::int64_t &cy, std::int64_t dx, std::int64_t dy,
+                                              std::int64_t below, std::uint64_t span)
+{
+    cx += dx;
+    cy += dy;
+    if ((std::uint64_t(cx + below) > span) | (std::uint64_t(cy + below) > span))
+        malformed();
+}
+
+// Moves the cursor by a point read from p, looking for the end.
+[[gnu::always_inline]] inline void movePoint(const std::uint8_t *&p, const std::uint8_t *end, std::int64_t &cx,
+                                             std::int64_t &cy, std::int64_t below, std::uint64_t span)
+{
+    TileReader reader(Bytes(p, std::size_t(end - p)));
+    const std::uint64_t dx = reader.varint();
+    const std::uint64_t dy = reader.varint();
+    if ((dx | dy) >> 32)
+        malformed();
+    p = end - reader.left();
+    moveCursor(cx, cy, zigzag(dx), zigzag(dy), below, span);
+}
+
 // Decodes one feature's geometry commands into a sink: add(cx, cy) for a MoveTo point (the
 // cursor, tile units), cut() where a path ends (at MoveTo, ClosePath and the end; the sink
 // ignores a cut of an empty path), and for a run of n LineTo points line(n), which gives
-// where to write them, point(cx, cy) to write and lineDone(end) after the last. Every point
-// takes two bytes or more.
+// where to write them, point(cx, cy) to write and lineDone(end) after the last; gives the
+// sink back. Every point takes two bytes or more.
+//
+// A command's points take four bytes at most when their varints are short, and a command is
+// checked first to hold no more points than its bytes can. So where that many bytes and eight
+// more can be read (up to `readable`, the tile's end), the points' short varints are read
+// without looking for the geometry's end, which is checked after them.
 template <class Sink>
-void geometry(Bytes bytes, std::int64_t extent, std::int64_t &budgetLeft, Sink &sink)
+Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, std::int64_t &budgetLeft, Sink &&taken)
 {
-    TileReader reader(bytes);
+    // The sink kept here while it is written, out of memory the compiler must keep current.
+    Sink sink(std::move(taken));
+    const std::uint8_t *p = bytes.data();
+    const std::uint8_t *const end = p + bytes.size();
     std::int64_t budget = budgetLeft;
     std::int64_t cx = 0, cy = 0;
-    const std::int64_t limit = 8 * extent;
-    // |c| < limit exactly when c + limit − 1 lies in 0 … 2·limit − 2.
-    const std::uint64_t span = std::uint64_t(2 * limit - 2);
-    const auto move = [&](std::uint64_t dx, std::uint64_t dy) {
-        if ((dx | dy) >> 32)
-            malformed();
-        cx += zigzag(dx);
-        cy += zigzag(dy);
-        if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
-            malformed();
-    };
-    while (!reader.atEnd()) {
-        const std::uint64_t command = reader.varint();
-        if (command >= (std::uint64_t(1) << 32))
-            malformed();
+    const std::int64_t below = 8 * extent - 1;
+    const std::uint64_t span = std::uint64_t(2 * below);
+    // Where as many bytes as the geometry's and eight more can be read past its end, every
+    // command's points can.
+    const bool readAhead = std::uint64_t(readable - end) >= bytes.size() + 8;
+    while (p != end) {
+        std::uint64_t command = *p;
+        if (command < 0x80) {
+            ++p;
+        } else {
+            TileReader reader(Bytes(p, std::size_t(end - p)));
+            command = reader.varint();
+            p = end - reader.left();
+            if (command >= (std::uint64_t(1) << 32))
+                malformed();
+        }
         const unsigned id = unsigned(command & 7);
         const std::int64_t count = std::int64_t(command >> 3);
-        if (count == 0)
-            malformed();
-        if (id == 7) {
-            sink.cut();
+        if (id != 1 && id != 2) {
+            if (id != 7 || count == 0)
+                malformed();
+            sink.cut(); // ClosePath
             continue;
         }
-        if (id != 1 && id != 2)
-            malformed();
+        // MoveTo or LineTo, of 1 … (bytes left) / 2 points: too few bytes for the points fails
+        // here rather than at the end.
         budget -= count;
-        if (budget < 0)
+        if ((budget < 0) | (std::uint64_t(count - 1) >= std::uint64_t(end - p) / 2))
             malformed();
-        if (id == 1) {
-            for (std::int64_t i = 0; i < count; ++i) {
-                const std::uint64_t dx = reader.varint();
-                move(dx, reader.varint());
+        const bool ahead = readAhead || std::uint64_t(readable - p) >= 4 * std::uint64_t(count) + 4;
+        std::int64_t i = 0;
+        std::int64_t dx, dy;
+        if (id == 2) {
+            auto *out = sink.line(std::size_t(count));
+            if (ahead) {
+                for (; i < count && shortDeltas(p, dx, dy); ++i) {
+                    moveCursor(cx, cy, dx, dy, below, span);
+                    *out++ = sink.point(cx, cy);
+                }
+                if (p > end)
+                    malformed();
+            }
+            for (; i < count; ++i) {
+                movePoint(p, end, cx, cy, below, span);
+                *out++ = sink.point(cx, cy);
+            }
+            sink.lineDone(out);
+        } else {
+            if (ahead) {
+                for (; i < count && shortDeltas(p, dx, dy); ++i) {
+                    moveCursor(cx, cy, dx, dy, below, span);
+                    sink.cut();
+                    sink.add(cx, cy);
+                }
+                if (p > end)
+                    malformed();
+            }
+            for (; i < count; ++i) {
+                movePoint(p, end, cx, cy, below, span);
                 sink.cut();
                 sink.add(cx, cy);
             }
-            continue;
         }
-        auto *out = sink.line(std::size_t(count));
-        std::int64_t i = 0;
-        // While two longest varints fit, without looking for the end.
-        for (; i < count && reader.left() >= 20; ++i) {
-            std::uint64_t dx, dy;
-            if (reader.shortPair(dx, dy)) {
-                cx += zigzag(dx);
-                cy += zigzag(dy);
-                if ((std::uint64_t(cx + limit - 1) > span) | (std::uint64_t(cy + limit - 1) > span))
-                    malformed();
-            } else {
-                dx = reader.varintWithRoom();
-                move(dx, reader.varintWithRoom());
-            }
-            *out++ = sink.point(cx, cy);
-        }
-        for (; i < count; ++i) {
-            const std::uint64_t dx = reader.varint();
-            move(dx, reader.varint());
-            *out++ = sink.point(cx, cy);
-        }
-        sink.lineDone(out);
     }
     sink.cut();
     budgetLeft = budget;
+    return sink;
 }
 
 // Paths as nested lists of projected points.
@@ -227,30 +339,33 @@ struct NestedPaths {
 // the points used when the tile is done.
 struct FlatPaths {
     using Point = std::array<std::int32_t, 2>;
-    TileReader::EncodedTile &tile;
     Point *base; // the tile's first point
     Point *at; // where the next point goes
     Point *open; // first point of the current path
+    std::uint32_t *end; // where the next path's end goes
 
-    FlatPaths(TileReader::EncodedTile &tile, std::size_t used, std::size_t room) : tile(tile)
+    // Past `points` and `ends` in use, room for `room` points and as many paths.
+    FlatPaths(TileReader::EncodedTile &tile, std::size_t points, std::size_t ends, std::size_t room)
     {
-        if (tile.points.size() < used + room)
-            tile.points.resize(std::max(used + room, 2 * tile.points.size()));
+        if (tile.points.size() < points + room)
+            tile.points.resize(std::max(points + room, 2 * tile.points.size()));
+        if (tile.pathEnds.size() < ends + room)
+            tile.pathEnds.resize(std::max(ends + room, 2 * tile.pathEnds.size()));
         base = tile.points.data();
-        at = open = base + used;
+        at = open = base + points;
+        end = tile.pathEnds.data() + ends;
     }
     [[gnu::always_inline]] void cut()
     {
         if (at != open) {
-            tile.pathEnds.push_back(std::uint32_t(at - base));
+            *end++ = std::uint32_t(at - base);
             open = at;
         }
     }
     void add(std::int64_t cx, std::int64_t cy) { *at++ = point(cx, cy); }
     Point *line(std::size_t) { return at; }
     static Point point(std::int64_t cx, std::int64_t cy) { return {std::int32_t(cx), std::int32_t(cy)}; }
-    void lineDone(Point *end) { at = end; }
-    std::size_t used() const { return std::size_t(at - base); }
+    void lineDone(Point *last) { at = last; }
 };
 
 using Tags = std::vector<std::pair<QString, QString>>;
@@ -303,6 +418,7 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
     if (data.isEmpty() || data.size() > TileReader::maxTileBytes)
         malformed();
     const Bytes tile(reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size()));
+    const std::uint8_t *const tileEnd = tile.data() + tile.size();
     TileReader top(tile);
     LayerTable table;
     std::vector<std::int32_t> keyClass; // per key: the first key of the same text, or -1 when not kept
@@ -386,13 +502,25 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
             while (!feature.atEnd()) {
                 const TileReader::Field f = feature.field();
                 if (f.key == 2) {
-                    TileReader run(f.data);
-                    while (!run.atEnd()) {
-                        const std::uint64_t k = run.varint();
-                        if (run.atEnd())
+                    const std::uint8_t *at = f.data.data();
+                    const std::uint8_t *const end = at + f.data.size();
+                    while (at != end) {
+                        std::uint64_t k, v;
+                        // Short pairs read ahead of the end, which is checked after them.
+                        if (tileEnd - at >= 8 && twoShortVarints(at, k, v)) [[likely]] {
+                            if (at > end)
+                                malformed();
+                        } else {
+                            TileReader run(Bytes(at, std::size_t(end - at)));
+                            k = run.varint();
+                            if (run.atEnd())
+                                malformed();
+                            v = run.varint();
+                            at = end - run.left();
+                        }
+                        if (k >= keyCount)
                             malformed();
-                        const std::uint64_t v = run.varint();
-                        if (k >= keyCount || v >= valueCount)
+                        if (v >= valueCount)
                             malformed();
                         const std::int32_t c = keyClass[k];
                         if (c < 0)
@@ -411,7 +539,7 @@ void scanTile(const QByteArray &data, Rules &rules, Cancel cancel)
                     geometryBytes = f.data;
                 }
             }
-            rules.feature(name, extent, type, TagSpan(tags).subspan(firstTag), table, geometryBytes);
+            rules.feature(name, extent, type, TagSpan(tags).subspan(firstTag), table, geometryBytes, tileEnd);
         }
         rules.layerDone(table);
     }
@@ -488,7 +616,7 @@ struct SceneryRules {
     }
 
     void feature(const QString &layer, std::int64_t extent, std::int64_t type, TagSpan indexes,
-                 const LayerTable &table, Bytes bytes)
+                 const LayerTable &table, Bytes bytes, const std::uint8_t *readable)
     {
         if (type <= 0 || type >= 4 || dropped(layer, indexes, table))
             return;
@@ -502,9 +630,7 @@ struct SceneryRules {
             const double lambda = ((x + double(cx) / e) / n * 360 - 180) * degree;
             return map.point(std::tanh(t), 1 / std::cosh(t), lambda - map.longitude0());
         };
-        NestedPaths<Double2, decltype(project)> sink{project, {}, {}};
-        geometry(bytes, extent, budget, sink);
-        auto paths = std::move(sink.paths);
+        auto paths = geometry(bytes, readable, extent, budget, NestedPaths<Double2, decltype(project)>{project, {}, {}}).paths;
         if (paths.empty())
             return;
         const Tags tags = tagTexts(indexes, table);
@@ -539,6 +665,7 @@ struct EncodedRules {
     TileReader::EncodedTile &out;
     std::size_t layers = 0; // layers of `out` in use; those past it keep their lists' memory
     std::size_t points = 0; // points of `out` in use; the list is longer while decoding
+    std::size_t ends = 0; // the same for path ends
     std::int64_t budget = TileReader::coordinateBudget;
 
     bool keepLayer(const QString &) const { return true; }
@@ -576,18 +703,19 @@ struct EncodedRules {
     // Tags go straight to the output's list.
     TagIndexes &tagList() { return out.tags; }
     void feature(const QString &, std::int64_t extent, std::int64_t type, TagSpan indexes, const LayerTable &,
-                 Bytes bytes)
+                 Bytes bytes, const std::uint8_t *readable)
     {
         TileReader::EncodedTile::Feature f;
         f.layer = std::uint32_t(layers - 1);
         f.type = type;
         f.tagBegin = std::uint32_t(indexes.data() - out.tags.data());
         f.tagEnd = std::uint32_t(out.tags.size());
-        f.pathBegin = std::uint32_t(out.pathEnds.size());
-        FlatPaths sink(out, points, std::min(bytes.size() / 2, std::size_t(budget)));
-        geometry(bytes, extent, budget, sink);
-        points = sink.used();
-        f.pathEnd = std::uint32_t(out.pathEnds.size());
+        f.pathBegin = std::uint32_t(ends);
+        const FlatPaths sink = geometry(bytes, readable, extent, budget,
+                                        FlatPaths(out, points, ends, std::min(bytes.size() / 2, std::size_t(budget))));
+        points = std::size_t(sink.at - out.points.data());
+        ends = std::size_t(sink.end - out.pathEnds.data());
+        f.pathEnd = std::uint32_t(ends);
         out.features.push_back(f);
         if (out.features.size() >= std::size_t(TileReader::maxTileFeatures))
             malformed();
@@ -635,17 +763,31 @@ QString TileReader::text(std::span<const std::uint8_t> bytes)
 void TileReader::text(std::span<const std::uint8_t> bytes, QString &into)
 {
     const std::size_t n = std::min<std::size_t>(bytes.size(), maxTextBytes);
-    const char *const data = reinterpret_cast<const char *>(bytes.data());
+    const std::uint8_t *const p = bytes.data();
     if (n == 0) {
-        into = QString::fromUtf8(data, 0);
+        into = QString::fromUtf8(reinterpret_cast<const char *>(p), 0);
         return;
     }
+    char16_t *const out = room(into, n);
+    // ASCII widened eight bytes at a time, then byte by byte.
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (littleWord(p + i) & 0x8080808080808080u)
+            break;
+        widenAscii(p + i, out + i);
+    }
+    while (i < n && p[i] < 0x80) {
+        out[i] = char16_t(p[i]);
+        ++i;
+    }
+    if (i == n)
+        return;
     // Decoded here into the string's own memory when well-formed, else repaired by Qt.
-    const std::size_t units = utf16(bytes.data(), n, room(into, n));
+    const std::size_t units = utf16(p + i, n - i, out + i);
     if (units == notDecoded)
-        into = QString::fromUtf8(data, qsizetype(n));
-    else if (units != n)
-        into.resize(qsizetype(units));
+        into = QString::fromUtf8(reinterpret_cast<const char *>(p), qsizetype(n));
+    else if (i + units != n)
+        into.resize(qsizetype(i + units));
 }
 
 QString TileReader::value()
@@ -657,6 +799,11 @@ QString TileReader::value()
 
 void TileReader::value(QString &into)
 {
+    // Mostly a string (field 1) under 128 bytes.
+    if (left() >= 2 && m_at[0] == 0x0A && m_at[1] < 0x80 && m_at[1] <= left() - 2) {
+        text(std::span<const std::uint8_t>(m_at + 2, m_at[1]), into);
+        return;
+    }
     if (atEnd()) {
         into = QStringLiteral("");
         return;
@@ -709,7 +856,6 @@ void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
 {
     into.features.clear();
     into.tags.clear();
-    into.pathEnds.clear();
     // Room enough for most tiles without moving (a point takes 2 bytes or more, a tag pair 2);
     // memory only reserved is not touched, and a result written over already has it.
     const std::size_t size = std::size_t(std::clamp<qsizetype>(data.size(), 0, maxTileBytes));
@@ -721,6 +867,7 @@ void TileReader::encodedTile(const QByteArray &data, EncodedTile &into)
     scanTile(data, rules, Cancel{nullptr});
     into.layers.resize(rules.layers);
     into.points.resize(rules.points);
+    into.pathEnds.resize(rules.ends);
 }
 
 std::vector<TileReader::EncodedFeature> TileReader::encodedFeatures(const QByteArray &data)

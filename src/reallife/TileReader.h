@@ -69,7 +69,7 @@ public:
     bool atEnd() const { return m_at == m_end; }
     std::size_t left() const { return std::size_t(m_end - m_at); }
     // Varints of one and two bytes (most of a tile's) are read here, longer ones out of line.
-    std::uint64_t varint()
+    [[gnu::always_inline]] std::uint64_t varint()
     {
         if (m_at != m_end) {
             const std::uint64_t b0 = m_at[0];
@@ -87,34 +87,7 @@ public:
         m_at = longVarint(m_at, m_end, v);
         return v;
     }
-    // Two one-byte varints at once, when the next two are; with two bytes or more left.
-    bool shortPair(std::uint64_t &a, std::uint64_t &b)
-    {
-        a = m_at[0];
-        b = m_at[1];
-        if ((a | b) >= 0x80)
-            return false;
-        m_at += 2;
-        return true;
-    }
-    // The same as varint() with ten bytes or more left.
-    std::uint64_t varintWithRoom()
-    {
-        const std::uint64_t b0 = m_at[0];
-        if (b0 < 0x80) {
-            ++m_at;
-            return b0;
-        }
-        const std::uint64_t b1 = m_at[1];
-        if (b1 < 0x80) {
-            m_at += 2;
-            return (b0 & 0x7F) | (b1 << 7);
-        }
-        std::uint64_t v;
-        m_at = longVarint(m_at, m_end, v);
-        return v;
-    }
-    Field field()
+    [[gnu::always_inline]] Field field()
     {
         const std::uint64_t key = varint();
         if (key >= (std::uint64_t(1) << 32) || key <= 7)
@@ -182,7 +155,7 @@ public:
         std::vector<Layer> layers;
         std::vector<Feature> features;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> tags;
-        std::vector<std::uint32_t> pathEnds;
+        std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>> pathEnds;
         std::vector<std::array<std::int32_t, 2>, UninitialisedAllocator<std::array<std::int32_t, 2>>> points;
         std::vector<QString> spareTexts; // strings kept for the next encodedTile(data, *this)
     };
