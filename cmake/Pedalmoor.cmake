@@ -12,7 +12,6 @@ if(PM_USE_MOLD AND PM_MOLD)
 endif()
 
 option(PM_UNITY_BUILD "Compile the library targets as unity builds" ON)
-set(PM_UNITY_BATCH 8 CACHE STRING "Files per unity translation unit")
 
 # True when folder NAME is part of this build (see PM_FOLDERS).
 function(pm_folder_enabled name out)
@@ -92,7 +91,7 @@ function(pm_target_defaults target)
   # anonymous namespace per file.
   get_target_property(type ${target} TYPE)
   if(PM_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY")
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PM_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # Qt adds its generated sources (QML cache, type registrations, resources) when the directory
     # is finalised. The compiled QML files join the unity files: each one is small code behind the
     # same heavy QML engine headers, so one file per QML file cost most of a folder's compile
