@@ -17,6 +17,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__clang__)
+#include <tmmintrin.h>
+#define PM_TILE_SSSE3 1
+#endif
 
 namespace pm {
 
@@ -181,23 +185,98 @@ struct Cancel {
 }
 
 // A point's two zigzag deltas, as twoShortVarints() reads them but without branching on
-// their lengths (geometry mixes one- and two-byte deltas). The bytes taken come from fixed
-// bits of the word, so that the next point's position does not wait for this one's values.
+// their lengths (geometry mixes one- and two-byte deltas).
 [[gnu::always_inline]] inline bool shortDeltas(const std::uint8_t *&p, std::int64_t &dx, std::int64_t &dy)
 {
     const std::uint64_t w = littleWord(p);
     if (w & (w >> 8) & 0x808080) [[unlikely]]
         return false;
-    // Continuation bits of bytes 0, 1 and 2: the second varint takes two bytes when byte 1
-    // continues (the first took one) or byte 2 does (the first took two).
-    const std::uint64_t b0 = (w >> 7) & 1, b1 = (w >> 15) & 1, b2 = (w >> 23) & 1;
-    const std::uint64_t c1 = b1 | (b0 & b2);
+    // The second varint starts past the first's one or two bytes; its own continuation bit
+    // is then that of its first byte (no two bytes in a row continue).
+    const std::uint64_t b0 = (w >> 7) & 1;
     const std::uint64_t w1 = w >> (8 + 8 * b0);
-    dx = zigzag((w & 0x7F) | (((w >> 1) & 0x3F80) * b0));
-    dy = zigzag((w1 & 0x7F) | (((w1 >> 1) & 0x3F80) * c1));
+    const std::uint64_t c1 = (w1 >> 7) & 1;
+    // Zigzag decoded with the value's lowest bit taken from its first byte.
+    dx = std::int64_t((((w >> 1) & 0x3F80) * b0 | (w & 0x7E)) >> 1) ^ -std::int64_t(w & 1);
+    dy = std::int64_t((((w1 >> 1) & 0x3F80) * c1 | (w1 & 0x7E)) >> 1) ^ -std::int64_t(w1 & 1);
     p += 2 + b0 + c1;
     return true;
 }
+
+#if defined(PM_TILE_SSSE3)
+// Two points (four varints of one or two bytes) in eight bytes, by the bytes' continuation
+// bits: where each varint's bytes go in the four 32-bit lanes, and the bytes they take (0
+// where a varint is longer).
+struct PointPairStep {
+    alignas(16) std::uint8_t shuffle[16];
+    std::uint8_t length;
+};
+
+constexpr std::array<PointPairStep, 256> pointPairSteps()
+{
+    std::array<PointPairStep, 256> steps{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        PointPairStep step{};
+        unsigned at = 0;
+        bool fits = true;
+        for (unsigned k = 0; k < 4; ++k) {
+            const bool two = (mask >> at) & 1;
+            if (two && ((mask >> (at + 1)) & 1))
+                fits = false;
+            step.shuffle[4 * k] = std::uint8_t(at);
+            step.shuffle[4 * k + 1] = two ? std::uint8_t(at + 1) : 0x80;
+            step.shuffle[4 * k + 2] = 0x80;
+            step.shuffle[4 * k + 3] = 0x80;
+            at += two ? 2 : 1;
+        }
+        step.length = fits ? std::uint8_t(at) : 0;
+        steps[mask] = step;
+    }
+    return steps;
+}
+
+constexpr std::array<PointPairStep, 256> pointPairStep = pointPairSteps();
+
+const bool haveSsse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+// Up to `pairs` pairs of LineTo points with short deltas from p, where eight bytes can be read
+// at every pair, each moving the cursor (checked as moveCursor() does) and written to out:
+// the number of points taken, p moved past them.
+__attribute__((target("ssse3"))) std::int64_t pointPairs(const std::uint8_t *&p, std::int64_t pairs, std::int64_t &cx,
+                                                        std::int64_t &cy, std::int64_t below,
+                                                        std::array<std::int32_t, 2> *out)
+{
+    const std::uint8_t *at = p;
+    // |c| <= below, the cursor's values fitting 32 bits.
+    const __m128i high = _mm_set1_epi32(std::int32_t(below));
+    const __m128i low = _mm_set1_epi32(-std::int32_t(below));
+    const __m128i low7 = _mm_set1_epi32(0x7F), high7 = _mm_set1_epi32(0x3F80), one = _mm_set1_epi32(1);
+    __m128i cursor = _mm_setr_epi32(std::int32_t(cx), std::int32_t(cy), std::int32_t(cx), std::int32_t(cy));
+    std::int64_t n = 0;
+    for (; n < pairs; ++n) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(at));
+        const PointPairStep &step = pointPairStep[unsigned(_mm_movemask_epi8(bytes))];
+        if (step.length == 0)
+            break;
+        const __m128i lanes = _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i *>(step.shuffle)));
+        const __m128i v = _mm_or_si128(_mm_and_si128(lanes, low7), _mm_and_si128(_mm_srli_epi32(lanes, 1), high7));
+        const __m128i d = _mm_xor_si128(_mm_srli_epi32(v, 1), _mm_sub_epi32(_mm_setzero_si128(), _mm_and_si128(v, one)));
+        const __m128i c = _mm_add_epi32(_mm_add_epi32(d, _mm_slli_si128(d, 8)), cursor);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(c, high), _mm_cmpgt_epi32(low, c))))
+            malformed();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * n), c);
+        cursor = _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 2, 3, 2));
+        at += step.length;
+    }
+    cx = _mm_cvtsi128_si32(cursor);
+    cy = _mm_cvtsi128_si32(_mm_srli_si128(cursor, 4));
+    p = at;
+    return 2 * n;
+}
+#endif
 
 // Moves the cursor (cx, cy) by (dx, dy), failing the tile where it leaves the tile's reach:
 // |c| < 8·extent exactly when c + below, for below = 8·extent − 1, lies in 0 … span = 2·below.
@@ -232,8 +311,9 @@ struct Cancel {
 // A command's points take four bytes at most when their varints are short, and a command is
 // checked first to hold no more points than its bytes can. So where that many bytes and eight
 // more can be read (up to `readable`, the tile's end), the points' short varints are read
-// without looking for the geometry's end, which is checked after them.
-template <class Sink>
+// without looking for the geometry's end, which is checked after them. With PointPairs (for
+// processors with SSSE3), runs of LineTo points are read two at a time by pointPairs().
+template <bool PointPairs = false, class Sink>
 Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, std::int64_t &budgetLeft, Sink &&taken)
 {
     // The sink kept here while it is written, out of memory the compiler must keep current.
@@ -277,6 +357,14 @@ Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, st
         if (id == 2) {
             auto *out = sink.line(std::size_t(count));
             if (ahead) {
+#if defined(PM_TILE_SSSE3)
+                if constexpr (PointPairs) {
+                    if (count >= 2) {
+                        i = pointPairs(p, count / 2, cx, cy, below, out);
+                        out += i;
+                    }
+                }
+#endif
                 for (; i < count && shortDeltas(p, dx, dy); ++i) {
                     moveCursor(cx, cy, dx, dy, below, span);
                     *out++ = sink.point(cx, cy);
@@ -367,6 +455,16 @@ struct FlatPaths {
     static Point point(std::int64_t cx, std::int64_t cy) { return {std::int32_t(cx), std::int32_t(cy)}; }
     void lineDone(Point *last) { at = last; }
 };
+
+#if defined(PM_TILE_SSSE3)
+// The geometry of a feature with runs of LineTo points decoded in pairs, for processors with
+// SSSE3: compiled for them as a whole, so that the pairs' decoding is inlined in its loop.
+__attribute__((target("ssse3"))) FlatPaths flatGeometrySsse3(Bytes bytes, const std::uint8_t *readable,
+                                                             std::int64_t extent, std::int64_t &budget, FlatPaths &&sink)
+{
+    return geometry<true>(bytes, readable, extent, budget, std::move(sink));
+}
+#endif
 
 using Tags = std::vector<std::pair<QString, QString>>;
 // A feature's tags as indexes into its layer's keys and values, each key at most once.
@@ -711,8 +809,13 @@ struct EncodedRules {
         f.tagBegin = std::uint32_t(indexes.data() - out.tags.data());
         f.tagEnd = std::uint32_t(out.tags.size());
         f.pathBegin = std::uint32_t(ends);
-        const FlatPaths sink = geometry(bytes, readable, extent, budget,
-                                        FlatPaths(out, points, ends, std::min(bytes.size() / 2, std::size_t(budget))));
+        FlatPaths room(out, points, ends, std::min(bytes.size() / 2, std::size_t(budget)));
+#if defined(PM_TILE_SSSE3)
+        const FlatPaths sink = haveSsse3 ? flatGeometrySsse3(bytes, readable, extent, budget, std::move(room))
+                                         : geometry(bytes, readable, extent, budget, std::move(room));
+#else
+        const FlatPaths sink = geometry(bytes, readable, extent, budget, std::move(room));
+#endif
         points = std::size_t(sink.at - out.points.data());
         ends = std::size_t(sink.end - out.pathEnds.data());
         f.pathEnd = std::uint32_t(ends);
@@ -739,6 +842,15 @@ const std::uint8_t *TileReader::longVarint(const std::uint8_t *at, const std::ui
         if (!(b & 0x80))
             return at;
     }
+    malformed();
+}
+
+std::uint64_t TileReader::fixedValue(unsigned wire)
+{
+    if (wire == 1)
+        return fixed(8);
+    if (wire == 5)
+        return fixed(4);
     malformed();
 }
 

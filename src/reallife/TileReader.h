@@ -93,19 +93,19 @@ public:
         if (key >= (std::uint64_t(1) << 32) || key <= 7)
             malformed();
         Field f;
-        switch (key & 7) {
-        case 0: f.n = varint(); break;
-        case 1: f.n = fixed(8); break;
-        case 5: f.n = fixed(4); break;
-        case 2: {
+        // Tested in turn rather than through a table: the fields of a feature alternate
+        // between varints and length-delimited ones, which conditional branches predict.
+        const unsigned wire = unsigned(key & 7);
+        if (wire == 2) {
             const std::uint64_t length = varint();
             if (length > 4294967295u || length > left())
                 malformed();
             f.data = std::span<const std::uint8_t>(m_at, std::size_t(length));
             m_at += length;
-            break;
-        }
-        default: malformed();
+        } else if (wire == 0) {
+            f.n = varint();
+        } else {
+            f.n = fixedValue(wire);
         }
         f.key = std::int64_t(key >> 3);
         return f;
@@ -170,6 +170,7 @@ private:
     // stays there.
     static const std::uint8_t *longVarint(const std::uint8_t *at, const std::uint8_t *end, std::uint64_t &value);
     std::uint64_t fixed(std::size_t size);
+    [[gnu::noinline]] std::uint64_t fixedValue(unsigned wire); // a fixed64 or fixed32 field's value; else malformed
     [[noreturn]] static void malformed();
 
     const std::uint8_t *m_at;

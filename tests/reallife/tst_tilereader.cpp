@@ -118,6 +118,8 @@ private slots:
     void valueTexts_data();
     void valueTexts();
     void polygonGrouping();
+    void lineRuns_data();
+    void lineRuns();
     void fields();
     void cancellation();
     void texts();
@@ -486,6 +488,53 @@ void TestTileReader::valueTexts()
 
 // Rings are grouped into polygons by winding after the flip to y-north: exterior rings (A < 0
 // there) open a new polygon, holes join the current one; rings of fewer than 3 points go.
+// Runs of LineTo points, which are read two at a time where the processor allows: every
+// point lands where its deltas put it, whatever the lengths of its varints, and the cursor
+// leaving the tile's reach at any point of a pair fails the tile.
+void TestTileReader::lineRuns_data()
+{
+    QTest::addColumn<std::vector<std::int64_t>>("deltas"); // x, y of the MoveTo, then of each LineTo
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one-byte deltas") << std::vector<std::int64_t>{5, 5, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5} << false;
+    QTest::newRow("one- and two-byte deltas") << std::vector<std::int64_t>{0, 0, 100, -1, -70, 8000, 1, -8191, 63, -64, 64, 2} << false;
+    QTest::newRow("a three-byte delta at a pair's second point")
+        << std::vector<std::int64_t>{0, 0, 1, 1, 9000, -2, 3, 3, 70, 70} << false;
+    QTest::newRow("three-byte deltas at a pair's first point")
+        << std::vector<std::int64_t>{20000, 0, -20000, 1, 2, 2, 3, 3} << false;
+    QTest::newRow("x = 8 extent - 1 at a pair's second point") << std::vector<std::int64_t>{32668, 0, 1, 0, 98, 0, 0, 0} << false;
+    QTest::newRow("x = 8 extent at a pair's second point") << std::vector<std::int64_t>{32668, 0, 1, 0, 99, 0, 0, 0} << true;
+    QTest::newRow("y = -8 extent at a pair's first point") << std::vector<std::int64_t>{0, -32700, 0, -68, 1, 1} << true;
+    QTest::newRow("y = -8 extent at a third pair's second point")
+        << std::vector<std::int64_t>{0, -32700, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -63, 0, 0} << true;
+}
+
+void TestTileReader::lineRuns()
+{
+    QFETCH(std::vector<std::int64_t>, deltas);
+    QFETCH(bool, refused);
+    const std::uint64_t points = deltas.size() / 2;
+    std::vector<std::uint64_t> geometry{command(1, 1), zig(deltas[0]), zig(deltas[1]), command(2, points - 1)};
+    std::vector<std::array<std::int64_t, 2>> expected{{deltas[0], deltas[1]}};
+    for (std::size_t i = 2; i < deltas.size(); i += 2) {
+        geometry.push_back(zig(deltas[i]));
+        geometry.push_back(zig(deltas[i + 1]));
+        expected.push_back({expected.back()[0] + deltas[i], expected.back()[1] + deltas[i + 1]});
+    }
+    // Followed by a second line, and the layer by a long key, so that the run is read ahead of
+    // the geometry's end.
+    for (const std::uint64_t v : {command(1, 1), std::uint64_t(zig(0)), std::uint64_t(zig(0)), command(2, 1), std::uint64_t(zig(-1)), std::uint64_t(zig(1))})
+        geometry.push_back(v);
+    const QByteArray bytes = tile({Layer{"water", {QByteArray(100, 'k')}, {}, {feature(2, {}, geometry)}}});
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(RealTileException, TileReader::encodedFeatures(bytes));
+        return;
+    }
+    const auto features = TileReader::encodedFeatures(bytes);
+    QCOMPARE(features.size(), std::size_t(1));
+    QCOMPARE(features[0].paths.size(), std::size_t(2));
+    QCOMPARE(features[0].paths[0], expected);
+}
+
 void TestTileReader::polygonGrouping()
 {
     // Clockwise on screen (y down): the tile encoding's exterior ring.
