@@ -237,6 +237,27 @@ constexpr std::array<PointPairStep, 256> pointPairSteps()
 
 constexpr std::array<PointPairStep, 256> pointPairStep = pointPairSteps();
 
+// The bytes of one point (two varints of one or two bytes) by the continuation bits of its
+// first four bytes, 0 where a varint is longer; its varints go where pointPairStep puts them.
+constexpr std::array<std::uint8_t, 16> pointLengths()
+{
+    std::array<std::uint8_t, 16> lengths{};
+    for (unsigned mask = 0; mask < 16; ++mask) {
+        unsigned at = 0;
+        bool fits = true;
+        for (unsigned k = 0; k < 2; ++k) {
+            const bool two = (mask >> at) & 1;
+            if (two && ((mask >> (at + 1)) & 1))
+                fits = false;
+            at += two ? 2 : 1;
+        }
+        lengths[mask] = fits ? std::uint8_t(at) : 0;
+    }
+    return lengths;
+}
+
+constexpr std::array<std::uint8_t, 16> pointLength = pointLengths();
+
 const bool haveSsse3 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
@@ -276,6 +297,34 @@ __attribute__((target("ssse3"))) std::int64_t pointPairs(const std::uint8_t *&p,
     p = at;
     return 2 * n;
 }
+
+// One point as pointPairs() reads them, where eight bytes can be read: false (p unchanged)
+// when a delta is longer.
+__attribute__((target("ssse3"))) bool onePoint(const std::uint8_t *&p, std::int64_t &cx, std::int64_t &cy,
+                                               std::int64_t below, std::array<std::int32_t, 2> *out)
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    const unsigned mask = unsigned(_mm_movemask_epi8(bytes)) & 0xF;
+    const unsigned length = pointLength[mask];
+    if (length == 0)
+        return false;
+    const __m128i lanes =
+        _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i *>(pointPairStep[mask].shuffle)));
+    const __m128i v = _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi32(0x7F)),
+                                   _mm_and_si128(_mm_srli_epi32(lanes, 1), _mm_set1_epi32(0x3F80)));
+    const __m128i d =
+        _mm_xor_si128(_mm_srli_epi32(v, 1), _mm_sub_epi32(_mm_setzero_si128(), _mm_and_si128(v, _mm_set1_epi32(1))));
+    const __m128i c = _mm_add_epi32(d, _mm_setr_epi32(std::int32_t(cx), std::int32_t(cy), 0, 0));
+    const __m128i outOfReach = _mm_or_si128(_mm_cmpgt_epi32(c, _mm_set1_epi32(std::int32_t(below))),
+                                              _mm_cmpgt_epi32(_mm_set1_epi32(-std::int32_t(below)), c));
+    if (_mm_movemask_epi8(outOfReach) & 0xFF)
+        malformed();
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), c);
+    cx = _mm_cvtsi128_si32(c);
+    cy = _mm_cvtsi128_si32(_mm_srli_si128(c, 4));
+    p += length;
+    return true;
+}
 #endif
 
 // Moves the cursor (cx, cy) by (dx, dy), failing the tile where it leaves the tile's reach:
@@ -312,7 +361,8 @@ __attribute__((target("ssse3"))) std::int64_t pointPairs(const std::uint8_t *&p,
 // checked first to hold no more points than its bytes can. So where that many bytes and eight
 // more can be read (up to `readable`, the tile's end), the points' short varints are read
 // without looking for the geometry's end, which is checked after them. With PointPairs (for
-// processors with SSSE3), runs of LineTo points are read two at a time by pointPairs().
+// processors with SSSE3), runs of LineTo points are read two at a time by pointPairs(), and
+// a lone point (of a MoveTo, or left of a run) by onePoint().
 template <bool PointPairs = false, class Sink>
 Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, std::int64_t &budgetLeft, Sink &&taken)
 {
@@ -363,6 +413,10 @@ Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, st
                         i = pointPairs(p, count / 2, cx, cy, below, out);
                         out += i;
                     }
+                    if (i == count - 1 && onePoint(p, cx, cy, below, out)) {
+                        ++out;
+                        ++i;
+                    }
                 }
 #endif
                 for (; i < count && shortDeltas(p, dx, dy); ++i) {
@@ -379,6 +433,17 @@ Sink geometry(Bytes bytes, const std::uint8_t *readable, std::int64_t extent, st
             sink.lineDone(out);
         } else {
             if (ahead) {
+#if defined(PM_TILE_SSSE3)
+                if constexpr (PointPairs) {
+                    if (count == 1) {
+                        sink.cut();
+                        if (onePoint(p, cx, cy, below, sink.at)) {
+                            ++sink.at;
+                            ++i;
+                        }
+                    }
+                }
+#endif
                 for (; i < count && shortDeltas(p, dx, dy); ++i) {
                     moveCursor(cx, cy, dx, dy, below, span);
                     sink.cut();

@@ -488,9 +488,9 @@ void TestTileReader::valueTexts()
 
 // Rings are grouped into polygons by winding after the flip to y-north: exterior rings (A < 0
 // there) open a new polygon, holes join the current one; rings of fewer than 3 points go.
-// Runs of LineTo points, which are read two at a time where the processor allows: every
-// point lands where its deltas put it, whatever the lengths of its varints, and the cursor
-// leaving the tile's reach at any point of a pair fails the tile.
+// Runs of LineTo points, which are read two at a time where the processor allows (a lone
+// point on its own): every point lands where its deltas put it, whatever the lengths of its
+// varints, and the cursor leaving the tile's reach at any point fails the tile.
 void TestTileReader::lineRuns_data()
 {
     QTest::addColumn<std::vector<std::int64_t>>("deltas"); // x, y of the MoveTo, then of each LineTo
@@ -503,6 +503,9 @@ void TestTileReader::lineRuns_data()
         << std::vector<std::int64_t>{20000, 0, -20000, 1, 2, 2, 3, 3} << false;
     QTest::newRow("x = 8 extent - 1 at a pair's second point") << std::vector<std::int64_t>{32668, 0, 1, 0, 98, 0, 0, 0} << false;
     QTest::newRow("x = 8 extent at a pair's second point") << std::vector<std::int64_t>{32668, 0, 1, 0, 99, 0, 0, 0} << true;
+    QTest::newRow("x = 8 extent - 1 at a lone point") << std::vector<std::int64_t>{32700, 0, 67, 0} << false;
+    QTest::newRow("x = 8 extent at a lone point") << std::vector<std::int64_t>{32700, 0, 68, 0} << true;
+    QTest::newRow("y = -8 extent at a run's last point") << std::vector<std::int64_t>{0, -32700, 1, -1, 1, 1, 0, -68} << true;
     QTest::newRow("y = -8 extent at a pair's first point") << std::vector<std::int64_t>{0, -32700, 0, -68, 1, 1} << true;
     QTest::newRow("y = -8 extent at a third pair's second point")
         << std::vector<std::int64_t>{0, -32700, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -63, 0, 0} << true;
