@@ -212,24 +212,35 @@ struct PointPairStep {
     std::uint8_t length;
 };
 
+// The bytes that `varints` varints of one or two bytes take, by the continuation bits of
+// their bytes; 0 where one is longer.
+constexpr std::uint8_t shortVarintsLength(unsigned mask, unsigned varints)
+{
+    unsigned at = 0;
+    for (unsigned k = 0; k < varints; ++k) {
+        const bool two = (mask >> at) & 1;
+        if (two && ((mask >> (at + 1)) & 1))
+            return 0;
+        at += two ? 2 : 1;
+    }
+    return std::uint8_t(at);
+}
+
 constexpr std::array<PointPairStep, 256> pointPairSteps()
 {
     std::array<PointPairStep, 256> steps{};
     for (unsigned mask = 0; mask < 256; ++mask) {
         PointPairStep step{};
         unsigned at = 0;
-        bool fits = true;
         for (unsigned k = 0; k < 4; ++k) {
             const bool two = (mask >> at) & 1;
-            if (two && ((mask >> (at + 1)) & 1))
-                fits = false;
             step.shuffle[4 * k] = std::uint8_t(at);
             step.shuffle[4 * k + 1] = two ? std::uint8_t(at + 1) : 0x80;
             step.shuffle[4 * k + 2] = 0x80;
             step.shuffle[4 * k + 3] = 0x80;
             at += two ? 2 : 1;
         }
-        step.length = fits ? std::uint8_t(at) : 0;
+        step.length = shortVarintsLength(mask, 4);
         steps[mask] = step;
     }
     return steps;
@@ -242,17 +253,8 @@ constexpr std::array<PointPairStep, 256> pointPairStep = pointPairSteps();
 constexpr std::array<std::uint8_t, 16> pointLengths()
 {
     std::array<std::uint8_t, 16> lengths{};
-    for (unsigned mask = 0; mask < 16; ++mask) {
-        unsigned at = 0;
-        bool fits = true;
-        for (unsigned k = 0; k < 2; ++k) {
-            const bool two = (mask >> at) & 1;
-            if (two && ((mask >> (at + 1)) & 1))
-                fits = false;
-            at += two ? 2 : 1;
-        }
-        lengths[mask] = fits ? std::uint8_t(at) : 0;
-    }
+    for (unsigned mask = 0; mask < 16; ++mask)
+        lengths[mask] = shortVarintsLength(mask, 2);
     return lengths;
 }
 
