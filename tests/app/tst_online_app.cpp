@@ -59,11 +59,8 @@ class TestOnlineApp : public QObject
 private slots:
     void initTestCase()
     {
-        if (!pm::test::FakeGameServer::runnable())
-            QSKIP("python3-aiohttp is needed for the fake game server");
+        PM_START_FAKE_GAME_SERVER(server);
         QVERIFY(folder.isValid());
-        QString error;
-        QVERIFY2(server.start(&error), qPrintable(error));
 
         pm::ui::Fonts::load();
         GameServices services;

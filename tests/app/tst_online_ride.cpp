@@ -127,10 +127,7 @@ class TestOnlineRide : public QObject
 private slots:
     void initTestCase()
     {
-        if (!pm::test::FakeGameServer::runnable())
-            QSKIP("python3-aiohttp is needed for the fake game server");
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        PM_START_FAKE_GAME_SERVER(m_server);
     }
 
     void cleanupTestCase() { m_server.stop(); }

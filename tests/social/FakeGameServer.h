@@ -90,3 +90,13 @@ private:
 };
 
 } // namespace pm::test
+
+// In a test function: skips the test where python3 lacks the server's modules, else starts
+// SERVER and fails the test where it does not come up.
+#define PM_START_FAKE_GAME_SERVER(SERVER)                                                       \
+    do {                                                                                        \
+        if (!pm::test::FakeGameServer::runnable())                                              \
+            QSKIP("python3-aiohttp is needed for the fake game server");                        \
+        QString startError;                                                                     \
+        QVERIFY2((SERVER).start(&startError), qPrintable(startError));                          \
+    } while (false)

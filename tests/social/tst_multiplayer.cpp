@@ -117,10 +117,7 @@ class TestMultiplayer : public QObject
 private slots:
     void initTestCase()
     {
-        if (!test::FakeGameServer::runnable())
-            QSKIP("python3-aiohttp is needed for the fake game server");
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        PM_START_FAKE_GAME_SERVER(m_server);
         m_base = m_server.base();
     }
 

@@ -141,10 +141,7 @@ class TestFriendsScreen : public QObject
 private slots:
     void initTestCase()
     {
-        if (!test::FakeGameServer::runnable())
-            QSKIP("python3-aiohttp is needed for the fake game server");
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        PM_START_FAKE_GAME_SERVER(m_server);
 
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         m_pane = std::make_unique<FriendsPane>(

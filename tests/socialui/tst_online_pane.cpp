@@ -29,10 +29,7 @@ class TestOnlinePane : public QObject
 private slots:
     void initTestCase()
     {
-        if (!test::FakeGameServer::runnable())
-            QSKIP("python3-aiohttp is needed for the fake game server");
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        PM_START_FAKE_GAME_SERVER(m_server);
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         const QByteArray source = R"(
 import QtQuick

@@ -129,10 +129,7 @@ class TestRidePlanner : public QObject
 private slots:
     void initTestCase()
     {
-        if (!test::FakeGameServer::runnable())
-            QSKIP("python3-aiohttp is needed for the fake game server");
-        QString error;
-        QVERIFY2(m_server.start(&error), qPrintable(error));
+        PM_START_FAKE_GAME_SERVER(m_server);
 
         // A route the rider imported in Real Life earlier.
         RealTrackStore::shared().save(*loadGPXTrack(sent("Ridge climb.gpx"), false));
