@@ -49,6 +49,7 @@ void GameSetup::registerScreens()
     ScreenSlots::add(QStringLiteral("FriendsBadge"), QUrl(QStringLiteral("qrc:/Pedalmoor/SocialUi/FriendsBadge.qml")),
                      {{QStringLiteral("online"), QStringLiteral("online")}});
     ScreenSlots::add(QStringLiteral("RankShield"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/RankShieldSlot.qml")));
+    ScreenSlots::add(QStringLiteral("BikeSoundButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/BikeSoundSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
                      {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
     ScreenSlots::add(rawValue(Panel::realLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),

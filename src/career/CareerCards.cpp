@@ -112,7 +112,7 @@ RewardPanelView rewardPanel(const Progression &progress, const RideRewards &rewa
 {
     RewardPanelView v;
     v.level = progress.level;
-    v.heading = rewards.oldLevel < progress.level ? QStringLiteral("LEVEL UP!") : QStringLiteral("VAZO REWARDS");
+    v.heading = rewards.oldLevel < progress.level ? QStringLiteral("LEVEL UP!") : QStringLiteral("RIDE REWARDS");
     const std::int64_t total = saturating::add(saturating::add(rewards.rideXP, rewards.badgeXP), rewards.missionXP);
     v.totalText = plus(total) + QStringLiteral(" XP");
     v.fraction = clampFraction(progress.nextXP == 0 ? 0.0 : double(progress.levelXP) / double(progress.nextXP));

@@ -66,7 +66,7 @@ struct RewardRow {
 // The reward panel.
 struct RewardPanelView {
     std::int64_t level = 1;
-    QString heading;  // "LEVEL UP!" / "VAZO REWARDS"
+    QString heading;  // "LEVEL UP!" / "RIDE REWARDS"
     QString totalText; // "+120 XP"
     double fraction = 0; // levelXP / nextXP when shown
     QString levelTitle;

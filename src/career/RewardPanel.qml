@@ -104,14 +104,14 @@ Item {
                 id: split
                 anchors { fill: parent; margins: 12 }
                 Repeater {
-                    model: [["VAZO", root.p.rideText], ["BADGES", root.p.badgeText], ["MISSIONS", root.p.missionText]]
+                    model: [["RIDE", root.p.rideText], ["BADGES", root.p.badgeText], ["MISSIONS", root.p.missionText]]
                     delegate: RowLayout {
                         required property var modelData
                         required property int index
                         Item { visible: index > 0; Layout.fillWidth: true }
                         ColumnLayout {
                             spacing: 3
-                            Caption { text: modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
+                            Caption { objectName: "splitCaption" + index; text: modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
                             Text {
                                 text: modelData[1] || ""
                                 color: "white"

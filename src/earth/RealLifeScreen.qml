@@ -271,34 +271,16 @@ Item {
         }
     }
 
-    Dialog {
-        id: removeAlert
+    Ui.Confirmation {
         objectName: "removeAlert"
-        anchors.centerIn: parent
-        width: 440
-        modal: true
-        visible: pane.confirm
+        shown: pane.confirm
         title: EarthText.removeTitle
-        closePolicy: Popup.NoAutoClose
-        padding: 16
-        background: Rectangle { radius: 12; color: Ui.Palette.surface; border.width: 1; border.color: Ui.Palette.line }
-        header: Ui.PlainText {
-            text: removeAlert.title
-            font.bold: true
-            font.pixelSize: 15
-            topPadding: 16; leftPadding: 16; rightPadding: 16
-        }
-        contentItem: Ui.PlainText {
-            color: Ui.Palette.muted
-            text: EarthText.removeMessage
-            wrapMode: Text.WordWrap
-        }
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            Ui.Press { objectName: "removeCancel"; text: EarthText.cancel; small: true; onClicked: pane.cancelRemove() }
-            Ui.Press { objectName: "removeConfirm"; text: EarthText.remove; small: true; accent: true; onClicked: pane.removeSelected() }
-            Item { width: 8 }
-        }
+        message: EarthText.removeMessage
+        cancelText: EarthText.cancel
+        cancelName: "removeCancel"
+        confirmText: EarthText.remove
+        confirmName: "removeConfirm"
+        onConfirmed: pane.removeSelected()
+        onCanceled: pane.cancelRemove()
     }
 }

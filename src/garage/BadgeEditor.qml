@@ -162,6 +162,7 @@ ColumnLayout {
 
     D.FileDialog {
         id: picker
+        objectName: "logoPicker"
         nameFilters: [studio.t.filter]
         onAccepted: studio.model.importFile(selectedFile.toString())
     }

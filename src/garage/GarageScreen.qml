@@ -32,10 +32,17 @@ Ui.PanelCard {
     }
     component ChipButton: Chip {
         id: chipButton
+        property string help: ""
         signal clicked()
         Accessible.role: Accessible.Button
         Accessible.name: text
+        Accessible.description: help
         TapHandler { onTapped: chipButton.clicked() }
+        // Blocking, so that the drag surface's help gives way to the button's own.
+        HoverHandler { id: chipHover; blocking: true }
+        C.ToolTip.visible: chipHover.hovered && help !== ""
+        C.ToolTip.text: help
+        C.ToolTip.delay: 500
     }
 
     ColumnLayout {
@@ -157,6 +164,10 @@ Ui.PanelCard {
                         anchors.fill: parent
                         Accessible.name: screen.garage.previewName
                         Accessible.description: screen.garage.texts.dragHelp
+                        HoverHandler { id: dragHover }
+                        C.ToolTip.visible: dragHover.hovered
+                        C.ToolTip.text: screen.garage.texts.dragHelp
+                        C.ToolTip.delay: 500
                         DragHandler {
                             target: null
                             dragThreshold: 0
@@ -200,6 +211,7 @@ Ui.PanelCard {
                                 objectName: "pedalButton"
                                 visible: !screen.garage.coasting
                                 text: screen.garage.pedalText; symbol: screen.garage.pedalSymbol
+                                help: screen.garage.texts.pedalHelp
                                 onClicked: screen.garage.togglePlaying()
                             }
                             ChipButton {
@@ -207,6 +219,7 @@ Ui.PanelCard {
                                 objectName: "cadenceButton"
                                 visible: !screen.garage.coasting
                                 text: screen.garage.rpmTitle; symbol: "gauge.with.needle"
+                                help: screen.garage.texts.cadenceHelp
                                 onClicked: cadenceMenu.open()
                                 C.Menu {
                                     id: cadenceMenu
@@ -346,7 +359,12 @@ Ui.PanelCard {
                                 required property string modelData
                                 Layout.fillWidth: true
                                 spacing: 0
-                                DesignRow { Layout.fillWidth: true; kit: screen.garage.kit; key: modelData }
+                                DesignRow {
+                                    Layout.fillWidth: true
+                                    kit: screen.garage.kit
+                                    key: modelData
+                                    onOpenLogo: (value) => logoSheet.edit(modelData, value)
+                                }
                                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line; opacity: 0.6 }
                             }
                         }
@@ -497,6 +515,31 @@ Ui.PanelCard {
                 enabled: screen.garage.canSave
                 onClicked: screen.garage.save()
             }
+        }
+    }
+
+    // The logo studio of a logo field, as a sheet over the whole window: a fresh studio on the
+    // field's logo each time; "Use logo" / "Remove logo" write the text into the field.
+    C.Popup {
+        id: logoSheet
+        objectName: "logoSheet"
+        property string key
+        function edit(key, value) {
+            logoSheet.key = key;
+            logoStudio.open(value, screen.garage.kit);
+            open();
+        }
+        parent: C.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        closePolicy: C.Popup.CloseOnEscape
+        background: Ui.PanelCard { radius: 18 }
+        contentItem: BadgeEditor { model: logoStudio }
+        BadgeStudioModel {
+            id: logoStudio
+            onApplied: (text) => screen.garage.kit.setValue(logoSheet.key, text)
+            onDismissRequested: logoSheet.close()
         }
     }
 }

@@ -33,10 +33,11 @@ Row {
         background: Item {}
         contentItem: Ui.Symbol { name: "chevron.down"; size: 12 }
         onClicked: garminMenu.popup()
-        Menu {
+        Ui.Menu {
             id: garminMenu
-            MenuItem { objectName: "garminRoad"; text: LibraryText.garminRoad; onTriggered: control.exported("") }
-            MenuItem { objectName: "garminVirtual"; text: LibraryText.garminVirtual; onTriggered: control.exported("virtual") }
+            objectName: "garminMenu"
+            Ui.MenuItem { objectName: "garminRoad"; text: LibraryText.garminRoad; onTriggered: control.exported("") }
+            Ui.MenuItem { objectName: "garminVirtual"; text: LibraryText.garminVirtual; onTriggered: control.exported("virtual") }
         }
     }
 }

@@ -44,11 +44,10 @@ Item {
                     required property string name
                     required property color jersey
                     required property bool active
-                    required property bool selected
+                    required selected // the card's own flag, filled from the row
                     objectName: "rider" + index
                     width: riderList.width - 10
                     height: 48
-                    selected: riderRow.selected
                     RowLayout {
                         anchors.fill: parent
                         anchors.margins: 12
@@ -88,6 +87,7 @@ Item {
                     ColumnLayout {
                         spacing: 6
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0 // the space FTP leaves, whatever the name's length
                         Caption { text: LibraryText.displayName }
                         Ui.PanelField {
                             objectName: "nameField"
@@ -100,7 +100,8 @@ Item {
                     }
                     ColumnLayout {
                         spacing: 6
-                        Layout.preferredWidth: 120
+                        Layout.minimumWidth: 120
+                        Layout.maximumWidth: 120
                         Caption { text: LibraryText.ftpTitle }
                         Ui.PanelField {
                             objectName: "ftpField"

@@ -1,6 +1,7 @@
 #include "scene/Landscape.h"
 
 #include "ride/RideWorld.h"
+#include "scene/LandscapeSite.h"
 #include "scene/MeshAxisNames.h"
 
 #include <algorithm>
@@ -28,12 +29,6 @@ void roundRock(WorldMesh &m, std::uint32_t rgb, Float3 centre, float halfHeight,
                 {0.9045085f, 0.58778536f * a, 0.58778536f * b},
                 {1, 0, 0}},
                7, centre - up * halfHeight, centre + up * halfHeight, xAxis);
-}
-
-Float3 atSeaLevel(Float3 p)
-{
-    p.y = 0;
-    return p;
 }
 
 } // namespace

@@ -20,6 +20,13 @@ struct Site
     Float3 ground(float d) const { return groundPoint(world, road, d); }
 };
 
+// The point moved to the level of the backdrop's sea (height 0), whatever the road's height.
+inline Float3 atSeaLevel(Float3 p)
+{
+    p.y = 0;
+    return p;
+}
+
 inline void ellipsoid(WorldMesh &m, std::uint32_t rgb, int sides, int n, Float3 centre, float a, float h, float b)
 {
     m.addEllipsoid(rgb, sides, n, centre, {a, h, b});

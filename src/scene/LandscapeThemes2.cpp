@@ -250,10 +250,11 @@ void decorateFjord(WorldMesh &m, std::int64_t b, LandscapeRandom &random, const 
             ellipsoid(m, 0xD4F3FC, 6, 3, foot, 2.1f, K, 1.1f);
         }
     }
-    // D. Island and sailboat.
+    // D. Island and sailboat, both on the sea (an island at the road's height would float
+    // where the road runs high above the water).
     if (b % 3 != 2) {
         site.at(x + 64.0f);
-        const Float3 T = site.offset(98, 0);
+        const Float3 T = atSeaLevel(site.offset(98, 0));
         ellipsoid(m, 0x69848B, 12, 6, T, 36, 8, 41);
         ellipsoid(m, 0x639465, 12, 4, T + up * 5.0f, 29, 4, 36);
         if (b % 2 != 0) {
@@ -268,8 +269,7 @@ void decorateFjord(WorldMesh &m, std::int64_t b, LandscapeRandom &random, const 
             addChalet(m, 0xE2A049, T + up * 7.0f, X);
             addChalet(m, 0xCA433A, T + up * 7.0f + Z * 15.0f, X);
         }
-        const Float3 Pb = site.offset(72, 0) + Z * 55.0f;
-        addSailboat(m, random, {Pb.x, 0, Pb.z});
+        addSailboat(m, random, atSeaLevel(site.offset(72, 0) + Z * 55.0f));
     }
 }
 

@@ -31,41 +31,44 @@ Item {
                 text: screen.builder.name
                 onTextEdited: screen.builder.name = text
             }
-            Button {
+            Ui.Press {
                 objectName: "loadButton"
                 text: BuilderText.load
+                small: true
                 Layout.preferredWidth: 94
                 onClicked: loadMenu.open()
-                Menu {
+                Ui.Menu {
                     id: loadMenu
-                    y: parent.height
-                    MenuItem {
+                    objectName: "loadMenu"
+                    y: parent.height + 4
+                    Ui.MenuItem {
                         text: BuilderText.newWorkout
                         onTriggered: screen.builder.newWorkout()
                     }
-                    MenuSeparator { visible: screen.builder.savedNames.length > 0 }
-                    MenuItem {
-                        enabled: false
+                    Ui.MenuSeparator { visible: screen.builder.savedNames.length > 0 }
+                    Ui.MenuItem {
+                        objectName: "savedTitle"
+                        heading: true
                         visible: screen.builder.savedNames.length > 0
-                        height: visible ? implicitHeight : 0
                         text: BuilderText.savedWorkouts
                     }
                     Repeater {
                         model: screen.builder.savedNames
-                        MenuItem {
+                        Ui.MenuItem {
                             required property int index
                             required property string modelData
                             text: modelData
                             onTriggered: screen.builder.requestLoadSaved(index)
                         }
                     }
-                    MenuSeparator {}
-                    MenuItem { enabled: false; text: BuilderText.startFromPreset }
+                    Ui.MenuSeparator {}
+                    Ui.MenuItem { objectName: "presetTitle"; heading: true; text: BuilderText.startFromPreset }
                     Repeater {
                         model: screen.builder.presetNames
-                        MenuItem {
+                        Ui.MenuItem {
                             required property int index
                             required property string modelData
+                            objectName: "preset" + index
                             text: modelData
                             onTriggered: screen.builder.loadPreset(index)
                         }
@@ -197,7 +200,8 @@ Item {
                     validator: IntValidator {}
                     onTextEdited: screen.builder.setIntervalPercentText(row.index, text)
                 }
-                ComboBox {
+                Ui.ChoiceBox {
+                    objectName: "unit" + row.number
                     Layout.preferredWidth: 90
                     model: [BuilderText.percentFTP, BuilderText.watts]
                     currentIndex: row.absolute ? 1 : 0
@@ -255,7 +259,7 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Text { text: BuilderText.repeat; color: Ui.Palette.muted; font.pixelSize: 14 }
-            ComboBox {
+            Ui.ChoiceBox {
                 objectName: "firstPicker"
                 Layout.preferredWidth: 67
                 model: screen.builder.pickerEntries
@@ -265,7 +269,7 @@ Item {
                 onActivated: (i) => screen.builder.pick(Builder.FirstEnd, i)
             }
             Text { text: BuilderText.to; color: Ui.Palette.muted; font.pixelSize: 14 }
-            ComboBox {
+            Ui.ChoiceBox {
                 objectName: "lastPicker"
                 Layout.preferredWidth: 67
                 model: screen.builder.pickerEntries
@@ -293,30 +297,16 @@ Item {
         }
     }
 
-    Dialog {
+    Ui.Confirmation {
         objectName: "discardDialog"
-        anchors.centerIn: parent
-        width: 460
-        modal: true
-        readonly property bool confirming: screen.builder.confirming
-        onConfirmingChanged: confirming ? open() : close()
+        shown: screen.builder.confirming
         title: BuilderText.discardTitle
-        closePolicy: Popup.CloseOnEscape
-        Ui.PlainText { text: screen.builder.discardMessage; color: "black" }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "keepEditing"
-                text: BuilderText.keepEditing
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "discardAndLoad"
-                text: BuilderText.discardAndLoad
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: screen.builder.discardAndLoad()
-            }
-        }
-        onRejected: screen.builder.keepEditing()
-        onClosed: screen.builder.keepEditing()
+        message: screen.builder.discardMessage
+        cancelText: BuilderText.keepEditing
+        cancelName: "keepEditing"
+        confirmText: BuilderText.discardAndLoad
+        confirmName: "discardAndLoad"
+        onConfirmed: screen.builder.discardAndLoad()
+        onCanceled: screen.builder.keepEditing()
     }
 }

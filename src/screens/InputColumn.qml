@@ -14,7 +14,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 5
-        Caption { text: SetupText.inputCaption }
+        Caption { objectName: "inputCaption"; text: SetupText.inputCaption }
         Item { Layout.fillWidth: true }
         ScreenSlot {
             key: "BikeSoundButton"

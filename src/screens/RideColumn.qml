@@ -14,7 +14,7 @@ ColumnLayout {
     // Mode header.
     RowLayout {
         Layout.fillWidth: true
-        Caption { text: SetupText.modeCaption }
+        Caption { objectName: "modeCaption"; text: SetupText.modeCaption }
         Item { Layout.fillWidth: true }
         Chip {
             objectName: "realLifeChip"
@@ -30,25 +30,39 @@ ColumnLayout {
             }
         }
         Chip {
+            id: worldChip
             objectName: "worldChip"
             help: SetupText.worldHelp
             enabled: column.setup.courseEnabled
             onClicked: column.setup.openScreen(SetupModel.Worlds)
-            Layout.maximumWidth: 300
-            Row {
-                spacing: 6
+            // Its natural width when the header has room; narrower (its text shrinking, then
+            // cut) when the course's line would reach past the column.
+            implicitWidth: 2 * padding + globe.width + chipText.implicitWidth + chevron.width + 2 * 6
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            // Laid out by anchors, so that the text's width and the chevron follow the chip's
+            // width in the same pass.
+            Item {
+                width: worldChip.width - 2 * worldChip.padding
+                height: chipText.height
                 Ui.Symbol { id: globe; name: "globe.americas.fill"; size: 14; color: column.setup.worldColor; anchors.verticalCenter: parent.verticalCenter }
                 Ui.PlainText {
+                    id: chipText
                     objectName: "worldChipText"
+                    anchors { left: globe.right; leftMargin: 6 }
                     text: column.setup.worldChipText
-                    width: Math.min(implicitWidth, 300 - 2 * 10 - globe.width - chevron.width - 12)
+                    width: Math.min(implicitWidth, parent.width - globe.width - chevron.width - 2 * 6)
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 11
+                    elide: Text.ElideRight
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    anchors.verticalCenter: parent.verticalCenter
                 }
-                Ui.Symbol { id: chevron; name: "chevron.down"; size: 12; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+                Ui.Symbol {
+                    id: chevron
+                    name: "chevron.down"; size: 12; color: Ui.Palette.muted
+                    anchors { left: chipText.right; leftMargin: 6; verticalCenter: parent.verticalCenter }
+                }
             }
         }
     }
@@ -202,7 +216,7 @@ ColumnLayout {
                     required property string name
                     required property string duration
                     required property var blocks
-                    required property bool selected
+                    required selected // the card's own flag, filled from the row
                     objectName: "workout " + name
                     width: ListView.view.width - 12
                     height: 56

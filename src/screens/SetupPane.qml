@@ -10,13 +10,16 @@ RowLayout {
     spacing: 22
 
     RideColumn {
+        objectName: "rideColumn"
         setup: pane.setup
+        Layout.minimumWidth: 452
         Layout.preferredWidth: 452
         Layout.maximumWidth: 452
         Layout.fillHeight: true
         Layout.alignment: Qt.AlignTop
     }
     InputColumn {
+        objectName: "inputColumn"
         setup: pane.setup
         Layout.fillWidth: true
         Layout.fillHeight: true

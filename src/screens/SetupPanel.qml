@@ -38,8 +38,12 @@ FocusScope {
                     spacing: 6
                     Ui.Symbol { name: "bicycle"; size: 15; color: panel.setup.bikeColor; anchors.verticalCenter: parent.verticalCenter }
                     Ui.PlainText {
+                        objectName: "bikeTitle"
                         text: panel.setup.bikeTitle
                         width: Math.min(implicitWidth, 106)
+                        // Shrinks to 0.77 of its size before it truncates.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 10
                         elide: Text.ElideRight
                         font.pixelSize: 13
                         font.weight: Font.DemiBold

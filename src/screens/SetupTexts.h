@@ -26,7 +26,7 @@ inline const QString appliesNextRide = QStringLiteral("Setup changes apply to yo
 inline const QString backToRide = QStringLiteral("Back to ride");
 
 // Left column.
-inline const QString modeCaption = QStringLiteral("VAZO MODE");
+inline const QString modeCaption = QStringLiteral("RIDE MODE");
 inline const QString realLife = QStringLiteral("Real Life");
 inline const QString realLifeHelp = QStringLiteral("Import a GPX route  ·  I");
 inline const QString worldHelp = QStringLiteral("Choose from eight worlds  ·  R");
@@ -55,7 +55,7 @@ inline const QString testNote = QStringLiteral(
     "Requires uninterrupted Bluetooth power for a result. Pausing the measured effort invalidates the test.");
 
 // Right column.
-inline const QString inputCaption = QStringLiteral("VAZO INPUT");
+inline const QString inputCaption = QStringLiteral("RIDE INPUT");
 inline const QString speedModel = QStringLiteral("Speed model");
 inline const QString speedModelHelp = QStringLiteral("Road surface, power meter, drag and rolling resistance");
 inline const QString demoSubtitle = QStringLiteral("Simulated power and heart rate.");

@@ -120,33 +120,16 @@ ColumnLayout {
         }
     }
 
-    Dialog {
+    Ui.Confirmation {
         objectName: "removeAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 380
-        visible: list.pane.removing !== ""
+        shown: list.pane.removing !== ""
         title: "Remove @" + list.pane.removing + "?"
-        onRejected: list.pane.keepFriend()
-        closePolicy: Popup.NoAutoClose
-        contentItem: Ui.PlainText {
-            text: Strings.get("removeMessage")
-            color: "black"
-            wrapMode: Text.WordWrap
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "keepFriend"
-                text: Strings.get("keepFriend")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "confirmRemove"
-                text: Strings.get("remove")
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: list.pane.confirmRemove()
-            }
-        }
+        message: Strings.get("removeMessage")
+        cancelText: Strings.get("keepFriend")
+        cancelName: "keepFriend"
+        confirmText: Strings.get("remove")
+        confirmName: "confirmRemove"
+        onConfirmed: list.pane.confirmRemove()
+        onCanceled: list.pane.keepFriend()
     }
 }

@@ -24,7 +24,7 @@ QList<OnlineRider> nearby(const QList<OnlineRider> &riders, double position, con
 
 // "link" with stay-together on outside the tests, else "person.2.fill".
 QString headerIcon(bool banded, bool test);
-// "GROUP VAZO" for a private generated room, else the room label upper-cased.
+// "GROUP RIDE" for a private generated room, else the room label upper-cased.
 QString title(bool privateRoom, const QString &roomLabel);
 // "%lld riding" on a built-in world, "%lld on route" on a GPX world.
 QString countText(qint64 count, bool route);

@@ -67,7 +67,7 @@ QList<Cell> statCells(const OnlineStats &stats, bool realLife)
                       {QStringLiteral("WINS"), QString::number(stats.wins)},
                       {QStringLiteral("DISTANCE RANK"), rankText(stats.distanceRank)}};
     if (realLife)
-        cells.append({QStringLiteral("VAZO TIME"), QString::asprintf("%.1f h", stats.seconds / 3600)});
+        cells.append({QStringLiteral("RIDE TIME"), QString::asprintf("%.1f h", stats.seconds / 3600)});
     else
         cells.append({QStringLiteral("SPRINT RANK"), rankText(stats.sprintRank)});
     return cells;

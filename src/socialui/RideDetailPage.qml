@@ -36,21 +36,6 @@ ColumnLayout {
              : modelData.style === "muted" || modelData.style === "caption" ? Ui.Palette.muted : "white"
     }
 
-    // An alert of the page: a title, a message and its buttons, over the whole window.
-    // It opens and closes with `shown`, the page's view state.
-    component Alert: Dialog {
-        id: alert
-        property string message
-        property bool shown
-        onShownChanged: shown ? open() : close()
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 400
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        contentItem: Ui.PlainText { text: alert.message; color: "black"; wrapMode: Text.WordWrap }
-    }
-
     RowLayout {
         spacing: 12
         Layout.fillWidth: true
@@ -317,38 +302,38 @@ ColumnLayout {
         }
     }
 
-    Alert {
+    Ui.Confirmation {
         objectName: "sessionChanged"
         shown: page.detail.sessionChanged
         title: Strings.get("sessionChanged")
         message: Strings.get("reviewSession")
-        footer: DialogButtonBox {
-            Button { objectName: "sessionChangedOK"; text: Strings.get("ok"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onClosed: page.detail.sessionChanged = false
+        confirmText: Strings.get("ok")
+        confirmName: "sessionChangedOK"
+        onConfirmed: page.detail.sessionChanged = false
+        onCanceled: page.detail.sessionChanged = false
     }
-    Alert {
+    Ui.Confirmation {
         objectName: "cancelQuestion"
         shown: page.detail.confirmingCancel
         title: Strings.get("cancelQuestion")
         message: Strings.get("cancelNote")
-        footer: DialogButtonBox {
-            Button { objectName: "confirmCancel"; text: Strings.get("cancelRide"); DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole }
-            Button { objectName: "keepRide"; text: Strings.get("keepRide"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            onClicked: button => { if (button.objectName === "confirmCancel") page.detail.cancelRide() }
-        }
-        onClosed: page.detail.confirmingCancel = false
+        cancelText: Strings.get("keepRide")
+        cancelName: "keepRide"
+        confirmText: Strings.get("cancelRide")
+        confirmName: "confirmCancel"
+        onConfirmed: page.detail.cancelRide()
+        onCanceled: page.detail.confirmingCancel = false
     }
-    Alert {
+    Ui.Confirmation {
         objectName: "finishQuestion"
         shown: page.detail.confirmingFinish
         title: Strings.get("finishQuestion")
         message: Strings.get("finishNote")
-        footer: DialogButtonBox {
-            Button { objectName: "confirmEndRide"; text: Strings.get("endRide"); DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-            Button { objectName: "keepRiding"; text: Strings.get("keepRiding"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-        }
-        onAccepted: page.detail.endRide()
-        onClosed: page.detail.confirmingFinish = false
+        cancelText: Strings.get("keepRiding")
+        cancelName: "keepRiding"
+        confirmText: Strings.get("endRide")
+        confirmName: "confirmEndRide"
+        onConfirmed: page.detail.endRide()
+        onCanceled: page.detail.confirmingFinish = false
     }
 }

@@ -225,7 +225,7 @@ ColumnLayout {
                         id: invitee
                         required property string username
                         required property string name
-                        required property bool selected
+                        required selected // the card's own flag, filled from the row
                         required property bool rowEnabled
                         objectName: "invite " + username
                         width: ListView.view.width - 12

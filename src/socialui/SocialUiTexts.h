@@ -7,7 +7,7 @@
 namespace pm::socialuitext {
 
 // Group card over the ride.
-inline const QString privateRoomTitle = QStringLiteral("GROUP VAZO");
+inline const QString privateRoomTitle = QStringLiteral("GROUP RIDE");
 inline const QString reconnecting = QStringLiteral("Reconnecting · Ride continues");
 inline const QString joiningRoom = QStringLiteral("Joining room…");
 inline const QString youLead = QStringLiteral("You lead");

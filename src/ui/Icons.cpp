@@ -153,6 +153,11 @@ QString Icons::fallback() { return QStringLiteral("help_outline"); }
 
 QString Icons::glyph(const QString &symbol) { return table().value(symbol, fallback()); }
 
+QString Icons::badge(const QString &symbol)
+{
+    return symbol.contains(u".badge.exclamationmark") ? QStringLiteral("error") : QString();
+}
+
 bool Icons::known(const QString &symbol) { return table().contains(symbol); }
 
 QStringList Icons::symbols()

@@ -22,6 +22,9 @@ public:
 
     // The ligature of `symbol`, or the fallback glyph.
     Q_INVOKABLE static QString glyph(const QString &symbol);
+    // The ligature of the mark drawn over the glyph's top-trailing corner: the warning circle of the
+    // ".badge.exclamationmark" symbols, else empty.
+    Q_INVOKABLE static QString badge(const QString &symbol);
     // Whether `symbol` has an entry of its own.
     Q_INVOKABLE static bool known(const QString &symbol);
     // Every symbol with an entry, sorted.

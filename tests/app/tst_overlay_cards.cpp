@@ -217,7 +217,7 @@ private slots:
         QVERIFY(panel->mapToScene(QPointF(0, 0)).x() > card->mapToScene(QPointF(card->width(), 0)).x());
         // A first ride of 2.5 min stays on level 1.
         QCOMPARE(game().rewards()->oldLevel, game().progress().level);
-        QCOMPARE(text("heading"), QStringLiteral("VAZO REWARDS"));
+        QCOMPARE(text("heading"), QStringLiteral("RIDE REWARDS"));
         QCOMPARE(text("total"), QStringLiteral("+%1 XP").arg(game().rewardXP()));
         QCOMPARE(text("finishInput"), QStringLiteral("BLUETOOTH"));
         // Each statistic tile holds its label and value.

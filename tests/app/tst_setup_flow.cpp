@@ -6,13 +6,20 @@
 #include "screens/SetupModel.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
+#include "garage/RiderKit.h"
+#include "ride/RideWorld.h"
+#include "sound/BikeAudio.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 
 using namespace pm::app;
 
@@ -46,6 +53,23 @@ class TestSetupFlow : public QObject
         QCoreApplication::processEvents();
     }
     void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
+    // The colour drawn 7 points in from the left edge of `card`, halfway down: its fill, clear of
+    // the border and of its content.
+    QColor fillOf(QQuickItem *card)
+    {
+        QTest::qWait(50);
+        const QPoint at = card->mapToScene(QPointF(7, card->height() / 2)).toPoint();
+        return window()->grabWindow().pixelColor(at);
+    }
+    // How much more orange than blue a colour is: the accent tint of a selected card shows as a
+    // clearly higher value than the plain card.
+    static int warmth(const QColor &c) { return c.red() - c.blue(); }
+    void openSetup()
+    {
+        if (game().panelRaw() != QStringLiteral("Ride setup"))
+            game().openPanel(QStringLiteral("Ride setup"));
+        QTRY_VERIFY(item("rideColumn"));
+    }
 
 private slots:
     void initTestCase()
@@ -161,6 +185,210 @@ private slots:
         shot(QStringLiteral("flow-%1.png").arg(panel.toLower().replace(u' ', u'-')));
         game().closePanel();
         QTRY_VERIFY(!item("setupPanel"));
+    }
+
+    // The ride setup screen on every course, in the mode with the widest buttons: the left
+    // column is 452 wide and the input column starts 22 to its right; nothing of the left
+    // column (the course chip, the mode buttons) reaches into the right one, so the chip stays
+    // clear of the input caption and "20 min test" of the Demo card. The captions read "RIDE".
+    void setupColumnsKeepApart_data()
+    {
+        QTest::addColumn<QString>("world");
+        for (const char *w : {"vuraz", "dunes", "fjord", "alpine", "blossom", "canyon", "ember", "midnight"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void setupColumnsKeepApart()
+    {
+        QFETCH(QString, world);
+        game().selectWorld(*pm::RideWorld::initRawValue(world));
+        game().setModeRaw(QStringLiteral("20 min test"));
+        openSetup();
+        QQuickItem *left = item("rideColumn");
+        QQuickItem *right = item("inputColumn");
+        QTRY_COMPARE(item("worldChipText")->property("text").toString(), game().setupModel()->worldChipText());
+        QCOMPARE(left->width(), 452.0);
+        QCOMPARE(right->x() - left->x() - left->width(), 22.0);
+        const QRectF column = left->mapRectToScene(QRectF(0, 0, left->width(), left->height()));
+        QVERIFY2(pm::test::drawnRect(left).right() <= column.right() + 0.5,
+                 qPrintable(QDebug::toString(pm::test::drawnRect(left))));
+        const QRectF chip = pm::test::drawnRect(item("worldChip"));
+        const QRectF caption = pm::test::drawnRect(item("inputCaption"));
+        QVERIFY2(!chip.intersects(caption), qPrintable(QDebug::toString(chip) + QDebug::toString(caption)));
+        const QRectF test = pm::test::drawnRect(item("mode 20 min test"));
+        const QRectF demo = pm::test::drawnRect(item("source Demo"));
+        QVERIFY2(demo.left() - test.right() >= 21.5, qPrintable(QDebug::toString(test) + QDebug::toString(demo)));
+        // Every chip of the headers holds its whole content.
+        for (const char *name : {"bikeChip", "onlineButton", "realLifeChip", "worldChip", "soundCompactButton", "speedModelChip"}) {
+            QQuickItem *chip = item(name);
+            QVERIFY2(chip, name);
+            const QRectF own = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+            QVERIFY2(own.adjusted(-0.5, -0.5, 0.5, 0.5).contains(pm::test::drawnRect(chip)),
+                     qPrintable(name + QDebug::toString(own) + QDebug::toString(pm::test::drawnRect(chip))));
+        }
+        QCOMPARE(item("modeCaption")->property("text").toString(), QStringLiteral("RIDE MODE"));
+        QCOMPARE(item("inputCaption")->property("text").toString(), QStringLiteral("RIDE INPUT"));
+        if (world == u"dunes")
+            shot("flow-setup-dunes.png");
+        game().setModeRaw(QStringLiteral("Free ride"));
+        game().selectWorld(pm::RideWorld(pm::RideWorld::Kind::vuraz));
+        game().closePanel();
+    }
+
+    // The bike chip's frame title shrinks (to 0.77 of its size at most) before it is cut: a
+    // title that fits at the smaller size is shown whole, a longer one is cut.
+    void bikeChipShrinksFirst_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("Orbea Terra Race") << "terraRace" << false;
+        QTest::newRow("INTEC F010 Randonneur") << "intec" << true;
+    }
+    void bikeChipShrinksFirst()
+    {
+        QFETCH(QString, frame);
+        QFETCH(bool, cut);
+        pm::RiderKit kit = game().activeRider().kit.value_or(pm::RiderKit{});
+        kit.clubBike = pm::ClubBike::fromKey(frame);
+        QVERIFY(game().equipKit(kit));
+        openSetup();
+        QQuickItem *title = item("bikeTitle");
+        QTRY_COMPARE(title->property("text").toString(), pm::ClubBike::fromKey(frame)->title());
+        QVERIFY(title->property("implicitWidth").toReal() > 106); // too wide at full size
+        QVERIFY(title->width() <= 106);
+        QCOMPARE(title->property("truncated").toBool(), cut);
+        QVERIFY(title->property("contentWidth").toReal() <= title->width());
+        if (!cut)
+            shot("flow-bike-chip.png");
+        game().closePanel();
+    }
+
+    // The input header's compact bike-sound button: "Sound" on a 30-high card with the audio's
+    // symbol; a click opens the mixer in a popover inside the window.
+    void compactSoundButton()
+    {
+        openSetup();
+        QQuickItem *button = item("setupSoundButton");
+        QVERIFY(button);
+        QQuickItem *face = pm::test::findItem(button, "soundCompactButton", true);
+        QVERIFY(face);
+        QCOMPARE(face->height(), 30.0);
+        const QString icon = game().bikeAudio().property("icon").toString();
+        const QList<QQuickItem *> parts = face->findChildren<QQuickItem *>();
+        QVERIFY(std::any_of(parts.begin(), parts.end(), [&](QQuickItem *p) { return p->property("name").toString() == icon; }));
+        pm::test::clickItem(window(), face);
+        QVERIFY(button->property("showMix").toBool());
+        QObject *popover = button->findChild<QObject *>("soundPopover");
+        QVERIFY(popover);
+        QTRY_VERIFY(popover->property("opened").toBool());
+        QQuickItem *mixer = popover->property("contentItem").value<QQuickItem *>()->findChild<QQuickItem *>("soundMixer");
+        QVERIFY(mixer && mixer->isVisible());
+        QVERIFY(QRectF(QPointF(0, 0), window()->size()).contains(mixer->mapRectToScene(QRectF(0, 0, mixer->width(), mixer->height()))));
+        shot("flow-setup-sound.png");
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(8, window()->height() - 8));
+        QTRY_VERIFY(!button->property("showMix").toBool());
+        game().closePanel();
+    }
+
+    // The workout of Game.selected is drawn selected in the ERG list: its card takes the accent
+    // tint and border, every other row the plain card.
+    void selectedWorkoutIsDrawnSelected()
+    {
+        openSetup();
+        click("mode ERG workout");
+        QTRY_VERIFY(item("workoutList"));
+        const QString chosen = pm::Workout::builtIn().at(1).name;
+        game().setSelected(pm::Workout::builtIn().at(1));
+        game().setupModel()->refresh();
+        QQuickItem *picked = nullptr;
+        QTRY_VERIFY((picked = item("workout " + chosen)));
+        QQuickItem *other = item("workout " + pm::Workout::builtIn().at(0).name);
+        QVERIFY(other);
+        QTRY_COMPARE(picked->property("color").value<QColor>(), pm::ui::Palette::tint(pm::ui::Palette::accent(), 0.14));
+        QCOMPARE(picked->property("border").value<QObject *>()->property("color").value<QColor>(),
+                 pm::ui::Palette::tint(pm::ui::Palette::accent(), 0.9));
+        QVERIFY(other->property("color").value<QColor>() != picked->property("color").value<QColor>());
+        QVERIFY2(warmth(fillOf(picked)) > warmth(fillOf(other)) + 10,
+                 qPrintable(fillOf(picked).name() + " " + fillOf(other).name()));
+        shot("flow-erg-selected.png");
+        click("mode Free ride");
+        game().closePanel();
+    }
+
+    // Riders: the draft's rider is drawn selected; a long name neither widens its field nor
+    // squeezes the 120-wide FTP field.
+    void ridersForm()
+    {
+        game().openPanel(QStringLiteral("Riders"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = item("nameField")));
+        QQuickItem *ftp = item("ftpField");
+        QQuickItem *row = item("rider0");
+        QVERIFY(ftp && row);
+        QTRY_COMPARE(row->property("color").value<QColor>(), pm::ui::Palette::tint(pm::ui::Palette::accent(), 0.14));
+        QCOMPARE(ftp->width(), 120.0);
+        const qreal width = name->width();
+        pm::test::clickItem(window(), name);
+        QTest::keySequence(window(), QKeySequence::SelectAll);
+        for (const char c : QByteArray("Alexandra Konstantinopoulou"))
+            QTest::keyClick(window(), c);
+        QTRY_VERIFY(name->property("text").toString().startsWith(QStringLiteral("Alexandra")));
+        QCOMPARE(name->width(), width);
+        QCOMPARE(ftp->width(), 120.0);
+        shot("flow-riders.png");
+        game().closePanel();
+    }
+
+    // The builder's Load menu shows its section titles as titles (muted captions that cannot
+    // be chosen) and fits its widest entry; the Load button and the pickers wear the panel
+    // style; loading over unsaved edits asks first, in the panel's colours.
+    void builderMenusAndConfirmation()
+    {
+        game().openPanel(QStringLiteral("Builder"));
+        QTRY_VERIFY(item("powerEditor"));
+        pm::screens::Builder *builder = game().setupModel()->builder();
+        QVERIFY(builder);
+        // The Load button is a panel button, the pickers panel choices: white text, no platform look.
+        QQuickItem *load = item("loadButton");
+        QCOMPARE(load->property("small").toBool(), true);
+        for (const char *name : {"unit1", "firstPicker", "lastPicker"}) {
+            QQuickItem *picker = item(name);
+            QVERIFY2(picker, name);
+            QCOMPARE(picker->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), QColor(Qt::white));
+            QCOMPARE(picker->property("background").value<QQuickItem *>()->property("border").value<QObject *>()->property("color").value<QColor>(),
+                     pm::ui::Palette::line());
+        }
+        builder->setName(QStringLiteral("My edits"));
+        pm::test::clickItem(window(), load);
+        QObject *menu = window()->findChild<QObject *>("loadMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *root = window()->contentItem(); // the popups lie on its overlay
+        QQuickItem *heading = pm::test::findItem(root, "presetTitle", true);
+        QVERIFY(heading);
+        QVERIFY(!heading->isEnabled());
+        QCOMPARE(heading->property("font").value<QFont>().weight(), int(QFont::Black));
+        QQuickItem *preset = pm::test::findItem(root, "preset0", true);
+        QVERIFY(preset && preset->isEnabled());
+        QVERIFY(preset->property("implicitWidth").toReal() <= preset->width());
+        shot("flow-builder-load.png");
+        pm::test::clickItem(window(), preset);
+        QTRY_VERIFY(builder->confirming());
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = pm::test::findItem(root, "confirmationMessage", true)));
+        QCOMPARE(message->property("text").toString(), builder->discardMessage());
+        QCOMPARE(message->property("color").value<QColor>().rgba(), pm::ui::Palette::muted().rgba());
+        QVERIFY2(fillOf(message).lightness() < 90, qPrintable(fillOf(message).name())); // a dark panel behind
+        shot("flow-builder-discard.png");
+        pm::test::clickItem(window(), pm::test::findItem(root, "keepEditing", true));
+        QTRY_VERIFY(!builder->confirming());
+        QCOMPARE(builder->name(), QStringLiteral("My edits"));
+        pm::test::clickItem(window(), load);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        pm::test::clickItem(window(), pm::test::findItem(root, "preset0", true));
+        QTRY_VERIFY(builder->confirming());
+        pm::test::clickItem(window(), pm::test::findItem(root, "discardAndLoad", true));
+        QTRY_VERIFY(builder->name().startsWith(pm::Workout::builtIn().at(0).name)); // its copy
+        game().closePanel();
     }
 
     void startDemoRides()

@@ -8,6 +8,7 @@
 #include "scene/gl/RideSceneView.h"
 #include "sound/BikeAudio.h"
 #include "sound/PulseServer.h"
+#include "support/QuickItems.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -91,22 +92,7 @@ class TestWindow : public QObject
         QVERIFY(window()->grabWindow().save(QDir(dir).filePath(name)));
     }
 
-    // The scene rectangle of `item` and everything visible inside it, as drawn: a text counts with
-    // its full content when it is wider than its box. A card's soft shadow, which spills past the
-    // card by design, does not count.
-    static QRectF drawnRect(QQuickItem *item)
-    {
-        QRectF local(0, 0, item->width(), item->height());
-        const QVariant cw = item->property("contentWidth");
-        const QVariant ch = item->property("contentHeight");
-        if (item->inherits("QQuickText") && cw.isValid() && ch.isValid())
-            local = local.united(QRectF(0, 0, cw.toReal(), ch.toReal()));
-        QRectF rect = item->mapRectToScene(local);
-        for (QQuickItem *child : item->childItems())
-            if (child->isVisible() && child->opacity() > 0 && !QByteArray(child->metaObject()->className()).startsWith("DropShadow"))
-                rect = rect.united(drawnRect(child));
-        return rect;
-    }
+    static QRectF drawnRect(QQuickItem *item) { return pm::test::drawnRect(item); }
 
     // Clicks the middle of a visible item, as the rider would.
     void clickItem(QQuickItem *item)

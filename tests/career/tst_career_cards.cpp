@@ -156,10 +156,10 @@ private slots:
 
         RideRewards onlyXP;
         onlyXP.rideXP = 12;
-        QTest::newRow("only XP") << onlyXP << std::int64_t(2) << "VAZO REWARDS"
+        QTest::newRow("only XP") << onlyXP << std::int64_t(2) << "RIDE REWARDS"
                                  << QStringList{"TRAFFIC \u00b7 RIDE XP: 7 reports  \u00b7  +25 XP"} << "b" << false;
         RideRewards nothing;
-        QTest::newRow("zero XP") << nothing << std::int64_t(2) << "VAZO REWARDS"
+        QTest::newRow("zero XP") << nothing << std::int64_t(2) << "RIDE REWARDS"
                                  << QStringList{"TRAFFIC \u00b7 RIDE XP: 7 reports  \u00b7  +25 XP"} << "b" << false;
         RideRewards everything;
         everything.rideXP = 40;

@@ -130,7 +130,8 @@ private slots:
         cards->setRewards(only, std::nullopt);
         load("RewardPanel", {344, 532});
         QVERIFY(find("allCollected")->isVisible());
-        QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("VAZO REWARDS"));
+        QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("RIDE REWARDS"));
+        QCOMPARE(find("splitCaption0")->property("text").toString(), QStringLiteral("RIDE"));
         shot("reward-panel-all-badges");
     }
 

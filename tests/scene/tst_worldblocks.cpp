@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 using namespace pm;
@@ -40,6 +42,15 @@ int countColour(const WorldMesh &m, std::uint32_t rgb, std::size_t from = 0, std
     for (std::size_t i = from; i < std::min(to, m.size()); ++i)
         n += m.vertices[i].rgb == rgb;
     return n;
+}
+
+// The bounds of the vertices of one colour.
+Box boxOfColour(const WorldMesh &m, std::uint32_t rgb)
+{
+    std::vector<WorldVertex> picked;
+    std::copy_if(m.vertices.begin(), m.vertices.end(), std::back_inserter(picked),
+                 [rgb](const WorldVertex &v) { return v.rgb == rgb; });
+    return boxOf(picked);
 }
 
 bool finiteAndWorld(const WorldMesh &m)
@@ -340,6 +351,28 @@ private slots:
         QVERIFY(countColour(a7.mesh, 0xE64431) > 0);
         QCOMPARE(countColour(a7.mesh, 0x995039), 0);
         QVERIFY(countColour(Landscape::buildBlock(1, alpine).mesh, 0x995039) > 0);
+    }
+
+    // Glacier Fjord's islands lie on the sea (height 0) all round the lap, also where the road
+    // runs well above the water: the rock reaches 8 m above and below the sea level.
+    void fjordIslandsOnTheSea()
+    {
+        const RideWorld fjord = worldNamed(QStringLiteral("fjord"));
+        float highestRoad = 0;
+        int islands = 0;
+        for (std::int64_t b = 0; b < std::int64_t(fjord.lapLength() / 100); ++b) {
+            const Box rock = boxOfColour(Landscape::buildBlock(b, fjord).mesh, 0x69848B);
+            if (b % 3 == 2) {
+                QVERIFY(std::isinf(rock.lo[1]));
+                continue;
+            }
+            ++islands;
+            QVERIFY2(std::fabs(rock.lo[1] + 8) < 0.01f && std::fabs(rock.hi[1] - 8) < 0.01f,
+                     qPrintable(QStringLiteral("block %1: %2 … %3").arg(b).arg(rock.lo[1]).arg(rock.hi[1])));
+            highestRoad = std::max(highestRoad, fjord.pose(float(b) * 100 + 64).position.y);
+        }
+        QCOMPARE(islands, 80);
+        QVERIFY(highestRoad > 20);
     }
 
     void groundShaping()

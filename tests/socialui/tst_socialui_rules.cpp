@@ -148,7 +148,7 @@ private slots:
 
     void hudHeaderAndTimes()
     {
-        QCOMPARE(onlinehud::title(true, "Public"), QString("GROUP VAZO"));
+        QCOMPARE(onlinehud::title(true, "Public"), QString("GROUP RIDE"));
         QCOMPARE(onlinehud::title(false, "Public"), QString("PUBLIC"));
         QCOMPARE(onlinehud::title(false, "ab12"), QString("AB12"));
         QCOMPARE(onlinehud::headerIcon(true, false), QString("link"));
@@ -279,7 +279,7 @@ private slots:
         QTest::addColumn<QString>("sixth");
         QTest::newRow("world ranked") << false << qint64(7) << "#7" << "SPRINT RANK –";
         QTest::newRow("world rank 0") << false << qint64(0) << "–" << "SPRINT RANK –";
-        QTest::newRow("route unranked") << true << qint64(-1) << "–" << "VAZO TIME 0.2 h";
+        QTest::newRow("route unranked") << true << qint64(-1) << "–" << "RIDE TIME 0.2 h";
     }
     void rankingsStatCells()
     {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -93,6 +94,24 @@ inline bool clickNamed(QQuickWindow *window, const QString &name)
         return false;
     clickItem(window, item);
     return true;
+}
+
+// The scene rectangle of `item` and everything visible inside it, as drawn: a text counts with
+// its full content when it is wider than its box. A card's soft shadow, which spills past the
+// card by design, does not count.
+inline QRectF drawnRect(QQuickItem *item)
+{
+    QRectF local(0, 0, item->width(), item->height());
+    const QVariant cw = item->property("contentWidth");
+    const QVariant ch = item->property("contentHeight");
+    if (item->inherits("QQuickText") && cw.isValid() && ch.isValid())
+        local = local.united(QRectF(0, 0, cw.toReal(), ch.toReal()));
+    QRectF rect = item->mapRectToScene(local);
+    for (QQuickItem *child : item->childItems())
+        if (child->isVisible() && child->opacity() > 0
+            && !QByteArray(child->metaObject()->className()).startsWith("DropShadow"))
+            rect = rect.united(drawnRect(child));
+    return rect;
 }
 
 // The window as drawn, saved as `<working folder>/<folder>/<name>.png`.

@@ -5,6 +5,7 @@
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/PowerZone.h"
+#include "support/QuickHarness.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -181,6 +182,7 @@ private slots:
         for (const QString &symbol : Icons::symbols())
             QTest::newRow(qPrintable(symbol + " -> " + Icons::glyph(symbol))) << Icons::glyph(symbol);
         QTest::newRow("fallback") << Icons::fallback();
+        QTest::newRow("warning badge") << Icons::badge("speaker.badge.exclamationmark.fill");
     }
     void iconGlyphsExist()
     {
@@ -202,6 +204,41 @@ private slots:
         QCOMPARE(runs.first().rawFont().familyName(), family);
         QCOMPARE(runs.first().glyphIndexes().size(), 1);
         QVERIFY(runs.first().glyphIndexes().first() != 0);
+    }
+
+    // A symbol with a warning badge draws it at its top-trailing corner in the accent colour;
+    // the other speakers draw no accent at all.
+    void warningBadge_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("output failed") << "speaker.badge.exclamationmark.fill" << true;
+        QTest::newRow("muted") << "speaker.slash.fill" << false;
+        QTest::newRow("playing") << "speaker.wave.2.fill" << false;
+    }
+    void warningBadge()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, badge);
+        pm::test::QuickHarness ui;
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 80; height: 80; "
+                        "color: Ui.Palette.background; Ui.Symbol { x: 20; y: 20; size: 40; name: \""
+                            + name.toUtf8() + "\"; color: Ui.Palette.mint } }",
+                        {}));
+        const QImage frame = ui.window->grabWindow();
+        const QColor accent = Palette::accent();
+        int accentPixels = 0, topRight = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 40) {
+                    ++accentPixels;
+                    topRight += x >= 40 && y < 40;
+                }
+            }
+        QCOMPARE(accentPixels > 30, badge);
+        QCOMPARE(topRight, accentPixels);
+        QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
     }
 
     void logo()

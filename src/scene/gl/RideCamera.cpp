@@ -241,7 +241,9 @@ RideCamera::Frame RideCamera::studioFrame(float aspect) const
     fr.across = f4(X * (t * aspect), 0);
     fr.above = f4(V * t, blink(time));
     fr.forward = f4(D, 0);
-    fr.horizon = {0.94f, 0.98f, 0.95f, 0};
+    // A close-up (any focus but the full view) leaves the studio floor and its ring out.
+    const bool closeUp = focus && focus->title() != u"Full";
+    fr.horizon = {0.94f, 0.98f, 0.95f, closeUp ? 1.0f : 0.0f};
     fr.zenith = {0.03f, 0.60f, 0.97f, 0};
     fr.atmosphere = {0, 0, geometry.rearAxle.z, geometry.frontAxle.z};
     for (int i = 0; i < 4; ++i)
