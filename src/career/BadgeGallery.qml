@@ -157,7 +157,7 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     spacing: 12
-                    XPBar {
+                    Ui.XPBar {
                         width: parent.width
                         fraction: page.g.fraction
                         tint: Ui.Palette.mint

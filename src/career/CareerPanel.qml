@@ -112,7 +112,7 @@ Item {
                             font.letterSpacing: 1
                         }
                     }
-                    XPBar { width: parent.width; fraction: panel.h.fraction; tint: Ui.Palette.gold }
+                    Ui.XPBar { width: parent.width; fraction: panel.h.fraction; tint: Ui.Palette.gold }
                 }
                 Item { width: 0; height: 1 }
                 Ui.IconButton {

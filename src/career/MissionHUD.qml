@@ -44,7 +44,7 @@ Item {
                 color: Ui.Palette.muted
             }
         }
-        XPBar {
+        Ui.XPBar {
             Layout.fillWidth: true
             fraction: root.m.fraction || 0
             tint: Ui.Palette.mint

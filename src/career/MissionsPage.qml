@@ -135,7 +135,7 @@ Item {
                             elide: Text.ElideRight
                         }
                         Item { width: 1; height: 10 }
-                        XPBar {
+                        Ui.XPBar {
                             width: parent.width
                             fraction: card.modelData.fraction
                             tint: card.modelData.tint

@@ -134,7 +134,7 @@ Item {
                             color: Ui.Palette.mint
                         }
                     }
-                    XPBar { width: 212; fraction: page.o.goalFraction; tint: Ui.Palette.mint }
+                    Ui.XPBar { width: 212; fraction: page.o.goalFraction; tint: Ui.Palette.mint }
                 }
                 Row {
                     anchors.left: parent.left

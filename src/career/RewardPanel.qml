@@ -81,7 +81,7 @@ Item {
         ColumnLayout {
             spacing: 7
             Layout.fillWidth: true
-            XPBar {
+            Ui.XPBar {
                 objectName: "levelBar"
                 Layout.fillWidth: true
                 tint: Ui.Palette.gold

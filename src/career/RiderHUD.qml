@@ -53,7 +53,7 @@ Item {
                 }
                 Ui.Symbol { name: "chevron.right"; size: 11; color: Ui.Palette.muted }
             }
-            XPBar {
+            Ui.XPBar {
                 Layout.fillWidth: true
                 fraction: root.c.fraction || 0
                 tint: Ui.Palette.gold

@@ -360,6 +360,7 @@ Ui.PanelCard {
                                 Layout.fillWidth: true
                                 spacing: 0
                                 DesignRow {
+                                    objectName: "row_" + modelData
                                     Layout.fillWidth: true
                                     kit: screen.garage.kit
                                     key: modelData
@@ -529,7 +530,7 @@ Ui.PanelCard {
             logoStudio.open(value, screen.garage.kit);
             open();
         }
-        parent: C.Overlay.overlay
+        parent: screen.Window.contentItem
         anchors.centerIn: parent
         modal: true
         padding: 0

@@ -102,18 +102,11 @@ Item {
                 }
             }
         }
-        Rectangle {
+        Ui.XPBar {
             objectName: "trafficBar"
             Layout.fillWidth: true
-            height: 7
-            radius: 3.5
-            color: Ui.Palette.line
-            Rectangle {
-                height: parent.height
-                radius: 3.5
-                width: parent.width * prompt.traffic.fraction
-                color: Ui.Palette.gold
-            }
+            fraction: prompt.traffic.fraction
+            tint: Ui.Palette.gold
         }
     }
 }

@@ -18,6 +18,9 @@
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -48,6 +51,16 @@ class TestGarageApp : public QObject
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = find(name)), qPrintable(name));
         pm::test::clickItem(window(), item);
+    }
+    // The window's one shared tool tip, shown while the text is `text`.
+    QString toolTip()
+    {
+        QObject *tip = qmlEngine(find("garageScreen"))->property("_q_QQuickToolTip").value<QObject *>();
+        return tip && tip->property("visible").toBool() ? tip->property("text").toString() : QString();
+    }
+    void hover(QQuickItem *item, double fx = 0.5, double fy = 0.5)
+    {
+        QTest::mouseMove(window(), pm::test::scenePoint(item, fx, fy));
     }
     void shot(const QString &name)
     {
@@ -149,6 +162,106 @@ private slots:
         game().setShowBikes(true);
         QCOMPARE(garage->sectionIndex(), int(pm::DesignSection::bike));
         QCOMPARE(game().garage()->screen(), garage);
+    }
+
+    // The preview's help: "Drag to rotate" over the model, the pedal button's and the cadence
+    // menu's own texts over them.
+    void previewHelp()
+    {
+        game().openPanel(QStringLiteral("Career"));
+        game().setCareerTab(pm::CareerTab::garage);
+        QTRY_VERIFY(find("garageScreen"));
+        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        hover(find("previewArea"), 0.5, 0.45);
+        QTRY_COMPARE(toolTip(), QStringLiteral("Drag to rotate"));
+        shot("garage-drag-help");
+        hover(find("pedalButton"));
+        QTRY_COMPARE(toolTip(), QStringLiteral("Preview the pedal stroke. Drag anywhere on the model to rotate."));
+        hover(find("cadenceButton"));
+        QTRY_COMPARE(toolTip(), QStringLiteral("Preview cadence only. Leaves the trainer unchanged."));
+        shot("garage-cadence-help");
+        QTest::mouseMove(window(), QPoint(2, 2));
+        click("closeGarage");
+        QTRY_VERIFY(!find("garageScreen"));
+    }
+
+    // The logo studio from a logo row: draw a mark and use it, reuse it and pick a preset,
+    // import a picture through the file dialog, and remove the logo.
+    void logoStudio()
+    {
+        game().openPanel(QStringLiteral("Career"));
+        game().setCareerTab(pm::CareerTab::garage);
+        QTRY_VERIFY(find("garageScreen"));
+        pm::Garage *garage = game().garage()->screen();
+        click("section_Jersey");
+        click("group_Print");
+        QTRY_VERIFY(find("row_jerseyLogo"));
+        auto logo = [&] { return garage->draft().design.value_or(pm::RiderKit::Design{}).value(QStringLiteral("jerseyLogo")); };
+        auto openStudio = [&] {
+            pm::test::clickItem(window(), pm::test::findItem(find("row_jerseyLogo"), "logoButton", true));
+            QTRY_VERIFY(find("grid"));
+        };
+
+        // Draw five cells in one stroke and use them.
+        openStudio();
+        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
+        QQuickItem *grid = find("grid");
+        const QPoint from = grid->mapToScene(QPointF(3, 3)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(window(), from + QPoint(i * 4, 0));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(32, 0));
+        QTRY_COMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
+        shot("garage-logo-drawn");
+        click("finishButton");
+        QTRY_VERIFY(!find("grid"));
+        QVERIFY(logo().startsWith(QStringLiteral("mask:")));
+        const QString drawn = logo();
+        QTRY_COMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("My artwork"));
+
+        // Reopened, the drawn mark is offered for reuse and shown chosen; a preset replaces it.
+        openStudio();
+        QTRY_VERIFY(find("reuse_0"));
+        QVERIFY(find("reuse_0")->property("selected").toBool());
+        click("preset_Bolt");
+        QVERIFY(find("preset_Bolt")->property("selected").toBool());
+        click("finishButton");
+        QTRY_COMPARE(logo(), QStringLiteral("Bolt"));
+
+        // Import a picture through the file dialog.
+        QTemporaryDir pictures;
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter(&picture).fillRect(QRect(16, 8, 32, 48), Qt::black);
+        QVERIFY(picture.save(pictures.filePath(QStringLiteral("mark.png"))));
+        openStudio();
+        click("importButton");
+        QObject *picker = window()->findChild<QObject *>(QStringLiteral("logoPicker"));
+        QVERIFY(picker);
+        picker->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
+        // The folder's listing settles (the list is rebuilt once it is read) before the click.
+        QTRY_VERIFY(find(QStringLiteral("fileDialogDelegate0")));
+        shot("garage-logo-import");
+        QQuickItem *file = find(QStringLiteral("fileDialogDelegate0"));
+        QVERIFY(file);
+        QTest::mouseDClick(window(), Qt::LeftButton, {}, pm::test::scenePoint(file));
+        QTRY_VERIFY(!find(QStringLiteral("fileDialogDelegate0")));
+        QTRY_COMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
+        QVERIFY(!find("preset_Bolt")->property("selected").toBool());
+        shot("garage-logo-imported");
+        click("finishButton");
+        QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")));
+        QVERIFY(logo() != drawn);
+
+        // Clear and remove: the field goes back to "Add logo".
+        openStudio();
+        click("toolClear");
+        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
+        click("finishButton");
+        QTRY_COMPARE(logo(), QString());
+        QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("Add logo"));
+        click("closeGarage");
+        QTRY_VERIFY(!find("garageScreen"));
     }
 
     void hubAuditionByMouse()

@@ -7,6 +7,7 @@
 #include "screens/WorldPicker.h"
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -199,6 +200,11 @@ private slots:
         QCOMPARE(ui->text("trafficPlate"), QStringLiteral("RV 07"));
         QCOMPARE(ui->text("trafficReward"), QStringLiteral("+5 demo XP"));
         QVERIFY(ui->shown("trafficChip"));
+        // The time bar is the career level bar in gold, full at 3.2 s and empty at 15.2 s.
+        QQuickItem *bar = ui->item("trafficBar");
+        QCOMPARE(bar->property("fraction").toDouble(), (15.2 - 6.2) / 12);
+        QCOMPARE(bar->property("tint").value<QColor>().rgba(), pm::ui::Palette::gold().rgba());
+        QCOMPARE(bar->height(), 7.0);
         ui->shoot(QStringLiteral("traffic-prompt"));
 
         ui->click("reportButton");

@@ -1,6 +1,6 @@
 import QtQuick
 
-// The thin progress bar of the career screens: a faint track and a fill from the leading edge
+// The thin progress bar of the career screens and the traffic prompt: a faint track and a fill from the leading edge
 // whose gradient (72 % tint to full tint) spans the fill's own width.
 Item {
     id: bar
