@@ -24,6 +24,7 @@ Row {
         onClicked: control.exported("")
     }
     ToolButton {
+        id: menuButton
         objectName: "garminMenuButton"
         visible: control.realLife
         width: 24
@@ -32,7 +33,7 @@ Row {
         Accessible.name: LibraryText.garminOptions
         background: Item {}
         contentItem: Ui.Symbol { name: "chevron.down"; size: 12 }
-        onClicked: garminMenu.popup()
+        onClicked: garminMenu.popup(menuButton, 0, menuButton.height)
         Ui.Menu {
             id: garminMenu
             objectName: "garminMenu"

@@ -294,6 +294,14 @@ private slots:
         QQuickItem *virtualEntry = nullptr;
         QTRY_VERIFY((virtualEntry = ui->popupItem(QStringLiteral("garminVirtual"))));
         QTRY_VERIFY(virtualEntry->isVisible());
+        // Both entries are shown whole on the panel's colours.
+        for (const QString &name : {QStringLiteral("garminRoad"), QStringLiteral("garminVirtual")}) {
+            QQuickItem *entry = ui->popupItem(name);
+            QVERIFY(entry);
+            QVERIFY2(entry->implicitWidth() <= entry->width(),
+                     qPrintable(name + QStringLiteral(" %1 > %2").arg(entry->implicitWidth()).arg(entry->width())));
+        }
+        ui->shoot(QStringLiteral("history-garmin-menu"));
         ui->click(virtualEntry);
         QTRY_COMPARE(QFileInfo(session->revealed.last()).fileName(),
                      ActivityFiles::fileName(real.id, RideExportKind::virtualRide));

@@ -1,3 +1,4 @@
+#include "garage/StudioFocus.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideCamera.h"
 #include "scene/gl/RideRenderer.h"
@@ -59,6 +60,8 @@ private slots:
     void blockCache();
     void studioFrameUsesFrameGeometry_data();
     void studioFrameUsesFrameGeometry();
+    void studioCloseUpsLeaveTheFloorOut_data();
+    void studioCloseUpsLeaveTheFloorOut();
     void riderMeshFollowsKit();
     void packMeshes();
 
@@ -309,6 +312,53 @@ void TestSceneGl::blockCache()
     camera.distance = 50;
     QVERIFY(!m_scene->render(camera, 32, 20).isNull());
     QCOMPARE(m_scene->renderer().cachedBlocks(), (std::vector<int>{-1, 0, 1, 2, 3, 4, 5}));
+}
+
+void TestSceneGl::studioCloseUpsLeaveTheFloorOut_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("floor");
+    QTest::newRow("no focus") << QString() << true;
+    for (const char *key : {"Full", "Frame", "Drive", "Front", "Rear", "Jersey", "Face"})
+        QTest::newRow(key) << QString::fromLatin1(key) << (QByteArray(key) == "Full");
+}
+
+// Any focus but the full view frames a close-up: its frame's horizon.w is 1 and the bottom
+// row of the picture shows the studio's backdrop, not its floor. The full view keeps the floor.
+void TestSceneGl::studioCloseUpsLeaveTheFloorOut()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, floor);
+    RideCamera camera;
+    camera.mode = 3;
+    camera.bikeOnly = true;
+    camera.focus = StudioFocus::fromKey(focus);
+    const int w = 160, h = 100;
+    QCOMPARE(camera.sceneFrame(float(w) / h).frame.horizon.w, floor ? 0.0f : 1.0f);
+    QVERIFY(m_scene->makeCurrent());
+    const QImage image = m_scene->render(camera, w, h);
+    QVERIFY(!image.isNull());
+    // The backdrop without floor, as the sky shader draws it for a point of the picture.
+    auto backdrop = [&](int x, int y) {
+        const float u = (x + 0.5f) / w * 2 - 1, v = 1 - (y + 0.5f) / h * 2;
+        const float ex = (u + 0.15f) * 0.82f, ey = (v - 0.12f) * 0.96f;
+        const float fill = std::exp(-1.35f * (ex * ex + ey * ey));
+        const float top = std::clamp((v - 0.25f) / 0.75f, 0.0f, 1.0f);
+        const float s = top * top * (3 - 2 * top);
+        return Float3{0.118f + (0.68f - 0.118f) * fill + 0.058f * s, 0.177f + (0.76f - 0.177f) * fill + 0.043f * s,
+                      0.248f + (0.80f - 0.248f) * fill + 0.032f * s};
+    };
+    int backdropPixels = 0;
+    for (int x = 0; x < w; ++x) {
+        const Float3 want = backdrop(x, h - 1);
+        const QColor got = image.pixelColor(x, h - 1);
+        backdropPixels += std::abs(want.x * 255 - got.red()) <= 3 && std::abs(want.y * 255 - got.green()) <= 3
+                          && std::abs(want.z * 255 - got.blue()) <= 3;
+    }
+    if (floor)
+        QVERIFY2(backdropPixels < w / 4, qPrintable(QString::number(backdropPixels)));
+    else
+        QVERIFY2(backdropPixels > w / 3, qPrintable(QString::number(backdropPixels)));
 }
 
 void TestSceneGl::studioFrameUsesFrameGeometry_data()
