@@ -46,7 +46,8 @@ Item {
         MouseArea { anchors.fill: parent; onClicked: button.showMix = !button.showMix }
     }
 
-    // The popover, above the button with an arrow pointing at it, kept inside the window.
+    // The popover, above the button with an arrow pointing at it (below it when the window has
+    // no room above, as in the setup panel's header), kept inside the window.
     C.Popup {
         id: popover
         objectName: "soundPopover"
@@ -56,8 +57,11 @@ Item {
         padding: 0
         width: mixer.width
         height: mixer.implicitHeight + arrow.height
+        // Decided when it opens: above when the panel fits over the button.
+        property bool below: false
+        onAboutToShow: below = button.mapToItem(null, 0, 0).y < height + 12
         x: (button.width - width) / 2
-        y: -height - 4
+        y: below ? button.height + 4 : -height - 4
         margins: 8
         onClosed: button.showMix = false
         background: Item {}
@@ -65,19 +69,21 @@ Item {
             BikeSoundControls {
                 id: mixer
                 objectName: "soundMixer"
+                y: popover.below ? arrow.height : 0
                 audio: button.audio
                 height: implicitHeight
                 radius: 14
                 border.color: Ui.Palette.line
                 border.width: 1
             }
-            // The arrow, under the panel, pointing at the button's centre.
+            // The arrow, beside the panel, pointing at the button's centre.
             Rectangle {
                 id: arrow
                 width: 14
                 height: 8
                 color: "transparent"
-                anchors.top: mixer.bottom
+                y: popover.below ? 0 : mixer.height
+                rotation: popover.below ? 180 : 0
                 x: Math.max(16, Math.min(mixer.width - 30, (popover.opened ? button.mapToItem(mixer, button.width / 2, 0).x : mixer.width / 2) - 7))
                 clip: true
                 Rectangle {

@@ -282,7 +282,10 @@ private slots:
         QTRY_VERIFY(popover->property("opened").toBool());
         QQuickItem *mixer = popover->property("contentItem").value<QQuickItem *>()->findChild<QQuickItem *>("soundMixer");
         QVERIFY(mixer && mixer->isVisible());
-        QVERIFY(QRectF(QPointF(0, 0), window()->size()).contains(mixer->mapRectToScene(QRectF(0, 0, mixer->width(), mixer->height()))));
+        const QRectF panel = mixer->mapRectToScene(QRectF(0, 0, mixer->width(), mixer->height()));
+        QVERIFY(QRectF(QPointF(0, 0), window()->size()).contains(panel));
+        // No room above the header: it opens below the button and leaves the button visible.
+        QVERIFY2(panel.top() >= face->mapRectToScene(QRectF(0, 0, face->width(), face->height())).bottom(), qPrintable(QDebug::toString(panel)));
         shot("flow-setup-sound.png");
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(8, window()->height() - 8));
         QTRY_VERIFY(!button->property("showMix").toBool());
