@@ -37,7 +37,8 @@ void SoundCoachSpeech::stop()
 QList<CoachVoiceChoice> SoundCoachSpeech::voices()
 {
     QList<CoachVoiceChoice> out;
-    for (const pm::sound::CoachVoice &v : pm::sound::CoachVoice::installed(m_speech.voices().value_or(QList<pm::sound::SpeechVoice>())))
+    const QList<pm::sound::SpeechVoice> listed = m_speech.voices().value_or(QList<pm::sound::SpeechVoice>());
+    for (const pm::sound::CoachVoice &v : pm::sound::CoachVoice::installed(listed))
         out.append({v.id, v.label});
     return out;
 }
