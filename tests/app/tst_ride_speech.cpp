@@ -21,13 +21,13 @@ class TestRideSpeech : public QObject
     Q_OBJECT
 
 private slots:
-    // Each call into the engine takes half a second. The workout's first cue comes on the ride's
-    // first tick; the loop keeps its beat all the same and the ride runs on, unpaused.
+    // Each call into the engine takes a second. The workout's first cue comes on the ride's first
+    // tick; the loop keeps its beat all the same and the ride runs on, unpaused.
     void slowEngineKeepsTheBeat()
     {
         using namespace std::chrono_literals;
         pm::sound::test::FakeSpeechEngines engines{
-            {{QStringLiteral("speechd/en-US/Alan"), QStringLiteral("Alan"), QStringLiteral("en-US")}}, 500ms};
+            {{QStringLiteral("speechd/en-US/Alan"), QStringLiteral("Alan"), QStringLiteral("en-US")}}, 1000ms};
         QTemporaryDir folder;
         QTemporaryDir exchange;
         GameServices services;
@@ -51,15 +51,16 @@ private slots:
         QVERIFY(!game.ride().blocks.isEmpty());
         pm::test::TickGaps gaps(game.timer());
         game.coach().setEnabled(true);
-        // The cue reaches the engine about a second and a half later (made, listed, said).
+        // The cue reaches the engine about three seconds later (made, listed, said).
         QTRY_VERIFY_WITH_TIMEOUT(engines.engine.load() && !engines.engine.load()->said().isEmpty(), 10000);
         const QString cue = engines.engine.load()->said().first().text;
         QVERIFY2(cue.contains(QStringLiteral(" watts for ")), qPrintable(cue));
         QVERIFY(game.coach().isSpeaking());
         QTest::qWait(500);
-        // A loop that waited for the engine would stand still for a second and a half; a busy
-        // machine delays single ticks by far less.
-        QVERIFY2(gaps.longest() < 250, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(gaps.longest())));
+        qInfo("longest gap between ticks: %lld ms", gaps.longest());
+        // A loop that waited for the engine would stand still for a second at each call (and the
+        // ride would pause after 2 s); a busy machine delays single ticks by far less.
+        QVERIFY2(gaps.longest() < 600, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(gaps.longest())));
         QVERIFY(!game.paused());
         QVERIFY(game.ride().elapsed > 1);
         game.finishRide();
