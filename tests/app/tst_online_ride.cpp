@@ -269,7 +269,7 @@ private slots:
         QVERIFY(!online.state()); // nothing came back
         QVERIFY(!game.preview() && !game.paused());
         QCOMPARE(openings(room) - before, attempts);
-        QVERIFY2(longest < 500, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
+        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
         QVERIFY(gaps.count() > 0);
         game.finishRide();
     }

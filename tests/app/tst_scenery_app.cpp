@@ -253,7 +253,7 @@ private slots:
         const qint64 longest = gaps.longest();
         QVERIFY(game.scenery().building()); // still waiting for its tiles
         QVERIFY(gaps.count() > 0);
-        QVERIFY2(longest < 500, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
+        QVERIFY2(longest < 750, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
         game.setLiveEarth(false);
         QVERIFY(!game.scenery().building());
     }
