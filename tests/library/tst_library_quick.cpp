@@ -294,6 +294,8 @@ private slots:
         QQuickItem *virtualEntry = nullptr;
         QTRY_VERIFY((virtualEntry = ui->popupItem(QStringLiteral("garminVirtual"))));
         QTRY_VERIFY(virtualEntry->isVisible());
+        // The entries laid out, one under the other, before a click aims at one.
+        QTRY_VERIFY(virtualEntry->y() > ui->popupItem(QStringLiteral("garminRoad"))->y());
         // Both entries are shown whole on the panel's colours.
         for (const QString &name : {QStringLiteral("garminRoad"), QStringLiteral("garminVirtual")}) {
             QQuickItem *entry = ui->popupItem(name);

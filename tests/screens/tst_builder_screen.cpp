@@ -106,6 +106,17 @@ Window {
             root = root->parentItem();
         return findText(root, text);
     }
+    // Clicks Load and waits until its menu is open and its entries laid out (the last preset
+    // below the first entry), so a click lands on the entry it aims at.
+    void openLoadMenu()
+    {
+        click(item("loadButton"));
+        QObject *menu = window->findChild<QObject *>("loadMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY(menuEntry("New workout") && menuEntry("Quick spins · 5 × 30s")
+                    && menuEntry("Quick spins · 5 × 30s")->y() > menuEntry("New workout")->y());
+    }
     QObject *dialog() { return window->findChild<QObject *>("discardDialog"); }
     QString textOf(const char *name) { return item(name)->property("text").toString(); }
 
@@ -214,19 +225,19 @@ private slots:
     {
         session.lib.workouts << Workout{QUuid::createUuid(), "Saved one", {Interval::make("Only", 60, 100)}};
         open();
-        click(item("loadButton"));
+        openLoadMenu();
         QTRY_VERIFY(menuEntry("Saved one"));
         click(menuEntry("Steady endurance"));
         QTRY_COMPARE(builder->name(), QStringLiteral("Steady endurance copy"));
         QVERIFY(!builder->confirming());
 
-        click(item("loadButton"));
+        openLoadMenu();
         QTRY_VERIFY(menuEntry("Saved one"));
         click(menuEntry("Saved one"));
         QTRY_COMPARE(builder->name(), QStringLiteral("Saved one"));
         QCOMPARE(builder->draft().id, session.lib.workouts.first().id);
 
-        click(item("loadButton"));
+        openLoadMenu();
         QTRY_VERIFY(menuEntry("New workout"));
         click(menuEntry("New workout"));
         QTRY_COMPARE(builder->count(), 1);
