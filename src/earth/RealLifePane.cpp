@@ -4,7 +4,6 @@
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
 
-
 namespace pm::earth {
 
 // ---------------------------------------------------------------- the list

@@ -7,7 +7,6 @@
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
 
-
 namespace pm {
 
 namespace {

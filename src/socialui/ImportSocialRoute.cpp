@@ -6,7 +6,6 @@
 #include "reallife/RealTrackStore.h"
 #include "socialui/SocialUiTexts.h"
 
-
 namespace pm {
 
 ImportSocialRoute::ImportSocialRoute(std::optional<QString> expectedID, bool preview, Handler onImport, QObject *parent)
@@ -50,19 +49,15 @@ void ImportSocialRoute::importFile(const QUrl &url)
         options.cancel = cancel;
         return loadGPXTrack(file, false, options);
     };
-    // The route, or the message of the failure.
     m_jobs.post(
-        [url, expected = m_expectedID, save, read](const JobCancel &cancel) -> Match {
-            try {
-                const Match match = matchRoute(read(url, cancel), expected);
-                if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match); route && save)
-                    RealTrackStore::shared().save(**route);
-                return match;
-            } catch (const std::exception &e) {
-                return routeFailureMessage(e);
-            }
+        [url, expected = m_expectedID, save, read](const JobCancel &cancel) {
+            Match match = matchRoute(read(url, cancel), expected);
+            if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match); route && save)
+                RealTrackStore::shared().save(**route);
+            return match;
         },
         [this](JobOutcome<Match> outcome) {
+            // A failed read, check or save is the failure's message.
             const Match match = outcome.value ? std::move(*outcome.value) : Match(routeFailureMessage(outcome.error));
             if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match)) {
                 if (m_onImport)
