@@ -244,17 +244,26 @@ Ui.PanelCard {
                         }
                     }
                 }
-                RowLayout {
+                // The focus buttons share the row's width equally. Placed by bindings rather than a
+                // layout, so that a new set of buttons (a section or group changed) stands in its
+                // place in the very frame it appears, stills included.
+                Item {
+                    id: focusRow
+                    objectName: "focusRow"
                     Layout.fillWidth: true
-                    spacing: 6
+                    implicitHeight: 34
+                    readonly property int count: screen.garage.focusChoices.length
+                    readonly property real cell: count > 0 ? (width - 6 * (count - 1)) / count : 0
                     Repeater {
                         model: screen.garage.focusChoices
                         delegate: Ui.SelectableCard {
                             required property var modelData
+                            required property int index
                             objectName: "focus_" + modelData.key
                             selected: modelData.selected
-                            Layout.fillWidth: true
-                            implicitHeight: 34
+                            x: index * (focusRow.cell + 6)
+                            width: focusRow.cell
+                            height: 34
                             Ui.PlainText {
                                 anchors.centerIn: parent
                                 text: modelData.title

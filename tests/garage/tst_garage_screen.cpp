@@ -46,6 +46,20 @@ private slots:
         QVERIFY(form.find("undoButton")->isEnabled());
         form.click("section_Bike");
         QCOMPARE(garage.group(), QStringLiteral("Frames"));
+        // The bike's focus buttons share the row in the frame they appear in, before any
+        // layout pass: side by side, equally wide, across the row.
+        {
+            QQuickItem *row = form.find("focusRow");
+            QVERIFY(row);
+            const QStringList keys{"Full", "Frame", "Drive", "Bars", "Front", "Rear"};
+            const double cell = (row->width() - 6 * (keys.size() - 1)) / keys.size();
+            for (int i = 0; i < keys.size(); ++i) {
+                QQuickItem *button = form.find("focus_" + keys[i]);
+                QVERIFY2(button, qPrintable(keys[i]));
+                QCOMPARE(button->width(), cell);
+                QCOMPARE(button->x(), i * (cell + 6));
+            }
+        }
         QVERIFY(form.shot("garage-bike"));
         form.click("frame_vanyon");
         QCOMPARE(garage.draft().clubBike, std::optional<ClubBike>(ClubBike::vanyon));
