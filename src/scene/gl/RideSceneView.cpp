@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace pm {
 
@@ -36,6 +37,7 @@ public:
             m_blockSerial = view->m_blockSerial;
         }
         m_minimumFrameTime = view->m_minimumFrameTime;
+        m_stats = view->m_drawStats;
         chooseSamples();
         view->m_renderSamples = m_samples;
         if (!m_problem.isEmpty()) {
@@ -51,6 +53,7 @@ public:
             return;
         QElapsedTimer frameTime;
         frameTime.start();
+        const qint64 cpuStart = threadCpuNanoseconds();
         if (!m_renderer) {
             QString error;
             chooseSamples();
@@ -72,13 +75,25 @@ public:
             m_builtSerial = m_blockSerial;
         }
         QOpenGLFramebufferObject *fbo = framebufferObject();
-        m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
+        const bool drawn = m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
         QQuickOpenGLUtils::resetOpenGLState();
+        if (m_stats) {
+            m_stats->cpuNanoseconds += threadCpuNanoseconds() - cpuStart;
+            if (drawn)
+                ++m_stats->frames;
+        }
         if (const qint64 left = m_minimumFrameTime - frameTime.elapsed(); left > 0)
             QThread::msleep(static_cast<unsigned long>(left));
     }
 
 private:
+    static qint64 threadCpuNanoseconds()
+    {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+
     // Four samples on a GPU that offers them, one elsewhere (see screenSamples).
     void chooseSamples()
     {
@@ -102,6 +117,7 @@ private:
     int m_blockSerial = 0;
     int m_builtSerial = 0; // the renderer starts with the built-in worlds' blocks
     std::unique_ptr<RideRenderer> m_renderer;
+    std::shared_ptr<SceneDrawStats> m_stats;
     bool m_failed = false;
     QString m_problem;
 };

@@ -12,12 +12,21 @@
 #include <QQuickFramebufferObject>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 namespace pm {
 
 class OffscreenScene;
+
+// What a view has drawn in its window, for measurements: the frames and the processor time
+// the render thread spent drawing them. Written on the render thread, read from any thread.
+struct SceneDrawStats
+{
+    std::atomic<int> frames{0};
+    std::atomic<qint64> cpuNanoseconds{0};
+};
 
 // The on-screen scene: an OpenGL item under Qt Quick that draws the ride when its inputs
 // change (no frame loop of its own). The window needs the OpenGL graphics API and a 3.3 core
@@ -113,6 +122,8 @@ public:
     int redrawRequests() const { return m_requests; }
     // Samples per pixel the scene is drawn with in its window; 0 before its first frame.
     int renderSamples() const { return m_renderSamples; }
+    // Frames drawn in the window so far and the time they took (see SceneDrawStats).
+    std::shared_ptr<const SceneDrawStats> drawStats() const { return m_drawStats; }
     // Tests only: every frame in the window takes at least this long, as on a slow renderer.
     void setMinimumFrameTime(int milliseconds) { m_minimumFrameTime = milliseconds; }
 
@@ -158,6 +169,7 @@ private:
     int m_blockSerial = 0;
     int m_offscreenBlockSerial = 0;
     std::unique_ptr<OffscreenScene> m_offscreen;
+    std::shared_ptr<SceneDrawStats> m_drawStats = std::make_shared<SceneDrawStats>();
 };
 
 } // namespace pm
