@@ -3,6 +3,7 @@
 #include "scene/Landscape.h"
 #include "scene/TrafficCarMesh.h"
 #include "scene/WorldMesh.h"
+#include "scene/gl/CoarseMesh.h"
 #include "scene/gl/SceneRiders.h"
 
 #include <QOpenGLContext>
@@ -31,17 +32,22 @@ namespace pm {
 
 namespace {
 
-constexpr int atlasSize = 2048;
-constexpr int bikeAtlasSize = 1280;
 constexpr int maxJoints = 64;
+// Light detail: the grid cells of the coarse riders and far blocks, and the first far block
+// (counted from the rider's).
+constexpr float riderCell = 0.016f;
+constexpr float farCell = 0.4f;
+constexpr int firstFarBlock = 3;
 
 } // namespace
 
-int screenSamples(const QByteArray &glRenderer, int maxSamples)
+ScreenQuality screenQuality(const QByteArray &glRenderer, int maxSamples)
 {
     const QByteArray name = glRenderer.toLower();
     const bool software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer");
-    return !software && maxSamples >= 4 ? 4 : 1;
+    if (software)
+        return {1, 2.0 / 3.0, RideRenderer::Detail::light};
+    return {maxSamples >= 4 ? 4 : 1, 1.0, RideRenderer::Detail::full};
 }
 
 BlockMesh worldBlock(const RideWorld &world, int index, bool ground)
@@ -73,16 +79,19 @@ bool RideRenderer::compileProgram(QOpenGLShaderProgram &program, const QByteArra
     return true;
 }
 
-std::unique_ptr<RideRenderer> RideRenderer::create(int samples, QString *error)
+std::unique_ptr<RideRenderer> RideRenderer::create(int samples, QString *error, Detail detail)
 {
     std::unique_ptr<RideRenderer> renderer(new RideRenderer);
-    if (!renderer->init(samples, error))
+    if (!renderer->init(samples, detail, error))
         return nullptr;
     return renderer;
 }
 
-bool RideRenderer::init(int samples, QString *error)
+bool RideRenderer::init(int samples, Detail detail, QString *error)
 {
+    m_detail = detail;
+    m_atlasSize = detail == Detail::light ? 1024 : 2048;
+    m_bikeAtlasSize = detail == Detail::light ? 640 : 1280;
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!context || context->isOpenGLES() || context->format().version() < qMakePair(3, 3)) {
         if (error)
@@ -160,7 +169,7 @@ bool RideRenderer::init(int samples, QString *error)
         glBindFramebuffer(GL_FRAMEBUFFER, context_default());
         return complete;
     };
-    if (!shadowMap(m_atlas, m_atlasFbo, atlasSize) || !shadowMap(m_bikeAtlas, m_bikeAtlasFbo, bikeAtlasSize)) {
+    if (!shadowMap(m_atlas, m_atlasFbo, m_atlasSize) || !shadowMap(m_bikeAtlas, m_bikeAtlasFbo, m_bikeAtlasSize)) {
         if (error)
             *error = QStringLiteral("The shadow maps could not be made.");
         return false;
@@ -187,8 +196,7 @@ RideRenderer::~RideRenderer()
 {
     if (!QOpenGLContext::currentContext())
         return;
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
+    clearBlocks();
     if (m_context)
         release(*m_context);
     if (m_backdrop)
@@ -215,10 +223,7 @@ RideRenderer::~RideRenderer()
 void RideRenderer::setBlockBuilder(BlockBuilder builder)
 {
     m_blockBuilder = std::move(builder);
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
-    m_terrain.clear();
-    m_activeBlock.reset();
+    clearBlocks();
 }
 
 void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
@@ -233,12 +238,16 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
 
 void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
 {
-    const WorldMesh mesh = bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body);
-    if (auto batch = upload(mesh.vertices, 0)) {
+    if (auto batch = uploadRider(bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body))) {
         if (m_cyclist)
             release(*m_cyclist);
         m_cyclist = batch;
     }
+}
+
+std::optional<RideRenderer::Batch> RideRenderer::uploadRider(const WorldMesh &mesh)
+{
+    return upload(m_detail == Detail::light ? coarseMesh(mesh.vertices, riderCell) : mesh.vertices, 0);
 }
 
 std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldVertex> &vertices, int casterStart)
@@ -349,9 +358,11 @@ void RideRenderer::updateWorld(const RideCamera &camera)
 void RideRenderer::clearBlocks()
 {
     m_activeBlock.reset();
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
-    m_terrain.clear();
+    for (auto *blocks : {&m_terrain, &m_farTerrain}) {
+        for (auto &[index, batch] : *blocks)
+            release(batch);
+        blocks->clear();
+    }
 }
 
 void RideRenderer::updateScenery(const RideCamera &camera)
@@ -388,12 +399,14 @@ void RideRenderer::updateBlocks(int u)
     if (m_activeBlock && *m_activeBlock == u)
         return;
     m_activeBlock = u;
-    for (auto it = m_terrain.begin(); it != m_terrain.end();) {
-        if (it->first < u - 1 || it->first > u + 5) {
-            release(it->second);
-            it = m_terrain.erase(it);
-        } else {
-            ++it;
+    for (auto *blocks : {&m_terrain, &m_farTerrain}) {
+        for (auto it = blocks->begin(); it != blocks->end();) {
+            if (it->first < u - 1 || it->first > u + 5) {
+                release(it->second);
+                it = blocks->erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     if (!m_blockBuilder)
@@ -402,8 +415,17 @@ void RideRenderer::updateBlocks(int u)
         if (m_terrain.count(i))
             continue;
         const BlockMesh block = m_blockBuilder(m_world, i, !m_revision);
-        if (auto batch = upload(block.vertices, block.casterStart))
-            m_terrain.emplace(i, *batch);
+        auto batch = upload(block.vertices, block.casterStart);
+        if (!batch)
+            continue;
+        m_terrain.emplace(i, *batch);
+        // A block enters the range at its far end; its coarse copy serves while it is far.
+        if (m_detail == Detail::light && i >= u + firstFarBlock) {
+            int casterStart = block.casterStart;
+            const std::vector<WorldVertex> coarse = coarseMesh(block.vertices, farCell, &casterStart);
+            if (auto far = upload(coarse, casterStart))
+                m_farTerrain.emplace(i, *far);
+        }
     }
 }
 
@@ -449,7 +471,7 @@ void RideRenderer::drawPack(const RideCamera &camera, const SceneFrame &frame)
     for (const PackPose &rider : camera.pack) {
         if (rider.kit && !m_designs.count(rider.id) && !designBuilt) {
             designBuilt = true;
-            if (auto batch = upload(SceneRiders::riderMesh(*rider.kit, RiderBody::standard()).vertices, 0))
+            if (auto batch = uploadRider(SceneRiders::riderMesh(*rider.kit, RiderBody::standard())))
                 m_designs.emplace(rider.id, std::make_pair(*rider.kit, *batch));
         }
         const Batch *mesh = nullptr;
@@ -460,7 +482,7 @@ void RideRenderer::drawPack(const RideCamera &camera, const SceneFrame &frame)
             stock = true;
             auto club = m_clubMeshes.find(rider.model.index());
             if (club == m_clubMeshes.end()) {
-                if (auto batch = upload(SceneRiders::riderMesh(SceneRiders::stockKit(rider.model), RiderBody::standard()).vertices, 0))
+                if (auto batch = uploadRider(SceneRiders::riderMesh(SceneRiders::stockKit(rider.model), RiderBody::standard())))
                     club = m_clubMeshes.emplace(rider.model.index(), *batch).first;
             }
             if (club != m_clubMeshes.end())
@@ -528,14 +550,14 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
 
     // Pass 1: sun shadow map around the rider (casters only).
     glBindFramebuffer(GL_FRAMEBUFFER, m_atlasFbo);
-    glViewport(0, 0, atlasSize, atlasSize);
+    glViewport(0, 0, m_atlasSize, m_atlasSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     m_shadow->bind();
     bindFrame(frame, built.joints);
     if (m != 3 && m_shadowPasses) {
         if (m_context)
             drawBatch(*m_context, m_context->casterStart);
-        for (int i = u - 1; i <= u + 1; ++i) {
+        for (int i = m_detail == Detail::light ? u : u - 1; i <= u + 1; ++i) {
             auto it = m_terrain.find(i);
             if (it != m_terrain.end())
                 drawBatch(it->second, it->second.casterStart);
@@ -550,7 +572,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
 
     // Pass 2: the rider's close shadow map.
     glBindFramebuffer(GL_FRAMEBUFFER, m_bikeAtlasFbo);
-    glViewport(0, 0, bikeAtlasSize, bikeAtlasSize);
+    glViewport(0, 0, m_bikeAtlasSize, m_bikeAtlasSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     bindFrame(frame, built.joints);
     if (m_cyclist && m_shadowPasses)
@@ -580,9 +602,12 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
         drawBatch(*m_cyclist, 0);
     if (m != 3) {
         for (int i = u - 1; i <= u + 5; ++i) {
-            auto it = m_terrain.find(i);
-            if (it != m_terrain.end())
-                drawBatch(it->second, 0);
+            const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
+            const auto near = m_terrain.find(i);
+            if (far != m_farTerrain.end())
+                drawBatch(far->second, 0);
+            else if (near != m_terrain.end())
+                drawBatch(near->second, 0);
         }
         if (m_context)
             drawBatch(*m_context, 0);

@@ -21,9 +21,12 @@ namespace pm {
 class RideSceneRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
+    // The scene's target: the item's pixels, scaled down on a software rasteriser (the texture
+    // is drawn stretched over the item).
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
     {
-        return new QOpenGLFramebufferObject(size, QOpenGLFramebufferObjectFormat());
+        chooseQuality();
+        return new QOpenGLFramebufferObject(scaled(size), QOpenGLFramebufferObjectFormat());
     }
 
     void synchronize(QQuickFramebufferObject *item) override
@@ -38,8 +41,15 @@ public:
         }
         m_minimumFrameTime = view->m_minimumFrameTime;
         m_stats = view->m_drawStats;
-        chooseSamples();
-        view->m_renderSamples = m_samples;
+        chooseQuality();
+        const qreal ratio = view->window() ? view->window()->effectiveDevicePixelRatio() : 1.0;
+        const QSize target = scaled(QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio);
+        if (framebufferObject() && framebufferObject()->size() != target)
+            invalidateFramebufferObject();
+        if (m_quality) {
+            view->m_renderSamples = m_quality->samples;
+            view->m_targetSize = target;
+        }
         if (!m_problem.isEmpty()) {
             const QString text = m_problem;
             QMetaObject::invokeMethod(view, [view, text] { view->reportProblem(text); }, Qt::QueuedConnection);
@@ -56,8 +66,9 @@ public:
         const qint64 cpuStart = threadCpuNanoseconds();
         if (!m_renderer) {
             QString error;
-            chooseSamples();
-            m_renderer = RideRenderer::create(std::max(m_samples, 1), &error);
+            chooseQuality();
+            const ScreenQuality quality = m_quality.value_or(ScreenQuality{});
+            m_renderer = RideRenderer::create(quality.samples, &error, quality.detail);
             if (!m_renderer) {
                 m_failed = true;
                 m_problem = error;
@@ -94,21 +105,27 @@ private:
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     }
 
-    // Four samples on a GPU that offers them, one elsewhere (see screenSamples).
-    void chooseSamples()
+    // How this OpenGL draws the scene in a window (see screenQuality).
+    void chooseQuality()
     {
         QOpenGLContext *context = QOpenGLContext::currentContext();
-        if (m_samples > 0 || !context)
+        if (m_quality || !context)
             return;
         QOpenGLFunctions *gl = context->functions();
         int maxSamples = 0;
         gl->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         const auto *name = reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER));
-        m_samples = screenSamples(QByteArray(name ? name : ""), maxSamples);
+        m_quality = screenQuality(QByteArray(name ? name : ""), maxSamples);
+    }
+
+    QSize scaled(QSize size) const
+    {
+        const double scale = m_quality ? m_quality->scale : 1.0;
+        return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
     }
 
     RideCamera m_camera;
-    int m_samples = 0;
+    std::optional<ScreenQuality> m_quality;
     RiderKit m_kit;
     int m_equipSerial = 0;
     int m_preparedSerial = 0; // the renderer starts with the default look
@@ -127,6 +144,9 @@ RideSceneView::RideSceneView(QQuickItem *parent)
     , m_equipped(SceneRiders::defaultKit())
 {
     setMirrorVertically(true);
+    // The renderer keeps the target's size in step with the item's (scaled on a software
+    // rasteriser).
+    setTextureFollowsItemSize(false);
     m_clock.start();
     // Made with a parent item the view is already in its window; itemChange paces later ones.
     FramePacer::of(window());

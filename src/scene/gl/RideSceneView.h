@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QQuickFramebufferObject>
+#include <QSize>
 #include <QVariantList>
 
 #include <atomic>
@@ -122,6 +123,9 @@ public:
     int redrawRequests() const { return m_requests; }
     // Samples per pixel the scene is drawn with in its window; 0 before its first frame.
     int renderSamples() const { return m_renderSamples; }
+    // The size in pixels of the target the scene is drawn into in its window, before it is
+    // scaled to the item's size; empty before the first frame.
+    QSize targetSize() const { return m_targetSize; }
     // Frames drawn in the window so far and the time they took (see SceneDrawStats).
     std::shared_ptr<const SceneDrawStats> drawStats() const { return m_drawStats; }
     // Tests only: every frame in the window takes at least this long, as on a slow renderer.
@@ -161,6 +165,7 @@ private:
     QString m_problem;
     int m_requests = 0;
     int m_renderSamples = 0;
+    QSize m_targetSize;
     int m_minimumFrameTime = 0;
     RiderKit m_equipped;
     int m_equipSerial = 0;

@@ -36,8 +36,8 @@ private slots:
     void snapshotWearsTheKit();
     void blocksFromTheViewsBuilder();
     void riderTags();
-    void screenSamples_data();
-    void screenSamples();
+    void screenQuality_data();
+    void screenQuality();
     void windowSamplesOnThisMachine();
     void slowFramesLeaveTheGuiThreadFree();
 };
@@ -279,23 +279,32 @@ void TestSceneView::blocksFromTheViewsBuilder()
     QCOMPARE(magenta(view.snapshotImage()), magenta(plain));
 }
 
-void TestSceneView::screenSamples_data()
+void TestSceneView::screenQuality_data()
 {
     QTest::addColumn<QByteArray>("renderer");
     QTest::addColumn<int>("maxSamples");
     QTest::addColumn<int>("samples");
-    QTest::newRow("GPU") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)") << 8 << 4;
-    QTest::newRow("GPU with two samples") << QByteArray("Mesa Intel(R) HD Graphics 3000 (SNB GT2)") << 2 << 1;
-    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 32 << 1;
-    QTest::newRow("softpipe") << QByteArray("softpipe") << 16 << 1;
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("light");
+    QTest::newRow("GPU") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)") << 8 << 4 << 1.0 << false;
+    QTest::newRow("GPU with two samples") << QByteArray("Mesa Intel(R) HD Graphics 3000 (SNB GT2)") << 2 << 1 << 1.0 << false;
+    QTest::newRow("GPU named like a pipe") << QByteArray("NVIDIA GeForce RTX 3060/PCIe/SSE2") << 32 << 4 << 1.0 << false;
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 32 << 1 << 2.0 / 3.0 << true;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << 16 << 1 << 2.0 / 3.0 << true;
+    QTest::newRow("software rasterizer") << QByteArray("Software Rasterizer") << 4 << 1 << 2.0 / 3.0 << true;
 }
 
-void TestSceneView::screenSamples()
+void TestSceneView::screenQuality()
 {
     QFETCH(QByteArray, renderer);
     QFETCH(int, maxSamples);
     QFETCH(int, samples);
-    QCOMPARE(pm::screenSamples(renderer, maxSamples), samples);
+    QFETCH(double, scale);
+    QFETCH(bool, light);
+    const ScreenQuality quality = pm::screenQuality(renderer, maxSamples);
+    QCOMPARE(quality.samples, samples);
+    QCOMPARE(quality.scale, scale);
+    QCOMPARE(quality.detail, light ? RideRenderer::Detail::light : RideRenderer::Detail::full);
 }
 
 void TestSceneView::windowSamplesOnThisMachine()
@@ -319,7 +328,7 @@ void TestSceneView::windowSamplesOnThisMachine()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY_WITH_TIMEOUT(view->renderSamples() > 0, 10000);
-    QCOMPARE(view->renderSamples(), pm::screenSamples(renderer, maxSamples));
+    QCOMPARE(view->renderSamples(), pm::screenQuality(renderer, maxSamples).samples);
     if (renderer.contains("llvmpipe") || renderer.contains("softpipe"))
         QCOMPARE(view->renderSamples(), 1);
     // Snapshots keep their multisampled look.
