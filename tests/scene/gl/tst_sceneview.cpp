@@ -10,6 +10,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointF>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSizeF>
@@ -39,6 +41,7 @@ private slots:
     void screenQuality_data();
     void screenQuality();
     void windowSamplesOnThisMachine();
+    void overlayKeepsFullResolution();
     void slowFramesLeaveTheGuiThreadFree();
 };
 
@@ -337,6 +340,73 @@ void TestSceneView::windowSamplesOnThisMachine()
     auto offscreen = OffscreenScene::create(&error);
     QVERIFY2(offscreen, qPrintable(error));
     QCOMPARE(offscreen->renderer().samples(), maxSamples >= 4 ? 4 : 1);
+}
+
+void TestSceneView::overlayKeepsFullResolution()
+{
+    // A window with the scene under an overlay of text on a plate, on magenta so that any place
+    // the scene leaves uncovered shows; and the same overlay in a window without the scene.
+    QQmlEngine engine;
+    QQmlComponent plate(&engine);
+    plate.setData("import QtQuick\n"
+                  "Rectangle { x: 30; y: 24; width: 220; height: 64; color: '#101826'; z: 1\n"
+                  "  Text { anchors.centerIn: parent; text: '42.7 km/h'; color: 'white'; font.pixelSize: 30 } }",
+                  QUrl());
+    auto makeWindow = [&](QQuickWindow &window, bool scene) -> RideSceneView * {
+        window.setColor(Qt::magenta);
+        window.resize(480, 300);
+        RideSceneView *view = nullptr;
+        if (scene) {
+            view = new RideSceneView(window.contentItem());
+            view->setSize(QSizeF(480, 300));
+            view->advanceRide(300, 0.9f, 1, 8, 85, 0);
+        }
+        auto *overlay = qobject_cast<QQuickItem *>(plate.create());
+        overlay->setParentItem(window.contentItem());
+        window.show();
+        return view;
+    };
+    QVERIFY2(plate.isReady(), qPrintable(plate.errorString()));
+    QQuickWindow window, reference;
+    RideSceneView *view = makeWindow(window, true);
+    makeWindow(reference, false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(&reference));
+    QTRY_VERIFY_WITH_TIMEOUT(view->drawStats()->frames.load() > 0, 20000);
+
+    QOpenGLContext context;
+    QVERIFY(context.create());
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    QVERIFY(context.makeCurrent(&surface));
+    const QByteArray renderer(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+    context.doneCurrent();
+    const ScreenQuality quality = pm::screenQuality(renderer, 4);
+    const qreal ratio = window.effectiveDevicePixelRatio();
+    QCOMPARE(view->targetSize(), QSize(qRound(480 * ratio * quality.scale), qRound(300 * ratio * quality.scale)));
+    if (renderer.contains("llvmpipe"))
+        QCOMPARE(view->targetSize(), QSize(qRound(320 * ratio), qRound(200 * ratio)));
+
+    const QImage shot = window.grabWindow(), plain = reference.grabWindow();
+    QVERIFY(!shot.isNull() && !plain.isNull());
+    // The scene fills its place: no magenta anywhere, sky at the top corners, road at the bottom.
+    int magenta = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            magenta += shot.pixel(x, y) == qRgb(255, 0, 255);
+    QCOMPARE(magenta, 0);
+    QVERIFY(qBlue(shot.pixel(shot.width() - 2, 1)) > 150);
+    QVERIFY(qBlue(shot.pixel(shot.width() / 2, shot.height() - 2)) < 150);
+    // The overlay is drawn at the window's resolution, pixel for pixel as without the scene.
+    const QRect plateArea(QPoint(qRound(30 * ratio), qRound(24 * ratio)), QSize(qRound(220 * ratio), qRound(64 * ratio)));
+    QCOMPARE(shot.copy(plateArea).convertToFormat(QImage::Format_RGB32),
+             plain.copy(plateArea).convertToFormat(QImage::Format_RGB32));
+
+    // Snapshots keep the full detail and size wherever the window draws less.
+    QString error;
+    auto full = OffscreenScene::create(&error);
+    QVERIFY2(full, qPrintable(error));
+    QCOMPARE(view->snapshotImage(), full->render(view->frameState(), 480, 300));
 }
 
 void TestSceneView::slowFramesLeaveTheGuiThreadFree()
