@@ -36,7 +36,7 @@ constexpr int maxJoints = 64;
 // Light detail: the grid cells of the coarse riders and far blocks, and the first far block
 // (counted from the rider's).
 constexpr float riderCell = 0.016f;
-constexpr float farCell = 0.4f;
+constexpr float farCell = 0.8f;
 constexpr int firstFarBlock = 3;
 
 } // namespace
@@ -176,7 +176,7 @@ bool RideRenderer::init(int samples, Detail detail, QString *error)
     }
     m_blockBuilder = worldBlock;
     m_backdropBuilder = worldBackdrop;
-    m_backdrop = upload(m_backdropBuilder(m_world), 0);
+    m_backdrop = uploadWorld(m_backdropBuilder(m_world), 0);
     prepareCyclist(SceneRiders::defaultKit(), RiderBody::standard(), false);
     if (!m_cyclist) {
         if (error)
@@ -233,7 +233,7 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
         release(*m_backdrop);
     m_backdrop.reset();
     if (m_backdropBuilder)
-        m_backdrop = upload(m_backdropBuilder(m_world), 0);
+        m_backdrop = uploadWorld(m_backdropBuilder(m_world), 0);
 }
 
 void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
@@ -248,6 +248,43 @@ void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bo
 std::optional<RideRenderer::Batch> RideRenderer::uploadRider(const WorldMesh &mesh)
 {
     return upload(m_detail == Detail::light ? coarseMesh(mesh.vertices, riderCell) : mesh.vertices, 0);
+}
+
+std::optional<RideRenderer::Batch> RideRenderer::uploadWorld(std::vector<WorldVertex> vertices, int casterStart)
+{
+    if (m_detail != Detail::light)
+        return upload(vertices, casterStart);
+    std::vector<MeshPiece> pieces = splitMesh(vertices, casterStart);
+    auto batch = upload(vertices, casterStart);
+    if (batch)
+        batch->pieces = std::move(pieces);
+    return batch;
+}
+
+void RideRenderer::drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints)
+{
+    if (batch.pieces.empty()) {
+        drawBatch(batch, 0);
+        return;
+    }
+    // Neighbouring visible pieces go in one draw.
+    glBindVertexArray(batch.vao);
+    int first = 0, count = 0;
+    for (const MeshPiece &piece : batch.pieces) {
+        const Float4x4 joint = piece.joint < int(joints.size()) ? joints[std::size_t(piece.joint)] : Float4x4::identity();
+        if (!pieceVisible(piece, projection * joint))
+            continue;
+        if (count && first + count == piece.first) {
+            count += piece.count;
+            continue;
+        }
+        if (count)
+            glDrawArrays(GL_TRIANGLES, first, count);
+        first = piece.first;
+        count = piece.count;
+    }
+    if (count)
+        glDrawArrays(GL_TRIANGLES, first, count);
 }
 
 std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldVertex> &vertices, int casterStart)
@@ -347,7 +384,7 @@ void RideRenderer::updateWorld(const RideCamera &camera)
     m_context.reset();
     m_revision.reset();
     if (m_backdropBuilder) {
-        if (auto batch = upload(m_backdropBuilder(m_world), 0)) {
+        if (auto batch = uploadWorld(m_backdropBuilder(m_world), 0)) {
             if (m_backdrop)
                 release(*m_backdrop);
             m_backdrop = batch;
@@ -388,7 +425,7 @@ void RideRenderer::updateScenery(const RideCamera &camera)
         release(*m_context);
     m_context.reset();
     if (scenery->vertices && !scenery->vertices->empty())
-        m_context = upload(*scenery->vertices, scenery->casterStart);
+        m_context = uploadWorld(*scenery->vertices, scenery->casterStart);
     m_revision = scenery->revision;
 }
 
@@ -415,16 +452,16 @@ void RideRenderer::updateBlocks(int u)
         if (m_terrain.count(i))
             continue;
         const BlockMesh block = m_blockBuilder(m_world, i, !m_revision);
-        auto batch = upload(block.vertices, block.casterStart);
+        auto batch = uploadWorld(block.vertices, block.casterStart);
         if (!batch)
             continue;
-        m_terrain.emplace(i, *batch);
+        m_terrain.emplace(i, std::move(*batch));
         // A block enters the range at its far end; its coarse copy serves while it is far.
         if (m_detail == Detail::light && i >= u + firstFarBlock) {
             int casterStart = block.casterStart;
-            const std::vector<WorldVertex> coarse = coarseMesh(block.vertices, farCell, &casterStart);
-            if (auto far = upload(coarse, casterStart))
-                m_farTerrain.emplace(i, *far);
+            std::vector<WorldVertex> coarse = coarseMesh(block.vertices, farCell, &casterStart);
+            if (auto far = uploadWorld(std::move(coarse), casterStart))
+                m_farTerrain.emplace(i, std::move(*far));
         }
     }
 }
@@ -605,14 +642,14 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
             const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
             const auto near = m_terrain.find(i);
             if (far != m_farTerrain.end())
-                drawBatch(far->second, 0);
+                drawInView(far->second, frame.projection, built.joints);
             else if (near != m_terrain.end())
-                drawBatch(near->second, 0);
+                drawInView(near->second, frame.projection, built.joints);
         }
         if (m_context)
-            drawBatch(*m_context, 0);
+            drawInView(*m_context, frame.projection, built.joints);
         if (m_backdrop)
-            drawBatch(*m_backdrop, 0);
+            drawInView(*m_backdrop, frame.projection, built.joints);
         if (!carJoints.empty() && m_carMesh) {
             bindFrame(frame, carJoints);
             drawBatch(m_carMesh->second, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/WorldVertex.h"
+#include "scene/gl/CoarseMesh.h"
 #include "scene/gl/SceneBlocks.h"
 #include "scene/gl/RideCamera.h"
 
@@ -27,8 +28,9 @@ class RideRenderer : protected QOpenGLExtraFunctions
 public:
     // How much the scene draws. Light is for software rasterisers, where the one thread that
     // issues the drawing shades every vertex: half-size shadow maps, no shadow casters from the
-    // block behind the rider, the riders' meshes coarser (coarseMesh, 16 mm cells) and the three
-    // farthest blocks coarser (0.4 m cells).
+    // block behind the rider, the riders' meshes coarser (coarseMesh, 16 mm cells), the three
+    // farthest blocks coarser (0.8 m cells), and the world's meshes split into pieces of which
+    // the main pass leaves out those outside the view (the picture stays the same).
     enum class Detail { full, light };
 
     // Creates the renderer in the current context; on failure returns null and the reason
@@ -78,11 +80,14 @@ private:
         unsigned vao = 0;
         int count = 0;
         int casterStart = 0;
+        std::vector<MeshPiece> pieces; // light detail, world meshes: see splitMesh
     };
 
     RideRenderer() = default;
     bool init(int samples, Detail detail, QString *error);
     std::optional<Batch> uploadRider(const WorldMesh &mesh);
+    std::optional<Batch> uploadWorld(std::vector<WorldVertex> vertices, int casterStart);
+    void drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints);
     std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
     void release(Batch &batch);
     void drawBatch(const Batch &batch, int from);

@@ -13,6 +13,7 @@
 #include "rider/RiderMesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 using namespace pm;
@@ -63,6 +64,7 @@ private slots:
     void riderMeshFollowsKit();
     void packMeshes();
     void coarseMeshMergesCells();
+    void splitMeshKeepsCastersBehind();
     void lightDetailDrawsLess();
 
 private:
@@ -440,6 +442,49 @@ void TestSceneGl::coarseMeshMergesCells()
     QCOMPARE(coarse[3].x, 0.1f);
     QCOMPARE(coarse[4].x, 0.2f);
     QCOMPARE(coarse[1].rgb, 0x123456u);
+}
+
+void TestSceneGl::splitMeshKeepsCastersBehind()
+{
+    // A real block: the same triangles afterwards, the casters still from casterStart on, each
+    // piece on one joint inside its box.
+    const BlockMesh block = worldBlock(RideWorld(), 3);
+    std::vector<WorldVertex> mesh = block.vertices;
+    const std::vector<MeshPiece> pieces = splitMesh(mesh, block.casterStart);
+    QCOMPARE(mesh.size(), block.vertices.size());
+    auto sorted = [](std::vector<WorldVertex> v) {
+        std::sort(v.begin(), v.end(), [](const WorldVertex &a, const WorldVertex &b) {
+            return std::memcmp(&a, &b, sizeof(WorldVertex)) < 0;
+        });
+        return v;
+    };
+    const auto casters = [&](const std::vector<WorldVertex> &v) {
+        return sorted(std::vector<WorldVertex>(v.begin() + block.casterStart, v.end()));
+    };
+    QVERIFY(casters(mesh) == casters(block.vertices));
+    QVERIFY(sorted(mesh) == sorted(block.vertices));
+    QVERIFY(pieces.size() > 8);
+    int next = 0;
+    for (const MeshPiece &piece : pieces) {
+        QCOMPARE(piece.first, next);
+        QVERIFY(piece.first >= block.casterStart || piece.first + piece.count <= block.casterStart);
+        next += piece.count;
+        for (int i = piece.first; i < piece.first + piece.count; ++i) {
+            const WorldVertex &v = mesh[std::size_t(i)];
+            QCOMPARE(int(v.joint), piece.joint);
+            QVERIFY(v.x >= piece.low.x && v.x <= piece.high.x && v.z >= piece.low.z && v.z <= piece.high.z);
+        }
+    }
+    QCOMPARE(next, int(mesh.size()));
+    // Visibility against the clip volume itself (the identity projection).
+    MeshPiece piece;
+    piece.low = {0.5f, 0.5f, 0.5f};
+    piece.high = {0.8f, 0.8f, 0.8f};
+    QVERIFY(pieceVisible(piece, Float4x4::identity()));
+    piece.low = {1.5f, -3, -3}, piece.high = {9, 3, 3}; // beyond the right side
+    QVERIFY(!pieceVisible(piece, Float4x4::identity()));
+    piece.low = {-9, -9, -9}, piece.high = {9, 9, 9}; // around the whole volume
+    QVERIFY(pieceVisible(piece, Float4x4::identity()));
 }
 
 void TestSceneGl::lightDetailDrawsLess()
