@@ -201,8 +201,9 @@ RideRenderer::~RideRenderer()
         release(*m_context);
     if (m_backdrop)
         release(*m_backdrop);
-    if (m_cyclist)
-        release(*m_cyclist);
+    for (auto *cyclist : {&m_cyclist, &m_studioCyclist})
+        if (*cyclist)
+            release(**cyclist);
     if (m_carMesh)
         release(m_carMesh->second);
     for (auto &[model, batch] : m_clubMeshes)
@@ -238,10 +239,17 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
 
 void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
 {
-    if (auto batch = uploadRider(bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body))) {
+    const WorldMesh mesh = bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body);
+    if (auto batch = uploadRider(mesh)) {
         if (m_cyclist)
             release(*m_cyclist);
         m_cyclist = batch;
+    }
+    // The studio's close-ups show the full mesh in every detail.
+    if (m_detail == Detail::light) {
+        if (m_studioCyclist)
+            release(*m_studioCyclist);
+        m_studioCyclist = upload(mesh.vertices, 0);
     }
 }
 
@@ -612,8 +620,9 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glViewport(0, 0, m_bikeAtlasSize, m_bikeAtlasSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     bindFrame(frame, built.joints);
-    if (m_cyclist && m_shadowPasses)
-        drawBatch(*m_cyclist, 0);
+    const Batch *cyclist = m == 3 && m_studioCyclist ? &*m_studioCyclist : m_cyclist ? &*m_cyclist : nullptr;
+    if (cyclist && m_shadowPasses)
+        drawBatch(*cyclist, 0);
 
     // Pass 3: sky, rider, world, car, ghost.
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
@@ -635,8 +644,8 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glDepthMask(GL_TRUE);
 
     m_opaque->bind();
-    if (m != 2 && m_cyclist)
-        drawBatch(*m_cyclist, 0);
+    if (m != 2 && cyclist)
+        drawBatch(*cyclist, 0);
     if (m != 3) {
         for (int i = u - 1; i <= u + 5; ++i) {
             const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
@@ -658,17 +667,17 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
         drawPack(camera, frame);
         bindFrame(frame, built.joints);
     }
-    if (const auto ghost = camera.ghostJoints(); ghost && m_cyclist) {
+    if (const auto ghost = camera.ghostJoints(); ghost && cyclist) {
         bindFrame(frame, *ghost);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        drawBatch(*m_cyclist, 0);
+        drawBatch(*cyclist, 0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_EQUAL);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m_ghost->bind();
-        drawBatch(*m_cyclist, 0);
+        drawBatch(*cyclist, 0);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_GREATER);

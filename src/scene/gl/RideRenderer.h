@@ -28,7 +28,8 @@ class RideRenderer : protected QOpenGLExtraFunctions
 public:
     // How much the scene draws. Light is for software rasterisers, where the one thread that
     // issues the drawing shades every vertex: half-size shadow maps, no shadow casters from the
-    // block behind the rider, the riders' meshes coarser (coarseMesh, 16 mm cells), the three
+    // block behind the rider, the riders' meshes coarser (coarseMesh, 16 mm cells; the studio
+    // keeps the full rider and bike for its close-ups), the three
     // farthest blocks coarser (0.8 m cells), and the world's meshes split into pieces of which
     // the main pass leaves out those outside the view (the picture stays the same).
     enum class Detail { full, light };
@@ -119,6 +120,7 @@ private:
     std::optional<Batch> m_backdrop;
     std::optional<std::pair<TrafficCar, Batch>> m_carMesh;
     std::optional<Batch> m_cyclist;
+    std::optional<Batch> m_studioCyclist; // light detail: the full mesh for the studio
     std::map<int, Batch> m_clubMeshes; // by club frame index
     std::map<QString, std::pair<RiderKit, Batch>> m_designs; // by online rider id
     std::function<void(SceneFrame &)> m_frameHook;

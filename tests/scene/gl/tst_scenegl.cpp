@@ -505,17 +505,27 @@ void TestSceneGl::lightDetailDrawsLess()
     camera.distance = 300;
     camera.speed = 9;
     camera.cadence = 88;
-    const QImage a = light->render(camera, 240, 150), b = full->render(camera, 240, 150);
-    QVERIFY(!a.isNull() && !b.isNull());
     // Mean difference per channel.
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    const double mean = sum / (3.0 * a.width() * a.height());
-    QVERIFY2(mean < 6, qPrintable(QString::number(mean)));
+    auto difference = [&](const RideCamera &c) {
+        const QImage a = light->render(c, 240, 150), b = full->render(c, 240, 150);
+        if (a.isNull() || b.isNull())
+            return 255.0;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (3.0 * a.width() * a.height());
+    };
+    const double ride = difference(camera);
+    QVERIFY2(ride < 2, qPrintable(QString::number(ride)));
+    // The studio's close-ups keep every detail of the rider and bike.
+    camera.mode = 3;
+    camera.focus = StudioFocus::fromKey(QStringLiteral("Drive"));
+    const double studio = difference(camera);
+    qInfo("mean difference: ride %.2f, studio %.2f", ride, studio);
+    QVERIFY2(studio < 0.5, qPrintable(QString::number(studio)));
 }
 
 int main(int argc, char **argv)
