@@ -35,8 +35,11 @@ RideApp::~RideApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The windows and their QML first, while the session they show still lives; then the
+    // screens, which the session must no longer reach; the session last.
     m_desktop.reset();
     m_engine.reset();
+    m_game->setScreens(nullptr);
     m_screens.reset();
 }
 
