@@ -207,6 +207,22 @@ void RideApp::toggleFullScreen()
         m_window->showFullScreen();
 }
 
+void RideApp::reopen(const QStringList &arguments)
+{
+    if (!m_window || m_quitting || arguments.contains(QStringLiteral("--background")))
+        return;
+    if (m_game->desktopActive() && m_desktop) {
+        m_desktop->returnToApp();
+        return;
+    }
+    if (m_window->visibility() == QWindow::Minimized)
+        m_window->showNormal();
+    else if (!m_window->isVisible())
+        m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
 void RideApp::hide()
 {
     if (m_window)
