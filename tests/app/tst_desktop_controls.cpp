@@ -114,7 +114,7 @@ class TestDesktopControls : public QObject
     void clickLayoutControls(DesktopController &desktop, Game &game)
     {
         pm::desktop::DesktopSettings &settings = *game.desktopSettings();
-        for (const QString page : {QStringLiteral("Numbers"), QStringLiteral("Graphs & extras"), QStringLiteral("Layout")}) {
+        for (const QString &page : {QStringLiteral("Numbers"), QStringLiteral("Graphs & extras"), QStringLiteral("Layout")}) {
             STEP(click(desktop, "tab:" + page));
             QTRY_COMPARE(controlsRoot(desktop)->property("page").toString(), page);
             QStringList names;
@@ -140,7 +140,7 @@ class TestDesktopControls : public QObject
             STEP(click(desktop, "resetButton"));
             QTRY_VERIFY(desktop.popover()->isVisible());
         }
-        for (const QString preset : {QStringLiteral("Full"), QStringLiteral("Minimal"), QStringLiteral("Medium")}) {
+        for (const QString &preset : {QStringLiteral("Full"), QStringLiteral("Minimal"), QStringLiteral("Medium")}) {
             STEP(click(desktop, "preset:" + preset));
             QTRY_COMPARE(settings.presetRaw(), preset);
         }
