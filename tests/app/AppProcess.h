@@ -2,7 +2,11 @@
 
 // The real executable under the test's X display, driven as a rider drives it: keys and the
 // window manager's close through xdotool, signals through kill.
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -37,7 +41,23 @@ struct AppHome
     QTemporaryDir dir;
 
     QString data() const { return dir.filePath(QStringLiteral("data/Rolvanter")); }
-    QString library() const { return QDir(data()).filePath(QStringLiteral("library.json")); }
+    // Each file of the data folder with a digest of its bytes and its modification time.
+    QStringList dataFiles() const
+    {
+        QStringList files;
+        QDirIterator it(data(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            const QByteArray digest = file.open(QIODevice::ReadOnly)
+                                          ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
+                                          : QByteArray("unreadable");
+            files << QDir(data()).relativeFilePath(path) + ' ' + QString::fromLatin1(digest) + ' '
+                         + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+        }
+        files.sort();
+        return files;
+    }
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

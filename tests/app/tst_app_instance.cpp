@@ -4,9 +4,6 @@
 // does not keep the next start from running. Under openbox, with trayer as the panel host.
 #include "AppProcess.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
-#include <QFile>
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QStandardPaths>
@@ -15,28 +12,6 @@
 #include <csignal>
 
 using namespace pm::app::test;
-
-namespace {
-
-// Each file of the folder with a digest of its bytes and its modification time.
-QStringList dataFiles(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray digest = file.open(QIODevice::ReadOnly)
-                                      ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
-                                      : QByteArray("unreadable");
-        files << QDir(folder).relativeFilePath(path) + ' ' + QString::fromLatin1(digest) + ' '
-                     + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
-    }
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 class TestAppInstance : public QObject
 {
@@ -100,14 +75,14 @@ private slots:
         }
         QVERIFY(xdotool({"windowactivate", "--sync", otherId}));
         QTRY_COMPARE(AppProcess::activeWindow(), otherId);
-        const QStringList library = dataFiles(home.data());
+        const QStringList library = home.dataFiles();
 
         AppProcess second(home);
         QCOMPARE(second.waitForExit(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(first.windowShowing(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(AppProcess::activeWindow(), first.window(), 20000);
         QCOMPARE(first.process().state(), QProcess::Running);
-        QCOMPARE(dataFiles(home.data()), library);
+        QCOMPARE(home.dataFiles(), library);
 
         // A start with "--background" leaves the window where it is.
         QVERIFY(xdotool({"windowactivate", "--sync", otherId}));

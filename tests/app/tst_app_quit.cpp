@@ -4,37 +4,12 @@
 // demo or the idle preview, saves no ride.
 #include "AppProcess.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace pm::app::test;
-
-namespace {
-
-// What the data folder holds: each file with a digest of its bytes.
-QStringList dataFiles(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray digest = file.open(QIODevice::ReadOnly)
-                                      ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
-                                      : QByteArray("unreadable");
-        files << QDir(folder).relativeFilePath(path) + ' ' + QString::fromLatin1(digest);
-    }
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 class TestAppQuit : public QObject
 {
@@ -74,7 +49,7 @@ class TestAppQuit : public QObject
         AppProcess app(home);
         QVERIFY2(!app.waitForWindow().isEmpty(), "the main window did not show");
         QVERIFY(app.activate());
-        const QStringList before = dataFiles(home.data());
+        const QStringList before = home.dataFiles();
         QVERIFY(AppProcess::keys(keys));
         if (!windowStays)
             QTRY_VERIFY_WITH_TIMEOUT(!app.windowShowing(), 20000);
@@ -99,7 +74,7 @@ class TestAppQuit : public QObject
         QVERIFY2(status == 0, qPrintable(QStringLiteral("exit status %1, %2")
                                              .arg(app.process().exitCode())
                                              .arg(app.process().exitStatus() == QProcess::CrashExit ? "crashed" : "ended")));
-        QCOMPARE(dataFiles(home.data()), before);
+        QCOMPARE(home.dataFiles(), before);
     }
 
 private slots:
