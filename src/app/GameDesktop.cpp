@@ -225,7 +225,7 @@ QQuickWindow *DesktopController::makePanel(QScreen *screen)
 {
     auto *panel = new QQuickWindow;
     panel->setObjectName(QStringLiteral("desktopPanel"));
-    panel->setTitle(QStringLiteral("pedalmoor desktop HUD"));
+    panel->setTitle(pm::desktop::texts::trayName);
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::WindowTransparentForInput);
     QSurfaceFormat format = panel->format();
