@@ -227,7 +227,7 @@ QQuickWindow *DesktopController::makePanel(QScreen *screen)
     // Owned here, so that a window retired late still goes before the QML engine does.
     panel->QObject::setParent(this);
     panel->setObjectName(QStringLiteral("desktopPanel"));
-    panel->setTitle(QStringLiteral("pedalmoor desktop HUD"));
+    panel->setTitle(pm::desktop::texts::trayName);
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::WindowTransparentForInput);
     QSurfaceFormat format = panel->format();
