@@ -27,6 +27,10 @@ class DevicesPane : public QObject
     Q_PROPERTY(QString controlText READ controlText NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString hintTitle READ hintTitle CONSTANT)
+    Q_PROPERTY(QString hintDetail READ hintDetail CONSTANT)
+    Q_PROPERTY(QString footer READ footer CONSTANT)
 
 public:
     DevicesPane(Game &game, pm::devices::BikeDevices &devices, QObject *parent = nullptr);

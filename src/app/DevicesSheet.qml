@@ -17,7 +17,7 @@ Item {
         Item {
             width: parent.width
             height: scanButton.height
-            Ui.PlainText { text: "Bluetooth devices"; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText { objectName: "devicesTitle"; text: pane.model.title; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
             Row {
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 spacing: 10
@@ -95,17 +95,18 @@ Item {
                     anchors.centerIn: parent
                     spacing: 8
                     Ui.Symbol { name: "antenna.radiowaves.left.and.right"; size: 32; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
-                    Ui.PlainText { text: "Pedal to wake the trainer and press a Click button."; font.weight: Font.DemiBold; anchors.horizontalCenter: parent.horizontalCenter }
-                    Ui.PlainText { text: "The Cog is mechanical. Pair the trainer and Click separately."; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
+                    Ui.PlainText { objectName: "devicesHintTitle"; text: pane.model.hintTitle; font.weight: Font.DemiBold; anchors.horizontalCenter: parent.horizontalCenter }
+                    Ui.PlainText { objectName: "devicesHintDetail"; text: pane.model.hintDetail; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
                 }
             }
         }
 
         Ui.PlainText {
             id: footer
+            objectName: "devicesFooter"
             width: parent.width
             wrapMode: Text.WordWrap
-            text: "Pairing reads sensors only. Starting a Bluetooth ride activates shifting or ERG. Close other trainer apps first."
+            text: pane.model.footer
             font.pixelSize: 13
             color: Ui.Palette.muted
         }

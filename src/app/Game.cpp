@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/GameGarage.h"
+#include "app/GameOnline.h"
 #include "app/GameSetup.h"
 #include "app/GameStrava.h"
 #include "app/SystemDesktop.h"
@@ -131,8 +133,22 @@ Game::Game(GameServices services, QObject *parent)
 
 Game::~Game()
 {
-    if (m_devices)
+    if (m_devices) {
         m_devices->onShift = nullptr;
+        QObject::disconnect(m_devices.get(), nullptr, this, nullptr);
+    }
+    if (m_timer)
+        m_timer->stop();
+    // The screens made on the session lean on its services while they go (the garage stops its
+    // session's sound preview through the bike audio, its freehub audition leaves that audio):
+    // they go first, while the services and the state still live. The rest of the children
+    // (settings stores, models, the weather's network access) go after the members.
+    delete m_garage;
+    m_garage = nullptr;
+    delete m_strava;
+    m_strava = nullptr;
+    delete m_onlineScreens;
+    m_onlineScreens = nullptr;
 }
 
 // ---------------------------------------------------------------- rider and world

@@ -224,8 +224,10 @@ QScreen *DesktopController::chooseScreen() const
 QQuickWindow *DesktopController::makePanel(QScreen *screen)
 {
     auto *panel = new QQuickWindow;
+    // Owned here, so that a window retired late still goes before the QML engine does.
+    panel->QObject::setParent(this);
     panel->setObjectName(QStringLiteral("desktopPanel"));
-    panel->setTitle(QStringLiteral("pedalmoor desktop HUD"));
+    panel->setTitle(pm::desktop::texts::trayName);
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                     Qt::WindowTransparentForInput);
     QSurfaceFormat format = panel->format();
@@ -356,8 +358,9 @@ void DesktopController::toggleControls()
     }
     if (!m_status)
         return;
-    delete m_popover;
+    retire(m_popover);
     auto *popover = new QQuickWindow;
+    popover->QObject::setParent(this);
     popover->setObjectName(QStringLiteral("desktopPopover"));
     popover->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     QQmlComponent component(m_engine);
@@ -406,17 +409,22 @@ void DesktopController::leave()
     m_fullScreenTimeout.stop();
     m_shortcuts.unregister();
     m_activity = false;
-    if (m_popover) {
-        m_popover->close();
-        delete m_popover;
-    }
+    retire(m_popover);
     m_status.reset();
-    if (m_panel) {
-        m_panel->hide();
-        delete m_panel;
-    }
+    retire(m_panel);
     m_hud = nullptr;
     m_game.setDesktopActive(false);
+}
+
+void DesktopController::retire(QPointer<QQuickWindow> &window)
+{
+    // Leaving runs inside the controls' own click handlers ("Back to pedalmoor", "Show ride
+    // results"): the window goes out of sight now and is deleted once that handler has returned.
+    if (QQuickWindow *gone = window) {
+        window = nullptr;
+        gone->hide();
+        gone->deleteLater();
+    }
 }
 
 void DesktopController::returnToApp()

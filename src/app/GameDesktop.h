@@ -66,6 +66,7 @@ private:
     QQuickWindow *makePanel(QScreen *screen);
     void place(QScreen *screen);
     void reshape();
+    void retire(QPointer<QQuickWindow> &window);
 
     Game &m_game;
     QPointer<QQuickWindow> m_window;

@@ -36,8 +36,11 @@ RideApp::~RideApp()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The windows and their QML first, while the session they show still lives; then the
+    // screens, which the session must no longer reach; the session last.
     m_desktop.reset();
     m_engine.reset();
+    m_game->setScreens(nullptr);
     m_screens.reset();
 }
 
@@ -207,6 +210,22 @@ void RideApp::toggleFullScreen()
         m_window->showNormal();
     else
         m_window->showFullScreen();
+}
+
+void RideApp::reopen(const QStringList &arguments)
+{
+    if (!m_window || m_quitting || arguments.contains(QStringLiteral("--background")))
+        return;
+    if (m_game->desktopActive() && m_desktop) {
+        m_desktop->returnToApp();
+        return;
+    }
+    if (m_window->visibility() == QWindow::Minimized)
+        m_window->showNormal();
+    else if (!m_window->isVisible())
+        m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
 }
 
 void RideApp::hide()

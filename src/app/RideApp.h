@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE void toggleDesktop();
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void hide();
+    // Another start of the app: comes to the front, as a click on the app's launcher does (from
+    // the desktop HUD, back to the window); a start with "--background" changes nothing.
+    void reopen(const QStringList &arguments);
     bool quitting() const { return m_quitting; }
 
 signals:

@@ -296,13 +296,16 @@ FocusScope {
         Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
     }
 
-    // The problem banner: above the centre by a quarter of the window, until dismissed.
+    // The problem banner: above the centre by a quarter of the window, until dismissed. At most
+    // 540 wide; a longer reason wraps onto more lines.
     Ui.PanelCard {
+        id: problemBanner
         objectName: "problemBanner"
+        readonly property real maxWidth: Math.min(540, overlay.width)
         radius: 14
         visible: overlay.layers.problem
         anchors { centerIn: parent; verticalCenterOffset: -0.25 * overlay.height }
-        width: Math.min(problemRow.implicitWidth + 24, 540, overlay.width)
+        width: problemRow.implicitWidth + 24
         height: problemRow.implicitHeight + 24
         Row {
             id: problemRow
@@ -310,12 +313,14 @@ FocusScope {
             spacing: 8
             Ui.Symbol { name: "exclamationmark.triangle.fill"; color: Ui.Palette.gold; size: 17; anchors.verticalCenter: parent.verticalCenter }
             Ui.PlainText {
+                id: problemText
                 objectName: "problemText"
                 text: overlay.game.problem
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                width: Math.min(implicitWidth, 540 - 24 - 8 * 2 - 17 - 29)
-                elide: Text.ElideRight
+                width: Math.min(Math.ceil(problemMetrics.advanceWidth), problemBanner.maxWidth - 24 - 8 * 2 - 17 - 29)
+                wrapMode: Text.Wrap
+                TextMetrics { id: problemMetrics; font: problemText.font; text: problemText.text }
                 anchors.verticalCenter: parent.verticalCenter
             }
             Ui.IconButton {

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/PreviewRun.h"
 #include "app/RideApp.h"
+#include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
 #include "coach/TrainerBridge.h"
 #include "scene/gl/OffscreenScene.h"
@@ -105,14 +106,28 @@ int main(int argc, char **argv)
     if (launch.kind == pm::app::Launch::Preview)
         return pm::app::runPreview(launch.preview, launch.folder);
 
-    pm::app::RideApp rideApp({});
-    pm::app::traceStartup("session");
-    if (!rideApp.launch(launch.background)) {
-        std::fputs("pedalmoor: the main window could not be created.\n", stderr);
+    // One window on the library: a later start hands its command line to the running app and
+    // ends before it reads the library.
+    pm::app::SingleInstance instance;
+    switch (instance.claim(arguments.mid(1))) {
+    case pm::app::SingleInstance::Role::handedOver:
+        return 0;
+    case pm::app::SingleInstance::Role::noAnswer:
+        std::fputs("pedalmoor: pedalmoor is already running but does not answer.\n", stderr);
         return 1;
+    case pm::app::SingleInstance::Role::unguarded:
+        std::fputs("pedalmoor: no private runtime folder; another start would open a second window.\n", stderr);
+        break;
+    case pm::app::SingleInstance::Role::first:
+        break;
     }
 
-    // SIGTERM and SIGINT take the same path as Quit.
+    pm::app::RideApp rideApp({});
+    pm::app::traceStartup("session");
+    QObject::connect(&instance, &pm::app::SingleInstance::started, &rideApp, &pm::app::RideApp::reopen);
+
+    // SIGTERM and SIGINT take the same path as Quit, from the start: one that arrives while the
+    // window is being built is taken once the event loop runs.
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &rideApp, [&rideApp] {
@@ -122,6 +137,11 @@ int main(int argc, char **argv)
         });
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
+    }
+
+    if (!rideApp.launch(launch.background)) {
+        std::fputs("pedalmoor: the main window could not be created.\n", stderr);
+        return 1;
     }
     return app.exec();
 }

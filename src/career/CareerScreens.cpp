@@ -3,6 +3,7 @@
 #include "career/LocalStanding.h"
 #include "garage/ClubBike.h"
 #include "garage/RiderKit.h"
+#include "ride/FixedText.h"
 #include "ride/RideSummary.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<R
         o.goalFraction = progressFraction(week.value, double(week.target));
     }
     o.streakText = p.streak > 0 ? QString::asprintf("%lld-week streak", qint64(p.streak)) : QStringLiteral("Start a streak");
-    o.distanceText = QString::asprintf("%.1f km", p.weeklyDistance / 1000.0);
+    o.distanceText = fixedText(p.weeklyDistance / 1000.0, 1) + QStringLiteral(" km");
     const double ascent = std::isfinite(p.weeklyAscent) ? std::floor(p.weeklyAscent) : 0;
     o.ascentText = QString::asprintf("%lld m", qint64(ascent));
 

@@ -199,6 +199,14 @@ bool requiredUuid(const QJsonObject &object, const char *key, QUuid *out)
     return !out->isNull() || text.compare(QLatin1String("00000000-0000-0000-0000-000000000000")) == 0;
 }
 
+// The exchange files' JSON text: compact, with every "/" written as "\/". Compact text holds "/"
+// only inside strings, and no byte of a multi-byte UTF-8 sequence is "/", so each one is escaped
+// in place.
+QByteArray exchangeJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).replace('/', "\\/");
+}
+
 std::optional<QJsonObject> parseObject(const QByteArray &bytes)
 {
     QJsonParseError error{};
@@ -253,7 +261,7 @@ QByteArray CoachFrame::encode(DateStyle style) const
 {
     if (!std::isfinite(time) || !std::isfinite(grade))
         return {};
-    return QJsonDocument(toJson(style)).toJson(QJsonDocument::Compact);
+    return exchangeJson(toJson(style));
 }
 
 std::optional<CoachFrame> CoachFrame::fromJson(const QJsonObject &object)
@@ -314,8 +322,7 @@ QByteArray CoachCue::encode() const
 {
     if (!std::isfinite(created))
         return {};
-    const QJsonObject object{{"ride", uuidText(ride)}, {"created", created}, {"message", message}};
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return exchangeJson({{"ride", uuidText(ride)}, {"created", created}, {"message", message}});
 }
 
 std::optional<CoachCue> CoachCue::decode(const QByteArray &bytes)

@@ -99,7 +99,7 @@ struct CoachFrame {
     static CoachFrame make(const CoachRideState &ride, const QUuid &id, double time);
 
     QJsonObject toJson(DateStyle style = DateStyle::reference) const;
-    // Compact JSON; empty when a number is not finite.
+    // Compact JSON with "/" written as "\/"; empty when a number is not finite.
     QByteArray encode(DateStyle style = DateStyle::reference) const;
     static std::optional<CoachFrame> fromJson(const QJsonObject &object);
     static std::optional<CoachFrame> decode(const QByteArray &bytes);
@@ -113,6 +113,7 @@ struct CoachCue {
 
     bool operator==(const CoachCue &) const = default;
 
+    // As CoachFrame::encode.
     QByteArray encode() const;
     static std::optional<CoachCue> decode(const QByteArray &bytes);
 };

@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopTexts.h"
 #include "hud/CardRules.h"
+#include "ride/FixedText.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
 #include "ui/Palette.h"
@@ -15,11 +16,6 @@ namespace pm::desktop {
 namespace {
 
 const QString dash = QStringLiteral("\u2013");
-
-QString fixed(double v, int decimals)
-{
-    return QString::asprintf(decimals == 1 ? "%.1f" : "%.2f", v);
-}
 
 std::int64_t wholeSeconds(double v)
 {
@@ -69,21 +65,21 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
         return {"Gear", "gearshape.fill", QString::number(ride.gear), {}, P::gold()};
     case I::elapsed: return {"Time", "stopwatch.fill", clockText(wholeSeconds(ride.elapsed)), {}, P::muted()};
     case I::distance:
-        return {"Distance", "point.topleft.down.to.point.bottomright.curvepath", fixed(ride.distance / 1000, 1), "km",
+        return {"Distance", "point.topleft.down.to.point.bottomright.curvepath", fixedText(ride.distance / 1000, 1), "km",
                 P::muted()};
     case I::speed:
         return {ride.assistance == Ride::Assistance::band ? "Group speed" : "Speed", "speedometer",
-                fixed(ride.speed * 3.6, 1), "km/h", P::muted()};
+                fixedText(ride.speed * 3.6, 1), "km/h", P::muted()};
     case I::grade: {
         const double grade = ride.world.grade(pm::hud::profilePosition(ride)).grade;
-        return {"Grade", "mountain.2.fill", QString::asprintf("%+.1f", grade), "%", P::muted()};
+        return {"Grade", "mountain.2.fill", signedFixedText(grade, 1), "%", P::muted()};
     }
     case I::zone: {
         const int z = pm::ui::powerZone(double(ride.watts) / double(std::max<std::int64_t>(ride.rider.ftp, 1)));
         return {"Zone", "chart.bar.fill", QStringLiteral("Z") + QString::number(z + 1), {}, P::zones().at(z)};
     }
     case I::ratio:
-        return {"W / kg", "bolt.fill", fixed(double(ride.watts) / ride.rider.weight, 2), {}, P::muted()};
+        return {"W / kg", "bolt.fill", fixedText(double(ride.watts) / ride.rider.weight, 2), {}, P::muted()};
     case I::average: return {"Average", "waveform.path.ecg", QString::number(ride.averageWatts()), "W", P::muted()};
     case I::peak: return {"Peak", "arrow.up", QString::number(ride.peak), "W", P::muted()};
     case I::climb: return {"Climb", "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), "m", P::muted()};
@@ -307,7 +303,7 @@ QString finishTitle(const RideSummary &summary)
 QString finishLine(const RideSummary &summary)
 {
     const QString sep = QStringLiteral("   \u00b7   ");
-    return QString::asprintf("%.2f km", summary.distance / 1000) + sep + formatClock(summary.duration) + sep +
+    return fixedText(summary.distance / 1000, 2) + QStringLiteral(" km") + sep + formatClock(summary.duration) + sep +
            QString::number(summary.average) + QStringLiteral(" W");
 }
 

@@ -4,6 +4,7 @@
 #include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
 #include "reallife/WeatherRules.h"
+#include "ride/FixedText.h"
 #include "ride/Ride.h"
 #include "ui/ClockText.h"
 
@@ -28,14 +29,14 @@ EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &st
     if (!std::isfinite(t.heading))
         t.heading = 0;
     if (const auto &track = ride.world.track())
-        t.elevation = QString::number(track->pose(position).position.y, 'f', 0) + QStringLiteral(" m");
+        t.elevation = fixedText(track->pose(position).position.y, 0) + QStringLiteral(" m");
     t.status = status;
     if (ride.weather) {
         const RideWeather &w = *ride.weather;
         t.reading = true;
         t.symbol = weather::symbol(w);
-        t.temperature = QString::number(w.temperature, 'f', 0) + QStringLiteral("°");
-        t.wind = QString::number(w.wind * 3.6, 'f', 0) + QStringLiteral(" km/h ") + weather::compass(w);
+        t.temperature = fixedText(w.temperature, 0) + QStringLiteral("°");
+        t.wind = fixedText(w.wind * 3.6, 0) + QStringLiteral(" km/h ") + weather::compass(w);
         t.windRotation = w.from + 180;
         t.windWord = weather::windWord(w, t.heading);
         t.clock = ui::hoursAndMinutes(w.time.toLocalTime().time());

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Earth
@@ -17,37 +18,48 @@ Ui.PanelCard {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 13 }
         spacing: 9
 
+        // The map button: the header and the small map; a tap opens or closes the live map.
         Item {
-            objectName: "mapChip"
+            objectName: "mapButton"
             Layout.fillWidth: true
-            implicitHeight: 22
-            RowLayout {
-                anchors.fill: parent
-                spacing: 6
-                Ui.Symbol { name: "map.fill"; size: 14; color: Ui.Palette.mint }
-                Ui.PlainText { objectName: "areaLabel"; text: ride.area; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+            implicitHeight: mapColumn.implicitHeight
+            Accessible.role: Accessible.Button
+            Accessible.name: EarthText.mapHelp
+            ToolTip.visible: mapArea.containsMouse
+            ToolTip.text: EarthText.mapHelp
+            ToolTip.delay: 500
+            ColumnLayout {
+                id: mapColumn
+                anchors { left: parent.left; right: parent.right }
+                spacing: 7
                 RowLayout {
-                    objectName: "ridersChip"
-                    visible: ride.showRiders
-                    spacing: 3
-                    Ui.Symbol { name: "person.2.fill"; size: 13; color: Ui.Palette.mint }
-                    Ui.PlainText { objectName: "ridersCount"; text: ride.riders; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
+                    objectName: "mapChip"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 22
+                    spacing: 6
+                    Ui.Symbol { name: "map.fill"; size: 14; color: Ui.Palette.mint }
+                    Ui.PlainText { objectName: "areaLabel"; text: ride.area; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                    RowLayout {
+                        objectName: "ridersChip"
+                        visible: ride.showRiders
+                        spacing: 3
+                        Ui.Symbol { name: "person.2.fill"; size: 13; color: Ui.Palette.mint }
+                        Ui.PlainText { objectName: "ridersCount"; text: ride.riders; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
+                    }
+                    Ui.Symbol { name: "arrow.up.left.and.arrow.down.right"; size: 12 }
                 }
-                Ui.Symbol { name: "arrow.up.left.and.arrow.down.right"; size: 12 }
+                TrackMapView {
+                    objectName: "miniMap"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 105
+                    route: ride.route
+                    distance: ride.position
+                    overview: false
+                    streets: ride.streets
+                    others: ride.others
+                }
             }
-            MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
-        }
-
-        TrackMapView {
-            objectName: "miniMap"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 105
-            route: ride.route
-            distance: ride.position
-            overview: false
-            streets: ride.streets
-            others: ride.others
-            MouseArea { anchors.fill: parent; onClicked: ride.toggleMap() }
+            MouseArea { id: mapArea; anchors.fill: parent; hoverEnabled: true; onClicked: ride.toggleMap() }
         }
 
         RowLayout {

@@ -6,6 +6,7 @@
 #include "reallife/RealTrack.h"
 
 #include "reallife/WeatherRules.h"
+#include "ride/FixedText.h"
 #include "ride/Ride.h"
 #include "ui/Palette.h"
 
@@ -47,7 +48,7 @@ void EarthRide::refresh()
         const GeoPoint at = m_route->map().geoPoint({pose.position.x, -pose.position.z}, pose.position.y);
         m_latitude = at.latitude;
         m_longitude = at.longitude;
-        m_remaining = QString::number((m_route->length() - m_position) / 1000, 'f', 2) + QStringLiteral(" km left  ·  ")
+        m_remaining = fixedText((m_route->length() - m_position) / 1000, 2) + QStringLiteral(" km left  ·  ")
             + QString::number(ride.watts) + QStringLiteral(" W");
     }
     QList<RealLocation> markers;

@@ -1,5 +1,7 @@
 #include "earth/EarthRiders.h"
+
 #include "earth/RealLifeTexts.h"
+#include "ride/FixedText.h"
 
 namespace pm::earth {
 
@@ -34,7 +36,7 @@ QHash<int, QByteArray> EarthRiders::roleNames() const
 
 QString EarthRiders::coordinates(const RealLocation &location)
 {
-    return QString::number(location.latitude, 'f', 4) + QStringLiteral("°, ") + QString::number(location.longitude, 'f', 4)
+    return fixedText(location.latitude, 4) + QStringLiteral("°, ") + fixedText(location.longitude, 4)
         + QStringLiteral("°");
 }
 

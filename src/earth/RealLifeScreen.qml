@@ -196,21 +196,22 @@ Item {
                         distance: 0
                         overview: true
                     }
-                    RouteProfile {
-                        objectName: "routeProfile"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 44
-                        route: pane.selectedRoute
-                    }
                     RowLayout {
                         Layout.fillWidth: true
                         Ui.PlainText { objectName: "selectedStats"; text: pane.selectedStats; font.bold: true }
                         Item { Layout.fillWidth: true }
                         Ui.PlainText {
+                            objectName: "selectedNote"
                             text: pane.selectedNote; font.pixelSize: 11; color: Ui.Palette.muted
                             maximumLineCount: 2; wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignRight
                             Layout.maximumWidth: 260
                         }
+                    }
+                    RouteProfile {
+                        objectName: "routeProfile"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 44
+                        route: pane.selectedRoute
                     }
                     RowLayout {
                         Layout.fillWidth: true

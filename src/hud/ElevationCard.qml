@@ -58,7 +58,7 @@ Ui.PanelCard {
             Row {
                 spacing: 4
                 Ui.Symbol { name: "person.2.fill"; size: 11; color: "cyan"; anchors.verticalCenter: parent.verticalCenter }
-                Caption { text: "GHOST"; color: "cyan"; anchors.verticalCenter: parent.verticalCenter }
+                Caption { text: HudText.ghost; color: "cyan"; anchors.verticalCenter: parent.verticalCenter }
             }
             Ui.PlainText { text: card.model.ghostLapTime; font.family: Ui.Fonts.rounded; font.pixelSize: 14; font.bold: true }
             Item { Layout.fillWidth: true }

@@ -20,10 +20,10 @@ Ui.PanelCard {
         RowLayout {
             spacing: 0
             Layout.preferredHeight: 38
-            Ui.IconButton { objectName: "easier"; visible: card.model.canShift; icon: "minus"; label: "Easier  ·  ↓"; size: 38; onClicked: card.shift(-1) }
+            Ui.IconButton { objectName: "easier"; visible: card.model.canShift; icon: "minus"; label: HudText.easier; size: 38; onClicked: card.shift(-1) }
             Item { Layout.fillWidth: true }
             Caption {
-                text: card.model.hasTarget ? "ERG" : "GEAR"
+                text: card.model.hasTarget ? HudText.erg : HudText.gear
                 color: card.model.hasTarget ? Ui.Palette.mint : Ui.Palette.muted
                 Layout.alignment: Qt.AlignBaseline
             }
@@ -35,7 +35,7 @@ Ui.PanelCard {
                 Layout.alignment: Qt.AlignBaseline
             }
             Item { Layout.fillWidth: true }
-            Ui.IconButton { objectName: "harder"; visible: card.model.canShift; icon: "plus"; label: "Harder  ·  ↑"; size: 38; onClicked: card.shift(1) }
+            Ui.IconButton { objectName: "harder"; visible: card.model.canShift; icon: "plus"; label: HudText.harder; size: 38; onClicked: card.shift(1) }
         }
         Row {
             objectName: "gearBar"

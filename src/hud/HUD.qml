@@ -155,20 +155,20 @@ Item {
                         spacing: 6
                         Ui.Press {
                             objectName: "rideMenuButton"
-                            text: "Ride menu"
+                            text: HudText.rideMenu
                             symbol: "square.grid.2x2.fill"
                             accent: true
                             ToolTip.visible: hovered
-                            ToolTip.text: "Ride menu  ·  M"
+                            ToolTip.text: HudText.rideMenuHelp
                             ToolTip.delay: 500
                             onClicked: hud.openPanel("Ride setup")
                         }
-                        Ui.IconButton { objectName: "devicesButton"; icon: "antenna.radiowaves.left.and.right"; label: "Devices  ·  D"; onClicked: hud.openPanel("Devices") }
+                        Ui.IconButton { objectName: "devicesButton"; icon: "antenna.radiowaves.left.and.right"; label: HudText.devicesHelp; onClicked: hud.openPanel("Devices") }
                         Slot { objectName: "desktopLauncherSlot"; sourceComponent: hud.desktopLauncher }
                         Slot { objectName: "bikeSoundSlot"; sourceComponent: hud.bikeSoundButton }
-                        Ui.IconButton { objectName: "cameraButton"; icon: "camera.fill"; label: "Change camera  ·  C"; onClicked: hud.cycleCamera() }
-                        Ui.IconButton { objectName: "pauseButton"; icon: hud.model.pauseSymbol; label: "Pause or resume  ·  Space"; onClicked: hud.togglePause() }
-                        Ui.IconButton { objectName: "finishButton"; icon: "flag.checkered"; label: "Finish ride  ·  F"; onClicked: hud.finishRide() }
+                        Ui.IconButton { objectName: "cameraButton"; icon: "camera.fill"; label: HudText.cameraHelp; onClicked: hud.cycleCamera() }
+                        Ui.IconButton { objectName: "pauseButton"; icon: hud.model.pauseSymbol; label: HudText.pauseHelp; onClicked: hud.togglePause() }
+                        Ui.IconButton { objectName: "finishButton"; icon: "flag.checkered"; label: HudText.finishHelp; onClicked: hud.finishRide() }
                     }
                 }
             }
@@ -210,13 +210,13 @@ Item {
             width: showRow.implicitWidth + 22
             height: showRow.implicitHeight + 22
             Accessible.role: Accessible.Button
-            Accessible.name: "Show HUD"
+            Accessible.name: HudText.showHud
             Row {
                 id: showRow
                 anchors.centerIn: parent
                 spacing: 6
                 Ui.Symbol { name: "eye"; anchors.verticalCenter: parent.verticalCenter }
-                Ui.PlainText { text: "Show HUD"; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                Ui.PlainText { text: HudText.showHud; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
             }
             MouseArea { anchors.fill: parent; onClicked: hud.showHud() }
         }
@@ -239,7 +239,7 @@ Item {
                 // what keeps the title heavy.
                 Ui.PlainText {
                     objectName: "pausedTitle"
-                    text: "Ride paused"
+                    text: HudText.ridePaused
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 27
                     font.bold: true
@@ -250,8 +250,8 @@ Item {
                 Row {
                     spacing: 8
                     anchors.horizontalCenter: parent.horizontalCenter
-                    Ui.Press { objectName: "pausedMenuButton"; text: "Ride menu"; onClicked: hud.openPanel("Ride setup") }
-                    Ui.Press { objectName: "resumeButton"; text: "Resume"; accent: true; onClicked: hud.togglePause() }
+                    Ui.Press { objectName: "pausedMenuButton"; text: HudText.rideMenu; onClicked: hud.openPanel("Ride setup") }
+                    Ui.Press { objectName: "resumeButton"; text: HudText.resume; accent: true; onClicked: hud.togglePause() }
                 }
             }
         }

@@ -18,7 +18,7 @@ Ui.PanelCard {
         RowLayout {
             spacing: 5
             Ui.Symbol { name: "bolt.fill"; size: 16; color: Ui.Palette.accent }
-            Caption { text: "POWER"; color: "white" }
+            Caption { text: HudText.power; color: "white" }
             Item { Layout.fillWidth: true }
             Ui.PlainText { objectName: "perKg"; text: card.model.perKg; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true; color: Ui.Palette.muted }
         }
@@ -64,11 +64,11 @@ Ui.PanelCard {
         RowLayout {
             Layout.topMargin: 3
             spacing: 0
-            Vital { symbol: "heart.fill"; tint: Ui.Palette.rose; value: card.model.heart; unit: "bpm" }
+            Vital { symbol: "heart.fill"; tint: Ui.Palette.rose; value: card.model.heart; unit: HudText.bpm }
             Item { Layout.fillWidth: true }
             Rectangle { width: 1; height: 25; color: Ui.Palette.line }
             Item { Layout.fillWidth: true }
-            Vital { symbol: "metronome.fill"; tint: Ui.Palette.mint; value: card.model.cadence; unit: "rpm" }
+            Vital { symbol: "metronome.fill"; tint: Ui.Palette.mint; value: card.model.cadence; unit: HudText.rpm }
         }
     }
 

@@ -24,14 +24,14 @@ Ui.PanelCard {
             clickable: true
             onClicked: card.showSpeed = !card.showSpeed
             ToolTip.visible: hovered
-            ToolTip.text: "See the live power and road speed breakdown"
+            ToolTip.text: HudText.speedHelp
             ToolTip.delay: 500
         }
         Rectangle { width: 1; height: 34; color: Ui.Palette.line }
-        StatTile { symbol: "point.topleft.down.to.point.bottomright.curvepath"; label: "DISTANCE"; value: card.model.distance; unit: "km" }
+        StatTile { symbol: "point.topleft.down.to.point.bottomright.curvepath"; label: HudText.distance; value: card.model.distance; unit: "km" }
         Rectangle { width: 1; height: 34; color: Ui.Palette.line }
-        StatTile { symbol: "mountain.2.fill"; label: "CLIMB"; value: card.model.climb; unit: "m" }
+        StatTile { symbol: "mountain.2.fill"; label: HudText.climb; value: card.model.climb; unit: "m" }
         Rectangle { width: 1; height: 34; color: Ui.Palette.line }
-        StatTile { objectName: "timeTile"; symbol: "stopwatch.fill"; label: "TIME"; value: card.model.time; unit: "" }
+        StatTile { objectName: "timeTile"; symbol: "stopwatch.fill"; label: HudText.time; value: card.model.time; unit: "" }
     }
 }

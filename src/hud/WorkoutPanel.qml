@@ -30,17 +30,17 @@ Ui.PanelCard {
                 Ui.PlainText { id: positionText; objectName: "position"; anchors.centerIn: parent; text: card.model.blockPosition; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true }
             }
             Ui.PlainText { objectName: "blockName"; text: card.model.blockName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0 }
-            Caption { visible: card.model.selfPaced; text: "SELF-PACED"; color: Ui.Palette.mint }
-            Caption { visible: !card.model.selfPaced; text: "TARGET" }
+            Caption { visible: card.model.selfPaced; text: HudText.selfPaced; color: Ui.Palette.mint }
+            Caption { visible: !card.model.selfPaced; text: HudText.target }
             Ui.PlainText { objectName: "target"; visible: !card.model.selfPaced; text: card.model.blockTarget; font.family: Ui.Fonts.rounded; font.pixelSize: 19; font.bold: true; color: Ui.Palette.mint }
             Rectangle { width: 1; height: 19; color: Ui.Palette.line }
             Ui.PlainText {
                 objectName: "remaining"
                 text: card.model.blockRemaining
                 font.family: Ui.Fonts.rounded; font.pixelSize: 19; font.bold: true
-                Accessible.name: "Interval remaining " + card.model.blockRemaining
+                Accessible.name: HudText.intervalRemaining + card.model.blockRemaining
             }
-            Ui.IconButton { objectName: "skip"; visible: card.model.canSkip; icon: "forward.end.fill"; label: "Next interval  ·  N"; size: 29; onClicked: card.skip() }
+            Ui.IconButton { objectName: "skip"; visible: card.model.canSkip; icon: "forward.end.fill"; label: HudText.nextInterval; size: 29; onClicked: card.skip() }
         }
         WorkoutGraph {
             objectName: "graph"
@@ -48,21 +48,21 @@ Ui.PanelCard {
             scale: card.scale
             Layout.fillWidth: true
             Layout.preferredHeight: 64
-            Accessible.name: "Workout power. White line shows actual power, colored blocks show targets."
+            Accessible.name: HudText.graphLabel
             Accessible.description: card.model.wattsLabel
             HoverHandler { id: graphHover }
             ToolTip.visible: graphHover.hovered
-            ToolTip.text: "White line shows measured power. Colored blocks show interval targets."
+            ToolTip.text: HudText.graphHelp
             ToolTip.delay: 800
         }
         RowLayout {
             spacing: 6
             Layout.preferredHeight: 25
-            Caption { visible: card.model.hasNext; text: "NEXT" }
+            Caption { visible: card.model.hasNext; text: HudText.next }
             Ui.PlainText { visible: card.model.hasNext; text: card.model.nextName; font.pixelSize: 13; font.weight: Font.DemiBold; elide: Text.ElideRight; Layout.maximumWidth: 150 }
             Ui.PlainText { objectName: "nextTarget"; visible: card.model.hasNext; text: card.model.nextTarget; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
             Ui.PlainText { visible: card.model.hasNext; text: card.model.nextClock; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted }
-            Caption { objectName: "finalInterval"; visible: !card.model.hasNext; text: "FINAL INTERVAL" }
+            Caption { objectName: "finalInterval"; visible: !card.model.hasNext; text: HudText.finalInterval }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 0 }
             Ui.PlainText { objectName: "totalLeft"; text: card.model.totalLeft; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted }
             Rectangle {

@@ -2,6 +2,7 @@
 
 #include "library/LibraryTexts.h"
 #include "reallife/RealTrack.h"
+#include "ride/FixedText.h"
 
 #include <cmath>
 
@@ -21,11 +22,11 @@ FinishCard finishCard(const RideSummary &result, const FinishInputs &in)
     c.title = in.routeComplete ? texts::routeComplete : result.title;
     c.subtitle = result.courseName() + QStringLiteral("  ·  ") + in.riderName;
     if (result.bestSprint)
-        c.sprint = QString::asprintf("Best 200 m sprint  ·  %.2f s", *result.bestSprint);
+        c.sprint = QStringLiteral("Best 200 m sprint  ·  ") + fixedText(*result.bestSprint, 2) + QStringLiteral(" s");
     c.tileLabels = {QStringLiteral("DISTANCE"),  QStringLiteral("TIME"),       QStringLiteral("CLIMB"),
                     QStringLiteral("AVG POWER"), QStringLiteral("PEAK POWER"), QStringLiteral("WORK")};
     const double ascent = std::isfinite(result.ascent) ? std::trunc(result.ascent) : 0;
-    c.tileValues = {QString::asprintf("%.2f km", result.distance / 1000),
+    c.tileValues = {fixedText(result.distance / 1000, 2) + QStringLiteral(" km"),
                     formatClock(result.duration),
                     QString::number(qint64(ascent)) + QStringLiteral(" m"),
                     QString::number(result.average) + QStringLiteral(" W"),

@@ -1,14 +1,9 @@
 #include "library/HistoryScreen.h"
 
-#include <QDateTime>
-#include <QTimeZone>
+#include "ride/FixedText.h"
+#include "ride/LocaleDates.h"
 
 namespace pm::library {
-
-namespace {
-// Seconds between 1970-01-01 and 2001-01-01.
-constexpr qint64 referenceEpoch = 978307200;
-} // namespace
 
 QList<RideSummary> shownRides(const Library &library)
 {
@@ -26,10 +21,10 @@ QString historySummary(const QList<RideSummary> &rides)
     for (const RideSummary &r : rides)
         metres += r.distance;
     const QString count = rides.size() == 1 ? QStringLiteral("1 ride") : QStringLiteral("%1 rides").arg(rides.size());
-    return count + QStringLiteral(" · ") + QString::number(metres / 1000, 'f', 1) + QStringLiteral(" km");
+    return count + QStringLiteral(" · ") + fixedText(metres / 1000, 1) + QStringLiteral(" km");
 }
 
-HistoryRow historyRow(const RideSummary &ride, const QLocale &locale)
+HistoryRow historyRow(const RideSummary &ride, const QLocale &locale, const QTimeZone &zone)
 {
     HistoryRow row;
     row.id = ride.id.toString(QUuid::WithoutBraces).toUpper();
@@ -37,11 +32,9 @@ HistoryRow historyRow(const RideSummary &ride, const QLocale &locale)
     const QString course = ride.courseName();
     row.title = row.realLife ? course : ride.title;
     const QString other = row.realLife ? ride.title : course;
-    const QDateTime when =
-        QDateTime::fromMSecsSinceEpoch(qint64(std::llround((ride.date + referenceEpoch) * 1000)), QTimeZone::systemTimeZone());
-    row.detail = locale.toString(when, QLocale::ShortFormat) + QStringLiteral(" · ") + other;
+    row.detail = formatDate(ride.date, DateStyle::dateTime, zone, locale) + QStringLiteral(" · ") + other;
     row.duration = formatClock(ride.duration);
-    row.distance = QString::number(ride.distance / 1000, 'f', 2) + QStringLiteral(" km");
+    row.distance = fixedText(ride.distance / 1000, 2) + QStringLiteral(" km");
     row.power = QString::number(ride.average) + QStringLiteral(" W");
     return row;
 }

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QLocale>
 #include <QPointer>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::library {
@@ -25,7 +26,10 @@ struct HistoryRow
 QList<RideSummary> shownRides(const Library &library);
 // "1 ride" or "<n> rides", " · ", the distance sum "%.1f km".
 QString historySummary(const QList<RideSummary> &rides);
-HistoryRow historyRow(const RideSummary &ride, const QLocale &locale = QLocale());
+// The detail line's date is an abbreviated date with the time in hours and minutes, as the
+// locale writes them ("Jan 5, 2026, 3:24 PM"), in `zone`.
+HistoryRow historyRow(const RideSummary &ride, const QLocale &locale = QLocale(),
+                      const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 // The history screen: one row per shown ride, the header summary and the row actions.
 class HistoryScreen : public QAbstractListModel

@@ -2,6 +2,7 @@
 
 #include "library/LibraryTexts.h"
 #include "ride/DecimalText.h"
+#include "ride/FixedText.h"
 #include "ui/Palette.h"
 
 #include <cmath>
@@ -46,7 +47,7 @@ ProfileStatus profileStatus(const Rider &draft, const BodyDraft &body, bool prev
     const auto weight = decimaltext::parse(body.weight);
     if (!weight || !std::isfinite(*weight) || *weight < 25 || *weight > 250)
         return {};
-    return {ProfileStatus::Kind::ratio, QString::asprintf("%.2f W/kg", double(draft.ftp) / *weight)};
+    return {ProfileStatus::Kind::ratio, fixedText(double(draft.ftp) / *weight, 2) + QStringLiteral(" W/kg")};
 }
 
 bool profileCanSave(const Rider &draft, const BodyDraft &body, bool preview, const QUuid &active)

@@ -1,5 +1,6 @@
 #include "reallife/WeatherRules.h"
 
+#include "ride/FixedText.h"
 #include "ride/Mode.h"
 #include "ride/Ride.h"
 
@@ -67,7 +68,7 @@ std::optional<int> integer(const QJsonObject &o, const char *key, int low, int h
 QString query(double latitude, double longitude)
 {
     return QStringLiteral("latitude=%1&longitude=%2")
-        .arg(QString::number(latitude, 'f', 2), QString::number(longitude, 'f', 2));
+        .arg(fixedText(latitude, 2), fixedText(longitude, 2));
 }
 
 QUrl forecastURL(const QUrl &origin, double latitude, double longitude)
@@ -191,7 +192,7 @@ QString windWord(const RideWeather &w, double heading)
     const double along = w.wind * std::cos(w.from * std::numbers::pi / 180 - heading);
     if (!(std::abs(along) >= 0.6))
         return w.wind < 0.6 ? QStringLiteral("Calm") : QStringLiteral("Crosswind");
-    return QString::number(std::abs(along) * 3.6, 'f', 0)
+    return fixedText(std::abs(along) * 3.6, 0)
         + (along > 0 ? QStringLiteral(" km/h headwind") : QStringLiteral(" km/h tailwind"));
 }
 

@@ -30,6 +30,14 @@ QString fixedText(double value, int decimals)
     return text;
 }
 
+QString signedFixedText(double value, int decimals)
+{
+    QString text = fixedText(value, decimals);
+    if (!text.startsWith(u'-'))
+        text.prepend(u'+');
+    return text;
+}
+
 void appendFixedText(QByteArray &out, double value, int decimals)
 {
     writeFixed(value, decimals, [&](const char *data, qsizetype size) { out.append(data, size); });

@@ -11,5 +11,9 @@ namespace pm {
 // "inf" or "nan" for non-finite values. Every "%.Nf" text of files and screens goes through here.
 QString fixedText(double value, int decimals);
 void appendFixedText(QByteArray &out, double value, int decimals);
+// The same with the sign always written, as printf("%+.<decimals>f") does: "+" before zero and
+// positive values, "-" before negative ones, negative zero and values that round to zero included
+// ("-0" for −0.4), "+inf", "+nan".
+QString signedFixedText(double value, int decimals);
 
 } // namespace pm

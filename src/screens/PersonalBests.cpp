@@ -1,7 +1,7 @@
 #include "screens/PersonalBests.h"
 
+#include "ride/LocaleDates.h"
 #include "ride/Numeric.h"
-#include "screens/StatsDates.h"
 
 #include <cmath>
 #include <functional>

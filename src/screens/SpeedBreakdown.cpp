@@ -1,5 +1,6 @@
 #include "screens/SpeedBreakdown.h"
 
+#include "ride/FixedText.h"
 #include "screens/SheetTexts.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ QString powerText(double watts)
 {
     if (std::abs(watts) < 0.5)
         return QStringLiteral("0 W");
-    return QString::asprintf("%+.0f W", watts);
+    return signedFixedText(watts, 0) + QStringLiteral(" W");
 }
 
 namespace {
@@ -47,28 +48,30 @@ Breakdown speedBreakdown(const Ride &ride)
     const double tyres = 0.091 + 0.0087 * v + f.rolling;
     b.net = drive - v * (tyres + f.gravity + drag) - ride.brakeWatts;
 
-    b.speed = QString::asprintf("%.1f km/h", v * 3.6);
-    b.constants = QString::asprintf("%.2f kg  ·  ", physics.mass) + SpeedSettings::rawValue(physics.position)
+    b.speed = fixedText(v * 3.6, 1) + QStringLiteral(" km/h");
+    b.constants = fixedText(physics.mass, 2) + QStringLiteral(" kg  ·  ") + SpeedSettings::rawValue(physics.position)
                   + QStringLiteral("  ·  ") + capitalised(rawValue(physics.surface));
     const double grade = ride.world.grade(p).grade;
     b.rows = {powerRow(sheettext::powerAtWheel, drive), powerRow(sheettext::airDrag, -drag * v),
               powerRow(sheettext::tyres, -tyres * v),
-              powerRow(QString::asprintf("Slope  %+.1f%%", grade), -f.gravity * v)};
+              powerRow(QStringLiteral("Slope  ") + signedFixedText(grade, 1) + QStringLiteral("%"), -f.gravity * v)};
     if (ride.brakeWatts > 0.5)
         b.rows.append(powerRow(sheettext::cornerBraking, -ride.brakeWatts));
     if (ride.assistance == Ride::Assistance::band) {
-        b.assistance = QString::asprintf("Stay together · solo %.1f km/h", ride.soloSpeed.value_or(v) * 3.6);
+        b.assistance = QStringLiteral("Stay together · solo ") + fixedText(ride.soloSpeed.value_or(v) * 3.6, 1) + QStringLiteral(" km/h");
         b.assistanceGold = true;
     } else {
         b.rows.append(powerRow(sheettext::netPower, b.net));
         if (drafting)
             b.assistance = sheettext::drafting;
     }
-    b.physics = QString::asprintf("CdA %.3f m²  ·  Crr %.4f  ·  %.3f kg/m³", physics.cda, physics.crr + f.wetRolling,
-                                  f.density);
+    b.physics = QStringLiteral("CdA ") + fixedText(physics.cda, 3) + QStringLiteral(" m²  ·  Crr ")
+                + fixedText(physics.crr + f.wetRolling, 4) + QStringLiteral("  ·  ") + fixedText(f.density, 3)
+                + QStringLiteral(" kg/m³");
     if (ride.weather) {
-        b.wind = QString::asprintf("At rider height · %.1f km/h %s · %.1f km/h crosswind", std::abs(f.headwind) * 3.6,
-                                   f.headwind >= 0 ? "headwind" : "tailwind", std::abs(f.crosswind) * 3.6);
+        b.wind = QStringLiteral("At rider height · ") + fixedText(std::abs(f.headwind) * 3.6, 1) + QStringLiteral(" km/h ")
+                 + (f.headwind >= 0 ? QStringLiteral("headwind") : QStringLiteral("tailwind")) + QStringLiteral(" · ")
+                 + fixedText(std::abs(f.crosswind) * 3.6, 1) + QStringLiteral(" km/h crosswind");
     }
     return b;
 }

@@ -1,6 +1,7 @@
 #include "screens/SpeedDraft.h"
 
 #include "ride/DecimalText.h"
+#include "ride/FixedText.h"
 #include "screens/SheetTexts.h"
 
 #include <cmath>
@@ -118,7 +119,7 @@ QList<PreviewGrade> previewGrades(const SpeedModel &model, double watts)
                              {sheettext::gradeSteep, 10, {}, 0, 0}};
     for (PreviewGrade &row : rows) {
         row.speed = steadySpeed(model, watts, row.grade);
-        row.speedText = QString::asprintf("%.1f km/h", row.speed);
+        row.speedText = fixedText(row.speed, 1) + QStringLiteral(" km/h");
     }
     const double top = std::max(rows.first().speed, 1.0);
     for (PreviewGrade &row : rows)
@@ -128,14 +129,14 @@ QList<PreviewGrade> previewGrades(const SpeedModel &model, double watts)
 
 QString previewTotal(const SpeedModel &model)
 {
-    return QString::asprintf("%.2f kg total  ·  ", model.mass) + SpeedSettings::rawValue(model.position);
+    return fixedText(model.mass, 2) + QStringLiteral(" kg total  ·  ") + SpeedSettings::rawValue(model.position);
 }
 
 QString powerNote(const SpeedModel &model)
 {
     if (model.meter == SpeedSettings::PowerMeter::hub)
         return sheettext::hubNote;
-    return QString::asprintf("Pedal power includes %.1f%% drivetrain loss.", (1 - model.efficiency) * 100);
+    return QStringLiteral("Pedal power includes ") + fixedText((1 - model.efficiency) * 100, 1) + QStringLiteral("% drivetrain loss.");
 }
 
 } // namespace pm::screens

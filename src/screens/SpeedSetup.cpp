@@ -1,5 +1,6 @@
 #include "screens/SpeedSetup.h"
 
+#include "ride/FixedText.h"
 #include "ride/Numeric.h"
 #include "screens/SheetTexts.h"
 #include "ui/Palette.h"
@@ -114,9 +115,9 @@ void SpeedSetup::setRolling(const QString &text)
     }
 }
 
-QString SpeedSetup::bikePlaceholder() const { return QString::asprintf("%.2f", estimate().bikeKg); }
-QString SpeedSetup::areaPlaceholder() const { return QString::asprintf("%.3f", estimate().cda); }
-QString SpeedSetup::rollingPlaceholder() const { return QString::asprintf("%.4f", estimate().crr); }
+QString SpeedSetup::bikePlaceholder() const { return fixedText(estimate().bikeKg, 2); }
+QString SpeedSetup::areaPlaceholder() const { return fixedText(estimate().cda, 3); }
+QString SpeedSetup::rollingPlaceholder() const { return fixedText(estimate().crr, 4); }
 
 QString SpeedSetup::subtitle() const
 {

@@ -1,7 +1,7 @@
 #include "screens/TrainingTrend.h"
 
+#include "ride/LocaleDates.h"
 #include "ride/Numeric.h"
-#include "screens/StatsDates.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@ Item {
     id: screen
     required property FriendsPane pane
     readonly property QtObject online: pane.online
+    // "Multiplayer" beside the server caption: the host shows its online screen.
     signal openMultiplayer()
     // How the pages' "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the
     // file dialog.
@@ -57,6 +58,7 @@ Item {
                 SheetCaption { text: Strings.get("serverCaption") }
                 Item { Layout.fillWidth: true }
                 Ui.Press {
+                    objectName: "friendsMultiplayer"
                     small: true
                     text: Strings.get("multiplayer")
                     onClicked: screen.openMultiplayer()

@@ -1,5 +1,6 @@
 #include "socialui/OnlineHudRules.h"
 
+#include "ride/FixedText.h"
 #include "socialui/FriendsRules.h"
 #include "socialui/SocialUiTexts.h"
 #include "ui/Palette.h"
@@ -68,7 +69,7 @@ QString routeLeft(double length, double position)
     const double left = std::max(length - position, 0.0);
     if (left < 1000)
         return QStringLiteral("%1 m left").arg(ceilMetres(left));
-    return QString::asprintf("%.1f km left", left / 1000);
+    return fixedText(left / 1000, 1) + QStringLiteral(" km left");
 }
 
 QString mapLabel(bool mapAvailable, qint64 located)
@@ -83,7 +84,7 @@ SprintRow sprintRow(double p, double lap, bool timerRunning)
     const double d = p < 250 ? 250 - p : lap - p + 250;
     if (d < 1000)
         return {QStringLiteral("Sprint in %1 m").arg(ceilMetres(d)), false};
-    return {QString::asprintf("Sprint in %.1f km", d / 1000), false};
+    return {QStringLiteral("Sprint in ") + fixedText(d / 1000, 1) + QStringLiteral(" km"), false};
 }
 
 QString jerseyTitle(bool green, const QString &leader)
@@ -95,17 +96,17 @@ QString jerseyTitle(bool green, const QString &leader)
 
 QString bestText(double best)
 {
-    return best > 0 ? QString::asprintf("%.2f s", best) : QString();
+    return best > 0 ? fixedText(best, 2) + QStringLiteral(" s") : QString();
 }
 
 QString lastText(double last)
 {
-    return last > 0 ? QString::asprintf("Last %.2f s", last) : QString();
+    return last > 0 ? QStringLiteral("Last ") + fixedText(last, 2) + QStringLiteral(" s") : QString();
 }
 
 QString gapText(double gap)
 {
-    return QString::asprintf("%+.0f m", gap);
+    return signedFixedText(gap, 0) + QStringLiteral(" m");
 }
 
 QString wattsText(qint64 watts)

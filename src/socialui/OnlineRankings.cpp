@@ -1,5 +1,6 @@
 #include "socialui/OnlineRankings.h"
 
+#include "ride/FixedText.h"
 #include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
 
@@ -41,7 +42,7 @@ QString emptyText(Board board)
 
 QString valueText(Board board, double value)
 {
-    return board == Board::sprint ? QString::asprintf("%.2f s", value) : QString::asprintf("%.1f km", value / 1000);
+    return board == Board::sprint ? fixedText(value, 2) + QStringLiteral(" s") : fixedText(value / 1000, 1) + QStringLiteral(" km");
 }
 
 QList<OnlineLeaders::Entry> entries(Board board, const std::optional<OnlineLeaders> &leaders)
@@ -61,13 +62,13 @@ QString rankText(const std::optional<std::int64_t> &rank)
 
 QList<Cell> statCells(const OnlineStats &stats, bool realLife)
 {
-    QList<Cell> cells{{QStringLiteral("DISTANCE"), QString::asprintf("%.1f km", stats.meters / 1000)},
-                      {QStringLiteral("ASCENT"), QString::asprintf("%.0f m", stats.ascent)},
+    QList<Cell> cells{{QStringLiteral("DISTANCE"), fixedText(stats.meters / 1000, 1) + QStringLiteral(" km")},
+                      {QStringLiteral("ASCENT"), fixedText(stats.ascent, 0) + QStringLiteral(" m")},
                       {QStringLiteral("RIDES"), QString::number(stats.rides)},
                       {QStringLiteral("WINS"), QString::number(stats.wins)},
                       {QStringLiteral("DISTANCE RANK"), rankText(stats.distanceRank)}};
     if (realLife)
-        cells.append({QStringLiteral("RIDE TIME"), QString::asprintf("%.1f h", stats.seconds / 3600)});
+        cells.append({QStringLiteral("RIDE TIME"), fixedText(stats.seconds / 3600, 1) + QStringLiteral(" h")});
     else
         cells.append({QStringLiteral("SPRINT RANK"), rankText(stats.sprintRank)});
     return cells;

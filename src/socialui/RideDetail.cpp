@@ -152,7 +152,9 @@ QVariantList RideDetail::lines() const
     using namespace socialuitext;
     QVariantList out;
     if (const auto *f = std::get_if<OnlineFriend>(&m_target)) {
-        out << line(f->live ? ridingNow : noActiveRide, f->live ? QStringLiteral("heading-mint") : QStringLiteral("heading"));
+        QVariantMap heading = line(f->live ? ridingNow : noActiveRide, f->live ? QStringLiteral("heading-mint") : QStringLiteral("heading"));
+        heading.insert(QStringLiteral("symbol"), QStringLiteral("bicycle"));
+        out << heading;
         out << line(QStringLiteral("@") + f->username, QStringLiteral("headline"));
         if (!f->live) {
             out << line(friendPaused, QStringLiteral("muted"));
@@ -167,10 +169,25 @@ QVariantList RideDetail::lines() const
     const auto &ride = std::get<ScheduledRide>(m_target);
     out << line(plannertimes::startHeading(ride.startsAt), QStringLiteral("time"));
     out << line(hostedBy + ride.host, QStringLiteral("muted"));
-    QString badges = ride.live ? ridingNow : joinable() ? socialuitext::open : inviteOnlyCaption;
-    if (ride.band)
-        badges += QStringLiteral("  ·  ") + stayTogether;
-    out << line(badges, QStringLiteral("badge"));
+    return out;
+}
+
+QVariantList RideDetail::badges() const
+{
+    using namespace socialuitext;
+    const auto *ride = std::get_if<ScheduledRide>(&m_target);
+    if (!ride)
+        return {};
+    const auto badge = [](const QString &text, const QString &symbol) {
+        return QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("symbol"), symbol}};
+    };
+    QVariantList out;
+    if (ride->live)
+        out << badge(ridingNow, QStringLiteral("bicycle"));
+    else
+        out << badge(joinable() ? socialuitext::open : inviteOnlyCaption, QStringLiteral("lock.fill"));
+    if (ride->band)
+        out << badge(stayTogether, QStringLiteral("person.2.fill"));
     return out;
 }
 

@@ -78,6 +78,7 @@ class RideDetail : public QObject
     Q_PROPERTY(bool joinable READ joinable NOTIFY changed)
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
     Q_PROPERTY(QVariantList guestLines READ guestLines NOTIFY changed)
+    Q_PROPERTY(QVariantList badges READ badges NOTIFY changed)
     Q_PROPERTY(QString joinTitle READ joinTitle NOTIFY changed)
     Q_PROPERTY(QString joinSymbol READ joinSymbol NOTIFY changed)
     Q_PROPERTY(bool joining READ joining NOTIFY changed)
@@ -130,9 +131,12 @@ public:
     bool joinable() const;
     // The right column's lines above the answer row, and (for a ride) those below its divider:
     // {text, style} with style "time", "heading", "heading-mint", "headline", "mint", "muted", "caption",
-    // "amber", "badge", "guest"; a guest line also carries "name" and "answer".
+    // "amber", "guest"; a heading also carries its "symbol", a guest line "name" and "answer".
     QVariantList lines() const;
     QVariantList guestLines() const;
+    // A ride's badge row under its heading, each {text, symbol}: "Riding now", "Open" or
+    // "Invite only", then "Stay together" for a ride that keeps its riders together.
+    QVariantList badges() const;
     QString joinTitle() const;
     QString joinSymbol() const;
     bool joining() const { return m_joining; }

@@ -28,10 +28,10 @@ ColumnLayout {
                       : modelData.style === "caption" ? 11 : 13
         font.family: modelData.style === "time" ? Ui.Fonts.rounded : Ui.Fonts.system
         font.weight: modelData.style === "caption" ? Font.Black
-                   : modelData.style.startsWith("heading") || ["headline", "badge", "time"].includes(modelData.style) ? Font.Bold
+                   : modelData.style.startsWith("heading") || ["headline", "time"].includes(modelData.style) ? Font.Bold
                    : modelData.style === "guest" ? Font.Medium : Font.Normal
         font.letterSpacing: modelData.style === "caption" ? 1 : 0
-        color: modelData.style === "heading-mint" || modelData.style === "mint" || modelData.style === "badge" ? Ui.Palette.mint
+        color: modelData.style === "heading-mint" || modelData.style === "mint" ? Ui.Palette.mint
              : modelData.style === "amber" ? FriendsTints.amber
              : modelData.style === "muted" || modelData.style === "caption" ? Ui.Palette.muted : "white"
     }
@@ -225,7 +225,43 @@ ColumnLayout {
                 spacing: 10
                 Repeater {
                     model: page.detail.lines
-                    delegate: Line {}
+                    // A line, a heading with its symbol before it in the same colour.
+                    delegate: RowLayout {
+                        id: lineRow
+                        required property var modelData
+                        spacing: 7
+                        Layout.fillWidth: true
+                        Ui.Symbol {
+                            objectName: "symbol " + lineRow.modelData.text
+                            visible: !!lineRow.modelData.symbol
+                            name: lineRow.modelData.symbol || ""
+                            size: lineText.font.pixelSize
+                            color: lineText.color
+                        }
+                        Line { id: lineText; modelData: lineRow.modelData }
+                    }
+                }
+                RowLayout {
+                    objectName: "badgeRow"
+                    visible: page.detail.badges.length > 0
+                    spacing: 12
+                    Repeater {
+                        model: page.detail.badges
+                        delegate: Row {
+                            id: badge
+                            required property var modelData
+                            objectName: "badge " + modelData.text
+                            spacing: 5
+                            Ui.Symbol {
+                                objectName: "symbol " + badge.modelData.text
+                                name: badge.modelData.symbol
+                                size: 13
+                                color: Ui.Palette.mint
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Ui.PlainText { text: badge.modelData.text; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
+                        }
+                    }
                 }
                 RowLayout {
                     objectName: "answers"

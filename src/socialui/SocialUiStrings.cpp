@@ -168,7 +168,6 @@ QString SocialUiStrings::get(const QString &name)
         {QStringLiteral("joinDemo"), socialuitext::joinDemo},
         {QStringLiteral("joinFree"), socialuitext::joinFree},
         {QStringLiteral("joinErg"), socialuitext::joinErg},
-        {QStringLiteral("signInForFriends"), socialuitext::signInForFriends},
     };
     return texts.value(name, name);
 }

@@ -211,8 +211,3 @@ inline const QString joinFree = QStringLiteral("Join & start free shifting");
 inline const QString joinErg = QStringLiteral("Join & start ERG");
 
 } // namespace pm::socialuitext
-
-namespace pm::socialuitext {
-// Social operations without a signed-in account.
-inline const QString signInForFriends = QStringLiteral("Sign in to ride with friends.");
-} // namespace pm::socialuitext

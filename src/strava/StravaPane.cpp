@@ -1,6 +1,7 @@
 #include "strava/StravaPane.h"
 
 #include "library/LibraryError.h"
+#include "ride/FixedText.h"
 #include "strava/StravaTexts.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ QString StravaPane::facts() const
 {
     const bool real = uploadKind() == RideExportKind::realLife;
     return QStringList{real ? texts::roadCycling : texts::virtualCycling, pm::formatClock(m_ride.duration),
-                       QString::asprintf("%.2f km", m_ride.distance / 1000.0),
+                       fixedText(m_ride.distance / 1000.0, 2) + QStringLiteral(" km"),
                        QString::number(m_ride.average) + texts::averageSuffix}
         .join(texts::factSeparator);
 }

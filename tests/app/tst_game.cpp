@@ -1696,7 +1696,12 @@ private slots:
         QVERIFY(game.devices().controlling());
         QSignalSpy ready(&app, &RideApp::quitReady);
         app.requestQuit();
-        QVERIFY(game.hasResult()); // the ride was finished first
+        QVERIFY(game.hasResult()); // the ride was finished first, and saved
+        const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
+        QVERIFY(QFile::exists(QDir(game.dataFolder()).filePath(id + ".csv")));
+        QFile library(QDir(game.dataFolder()).filePath("library.json"));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        QVERIFY(library.readAll().contains(id.toUtf8()));
         QCOMPARE(game.devices().controller.state, TrainerControl::State::releasing);
         QCOMPARE(ready.count(), 0); // termination deferred
         QTest::qWait(200);

@@ -141,6 +141,12 @@ private slots:
         game().online().signOut();
         game().openPanel(QStringLiteral("Friends"));
         QTRY_VERIFY(item("friendsServerField"));
+        // Signed out, "Multiplayer" beside the server caption turns to the "Ride online" screen.
+        click("friendsMultiplayer");
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::online));
+        QTRY_VERIFY(item("serverField"));
+        game().openPanel(QStringLiteral("Friends"));
+        QTRY_VERIFY(item("friendsServerField"));
         type("friendsServerField", server.base());
         type("usernameField", QStringLiteral("crew_7"));
         type("passwordField", QStringLiteral("password1"));

@@ -1,7 +1,9 @@
+#include "app/DevicesPane.h"
 #include "app/Game.h"
 #include "app/GameScreens.h"
 #include "app/GameStrava.h"
 #include "app/RideApp.h"
+#include "app/Texts.h"
 #include "hud/RideLayers.h"
 #include "devices/FakeBle.h"
 #include "scene/gl/OffscreenScene.h"
@@ -402,6 +404,14 @@ private slots:
         QVERIFY(!game.panel());
         clickItem(item("devicesButton"));
         QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        // The devices sheet shows the pane's own texts.
+        for (const auto &[name, text] : {std::pair{"devicesTitle", DevicesPane::title()},
+                                         std::pair{"devicesHintTitle", DevicesPane::hintTitle()},
+                                         std::pair{"devicesHintDetail", DevicesPane::hintDetail()},
+                                         std::pair{"devicesFooter", DevicesPane::footer()}}) {
+            QTRY_VERIFY2(item(name), name);
+            QCOMPARE(item(name)->property("text").toString(), text);
+        }
         clickItem(item("closeButton"));
         QVERIFY(!game.panel());
         const int camera = game.camera();
@@ -490,6 +500,18 @@ private slots:
         game.setProblem(QStringLiteral("Another problem"));
         QCoreApplication::processEvents();
         QVERIFY(showing("problemBanner"));
+        // A long reason wraps within the banner's 540 points; nothing of it is cut.
+        game.setProblem(texts::libraryUnavailable()
+                        + QStringLiteral("The file “/home/rider/.local/share/Rolvanter/library.json” couldn’t be read: "
+                                         "Permission denied"));
+        QTRY_COMPARE(item("problemBanner")->width(), 540.0);
+        QQuickItem *reason = item("problemText");
+        QVERIFY(reason->property("lineCount").toInt() >= 2);
+        QVERIFY(!reason->property("truncated").toBool());
+        const QRectF banner = item("problemBanner")->mapRectToScene(item("problemBanner")->boundingRect());
+        QVERIFY(banner.contains(reason->mapRectToScene(reason->boundingRect())));
+        QVERIFY(banner.contains(item("dismissProblem")->mapRectToScene(item("dismissProblem")->boundingRect())));
+        shot("problem-banner-long.png");
 
         // Desktop mode hides everything, the banner and the feedback included.
         game.setFeedback(QStringLiteral("Wide"));

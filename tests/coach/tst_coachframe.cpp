@@ -259,9 +259,10 @@ private slots:
 
     void cueEncoding()
     {
-        const CoachCue cue{rideID, 12.25, QStringLiteral("Spin a/b")};
+        // "/" is written "\/", also beside multi-byte characters.
+        const CoachCue cue{rideID, 12.25, QStringLiteral("Spin a/b · 90/100 rpm ✓/")};
         const QByteArray bytes = cue.encode();
-        QCOMPARE(bytes, QByteArray(R"({"created":12.25,"message":"Spin a/b","ride":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427"})"));
+        QCOMPARE(bytes, QByteArray(R"({"created":12.25,"message":"Spin a\/b · 90\/100 rpm ✓\/","ride":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427"})"));
         QCOMPARE(CoachCue::decode(bytes), std::optional<CoachCue>(cue));
         QCOMPARE(CoachCue::decode(R"({"created":12.25,"message":"x","ride":"1B4E28BA-2FA1-11D2-883F-0016D3CCA427"})")->message,
                  QStringLiteral("x"));

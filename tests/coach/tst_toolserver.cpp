@@ -285,6 +285,9 @@ private slots:
         QTest::newRow("padded message") << "now-erg.json" << 1.0
                                         << callLine("show_hint", QJsonObject{{"ride_id", ergRide}, {"message", "\u2003 Keep it smooth \n\u0085"}})
                                         << toolReply(trainerText::queued, false) << "Keep it smooth";
+        QTest::newRow("slashes") << "now-erg.json" << 1.0
+                                 << callLine("show_hint", QJsonObject{{"ride_id", ergRide}, {"message", "Hold 200/210 W"}})
+                                 << toolReply(trainerText::queued, false) << "Hold 200/210 W";
         QTest::newRow("lower-case ride id") << "now-erg.json" << 1.0
                                             << callLine("show_hint", QJsonObject{{"ride_id", ergRide.toLower()}, {"message", "Go"}})
                                             << toolReply(trainerText::queued, false) << "Go";
@@ -355,6 +358,9 @@ private slots:
             QCOMPARE(decoded->created, now);
             QCOMPARE(uuidText(decoded->ride), ergRide);
             QVERIFY(bytes.contains(ergRide.toUtf8()));
+            // The file's own text writes "/" as "\/".
+            const QByteArray message = "\"message\":\"" + QString(queued).replace('/', "\\/").toUtf8() + '"';
+            QVERIFY2(bytes.contains(message), bytes.constData());
             QCOMPARE(int(cue.permissions() & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
         }
     }

@@ -36,7 +36,9 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
@@ -196,6 +198,28 @@ private:
     RealLifePane *pane() { return ui->item(QStringLiteral("screen"))->property("pane").value<RealLifePane *>(); }
     void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!pane()->busy(), 20000); }
     void shot(const QString &name) { QVERIFY(test::screenshot(ui->window.get(), name + QStringLiteral(".png"))); }
+    qreal top(const char *name) { return ui->item(QString::fromLatin1(name))->mapToScene({0, 0}).y(); }
+    qreal bottom(const char *name)
+    {
+        QQuickItem *item = ui->item(QString::fromLatin1(name));
+        return item->mapToScene({0, item->height()}).y();
+    }
+    // Whether a tip or label showing `text` is on screen, popups included.
+    bool showsText(const QString &text)
+    {
+        QQuickItem *root = ui->window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        std::function<bool(QQuickItem *)> shows = [&](QQuickItem *i) {
+            if (!i->isVisible())
+                return false;
+            if (i->property("text").toString() == text)
+                return true;
+            const auto children = i->childItems();
+            return std::any_of(children.begin(), children.end(), shows);
+        };
+        return shows(root);
+    }
     // Whether the named item shows a drawing: more than one colour inside its bounds.
     bool drawn(const char *name)
     {
@@ -306,6 +330,11 @@ private slots:
         QVERIFY(ui->text("selectedStats").contains(QStringLiteral("   ↑ ")));
         const QString hamburg = pane()->selected()->id();
         QVERIFY(drawn("routeProfile"));
+        // Top to bottom: the map, the length and climb beside the height note, the profile.
+        QVERIFY(ui->shown("selectedNote"));
+        QCOMPARE_LE(bottom("routeMap"), top("selectedStats"));
+        QCOMPARE_LE(bottom("selectedStats"), top("routeProfile"));
+        QCOMPARE_LE(bottom("selectedNote"), top("routeProfile"));
         shot(QStringLiteral("reallife-hamburg"));
 
         // The file dialog path: the same route under another file name stays one entry.
@@ -474,11 +503,19 @@ Window {
         session->others.clear();
         emit session->changed();
         QVERIFY(!ui->shown("ridersChip"));
-        // The map chip toggles the live map sheet.
+        // The map button, header and small map alike, toggles the live map sheet; resting the
+        // pointer on it shows its help.
         ui->click("mapChip");
         QVERIFY(session->map);
-        ui->click("mapChip");
+        ui->click("miniMap");
         QVERIFY(!session->map);
+        QVERIFY(!showsText(texts::mapHelp));
+        QQuickItem *button = ui->item("mapButton");
+        QVERIFY(button);
+        QTest::mouseMove(ui->window.get(), button->mapToScene({button->width() / 2, 10}).toPoint());
+        QTRY_VERIFY(showsText(texts::mapHelp));
+        shot(QStringLiteral("ride-rain-chips-map-help"));
+        QTest::mouseMove(ui->window.get(), QPoint(ui->window->width() - 5, ui->window->height() - 5));
         // Without a reading, live scenery on: the weather status.
         session->theRide.weather.reset();
         session->live = true;

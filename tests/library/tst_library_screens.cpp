@@ -9,6 +9,7 @@
 #include "ride/BodyDraft.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace pm;
 using namespace pm::library;
@@ -385,6 +386,29 @@ private slots:
         QCOMPARE(screen.summary(), QStringLiteral("1 ride · 12.5 km"));
         screen.csv(0);
         QCOMPARE(session.revealed, QStringList{Library::samplesURL(session.lib.history[0].id, session.folder)});
+    }
+
+    // The detail line's date: an abbreviated date with hours and minutes in the reader's locale
+    // and zone, never seconds. 2026-01-05 15:24:37 UTC.
+    void historyDates_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QTimeZone>("zone");
+        QTest::addColumn<QString>("date");
+        const QTimeZone utc = QTimeZone::utc(), berlin("Europe/Berlin");
+        QTest::newRow("C") << QLocale::c() << utc << "Jan 5, 2026, 3:24\u202fPM";
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << utc << "Jan 5, 2026, 3:24\u202fPM";
+        QTest::newRow("en_GB, Berlin") << QLocale(QLocale::English, QLocale::UnitedKingdom) << berlin << "5 Jan 2026, 16:24";
+        QTest::newRow("de_DE, Berlin") << QLocale(QLocale::German, QLocale::Germany) << berlin << "5. Jan. 2026, 16:24";
+    }
+    void historyDates()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QTimeZone, zone);
+        QFETCH(QString, date);
+        RideSummary r = ride(12500, 3725, QUuid::createUuid());
+        r.date = 1767626677 - 978307200; // seconds since 2001
+        QCOMPARE(historyRow(r, locale, zone).detail, date + QStringLiteral(" · Suncrest Dunes"));
     }
 };
 

@@ -1,5 +1,5 @@
-// "%.Nf" texts: the exact binary value rounded as C's printf does in the C locale (an exact
-// tie goes to the even digit), whatever the user's locale. CTest runs this under German.
+// "%.Nf" and "%+.Nf" texts: the exact binary value rounded as C's printf does in the C locale (an
+// exact tie goes to the even digit), whatever the user's locale. CTest runs this under German.
 #include "ride/FixedText.h"
 
 #include <QLocale>
@@ -61,6 +61,33 @@ private slots:
         QCOMPARE(bytes, "x" + text.toLatin1());
     }
 
+    // "%+.Nf": the sign always written, the minus of a value that rounds to zero kept.
+    void signs_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("minus half") << -0.5 << 0 << "-0";
+        QTest::newRow("half") << 0.5 << 0 << "+0";
+        QTest::newRow("minus zero") << -0.0 << 0 << "-0";
+        QTest::newRow("zero") << 0.0 << 1 << "+0.0";
+        QTest::newRow("2.5 to even") << 2.5 << 0 << "+2";
+        QTest::newRow("-1.5 to even") << -1.5 << 0 << "-2";
+        QTest::newRow("-0.3 m") << -0.3 << 0 << "-0";
+        QTest::newRow("grade 1.25") << 1.25 << 1 << "+1.2";
+        QTest::newRow("large") << 1e21 << 0 << "+1000000000000000000000";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0 << "+inf";
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 1 << "+nan";
+        QTest::newRow("negative NaN") << -std::numeric_limits<double>::quiet_NaN() << 1 << "-nan";
+    }
+    void signs()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(signedFixedText(value, decimals), text);
+    }
+
     // Against the C library itself, with the C locale for this thread only.
     void matchesPrintfInTheCLocale()
     {
@@ -70,7 +97,9 @@ private slots:
         const locale_t previous = uselocale(c);
         QRandomGenerator rng(20251217);
         QList<double> values = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::denorm_min(), 5e-324, 0.5, -0.5, 1e300};
+                                std::numeric_limits<double>::denorm_min(), 5e-324, 0.5, -0.5, 1e300, 0.0, -0.0,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
         for (int i = 0; i < 20000; ++i) {
             // Values with few binary digits (many exact ties), and arbitrary ones.
             values << (i % 2 ? double(qint64(rng.bounded(2000001)) - 1000000) / double(1 << rng.bounded(12))
@@ -78,13 +107,16 @@ private slots:
         }
         for (const double value : values) {
             for (int decimals = 0; decimals <= 5; ++decimals) {
-                char expected[400];
+                char expected[400], sign[400];
                 std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
-                if (fixedText(value, decimals) != QLatin1String(expected)) {
+                std::snprintf(sign, sizeof sign, "%+.*f", decimals, value);
+                if (fixedText(value, decimals) != QLatin1String(expected) || signedFixedText(value, decimals) != QLatin1String(sign)) {
                     uselocale(previous);
                     freelocale(c);
-                    QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3, printf %4")
-                                         .arg(value, 0, 'g', 17).arg(decimals).arg(fixedText(value, decimals), QString::fromLatin1(expected))));
+                    QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3 and %4, printf %5 and %6")
+                                         .arg(value, 0, 'g', 17).arg(decimals)
+                                         .arg(fixedText(value, decimals), signedFixedText(value, decimals),
+                                              QString::fromLatin1(expected), QString::fromLatin1(sign))));
                 }
             }
         }

@@ -270,6 +270,10 @@ private slots:
         QCOMPARE(powerText(0.49), QStringLiteral("0 W"));
         QCOMPARE(powerText(-0.49), QStringLiteral("0 W"));
         QCOMPARE(powerText(3.5), QStringLiteral("+4 W"));
+        // As "%+.0f W" writes them: halves to the even whole watt, the sign of a loss kept.
+        QCOMPARE(powerText(-0.5), QStringLiteral("-0 W"));
+        QCOMPARE(powerText(0.5), QStringLiteral("+0 W"));
+        QCOMPARE(powerText(2.5), QStringLiteral("+2 W"));
 
         Ride r = testRide();
         r.speed = 1;

@@ -4,13 +4,13 @@
 
 #include "StatsFixtures.h"
 
+#include "ride/LocaleDates.h"
 #include "ride/RideWorld.h"
+#include "ride/RouteFixture.h"
 #include "screens/PersonalBests.h"
-#include "screens/StatsDates.h"
 #include "screens/TrainingMetric.h"
 #include "screens/TrainingStats.h"
 #include "screens/TrainingTrend.h"
-#include "ride/RouteFixture.h"
 
 #include <QTest>
 

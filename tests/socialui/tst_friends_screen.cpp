@@ -70,6 +70,13 @@ class TestFriendsScreen : public QObject
         return out;
     }
 
+    // The symbol drawn before a heading or badge of the detail page; empty when none shows.
+    QString symbolOf(const QString &text)
+    {
+        const QString name = "symbol " + text;
+        return m_quick.shown(name) ? m_quick.item(name)->property("name").toString() : QString();
+    }
+
     QString lastSchedule() const
     {
         const auto requests = captured("/v1/schedule");
@@ -307,6 +314,11 @@ private slots:
         m_pane->openEvent("Ride-7");
         QTRY_VERIFY(m_quick.shown("missingRoute"));
         QCOMPARE(m_quick.text("detailTitle"), QString("Harbour spin"));
+        // The badge row: invited only until the join window opens; the riders kept together.
+        QVERIFY(m_quick.shown("badge Invite only") && m_quick.shown("badge Stay together"));
+        QCOMPARE(symbolOf("Invite only"), QString("lock.fill"));
+        QCOMPARE(symbolOf("Stay together"), QString("person.2.fill"));
+        QVERIFY(!m_quick.shown("badge Open"));
         QVERIFY(!m_quick.shown("useReverse"));
         QVERIFY(m_quick.shown("detailImport"));
         QVERIFY(!m_quick.shown("joinButton"));
@@ -332,6 +344,8 @@ private slots:
         m_quick.click("join ana_1");
         QTRY_VERIFY(m_quick.shown("joinButton"));
         QCOMPARE(m_quick.text("detailTitle"), QString("Ride with Ana"));
+        QCOMPARE(symbolOf("Riding now"), QString("bicycle"));
+        QVERIFY(!m_quick.shown("badgeRow"));
         QCOMPARE(m_quick.text("joinButton"), QString("Join & start demo"));
         shot("friends-ride-detail-friend");
         m_quick.click("joinButton");
@@ -390,6 +404,7 @@ private slots:
         QSignalSpy joins(m_online.get(), &Multiplayer::joinReady);
         openRide("Ride-8");
         QCOMPARE(m_quick.text("detailTitle"), QString("Alpine hour"));
+        QCOMPARE(symbolOf("Open"), QString("lock.fill")); // ten minutes to go: the join window is open
         QTRY_VERIFY(m_quick.shown("cancelRide"));
         QVERIFY(!m_quick.shown("answers"));
         QVERIFY(!m_quick.shown("liveScenery")); // a built-in world

@@ -39,7 +39,8 @@ private slots:
     {
         QCOMPARE(SocialUiStrings::get("introServer"),
                  QString("Sign in on the same server to find each other. Your local rider stays on this computer."));
-        QCOMPARE(SocialUiStrings::get("signInForFriends"), QString("Sign in to ride with friends."));
+        QCOMPARE(SocialUiStrings::get("needSameGpx"),
+                 QString("You need the same GPX on this computer. Ask for the file and import it here. We’ll check the route and direction."));
         QFile header(test::sourcePath("src/socialui/SocialUiTexts.h"));
         QVERIFY(header.open(QIODevice::ReadOnly));
         const QRegularExpression constant(QStringLiteral("inline const QString (\\w+) ="));
@@ -63,6 +64,8 @@ private slots:
         QTest::newRow("lap wraps ahead") << "dunes" << 10.0 << 3995.0 << 15.0 << "+15 m";
         QTest::newRow("lap 8000") << "vuraz" << 7990.0 << 0.0 << -10.0 << "-10 m";
         QTest::newRow("minus zero") << "dunes" << 99.7 << 100.0 << -0.3 << "-0 m";
+        QTest::newRow("half behind") << "dunes" << 99.5 << 100.0 << -0.5 << "-0 m";
+        QTest::newRow("half ahead to even") << "dunes" << 102.5 << 100.0 << 2.5 << "+2 m";
         QTest::newRow("gpx no wrap") << "gpx" << 1990.0 << 0.0 << 1990.0 << "+1990 m";
     }
     void hudGap()

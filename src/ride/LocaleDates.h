@@ -4,10 +4,10 @@
 #include <QString>
 #include <QTimeZone>
 
-namespace pm::screens {
+namespace pm {
 
-// Dates of the statistics screens in the reader's locale, built from ICU's best pattern for a
-// set of fields, so the order and punctuation follow the locale ("Jan 5", "5. Jan.", "1月5日").
+// Dates of the screens in the reader's locale, built from ICU's best pattern for a set of fields,
+// so the order and punctuation follow the locale ("Jan 5", "5. Jan.", "1月5日").
 enum class DateStyle {
     weekday,         // "Mon"
     monthDay,        // "Jan 5"
@@ -21,4 +21,4 @@ enum class DateStyle {
 // no calendar holds.
 QString formatDate(double date, DateStyle style, const QTimeZone &zone, const QLocale &locale);
 
-} // namespace pm::screens
+} // namespace pm

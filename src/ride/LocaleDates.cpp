@@ -1,4 +1,4 @@
-#include "screens/StatsDates.h"
+#include "ride/LocaleDates.h"
 
 #include "ride/HistoryCalendar.h"
 #include "ride/JsonFields.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-namespace pm::screens {
+namespace pm {
 
 namespace {
 
@@ -76,4 +76,4 @@ QString formatDate(double date, DateStyle style, const QTimeZone &zone, const QL
     return QString(reinterpret_cast<const QChar *>(out), written);
 }
 
-} // namespace pm::screens
+} // namespace pm

@@ -1,0 +1,163 @@
+#pragma once
+
+// The real executable under the test's X display, driven as a rider drives it: keys and the
+// window manager's close through xdotool, signals through kill.
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace pm::app::test {
+
+// Runs a program to its end while this process's event loop goes on; its standard output, or
+// absent when it failed or took longer than ten seconds.
+inline std::optional<QByteArray> runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000)) {
+        p.kill();
+        p.waitForFinished();
+        return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return p.readAllStandardOutput();
+}
+
+inline bool xdotool(const QStringList &arguments) { return runTool(QStringLiteral("xdotool"), arguments).has_value(); }
+
+// A home of its own (data, caches, settings, runtime folder) for the app's runs.
+struct AppHome
+{
+    QTemporaryDir dir;
+
+    QString data() const { return dir.filePath(QStringLiteral("data/Rolvanter")); }
+    // Each file of the data folder with a digest of its bytes and its modification time.
+    QStringList dataFiles() const
+    {
+        QStringList files;
+        QDirIterator it(data(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            const QByteArray digest = file.open(QIODevice::ReadOnly)
+                                          ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex()
+                                          : QByteArray("unreadable");
+            files << QDir(data()).relativeFilePath(path) + ' ' + QString::fromLatin1(digest) + ' '
+                         + QString::number(it.fileInfo().lastModified().toMSecsSinceEpoch());
+        }
+        files.sort();
+        return files;
+    }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+        return env;
+    }
+};
+
+// One run of the application.
+class AppProcess
+{
+public:
+    explicit AppProcess(const AppHome &home, const QStringList &arguments = {})
+    {
+        m_process.setProcessEnvironment(home.environment());
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(PEDALMOOR_BIN), arguments);
+    }
+    ~AppProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcess &process() { return m_process; }
+    qint64 pid() const { return m_process.processId(); }
+    QString window() const { return m_window; }
+
+    // The X window of the app's main window once it shows (empty when it does not within 60 s).
+    QString waitForWindow()
+    {
+        (void)QTest::qWaitFor([this] {
+            if (m_process.state() == QProcess::NotRunning)
+                return true;
+            const auto found = runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid()),
+                                                                  "--name", "^pedalmoor$"});
+            if (found && !found->trimmed().isEmpty())
+                m_window = QString::fromLatin1(found->trimmed().split('\n').first());
+            return !m_window.isEmpty();
+        }, 60000);
+        return m_window;
+    }
+
+    // Whether the main window is mapped.
+    bool windowShowing() const
+    {
+        const auto found = runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid()),
+                                                              "--name", "^pedalmoor$"});
+        return found && found->trimmed() == m_window.toLatin1();
+    }
+
+    // The main window's place and size on the screen, as the window manager reports it.
+    QRect geometry() const
+    {
+        const auto out = runTool(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", m_window});
+        QRect rect;
+        if (!out)
+            return rect;
+        for (const QByteArray &line : out->split('\n')) {
+            const QByteArray value = line.mid(line.indexOf('=') + 1);
+            if (line.startsWith("X="))
+                rect.moveLeft(value.toInt());
+            else if (line.startsWith("Y="))
+                rect.moveTop(value.toInt());
+            else if (line.startsWith("WIDTH="))
+                rect.setWidth(value.toInt());
+            else if (line.startsWith("HEIGHT="))
+                rect.setHeight(value.toInt());
+        }
+        return rect;
+    }
+
+    // The window that has the keyboard focus.
+    static QString activeWindow()
+    {
+        const auto out = runTool(QStringLiteral("xdotool"), {"getactivewindow"});
+        return out ? QString::fromLatin1(out->trimmed()) : QString();
+    }
+
+    bool activate() { return xdotool({"windowactivate", "--sync", m_window}); }
+    // Typed into whatever has the keyboard focus, as the rider types.
+    static bool keys(const QStringList &keys) { return keys.isEmpty() || xdotool(QStringList{"key", "--delay", "80"} + keys); }
+
+    // The exit status once the process has ended within `ms`; -1 for a crash or no end.
+    int waitForExit(int ms = 30000)
+    {
+        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ms))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+private:
+    QProcess m_process;
+    QString m_window;
+};
+
+} // namespace pm::app::test

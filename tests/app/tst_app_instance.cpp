@@ -1,0 +1,122 @@
+// The windowed app runs once per user: a second start of the real executable hands its command
+// line to the running one and ends with status 0 without touching the library; the running one
+// comes to the front (from the desktop HUD, back to its window); a lock left by a killed app
+// does not keep the next start from running. Under openbox, with trayer as the panel host.
+#include "AppProcess.h"
+
+#include <QGuiApplication>
+#include <QRasterWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+
+using namespace pm::app::test;
+
+class TestAppInstance : public QObject
+{
+    Q_OBJECT
+
+    QProcess m_windowManager;
+    QProcess m_panelHost;
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X11 display");
+        for (const char *tool : {"openbox", "xdotool", "trayer"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP("needs openbox, xdotool and trayer");
+        m_windowManager.start("openbox", {"--sm-disable"});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").contains("window id"),
+                                 10000);
+        m_panelHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                                     "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(m_panelHost.waitForStarted());
+    }
+    void cleanupTestCase()
+    {
+        for (QProcess *helper : {&m_panelHost, &m_windowManager}) {
+            helper->terminate();
+            helper->waitForFinished(3000);
+        }
+    }
+
+    // A second start while the first is behind another window, minimised or in the desktop HUD.
+    void secondStartBringsTheFirstBack_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("behind another window") << "behind";
+        QTest::newRow("minimised") << "minimised";
+        QTest::newRow("desktop HUD") << "desktop";
+    }
+    void secondStartBringsTheFirstBack()
+    {
+        QFETCH(QString, where);
+        AppHome home;
+        AppProcess first(home);
+        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
+        QVERIFY(first.activate());
+        // Another application's window takes the front.
+        QRasterWindow other;
+        other.setTitle("Another application");
+        other.setGeometry(100, 100, 600, 400);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        const QString otherId = QString::number(other.winId());
+        if (where == "desktop") {
+            QVERIFY(first.activate());
+            QVERIFY(AppProcess::keys({"o"}));
+            QTRY_VERIFY_WITH_TIMEOUT(!first.windowShowing(), 20000);
+        } else if (where == "minimised") {
+            QVERIFY(xdotool({"windowminimize", "--sync", first.window()}));
+        }
+        QVERIFY(xdotool({"windowactivate", "--sync", otherId}));
+        QTRY_COMPARE(AppProcess::activeWindow(), otherId);
+        const QStringList library = home.dataFiles();
+
+        AppProcess second(home);
+        QCOMPARE(second.waitForExit(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(first.windowShowing(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppProcess::activeWindow(), first.window(), 20000);
+        QCOMPARE(first.process().state(), QProcess::Running);
+        QCOMPARE(home.dataFiles(), library);
+
+        // A start with "--background" leaves the window where it is.
+        QVERIFY(xdotool({"windowactivate", "--sync", otherId}));
+        AppProcess quiet(home, {"--background"});
+        QCOMPARE(quiet.waitForExit(), 0);
+        QTest::qWait(500);
+        QCOMPARE(AppProcess::activeWindow(), otherId);
+
+        first.process().terminate();
+        QCOMPARE(first.waitForExit(), 0);
+    }
+
+    // kill -9 leaves the lock and the socket behind; the next start runs the app.
+    void staleLockAfterKill()
+    {
+        AppHome home;
+        {
+            AppProcess first(home);
+            QVERIFY(!first.waitForWindow().isEmpty());
+            ::kill(pid_t(first.pid()), SIGKILL);
+            QCOMPARE(first.waitForExit(), -1);
+        }
+        QVERIFY(QFile::exists(home.dir.filePath("run/pedalmoor/instance.lock")));
+        AppProcess next(home);
+        QVERIFY2(!next.waitForWindow().isEmpty(), "the next start did not run");
+        QCOMPARE(next.process().state(), QProcess::Running);
+        // And it is the one a later start reaches.
+        AppProcess later(home);
+        QCOMPARE(later.waitForExit(), 0);
+        QCOMPARE(next.process().state(), QProcess::Running);
+        next.process().terminate();
+        QCOMPARE(next.waitForExit(), 0);
+    }
+};
+
+QTEST_MAIN(TestAppInstance)
+#include "tst_app_instance.moc"

@@ -1,0 +1,240 @@
+// Every button of the desktop HUD's controls, clicked through the X server in the real popover of
+// the real application window, with a panel host (trayer) for the panel item: in a demo ride and
+// after the ride has been finished from the controls. The application keeps running and keeps
+// the ride.
+#include "app/Game.h"
+#include "app/GameDesktop.h"
+#include "app/RideApp.h"
+#include "desktop/DesktopSettings.h"
+#include "scene/gl/OffscreenScene.h"
+#include "support/QuickItems.h"
+#include "ui/Fonts.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pm::app;
+
+namespace {
+
+// A program run beside the app for the length of a scope.
+struct Helper
+{
+    QProcess process;
+    Helper(const QString &program, const QStringList &arguments) { process.start(program, arguments); }
+    ~Helper()
+    {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+};
+
+// Runs xdotool while this process's event loop goes on: the app under test answers the X server
+// meanwhile (a pointer grab of an opening popup, for one).
+bool xdotool(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    return QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000)
+           && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A left click at a point of the screen, as the rider's pointer makes it.
+bool clickAt(QPoint at)
+{
+    return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+} // namespace
+
+// Runs a helper that checks, and stops the test at its first failure.
+#define STEP(call)                                                                                                    \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+class TestDesktopControls : public QObject
+{
+    Q_OBJECT
+
+    QStringList warnings;
+
+    // The visible item of the open controls named `name`.
+    static QQuickItem *control(DesktopController &desktop, const QString &name)
+    {
+        return desktop.popover() ? pm::test::findItem(desktop.popover()->contentItem(), name, true) : nullptr;
+    }
+    static QQuickItem *controlsRoot(DesktopController &desktop)
+    {
+        const QList<QQuickItem *> children = desktop.popover()->contentItem()->childItems();
+        return children.isEmpty() ? nullptr : children.first();
+    }
+
+    // The names of the visible item rows, corner cards and sliders under `item`.
+    static void collect(QQuickItem *item, QStringList &names)
+    {
+        if (!item->isVisible())
+            return;
+        const QString name = item->objectName();
+        if (name.startsWith("item:") || name.startsWith("corner:") || name.startsWith("slider:"))
+            names << name;
+        for (QQuickItem *child : item->childItems())
+            collect(child, names);
+    }
+
+    // Clicks the middle of a control of the open controls.
+    static void click(DesktopController &desktop, const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY2((item = control(desktop, name)) && item->width() > 0, qPrintable(name));
+        QVERIFY2(clickAt(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint()), qPrintable(name));
+    }
+
+    // Opens the controls as the panel item's click does.
+    static void openControls(DesktopController &desktop)
+    {
+        QVERIFY(desktop.status());
+        desktop.toggleControls();
+        QTRY_VERIFY(desktop.popover() && desktop.popover()->isExposed());
+        QTRY_VERIFY(control(desktop, QStringLiteral("backButton")));
+    }
+
+    // Every page, preset, item, corner, slider, picker and reset of the controls, each clicked
+    // once; each click shows its effect and leaves the controls open.
+    void clickLayoutControls(DesktopController &desktop, Game &game)
+    {
+        pm::desktop::DesktopSettings &settings = *game.desktopSettings();
+        for (const QString &page : {QStringLiteral("Numbers"), QStringLiteral("Graphs & extras"), QStringLiteral("Layout")}) {
+            STEP(click(desktop, "tab:" + page));
+            QTRY_COMPARE(controlsRoot(desktop)->property("page").toString(), page);
+            QStringList names;
+            collect(desktop.popover()->contentItem(), names);
+            QVERIFY2(!names.isEmpty(), qPrintable(page));
+            for (const QString &name : names) {
+                const QStringList before = settings.activeTitles();
+                STEP(click(desktop, name));
+                if (name.startsWith("item:"))
+                    QTRY_VERIFY2(settings.activeTitles() != before, qPrintable(name));
+                if (name.startsWith("corner:"))
+                    QTRY_COMPARE(settings.cornerRaw(), name.mid(7));
+                QVERIFY2(desktop.popover() && desktop.popover()->isVisible(), qPrintable(name));
+            }
+            if (page == "Layout") {
+                STEP(click(desktop, "displayPicker"));
+                QObject *picker = control(desktop, "displayPicker");
+                QObject *popup = picker->property("popup").value<QObject *>();
+                QTRY_VERIFY(popup->property("visible").toBool());
+                STEP(click(desktop, "displayPicker"));
+                QTRY_VERIFY(!popup->property("visible").toBool());
+            }
+            STEP(click(desktop, "resetButton"));
+            QTRY_VERIFY(desktop.popover()->isVisible());
+        }
+        for (const QString &preset : {QStringLiteral("Full"), QStringLiteral("Minimal"), QStringLiteral("Medium")}) {
+            STEP(click(desktop, "preset:" + preset));
+            QTRY_COMPARE(settings.presetRaw(), preset);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X11 display");
+        if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs trayer and xdotool");
+        pm::ui::Fonts::load();
+    }
+
+    void everyButton_data()
+    {
+        QTest::addColumn<bool>("finish");
+        QTest::newRow("in a ride") << false;
+        QTest::newRow("after a finish") << true;
+    }
+
+    void everyButton()
+    {
+        QFETCH(bool, finish);
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QTemporaryDir data;
+        GameServices services;
+        services.libraryFolder = data.path();
+        RideApp app(std::move(services));
+        connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app.launch(false));
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        Game &game = app.game();
+        DesktopController &desktop = app.desktop();
+
+        game.startRide();
+        QVERIFY(!game.preview());
+        // Qt may still take the tray of an earlier row for present until the X server tells it
+        // that tray has gone, and then refuses desktop mode; asking again settles on the new one.
+        QTRY_VERIFY2((game.askForDesktop(), game.desktopActive()), qPrintable(game.feedbackText()));
+        QTRY_VERIFY(!app.window()->isVisible());
+        STEP(openControls(desktop));
+        STEP(clickLayoutControls(desktop, game));
+
+        // Pause and resume.
+        STEP(click(desktop, "pauseButton"));
+        QTRY_VERIFY(game.paused());
+        STEP(click(desktop, "pauseButton"));
+        QTRY_VERIFY(!game.paused());
+
+        // The close button closes the controls; the panel item opens them again.
+        STEP(click(desktop, "closeControls"));
+        QTRY_VERIFY(!desktop.popover()->isVisible());
+        STEP(openControls(desktop));
+
+        if (finish) {
+            STEP(click(desktop, "endRideButton"));
+            QTRY_VERIFY(game.hasResult());
+            QVERIFY(game.desktopActive());
+            QTRY_VERIFY(!control(desktop, "pauseButton"));
+            QCOMPARE(control(desktop, "backButton")->property("text").toString(), QStringLiteral("Show ride results"));
+            STEP(clickLayoutControls(desktop, game));
+        } else {
+            QCOMPARE(control(desktop, "backButton")->property("text").toString(), QStringLiteral("Back to pedalmoor"));
+        }
+        const double elapsed = game.ride().elapsed;
+
+        // Back to the window: desktop mode ends, the app goes on with the ride or its result.
+        STEP(click(desktop, "backButton"));
+        QTRY_VERIFY(!game.desktopActive());
+        QTRY_VERIFY(app.window()->isVisible());
+        QVERIFY(!desktop.panel());
+        QVERIFY(!desktop.popover());
+        QTest::qWait(300); // the retired windows go on the next turns of the event loop
+        QVERIFY(!game.preview());
+        QCOMPARE(game.hasResult(), finish);
+        if (finish)
+            QCOMPARE(game.ride().elapsed, elapsed);
+        else
+            QTRY_VERIFY(game.ride().elapsed > elapsed); // still riding
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    pm::setSceneSurfaceFormat();
+    QApplication app(argc, argv);
+    TestDesktopControls test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_desktop_controls.moc"
