@@ -252,6 +252,30 @@ private slots:
         QVERIFY2(onCard != QColor(225, 228, 232), qPrintable(onCard.name()));
     }
 
+    // Entering from full screen (key O): the window first leaves full screen, then is hidden
+    // behind the HUD and stays hidden; returning shows it in full screen again.
+    void fromFullScreen()
+    {
+        if (QStandardPaths::findExecutable("trayer").isEmpty())
+            QSKIP("needs trayer");
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        setUpApp();
+        main->showFullScreen();
+        QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
+        rig->game->startRide();
+        QTRY_VERIFY2((desktop->enter(), rig->game->desktopActive()), qPrintable(rig->game->feedbackText()));
+        QTRY_VERIFY(desktop->panel() && desktop->panel()->isExposed());
+        QTest::qWait(300);
+        QVERIFY(!main->isVisible());
+        shootScreen("desktop-mode-from-full-screen.png");
+        desktop->returnToApp();
+        QTRY_VERIFY(main->isVisible());
+        QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
+    }
+
     void enterRefusals()
     {
         setUpApp();
