@@ -263,10 +263,16 @@ private slots:
         QVERIFY(tray.process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
         setUpApp();
-        main->showFullScreen();
-        QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
         rig->game->startRide();
-        QTRY_VERIFY2((desktop->enter(), rig->game->desktopActive()), qPrintable(rig->game->feedbackText()));
+        // As in desktopAroundTheHud, Qt may take a moment to see the tray host; each attempt starts
+        // from full screen again.
+        for (int attempt = 0; attempt < 5 && !rig->game->desktopActive(); ++attempt) {
+            main->showFullScreen();
+            QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
+            desktop->enter();
+            QTRY_VERIFY(desktop->state() != DesktopController::State::waiting);
+        }
+        QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->feedbackText()));
         QTRY_VERIFY(desktop->panel() && desktop->panel()->isExposed());
         QTest::qWait(300);
         QVERIFY(!main->isVisible());
