@@ -7,7 +7,6 @@
 #include "app/RideApp.h"
 #include "hud/HudModel.h"
 #include "online/OnlineAccess.h"
-#include "scene/gl/RideSceneView.h"
 #include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "support/QuickItems.h"
@@ -21,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pm::app;
@@ -165,12 +165,12 @@ private slots:
         QCOMPARE(pm::test::findItem(tag, "riderTagName")->property("text").toString(), second.identity()->token.mid(4));
         const QRectF chip = tag->mapRectToScene(QRectF(QPointF(0, 0), tag->size()));
         QVERIFY2(QRectF(QPointF(0, 0), window()->size()).contains(chip), qPrintable(QDebug::toString(chip)));
-        // Centred on the rider's head as the scene projects it, on the HUD's canvas.
-        pm::RideSceneView *view = game().sceneView();
-        const double scale = game().hud()->canvasScale(view->width(), view->height());
-        QVERIFY(std::any_of(view->riderTags(false, view->width() / scale, view->height() / scale).begin(),
-                            view->riderTags(false, view->width() / scale, view->height() / scale).end(),
-                            [&](const pm::RideSceneView::Tag &t) { return t.id == otherID; }));
+        // Centred on the point the scene gave for the rider's head, on the HUD's canvas.
+        const QList<pm::hud::RiderTag> &tags = game().hud()->riderTags()->tags();
+        const auto held = std::find_if(tags.begin(), tags.end(), [&](const pm::hud::RiderTag &t) { return t.id == otherID; });
+        QVERIFY(held != tags.end());
+        QCOMPARE(tag->x() + tag->width() / 2, held->point.x());
+        QCOMPARE(tag->y() + tag->height() / 2, held->point.y());
         shot("app-hud-online-card.png");
 
         game().openPanel(QStringLiteral("Online"));
