@@ -266,7 +266,9 @@ private slots:
         rig->game->startRide();
         // As in desktopAroundTheHud, Qt may take a moment to see the tray host; each attempt starts
         // from full screen again.
-        for (int attempt = 0; attempt < 5 && !rig->game->desktopActive(); ++attempt) {
+        for (int attempt = 0; attempt < 20 && !rig->game->desktopActive(); ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(250);
             main->showFullScreen();
             QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
             desktop->enter();
