@@ -1,11 +1,20 @@
 // The ride loop and the frame rate of the real main window on this machine's OpenGL (run under
-// xvfb-run for the software renderer): a demo ride and an ERG ride on the in-process fake
-// trainer, each in a 1440 x 850 window on the real clock. Counters: loop ticks and presented
-// frames per second, the longest gap between two ticks, and the spacing of trainer commands.
+// xvfb-run for the software renderer), as a rider runs it: the ride overlay, the bike sound
+// playing (into a private PulseAudio null sink) and the coach out of test mode. A demo ride with
+// the scene at 1440 x 850 and at 940 x 632, and an ERG ride on the in-process fake trainer at
+// 1440 x 850, each on the real clock. Counters: loop ticks and presented frames per second, the
+// longest gap between two ticks, the spacing of trainer commands, and the processor time per
+// presented frame of the scene's OpenGL work (gl_cpu_ms), the rest of Qt Quick's render thread
+// (quick_cpu_ms), llvmpipe's rasteriser threads (raster_cpu_ms), the main thread (gui_cpu_ms) and
+// all other threads (other_cpu_ms). Set LP_NUM_THREADS for the number of rasteriser threads.
+#include "RiderRun.h"
+#include "ThreadTimes.h"
+
 #include "app/Game.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
 #include "scene/gl/OffscreenScene.h"
+#include "scene/gl/RideSceneView.h"
 #include "ui/Fonts.h"
 
 #include <QElapsedTimer>
@@ -34,7 +43,11 @@ struct Figures
     double seconds = 0;
     double longestGap = 0;
     QList<double> commands; // times of the trainer commands
+    pm::bench::ThreadGroups cpu;
+    qint64 sceneCpu = 0; // of the render thread's time, the part spent drawing the scene
+    bool sound = false;
 };
+
 
 QByteArray indoorBikeData(int watts, int cadence)
 {
@@ -44,7 +57,7 @@ QByteArray indoorBikeData(int watts, int cadence)
     return b;
 }
 
-Figures ride(bool trainerRide, double seconds)
+Figures ride(bool trainerRide, double seconds, int width, int height)
 {
     QTemporaryDir folder;
     auto *central = new FakeCentral();
@@ -61,8 +74,11 @@ Figures ride(bool trainerRide, double seconds)
     if (!app.launch(true))
         return out;
     QQuickWindow *window = app.window();
-    window->resize(1440, 850);
+    // The scene and the overlay fill the window below its menu bar.
+    window->resize(width, height + qRound(window->property("menuBarHeight").toReal()));
     Game &game = app.game();
+    const auto *scene = window->findChild<pm::RideSceneView *>();
+    const auto drawStats = scene ? scene->drawStats() : nullptr;
 
     // The fake peers report on the main thread, as the platform does.
     QTimer deliver;
@@ -112,6 +128,8 @@ Figures ride(bool trainerRide, double seconds)
             out.commands << game.lastControl();
         lastControl = game.lastControl();
     });
+    const auto threadsBefore = pm::bench::threadTimes();
+    const qint64 sceneBefore = drawStats ? drawStats->cpuNanoseconds.load() : 0;
     clock.start();
     frames = 0;
     QEventLoop loop;
@@ -119,6 +137,9 @@ Figures ride(bool trainerRide, double seconds)
     loop.exec();
     out.seconds = double(clock.nsecsElapsed()) / 1e9;
     out.frames = frames;
+    out.cpu = pm::bench::groupTimes(threadsBefore, pm::bench::threadTimes());
+    out.sceneCpu = drawStats ? drawStats->cpuNanoseconds.load() - sceneBefore : 0;
+    out.sound = game.bikeAudio().hasOutput();
     if (trainerRide && out.commands.size() < 2)
         qWarning("No trainer commands: control %d, controlling %d, paused %d, problem \"%s\"",
                  int(game.usesControl()), int(game.devices().controlling()), int(game.paused()),
@@ -136,6 +157,14 @@ void report(benchmark::State &state, const Figures &f)
     state.counters["ticks_per_s"] = f.ticks / f.seconds;
     state.counters["frames_per_s"] = f.frames / f.seconds;
     state.counters["longest_tick_gap_ms"] = f.longestGap * 1000;
+    const double perFrame = 1e-6 / std::max(f.frames, 1); // ns -> ms per frame
+    state.counters["gl_cpu_ms"] = double(f.sceneCpu) * perFrame;
+    state.counters["quick_cpu_ms"] = double(f.cpu.renderThread - f.sceneCpu) * perFrame;
+    state.counters["raster_cpu_ms"] = double(f.cpu.raster) * perFrame;
+    state.counters["gui_cpu_ms"] = double(f.cpu.gui) * perFrame;
+    state.counters["other_cpu_ms"] = double(f.cpu.other) * perFrame;
+    state.counters["raster_threads"] = f.cpu.rasterThreads;
+    state.counters["sound"] = f.sound ? 1 : 0;
     if (f.commands.size() > 1) {
         double longest = 0;
         for (int i = 1; i < f.commands.size(); ++i)
@@ -150,7 +179,7 @@ void BM_DemoRide(benchmark::State &state)
 {
     Figures f;
     for (auto _ : state)
-        f = ride(false, double(state.range(0)));
+        f = ride(false, double(state.range(0)), int(state.range(1)), int(state.range(2)));
     report(state, f);
 }
 
@@ -158,7 +187,7 @@ void BM_TrainerRide(benchmark::State &state)
 {
     Figures f;
     for (auto _ : state)
-        f = ride(true, double(state.range(0)));
+        f = ride(true, double(state.range(0)), int(state.range(1)), int(state.range(2)));
     report(state, f);
 }
 
@@ -171,18 +200,20 @@ int rideSeconds()
 }
 
 const int seconds = rideSeconds();
-BENCHMARK(BM_DemoRide)->Arg(seconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_TrainerRide)->Arg(seconds)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Arguments: seconds, then the scene's width and height.
+BENCHMARK(BM_DemoRide)->Args({seconds, 1440, 850})->Args({seconds, 940, 632})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TrainerRide)->Args({seconds, 1440, 850})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("PEDALMOOR_TEST", "1"); // no sound
+    pm::bench::RiderRun rider;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     pm::setSceneSurfaceFormat();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QGuiApplication app(argc, argv);
+    rider.startSound();
     pm::ui::Fonts::load();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

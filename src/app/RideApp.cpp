@@ -1,6 +1,7 @@
 #include "app/RideApp.h"
 
 #include "app/KeyCommands.h"
+#include "app/StartupTrace.h"
 #include "app/Texts.h"
 #include "scene/gl/RideSceneView.h"
 
@@ -60,13 +61,16 @@ bool RideApp::launch(bool background)
                                     {"width", qRound(size.width())},
                                     {"height", qRound(size.height())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/Pedalmoor/App/Main.qml")));
+    traceStartup("qml");
     const auto roots = m_engine->rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (!m_window)
         return false;
     // The size is that of the content: the in-window menu bar comes on top of it.
     m_window->resize(qRound(size.width()), qRound(size.height() + m_window->property("menuBarHeight").toReal()));
-    m_game->setSceneView(m_window->findChild<pm::RideSceneView *>());
+    auto *scene = m_window->findChild<pm::RideSceneView *>();
+    m_game->setSceneView(scene);
+    traceFirstFrames(m_window, scene ? scene->drawStats() : nullptr);
     m_rideView = m_window->findChild<QQuickItem *>(QStringLiteral("overlay"));
     m_desktop = std::make_unique<DesktopController>(*m_game, m_window, m_engine.get());
 
@@ -77,6 +81,7 @@ bool RideApp::launch(bool background)
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &RideApp::willTerminate);
     m_window->show();
+    traceStartup("shown");
     if (!background) {
         m_window->raise();
         m_window->requestActivate();

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/PreviewRun.h"
 #include "app/RideApp.h"
+#include "app/StartupTrace.h"
 #include "coach/TrainerBridge.h"
 #include "scene/gl/OffscreenScene.h"
 #include "ui/BrandLogo.h"
@@ -61,6 +62,7 @@ QPalette darkPalette()
 
 int main(int argc, char **argv)
 {
+    pm::app::traceStartup("main");
     // The tool server is decided on the raw arguments, before any application object exists:
     // it opens no display connection.
     if (pm::app::wantsToolServer(argc, argv))
@@ -93,16 +95,19 @@ int main(int argc, char **argv)
     // The launcher entry and the icon the desktop shows for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.rolvanter.pedalmoor"));
     QGuiApplication::setWindowIcon(pm::ui::appIcon());
+    pm::app::traceStartup("application");
 
     pm::ui::Fonts::load();
     QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));
     QGuiApplication::setPalette(darkPalette());
+    pm::app::traceStartup("fonts");
 
     // Preview runs render their images and end; they never show a window.
     if (launch.kind == pm::app::Launch::Preview)
         return pm::app::runPreview(launch.preview, launch.folder);
 
     pm::app::RideApp rideApp({});
+    pm::app::traceStartup("session");
     if (!rideApp.launch(launch.background)) {
         std::fputs("pedalmoor: the main window could not be created.\n", stderr);
         return 1;

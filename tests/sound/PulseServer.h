@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QTest>
+#include <QThread>
 
 namespace pm::sound::test {
 
@@ -29,7 +29,7 @@ inline QString startPulse(QProcess &daemon)
         return QStringLiteral("pulseaudio did not start");
     const QString socket = run + QStringLiteral("/pulse/native");
     for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-        QTest::qWait(50);
+        QThread::msleep(50);
     if (!QFile::exists(socket))
         return QStringLiteral("pulseaudio opened no socket: ") + QString::fromUtf8(daemon.readAll());
     return {};

@@ -26,7 +26,8 @@ void setSceneSurfaceFormat()
     QSurfaceFormat::setDefaultFormat(sceneFormat());
 }
 
-std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory)
+std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory,
+                                                       RideRenderer::Detail detail)
 {
     std::unique_ptr<OffscreenScene> scene(new OffscreenScene);
     auto fail = [&](const QString &text) {
@@ -52,7 +53,7 @@ std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int sampl
         return fail(noGl);
     int maxSamples = 0;
     scene->m_context->extraFunctions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    scene->m_renderer = RideRenderer::create(samples >= 4 && maxSamples >= 4 ? 4 : 1, error);
+    scene->m_renderer = RideRenderer::create(samples >= 4 && maxSamples >= 4 ? 4 : 1, error, detail);
     if (!scene->m_renderer)
         return nullptr;
     return scene;

@@ -21,7 +21,8 @@ public:
     // Makes a context; tests replace it with one that fails.
     using ContextFactory = std::function<std::unique_ptr<QOpenGLContext>()>;
 
-    static std::unique_ptr<OffscreenScene> create(QString *error, int samples = 4, ContextFactory factory = {});
+    static std::unique_ptr<OffscreenScene> create(QString *error, int samples = 4, ContextFactory factory = {},
+                                                  RideRenderer::Detail detail = RideRenderer::Detail::full);
     ~OffscreenScene();
 
     // A rendered picture, or a null image when the frame could not be rendered.

@@ -3,6 +3,7 @@
 #include "scene/Landscape.h"
 #include "scene/TrafficCarMesh.h"
 #include "scene/WorldMesh.h"
+#include "scene/gl/CoarseMesh.h"
 #include "scene/gl/SceneRiders.h"
 
 #include <QOpenGLContext>
@@ -31,17 +32,22 @@ namespace pm {
 
 namespace {
 
-constexpr int atlasSize = 2048;
-constexpr int bikeAtlasSize = 1280;
 constexpr int maxJoints = 64;
+// Light detail: the grid cells of the coarse riders and far blocks, and the first far block
+// (counted from the rider's).
+constexpr float riderCell = 0.016f;
+constexpr float farCell = 0.8f;
+constexpr int firstFarBlock = 3;
 
 } // namespace
 
-int screenSamples(const QByteArray &glRenderer, int maxSamples)
+ScreenQuality screenQuality(const QByteArray &glRenderer, int maxSamples)
 {
     const QByteArray name = glRenderer.toLower();
     const bool software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer");
-    return !software && maxSamples >= 4 ? 4 : 1;
+    if (software)
+        return {1, 2.0 / 3.0, RideRenderer::Detail::light};
+    return {maxSamples >= 4 ? 4 : 1, 1.0, RideRenderer::Detail::full};
 }
 
 BlockMesh worldBlock(const RideWorld &world, int index, bool ground)
@@ -73,16 +79,19 @@ bool RideRenderer::compileProgram(QOpenGLShaderProgram &program, const QByteArra
     return true;
 }
 
-std::unique_ptr<RideRenderer> RideRenderer::create(int samples, QString *error)
+std::unique_ptr<RideRenderer> RideRenderer::create(int samples, QString *error, Detail detail)
 {
     std::unique_ptr<RideRenderer> renderer(new RideRenderer);
-    if (!renderer->init(samples, error))
+    if (!renderer->init(samples, detail, error))
         return nullptr;
     return renderer;
 }
 
-bool RideRenderer::init(int samples, QString *error)
+bool RideRenderer::init(int samples, Detail detail, QString *error)
 {
+    m_detail = detail;
+    m_atlasSize = detail == Detail::light ? 1024 : 2048;
+    m_bikeAtlasSize = detail == Detail::light ? 640 : 1280;
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!context || context->isOpenGLES() || context->format().version() < qMakePair(3, 3)) {
         if (error)
@@ -160,14 +169,14 @@ bool RideRenderer::init(int samples, QString *error)
         glBindFramebuffer(GL_FRAMEBUFFER, context_default());
         return complete;
     };
-    if (!shadowMap(m_atlas, m_atlasFbo, atlasSize) || !shadowMap(m_bikeAtlas, m_bikeAtlasFbo, bikeAtlasSize)) {
+    if (!shadowMap(m_atlas, m_atlasFbo, m_atlasSize) || !shadowMap(m_bikeAtlas, m_bikeAtlasFbo, m_bikeAtlasSize)) {
         if (error)
             *error = QStringLiteral("The shadow maps could not be made.");
         return false;
     }
     m_blockBuilder = worldBlock;
     m_backdropBuilder = worldBackdrop;
-    m_backdrop = upload(m_backdropBuilder(m_world), 0);
+    m_backdrop = uploadWorld(m_backdropBuilder(m_world), 0);
     prepareCyclist(SceneRiders::defaultKit(), RiderBody::standard(), false);
     if (!m_cyclist) {
         if (error)
@@ -187,14 +196,14 @@ RideRenderer::~RideRenderer()
 {
     if (!QOpenGLContext::currentContext())
         return;
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
+    clearBlocks();
     if (m_context)
         release(*m_context);
     if (m_backdrop)
         release(*m_backdrop);
-    if (m_cyclist)
-        release(*m_cyclist);
+    for (auto *cyclist : {&m_cyclist, &m_studioCyclist})
+        if (*cyclist)
+            release(**cyclist);
     if (m_carMesh)
         release(m_carMesh->second);
     for (auto &[model, batch] : m_clubMeshes)
@@ -215,10 +224,7 @@ RideRenderer::~RideRenderer()
 void RideRenderer::setBlockBuilder(BlockBuilder builder)
 {
     m_blockBuilder = std::move(builder);
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
-    m_terrain.clear();
-    m_activeBlock.reset();
+    clearBlocks();
 }
 
 void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
@@ -228,17 +234,65 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
         release(*m_backdrop);
     m_backdrop.reset();
     if (m_backdropBuilder)
-        m_backdrop = upload(m_backdropBuilder(m_world), 0);
+        m_backdrop = uploadWorld(m_backdropBuilder(m_world), 0);
 }
 
 void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
 {
     const WorldMesh mesh = bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body);
-    if (auto batch = upload(mesh.vertices, 0)) {
+    if (auto batch = uploadRider(mesh)) {
         if (m_cyclist)
             release(*m_cyclist);
         m_cyclist = batch;
     }
+    // The studio's close-ups show the full mesh in every detail.
+    if (m_detail == Detail::light) {
+        if (m_studioCyclist)
+            release(*m_studioCyclist);
+        m_studioCyclist = upload(mesh.vertices, 0);
+    }
+}
+
+std::optional<RideRenderer::Batch> RideRenderer::uploadRider(const WorldMesh &mesh)
+{
+    return upload(m_detail == Detail::light ? coarseMesh(mesh.vertices, riderCell) : mesh.vertices, 0);
+}
+
+std::optional<RideRenderer::Batch> RideRenderer::uploadWorld(std::vector<WorldVertex> vertices, int casterStart)
+{
+    if (m_detail != Detail::light)
+        return upload(vertices, casterStart);
+    std::vector<MeshPiece> pieces = splitMesh(vertices, casterStart);
+    auto batch = upload(vertices, casterStart);
+    if (batch)
+        batch->pieces = std::move(pieces);
+    return batch;
+}
+
+void RideRenderer::drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints)
+{
+    if (batch.pieces.empty()) {
+        drawBatch(batch, 0);
+        return;
+    }
+    // Neighbouring visible pieces go in one draw.
+    glBindVertexArray(batch.vao);
+    int first = 0, count = 0;
+    for (const MeshPiece &piece : batch.pieces) {
+        const Float4x4 joint = piece.joint < int(joints.size()) ? joints[std::size_t(piece.joint)] : Float4x4::identity();
+        if (!pieceVisible(piece, projection * joint))
+            continue;
+        if (count && first + count == piece.first) {
+            count += piece.count;
+            continue;
+        }
+        if (count)
+            glDrawArrays(GL_TRIANGLES, first, count);
+        first = piece.first;
+        count = piece.count;
+    }
+    if (count)
+        glDrawArrays(GL_TRIANGLES, first, count);
 }
 
 std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldVertex> &vertices, int casterStart)
@@ -338,7 +392,7 @@ void RideRenderer::updateWorld(const RideCamera &camera)
     m_context.reset();
     m_revision.reset();
     if (m_backdropBuilder) {
-        if (auto batch = upload(m_backdropBuilder(m_world), 0)) {
+        if (auto batch = uploadWorld(m_backdropBuilder(m_world), 0)) {
             if (m_backdrop)
                 release(*m_backdrop);
             m_backdrop = batch;
@@ -349,9 +403,11 @@ void RideRenderer::updateWorld(const RideCamera &camera)
 void RideRenderer::clearBlocks()
 {
     m_activeBlock.reset();
-    for (auto &[index, batch] : m_terrain)
-        release(batch);
-    m_terrain.clear();
+    for (auto *blocks : {&m_terrain, &m_farTerrain}) {
+        for (auto &[index, batch] : *blocks)
+            release(batch);
+        blocks->clear();
+    }
 }
 
 void RideRenderer::updateScenery(const RideCamera &camera)
@@ -377,7 +433,7 @@ void RideRenderer::updateScenery(const RideCamera &camera)
         release(*m_context);
     m_context.reset();
     if (scenery->vertices && !scenery->vertices->empty())
-        m_context = upload(*scenery->vertices, scenery->casterStart);
+        m_context = uploadWorld(*scenery->vertices, scenery->casterStart);
     m_revision = scenery->revision;
 }
 
@@ -388,12 +444,14 @@ void RideRenderer::updateBlocks(int u)
     if (m_activeBlock && *m_activeBlock == u)
         return;
     m_activeBlock = u;
-    for (auto it = m_terrain.begin(); it != m_terrain.end();) {
-        if (it->first < u - 1 || it->first > u + 5) {
-            release(it->second);
-            it = m_terrain.erase(it);
-        } else {
-            ++it;
+    for (auto *blocks : {&m_terrain, &m_farTerrain}) {
+        for (auto it = blocks->begin(); it != blocks->end();) {
+            if (it->first < u - 1 || it->first > u + 5) {
+                release(it->second);
+                it = blocks->erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     if (!m_blockBuilder)
@@ -402,8 +460,17 @@ void RideRenderer::updateBlocks(int u)
         if (m_terrain.count(i))
             continue;
         const BlockMesh block = m_blockBuilder(m_world, i, !m_revision);
-        if (auto batch = upload(block.vertices, block.casterStart))
-            m_terrain.emplace(i, *batch);
+        auto batch = uploadWorld(block.vertices, block.casterStart);
+        if (!batch)
+            continue;
+        m_terrain.emplace(i, std::move(*batch));
+        // A block enters the range at its far end; its coarse copy serves while it is far.
+        if (m_detail == Detail::light && i >= u + firstFarBlock) {
+            int casterStart = block.casterStart;
+            std::vector<WorldVertex> coarse = coarseMesh(block.vertices, farCell, &casterStart);
+            if (auto far = uploadWorld(std::move(coarse), casterStart))
+                m_farTerrain.emplace(i, std::move(*far));
+        }
     }
 }
 
@@ -449,7 +516,7 @@ void RideRenderer::drawPack(const RideCamera &camera, const SceneFrame &frame)
     for (const PackPose &rider : camera.pack) {
         if (rider.kit && !m_designs.count(rider.id) && !designBuilt) {
             designBuilt = true;
-            if (auto batch = upload(SceneRiders::riderMesh(*rider.kit, RiderBody::standard()).vertices, 0))
+            if (auto batch = uploadRider(SceneRiders::riderMesh(*rider.kit, RiderBody::standard())))
                 m_designs.emplace(rider.id, std::make_pair(*rider.kit, *batch));
         }
         const Batch *mesh = nullptr;
@@ -460,7 +527,7 @@ void RideRenderer::drawPack(const RideCamera &camera, const SceneFrame &frame)
             stock = true;
             auto club = m_clubMeshes.find(rider.model.index());
             if (club == m_clubMeshes.end()) {
-                if (auto batch = upload(SceneRiders::riderMesh(SceneRiders::stockKit(rider.model), RiderBody::standard()).vertices, 0))
+                if (auto batch = uploadRider(SceneRiders::riderMesh(SceneRiders::stockKit(rider.model), RiderBody::standard())))
                     club = m_clubMeshes.emplace(rider.model.index(), *batch).first;
             }
             if (club != m_clubMeshes.end())
@@ -528,14 +595,14 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
 
     // Pass 1: sun shadow map around the rider (casters only).
     glBindFramebuffer(GL_FRAMEBUFFER, m_atlasFbo);
-    glViewport(0, 0, atlasSize, atlasSize);
+    glViewport(0, 0, m_atlasSize, m_atlasSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     m_shadow->bind();
     bindFrame(frame, built.joints);
     if (m != 3 && m_shadowPasses) {
         if (m_context)
             drawBatch(*m_context, m_context->casterStart);
-        for (int i = u - 1; i <= u + 1; ++i) {
+        for (int i = m_detail == Detail::light ? u : u - 1; i <= u + 1; ++i) {
             auto it = m_terrain.find(i);
             if (it != m_terrain.end())
                 drawBatch(it->second, it->second.casterStart);
@@ -550,11 +617,12 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
 
     // Pass 2: the rider's close shadow map.
     glBindFramebuffer(GL_FRAMEBUFFER, m_bikeAtlasFbo);
-    glViewport(0, 0, bikeAtlasSize, bikeAtlasSize);
+    glViewport(0, 0, m_bikeAtlasSize, m_bikeAtlasSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     bindFrame(frame, built.joints);
-    if (m_cyclist && m_shadowPasses)
-        drawBatch(*m_cyclist, 0);
+    const Batch *cyclist = m == 3 && m_studioCyclist ? &*m_studioCyclist : m_cyclist ? &*m_cyclist : nullptr;
+    if (cyclist && m_shadowPasses)
+        drawBatch(*cyclist, 0);
 
     // Pass 3: sky, rider, world, car, ghost.
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
@@ -576,18 +644,21 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glDepthMask(GL_TRUE);
 
     m_opaque->bind();
-    if (m != 2 && m_cyclist)
-        drawBatch(*m_cyclist, 0);
+    if (m != 2 && cyclist)
+        drawBatch(*cyclist, 0);
     if (m != 3) {
         for (int i = u - 1; i <= u + 5; ++i) {
-            auto it = m_terrain.find(i);
-            if (it != m_terrain.end())
-                drawBatch(it->second, 0);
+            const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
+            const auto near = m_terrain.find(i);
+            if (far != m_farTerrain.end())
+                drawInView(far->second, frame.projection, built.joints);
+            else if (near != m_terrain.end())
+                drawInView(near->second, frame.projection, built.joints);
         }
         if (m_context)
-            drawBatch(*m_context, 0);
+            drawInView(*m_context, frame.projection, built.joints);
         if (m_backdrop)
-            drawBatch(*m_backdrop, 0);
+            drawInView(*m_backdrop, frame.projection, built.joints);
         if (!carJoints.empty() && m_carMesh) {
             bindFrame(frame, carJoints);
             drawBatch(m_carMesh->second, 0);
@@ -596,17 +667,17 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
         drawPack(camera, frame);
         bindFrame(frame, built.joints);
     }
-    if (const auto ghost = camera.ghostJoints(); ghost && m_cyclist) {
+    if (const auto ghost = camera.ghostJoints(); ghost && cyclist) {
         bindFrame(frame, *ghost);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        drawBatch(*m_cyclist, 0);
+        drawBatch(*cyclist, 0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_EQUAL);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m_ghost->bind();
-        drawBatch(*m_cyclist, 0);
+        drawBatch(*cyclist, 0);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_GREATER);

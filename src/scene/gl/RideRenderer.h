@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/WorldVertex.h"
+#include "scene/gl/CoarseMesh.h"
 #include "scene/gl/SceneBlocks.h"
 #include "scene/gl/RideCamera.h"
 
@@ -25,9 +26,17 @@ namespace pm {
 class RideRenderer : protected QOpenGLExtraFunctions
 {
 public:
+    // How much the scene draws. Light is for software rasterisers, where the one thread that
+    // issues the drawing shades every vertex: half-size shadow maps, no shadow casters from the
+    // block behind the rider, the riders' meshes coarser (coarseMesh, 16 mm cells; the studio
+    // keeps the full rider and bike for its close-ups), the three
+    // farthest blocks coarser (0.8 m cells), and the world's meshes split into pieces of which
+    // the main pass leaves out those outside the view (the picture stays the same).
+    enum class Detail { full, light };
+
     // Creates the renderer in the current context; on failure returns null and the reason
     // (a shader compiler's log, a missing context or version) in `error`.
-    static std::unique_ptr<RideRenderer> create(int samples, QString *error);
+    static std::unique_ptr<RideRenderer> create(int samples, QString *error, Detail detail = Detail::full);
     ~RideRenderer();
 
     RideRenderer(const RideRenderer &) = delete;
@@ -56,6 +65,9 @@ public:
     std::vector<ClubBike> cachedClubMeshes() const;
     std::vector<QString> cachedDesigns() const;
     int samples() const { return m_samples; }
+    Detail detail() const { return m_detail; }
+    // Vertices of the rider's mesh as it is drawn.
+    int cyclistVertices() const { return m_cyclist ? m_cyclist->count : 0; }
     bool hasClipControl() const { return m_clipControl != nullptr; }
 
     // Program texts of a failed compile or link, also kept for tests.
@@ -69,10 +81,14 @@ private:
         unsigned vao = 0;
         int count = 0;
         int casterStart = 0;
+        std::vector<MeshPiece> pieces; // light detail, world meshes: see splitMesh
     };
 
     RideRenderer() = default;
-    bool init(int samples, QString *error);
+    bool init(int samples, Detail detail, QString *error);
+    std::optional<Batch> uploadRider(const WorldMesh &mesh);
+    std::optional<Batch> uploadWorld(std::vector<WorldVertex> vertices, int casterStart);
+    void drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints);
     std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
     void release(Batch &batch);
     void drawBatch(const Batch &batch, int from);
@@ -88,6 +104,8 @@ private:
     using GlClipControl = void (*)(unsigned, unsigned);
     GlClipControl m_clipControl = nullptr;
     int m_samples = 1;
+    Detail m_detail = Detail::full;
+    int m_atlasSize = 0, m_bikeAtlasSize = 0;
     bool m_shadowPasses = true;
     std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_ghost;
     unsigned m_frameUbo = 0, m_jointUbo = 0;
@@ -102,19 +120,32 @@ private:
     std::optional<Batch> m_backdrop;
     std::optional<std::pair<TrafficCar, Batch>> m_carMesh;
     std::optional<Batch> m_cyclist;
+    std::optional<Batch> m_studioCyclist; // light detail: the full mesh for the studio
     std::map<int, Batch> m_clubMeshes; // by club frame index
     std::map<QString, std::pair<RiderKit, Batch>> m_designs; // by online rider id
     std::function<void(SceneFrame &)> m_frameHook;
     std::map<int, Batch> m_terrain;
+    std::map<int, Batch> m_farTerrain; // light detail: the coarse copies of the blocks
     std::optional<Batch> m_context;  // the real-world scenery of the route
     std::optional<int> m_revision;   // its revision, also when its mesh is empty
     std::optional<int> m_activeBlock;
 };
 
-// Samples per pixel for the scene in a window: four when the GPU offers them, else one. A
-// software rasteriser (GL_RENDERER names Mesa's llvmpipe or softpipe) is no GPU: every sample
-// costs CPU time there, so it draws with one.
-int screenSamples(const QByteArray &glRenderer, int maxSamples);
+// How the scene is drawn in a window on an OpenGL whose GL_RENDERER is `glRenderer`. A GPU
+// draws the full scene at the window's size with four samples when it offers them. A software
+// rasteriser (Mesa's llvmpipe or softpipe, a "software rasterizer") is no GPU: every pixel,
+// sample and vertex costs processor time there, so it draws with one sample, the light detail,
+// into a target of 2/3 of the window's width and height (4/9 of its pixels) that is scaled up
+// to fill the scene's place; the overlay above it keeps the window's full resolution.
+struct ScreenQuality
+{
+    int samples = 1;
+    double scale = 1;
+    RideRenderer::Detail detail = RideRenderer::Detail::full;
+
+    friend bool operator==(const ScreenQuality &, const ScreenQuality &) = default;
+};
+ScreenQuality screenQuality(const QByteArray &glRenderer, int maxSamples);
 
 // The built-in worlds' blocks and backdrops (the renderer's defaults).
 BlockMesh worldBlock(const RideWorld &world, int index, bool ground = true);

@@ -14,15 +14,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace pm {
 
 class RideSceneRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
+    // The scene's target: the item's pixels, scaled down on a software rasteriser (the texture
+    // is drawn stretched over the item).
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
     {
-        return new QOpenGLFramebufferObject(size, QOpenGLFramebufferObjectFormat());
+        chooseQuality();
+        return new QOpenGLFramebufferObject(scaled(size), QOpenGLFramebufferObjectFormat());
     }
 
     void synchronize(QQuickFramebufferObject *item) override
@@ -36,8 +40,16 @@ public:
             m_blockSerial = view->m_blockSerial;
         }
         m_minimumFrameTime = view->m_minimumFrameTime;
-        chooseSamples();
-        view->m_renderSamples = m_samples;
+        m_stats = view->m_drawStats;
+        chooseQuality();
+        const qreal ratio = view->window() ? view->window()->effectiveDevicePixelRatio() : 1.0;
+        const QSize target = scaled(QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio);
+        if (framebufferObject() && framebufferObject()->size() != target)
+            invalidateFramebufferObject();
+        if (m_quality) {
+            view->m_renderSamples = m_quality->samples;
+            view->m_targetSize = target;
+        }
         if (!m_problem.isEmpty()) {
             const QString text = m_problem;
             QMetaObject::invokeMethod(view, [view, text] { view->reportProblem(text); }, Qt::QueuedConnection);
@@ -51,10 +63,12 @@ public:
             return;
         QElapsedTimer frameTime;
         frameTime.start();
+        const qint64 cpuStart = threadCpuNanoseconds();
         if (!m_renderer) {
             QString error;
-            chooseSamples();
-            m_renderer = RideRenderer::create(std::max(m_samples, 1), &error);
+            chooseQuality();
+            const ScreenQuality quality = m_quality.value_or(ScreenQuality{});
+            m_renderer = RideRenderer::create(quality.samples, &error, quality.detail);
             if (!m_renderer) {
                 m_failed = true;
                 m_problem = error;
@@ -72,28 +86,46 @@ public:
             m_builtSerial = m_blockSerial;
         }
         QOpenGLFramebufferObject *fbo = framebufferObject();
-        m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
+        const bool drawn = m_renderer->draw(m_camera, fbo->handle(), fbo->width(), fbo->height());
         QQuickOpenGLUtils::resetOpenGLState();
+        if (m_stats) {
+            m_stats->cpuNanoseconds += threadCpuNanoseconds() - cpuStart;
+            if (drawn)
+                ++m_stats->frames;
+        }
         if (const qint64 left = m_minimumFrameTime - frameTime.elapsed(); left > 0)
             QThread::msleep(static_cast<unsigned long>(left));
     }
 
 private:
-    // Four samples on a GPU that offers them, one elsewhere (see screenSamples).
-    void chooseSamples()
+    static qint64 threadCpuNanoseconds()
+    {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+
+    // How this OpenGL draws the scene in a window (see screenQuality).
+    void chooseQuality()
     {
         QOpenGLContext *context = QOpenGLContext::currentContext();
-        if (m_samples > 0 || !context)
+        if (m_quality || !context)
             return;
         QOpenGLFunctions *gl = context->functions();
         int maxSamples = 0;
         gl->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         const auto *name = reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER));
-        m_samples = screenSamples(QByteArray(name ? name : ""), maxSamples);
+        m_quality = screenQuality(QByteArray(name ? name : ""), maxSamples);
+    }
+
+    QSize scaled(QSize size) const
+    {
+        const double scale = m_quality ? m_quality->scale : 1.0;
+        return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
     }
 
     RideCamera m_camera;
-    int m_samples = 0;
+    std::optional<ScreenQuality> m_quality;
     RiderKit m_kit;
     int m_equipSerial = 0;
     int m_preparedSerial = 0; // the renderer starts with the default look
@@ -102,6 +134,7 @@ private:
     int m_blockSerial = 0;
     int m_builtSerial = 0; // the renderer starts with the built-in worlds' blocks
     std::unique_ptr<RideRenderer> m_renderer;
+    std::shared_ptr<SceneDrawStats> m_stats;
     bool m_failed = false;
     QString m_problem;
 };
@@ -111,6 +144,9 @@ RideSceneView::RideSceneView(QQuickItem *parent)
     , m_equipped(SceneRiders::defaultKit())
 {
     setMirrorVertically(true);
+    // The renderer keeps the target's size in step with the item's (scaled on a software
+    // rasteriser).
+    setTextureFollowsItemSize(false);
     m_clock.start();
     // Made with a parent item the view is already in its window; itemChange paces later ones.
     FramePacer::of(window());

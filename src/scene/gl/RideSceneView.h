@@ -10,14 +10,24 @@
 #include <QImage>
 #include <QPointF>
 #include <QQuickFramebufferObject>
+#include <QSize>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 namespace pm {
 
 class OffscreenScene;
+
+// What a view has drawn in its window, for measurements: the frames and the processor time
+// the render thread spent drawing them. Written on the render thread, read from any thread.
+struct SceneDrawStats
+{
+    std::atomic<int> frames{0};
+    std::atomic<qint64> cpuNanoseconds{0};
+};
 
 // The on-screen scene: an OpenGL item under Qt Quick that draws the ride when its inputs
 // change (no frame loop of its own). The window needs the OpenGL graphics API and a 3.3 core
@@ -113,6 +123,11 @@ public:
     int redrawRequests() const { return m_requests; }
     // Samples per pixel the scene is drawn with in its window; 0 before its first frame.
     int renderSamples() const { return m_renderSamples; }
+    // The size in pixels of the target the scene is drawn into in its window, before it is
+    // scaled to the item's size; empty before the first frame.
+    QSize targetSize() const { return m_targetSize; }
+    // Frames drawn in the window so far and the time they took (see SceneDrawStats).
+    std::shared_ptr<const SceneDrawStats> drawStats() const { return m_drawStats; }
     // Tests only: every frame in the window takes at least this long, as on a slow renderer.
     void setMinimumFrameTime(int milliseconds) { m_minimumFrameTime = milliseconds; }
 
@@ -150,6 +165,7 @@ private:
     QString m_problem;
     int m_requests = 0;
     int m_renderSamples = 0;
+    QSize m_targetSize;
     int m_minimumFrameTime = 0;
     RiderKit m_equipped;
     int m_equipSerial = 0;
@@ -158,6 +174,7 @@ private:
     int m_blockSerial = 0;
     int m_offscreenBlockSerial = 0;
     std::unique_ptr<OffscreenScene> m_offscreen;
+    std::shared_ptr<SceneDrawStats> m_drawStats = std::make_shared<SceneDrawStats>();
 };
 
 } // namespace pm

@@ -1,3 +1,4 @@
+#include "scene/gl/CoarseMesh.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideCamera.h"
 #include "scene/gl/RideRenderer.h"
@@ -12,6 +13,7 @@
 #include "rider/RiderMesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 using namespace pm;
@@ -61,6 +63,9 @@ private slots:
     void studioFrameUsesFrameGeometry();
     void riderMeshFollowsKit();
     void packMeshes();
+    void coarseMeshMergesCells();
+    void splitMeshKeepsCastersBehind();
+    void lightDetailDrawsLess();
 
 private:
     std::unique_ptr<OffscreenScene> m_scene;
@@ -407,6 +412,120 @@ void TestSceneGl::packMeshes()
     camera.pack.clear();
     QVERIFY(!m_scene->render(camera, 64, 40).isNull());
     QVERIFY(m_scene->renderer().cachedDesigns().empty());
+}
+
+void TestSceneGl::coarseMeshMergesCells()
+{
+    // Cells of 1 m. A large triangle keeps its corners, moved to the means of their cells; a
+    // triangle inside one cell goes; so does one with two corners in one cell; corners on
+    // different joints never merge, however close.
+    auto v = [](float x, float y, float z, std::int8_t joint = 0) {
+        WorldVertex w;
+        w.x = x, w.y = y, w.z = z, w.rgb = 0x123456, w.joint = joint;
+        return w;
+    };
+    const std::vector<WorldVertex> mesh = {
+        v(0.1f, 0.1f, 0.1f), v(0.2f, 0.1f, 0.1f), v(0.1f, 0.3f, 0.1f),       // in one cell: goes
+        v(0.3f, 0.1f, 0.1f), v(5.5f, 0.5f, 0.5f), v(0.5f, 5.5f, 0.5f),       // large: stays
+        v(5.2f, 0.2f, 0.2f), v(5.3f, 0.3f, 0.3f), v(0.5f, 5.5f, 0.5f),       // two corners in a cell: goes
+        v(0.1f, 0.1f, 0.1f, 4), v(0.2f, 0.1f, 0.1f, 5), v(0.1f, 0.3f, 0.1f, 6), // three joints: stays
+    };
+    int casterStart = 6;
+    const std::vector<WorldVertex> coarse = coarseMesh(mesh, 1.0f, &casterStart);
+    QCOMPARE(coarse.size(), std::size_t(6));
+    QCOMPARE(casterStart, 3); // of the two triangles before the casters one is left
+    // The cell at the origin (joint 0) holds five corners; (5, 0, 0) holds three.
+    QCOMPARE(coarse[0].x, (0.1f + 0.2f + 0.1f + 0.3f) / 4.0f);
+    QCOMPARE(coarse[1].x, (5.5f + 5.2f + 5.3f) / 3.0f);
+    QCOMPARE(coarse[2].y, 5.5f);
+    QCOMPARE(coarse[3].joint, std::int8_t(4));
+    QCOMPARE(coarse[3].x, 0.1f);
+    QCOMPARE(coarse[4].x, 0.2f);
+    QCOMPARE(coarse[1].rgb, 0x123456u);
+}
+
+void TestSceneGl::splitMeshKeepsCastersBehind()
+{
+    // A real block: the same triangles afterwards, the casters still from casterStart on, each
+    // piece on one joint inside its box.
+    const BlockMesh block = worldBlock(RideWorld(), 3);
+    std::vector<WorldVertex> mesh = block.vertices;
+    const std::vector<MeshPiece> pieces = splitMesh(mesh, block.casterStart);
+    QCOMPARE(mesh.size(), block.vertices.size());
+    auto sorted = [](std::vector<WorldVertex> v) {
+        std::sort(v.begin(), v.end(), [](const WorldVertex &a, const WorldVertex &b) {
+            return std::memcmp(&a, &b, sizeof(WorldVertex)) < 0;
+        });
+        return v;
+    };
+    const auto casters = [&](const std::vector<WorldVertex> &v) {
+        return sorted(std::vector<WorldVertex>(v.begin() + block.casterStart, v.end()));
+    };
+    QVERIFY(casters(mesh) == casters(block.vertices));
+    QVERIFY(sorted(mesh) == sorted(block.vertices));
+    QVERIFY(pieces.size() > 8);
+    int next = 0;
+    for (const MeshPiece &piece : pieces) {
+        QCOMPARE(piece.first, next);
+        QVERIFY(piece.first >= block.casterStart || piece.first + piece.count <= block.casterStart);
+        next += piece.count;
+        for (int i = piece.first; i < piece.first + piece.count; ++i) {
+            const WorldVertex &v = mesh[std::size_t(i)];
+            QCOMPARE(int(v.joint), piece.joint);
+            QVERIFY(v.x >= piece.low.x && v.x <= piece.high.x && v.z >= piece.low.z && v.z <= piece.high.z);
+        }
+    }
+    QCOMPARE(next, int(mesh.size()));
+    // Visibility against the clip volume itself (the identity projection).
+    MeshPiece piece;
+    piece.low = {0.5f, 0.5f, 0.5f};
+    piece.high = {0.8f, 0.8f, 0.8f};
+    QVERIFY(pieceVisible(piece, Float4x4::identity()));
+    piece.low = {1.5f, -3, -3}, piece.high = {9, 3, 3}; // beyond the right side
+    QVERIFY(!pieceVisible(piece, Float4x4::identity()));
+    piece.low = {-9, -9, -9}, piece.high = {9, 9, 9}; // around the whole volume
+    QVERIFY(pieceVisible(piece, Float4x4::identity()));
+}
+
+void TestSceneGl::lightDetailDrawsLess()
+{
+    // The light detail draws a rider of well under the full mesh's vertices; its pictures stay
+    // close to the full detail's.
+    QString error;
+    auto light = OffscreenScene::create(&error, 1, {}, RideRenderer::Detail::light);
+    QVERIFY2(light, qPrintable(error));
+    auto full = OffscreenScene::create(&error, 1);
+    QVERIFY2(full, qPrintable(error));
+    QCOMPARE(light->renderer().detail(), RideRenderer::Detail::light);
+    QCOMPARE(full->renderer().detail(), RideRenderer::Detail::full);
+    const int lightRider = light->renderer().cyclistVertices(), fullRider = full->renderer().cyclistVertices();
+    qInfo("rider: %d vertices in full detail, %d in light detail", fullRider, lightRider);
+    QVERIFY2(lightRider < fullRider * 6 / 10, qPrintable(QStringLiteral("%1 of %2").arg(lightRider).arg(fullRider)));
+    RideCamera camera;
+    camera.distance = 300;
+    camera.speed = 9;
+    camera.cadence = 88;
+    // Mean difference per channel.
+    auto difference = [&](const RideCamera &c) {
+        const QImage a = light->render(c, 240, 150), b = full->render(c, 240, 150);
+        if (a.isNull() || b.isNull())
+            return 255.0;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (3.0 * a.width() * a.height());
+    };
+    const double ride = difference(camera);
+    QVERIFY2(ride < 2, qPrintable(QString::number(ride)));
+    // The studio's close-ups keep every detail of the rider and bike.
+    camera.mode = 3;
+    camera.focus = StudioFocus::fromKey(QStringLiteral("Drive"));
+    const double studio = difference(camera);
+    qInfo("mean difference: ride %.2f, studio %.2f", ride, studio);
+    QVERIFY2(studio < 0.5, qPrintable(QString::number(studio)));
 }
 
 int main(int argc, char **argv)

@@ -10,6 +10,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointF>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSizeF>
@@ -37,9 +39,10 @@ private slots:
     void snapshotWearsTheKit();
     void blocksFromTheViewsBuilder();
     void riderTags();
-    void screenSamples_data();
-    void screenSamples();
+    void screenQuality_data();
+    void screenQuality();
     void windowSamplesOnThisMachine();
+    void overlayKeepsFullResolution();
     void slowFramesLeaveTheGuiThreadFree();
 };
 
@@ -280,23 +283,32 @@ void TestSceneView::blocksFromTheViewsBuilder()
     QCOMPARE(magenta(view.snapshotImage()), magenta(plain));
 }
 
-void TestSceneView::screenSamples_data()
+void TestSceneView::screenQuality_data()
 {
     QTest::addColumn<QByteArray>("renderer");
     QTest::addColumn<int>("maxSamples");
     QTest::addColumn<int>("samples");
-    QTest::newRow("GPU") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)") << 8 << 4;
-    QTest::newRow("GPU with two samples") << QByteArray("Mesa Intel(R) HD Graphics 3000 (SNB GT2)") << 2 << 1;
-    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 32 << 1;
-    QTest::newRow("softpipe") << QByteArray("softpipe") << 16 << 1;
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("light");
+    QTest::newRow("GPU") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)") << 8 << 4 << 1.0 << false;
+    QTest::newRow("GPU with two samples") << QByteArray("Mesa Intel(R) HD Graphics 3000 (SNB GT2)") << 2 << 1 << 1.0 << false;
+    QTest::newRow("GPU named like a pipe") << QByteArray("NVIDIA GeForce RTX 3060/PCIe/SSE2") << 32 << 4 << 1.0 << false;
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 32 << 1 << 2.0 / 3.0 << true;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << 16 << 1 << 2.0 / 3.0 << true;
+    QTest::newRow("software rasterizer") << QByteArray("Software Rasterizer") << 4 << 1 << 2.0 / 3.0 << true;
 }
 
-void TestSceneView::screenSamples()
+void TestSceneView::screenQuality()
 {
     QFETCH(QByteArray, renderer);
     QFETCH(int, maxSamples);
     QFETCH(int, samples);
-    QCOMPARE(pm::screenSamples(renderer, maxSamples), samples);
+    QFETCH(double, scale);
+    QFETCH(bool, light);
+    const ScreenQuality quality = pm::screenQuality(renderer, maxSamples);
+    QCOMPARE(quality.samples, samples);
+    QCOMPARE(quality.scale, scale);
+    QCOMPARE(quality.detail, light ? RideRenderer::Detail::light : RideRenderer::Detail::full);
 }
 
 void TestSceneView::windowSamplesOnThisMachine()
@@ -320,7 +332,7 @@ void TestSceneView::windowSamplesOnThisMachine()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY_WITH_TIMEOUT(view->renderSamples() > 0, 10000);
-    QCOMPARE(view->renderSamples(), pm::screenSamples(renderer, maxSamples));
+    QCOMPARE(view->renderSamples(), pm::screenQuality(renderer, maxSamples).samples);
     if (renderer.contains("llvmpipe") || renderer.contains("softpipe"))
         QCOMPARE(view->renderSamples(), 1);
     // Snapshots keep their multisampled look.
@@ -329,6 +341,73 @@ void TestSceneView::windowSamplesOnThisMachine()
     auto offscreen = OffscreenScene::create(&error);
     QVERIFY2(offscreen, qPrintable(error));
     QCOMPARE(offscreen->renderer().samples(), maxSamples >= 4 ? 4 : 1);
+}
+
+void TestSceneView::overlayKeepsFullResolution()
+{
+    // A window with the scene under an overlay of text on a plate, on magenta so that any place
+    // the scene leaves uncovered shows; and the same overlay in a window without the scene.
+    QQmlEngine engine;
+    QQmlComponent plate(&engine);
+    plate.setData("import QtQuick\n"
+                  "Rectangle { x: 30; y: 24; width: 220; height: 64; color: '#101826'; z: 1\n"
+                  "  Text { anchors.centerIn: parent; text: '42.7 km/h'; color: 'white'; font.pixelSize: 30 } }",
+                  QUrl());
+    auto makeWindow = [&](QQuickWindow &window, bool scene) -> RideSceneView * {
+        window.setColor(Qt::magenta);
+        window.resize(480, 300);
+        RideSceneView *view = nullptr;
+        if (scene) {
+            view = new RideSceneView(window.contentItem());
+            view->setSize(QSizeF(480, 300));
+            view->advanceRide(300, 0.9f, 1, 8, 85, 0);
+        }
+        auto *overlay = qobject_cast<QQuickItem *>(plate.create());
+        overlay->setParentItem(window.contentItem());
+        window.show();
+        return view;
+    };
+    QVERIFY2(plate.isReady(), qPrintable(plate.errorString()));
+    QQuickWindow window, reference;
+    RideSceneView *view = makeWindow(window, true);
+    makeWindow(reference, false);
+    QVERIFY(QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(&reference));
+    QTRY_VERIFY_WITH_TIMEOUT(view->drawStats()->frames.load() > 0, 20000);
+
+    QOpenGLContext context;
+    QVERIFY(context.create());
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    QVERIFY(context.makeCurrent(&surface));
+    const QByteArray renderer(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+    context.doneCurrent();
+    const ScreenQuality quality = pm::screenQuality(renderer, 4);
+    const qreal ratio = window.effectiveDevicePixelRatio();
+    QCOMPARE(view->targetSize(), QSize(qRound(480 * ratio * quality.scale), qRound(300 * ratio * quality.scale)));
+    if (renderer.contains("llvmpipe"))
+        QCOMPARE(view->targetSize(), QSize(qRound(320 * ratio), qRound(200 * ratio)));
+
+    const QImage shot = window.grabWindow(), plain = reference.grabWindow();
+    QVERIFY(!shot.isNull() && !plain.isNull());
+    // The scene fills its place: no magenta anywhere, sky at the top corners, road at the bottom.
+    int magenta = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            magenta += shot.pixel(x, y) == qRgb(255, 0, 255);
+    QCOMPARE(magenta, 0);
+    QVERIFY(qBlue(shot.pixel(shot.width() - 2, 1)) > 150);
+    QVERIFY(qBlue(shot.pixel(shot.width() / 2, shot.height() - 2)) < 150);
+    // The overlay is drawn at the window's resolution, pixel for pixel as without the scene.
+    const QRect plateArea(QPoint(qRound(30 * ratio), qRound(24 * ratio)), QSize(qRound(220 * ratio), qRound(64 * ratio)));
+    QCOMPARE(shot.copy(plateArea).convertToFormat(QImage::Format_RGB32),
+             plain.copy(plateArea).convertToFormat(QImage::Format_RGB32));
+
+    // Snapshots keep the full detail and size wherever the window draws less.
+    QString error;
+    auto full = OffscreenScene::create(&error);
+    QVERIFY2(full, qPrintable(error));
+    QCOMPARE(view->snapshotImage(), full->render(view->frameState(), 480, 300));
 }
 
 void TestSceneView::slowFramesLeaveTheGuiThreadFree()

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -163,6 +164,8 @@ int main(int argc, char **argv)
         {"time", "Animation clock in seconds (blinks: 1.36 is half closed). Default 0.", "s"},
         {"azimuth", "Studio: turn of the bike in radians. Default 1.16.", "rad"},
         {"no-shadows", "Leave both shadow maps empty."},
+        {"software", "Draw as a window on a software rasteriser does: the light detail with one sample "
+                     "into a target of 2/3 of the size, scaled up."},
     };
     p.addOptions(options);
     p.process(app);
@@ -267,7 +270,9 @@ int main(int argc, char **argv)
         camera.pack.push_back(rider);
     }
 
-    auto scene = OffscreenScene::create(&error);
+    const bool software = p.isSet("software");
+    const ScreenQuality quality = screenQuality(software ? "llvmpipe" : "", 4);
+    auto scene = OffscreenScene::create(&error, quality.samples, {}, quality.detail);
     if (!scene)
         return fail(error.isEmpty() ? QStringLiteral("no OpenGL context") : error);
     scene->makeCurrent();
@@ -286,7 +291,10 @@ int main(int argc, char **argv)
             frame.atmosphere.y = 1;
         });
     }
-    const QImage image = scene->render(camera, width, height);
+    QImage image = scene->render(camera, std::max(1, int(std::lround(width * quality.scale))),
+                                 std::max(1, int(std::lround(height * quality.scale))));
+    if (software && !image.isNull())
+        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.isNull())
         return fail(QStringLiteral("the frame could not be rendered"));
     QByteArray png;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "scene/SceneMath.h"
+#include "scene/WorldVertex.h"
+
+#include <vector>
+
+namespace pm {
+
+// A cheaper copy of a triangle list, for drawing on a software rasteriser: every vertex moves to
+// the mean position of the vertices in its cell of a grid of `cell` metres (each joint has cells
+// of its own, so parts that move apart never merge), and the triangles whose corners meet in one
+// cell are left out. Small parts vanish and large ones keep their shape; each vertex keeps its
+// colour, normal and joint. `casterStart`, when given, is the index of the first shadow caster in
+// `mesh` and becomes that of the result.
+std::vector<WorldVertex> coarseMesh(const std::vector<WorldVertex> &mesh, float cell, int *casterStart = nullptr);
+
+// A run of a mesh's triangles on one joint, with the box around them (in the joint's space).
+struct MeshPiece
+{
+    int first = 0;
+    int count = 0;
+    int joint = 0;
+    Float3 low, high;
+};
+// Reorders a triangle list into pieces that can be left out when they lie outside the view: the
+// triangles before `casterStart` and those from it on are each sorted into the cells of an 8 x 8
+// grid over their extent across the ground (x, z), apart per joint; the casters stay behind the
+// others, so `casterStart` holds. Returns the pieces in the order of the reordered mesh.
+std::vector<MeshPiece> splitMesh(std::vector<WorldVertex> &mesh, int casterStart);
+// Whether a piece may show in the view: false only when its box lies wholly outside one side of
+// the clip volume (or behind the eye) of `clipFromJoint`, the projection times the joint's matrix.
+bool pieceVisible(const MeshPiece &piece, const Float4x4 &clipFromJoint);
+
+} // namespace pm
