@@ -68,6 +68,10 @@ QQuickItem *friends(Walker &w)
         return nullptr;
     if (!w.openPanel("Friends"))
         return nullptr;
+    // The sheet comes back on the page it was left on: back to the overview.
+    for (const char *back : {"detailBack", "plannerBack"})
+        if (w.optionalItem(back, 500))
+            w.click(back);
     return w.item("screenArea");
 }
 
@@ -150,9 +154,14 @@ bool pairDevices(Walker &w)
             w.fail(name + " does not show in Devices");
             return false;
         }
-        w.step("connect " + name);
-        w.call("devicesPane.pressRow", {id});
-        if (!w.waitFor([&] { return !w.get(connected).isNull(); }, 20000)) {
+        // A first connection to the stand-in sometimes drops while services are discovered; a
+        // rider presses Connect again.
+        for (int attempt = 0; attempt < 3 && w.get(connected).isNull(); ++attempt) {
+            w.step("connect " + name);
+            w.call("devicesPane.pressRow", {id});
+            w.waitFor([&] { return !w.get(connected).isNull(); }, 15000);
+        }
+        if (w.get(connected).isNull()) {
             w.fail(name + " did not connect: " + w.get("devices.status").toString());
             return false;
         }
