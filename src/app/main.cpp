@@ -3,6 +3,7 @@
 #include "app/RideApp.h"
 #include "coach/TrainerBridge.h"
 #include "scene/gl/OffscreenScene.h"
+#include "ui/BrandLogo.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -88,6 +89,9 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("pedalmoor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("pedalmoor"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The launcher entry and the icon the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.rolvanter.pedalmoor"));
+    QGuiApplication::setWindowIcon(pm::ui::appIcon());
 
     pm::ui::Fonts::load();
     QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));

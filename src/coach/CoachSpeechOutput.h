@@ -34,8 +34,15 @@ public:
     // Ends the current line at once; `finished` is never emitted for a stopped line.
     virtual void stop() = 0;
     virtual bool isSpeaking() const = 0;
-    // The voices offered in the picker, sorted for display.
+    // The voices offered in the picker, sorted for display, as last listed.
     virtual QList<CoachVoiceChoice> voices() = 0;
+    // Whether `voices` was listed at all (an output that lists its voices in the background has
+    // none to offer before the first list arrives).
+    virtual bool voicesListed() const { return true; }
+    // Asks for the voices to be listed again; `voicesChanged` follows when that happens later.
+    virtual void listVoices() {}
+    // Gets the engine ready ahead of the first line, without waiting for it.
+    virtual void prepare() {}
     // A shown cue as it is read aloud (units after numbers written out).
     virtual QString speakable(const QString &text) const { return text.trimmed(); }
 
@@ -43,6 +50,8 @@ signals:
     // The current line ended by itself (spoken to the end or cancelled by the system), on the
     // main thread.
     void finished();
+    // A new list of voices arrived.
+    void voicesChanged();
 };
 
 // The spoken interval cues of a structured workout, with their per-ride memory.

@@ -9,16 +9,19 @@ namespace pm::coach {
 SoundCoachSpeech::SoundCoachSpeech(pm::sound::CoachSpeech::MakeEngine makeEngine, QObject *parent)
     : CoachSpeechOutput(parent), m_speech(std::move(makeEngine))
 {
+    connect(&m_speech, &pm::sound::CoachSpeech::voicesListed, this, &CoachSpeechOutput::voicesChanged);
 }
 
 bool SoundCoachSpeech::speak(const QString &text, const QString &voiceID, double volume)
 {
-    const auto utterance = pm::sound::coachUtterance(text, voiceID, volume, engineVoices());
-    if (!utterance)
+    const auto compose = [text, voiceID, volume](const QList<pm::sound::SpeechVoice> &voices) {
+        return pm::sound::coachUtterance(text, voiceID, volume, voices);
+    };
+    if (const auto &voices = m_speech.voices(); voices && !compose(*voices))
         return false;
     m_speech.stop();
     m_speaking = true;
-    m_speech.speak(*utterance, [this] {
+    m_speech.speak(compose, [this] {
         m_speaking = false;
         emit finished();
     });
@@ -31,18 +34,11 @@ void SoundCoachSpeech::stop()
     m_speech.stop();
 }
 
-const QList<pm::sound::SpeechVoice> &SoundCoachSpeech::engineVoices()
-{
-    if (!m_voices)
-        m_voices = m_speech.engine().voices();
-    return *m_voices;
-}
-
 QList<CoachVoiceChoice> SoundCoachSpeech::voices()
 {
-    m_voices.reset();
     QList<CoachVoiceChoice> out;
-    for (const pm::sound::CoachVoice &v : pm::sound::CoachVoice::installed(engineVoices()))
+    const QList<pm::sound::SpeechVoice> listed = m_speech.voices().value_or(QList<pm::sound::SpeechVoice>());
+    for (const pm::sound::CoachVoice &v : pm::sound::CoachVoice::installed(listed))
         out.append({v.id, v.label});
     return out;
 }

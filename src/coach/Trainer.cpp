@@ -66,6 +66,7 @@ Trainer::Trainer(TrainerSetup setup, QObject *parent)
     if (m_speaker) {
         m_speaker->setParent(nullptr);
         connect(m_speaker.get(), &CoachSpeechOutput::finished, this, [this] { speechFinished(m_speechID); });
+        connect(m_speaker.get(), &CoachSpeechOutput::voicesChanged, this, &Trainer::takeVoices);
     }
     if (m_preferences) {
         m_speechEnabled = storedBool(m_preferences->read(speechKey)).value_or(true);
@@ -144,6 +145,8 @@ void Trainer::setEnabled(bool on)
         emit changed();
     if (!on)
         reset();
+    else
+        prepareSpeech();
 }
 
 void Trainer::setAutomatic(bool on)
@@ -173,6 +176,8 @@ void Trainer::setSpeechEnabled(bool on)
         emit changed();
     if (!on)
         silence();
+    else
+        prepareSpeech();
 }
 
 void Trainer::setVoiceID(const QString &id)
@@ -269,9 +274,26 @@ bool Trainer::canPreview() const
     return m_enabled && m_speechEnabled && m_speaker && m_volume > 0;
 }
 
+void Trainer::prepareSpeech()
+{
+    // The engine starts while the rider sets up, so that the first cue of the ride finds it ready.
+    if (m_enabled && m_speechEnabled && m_speaker)
+        m_speaker->prepare();
+}
+
 void Trainer::refreshVoices()
 {
+    if (m_speaker)
+        m_speaker->listVoices();
+    takeVoices();
+}
+
+void Trainer::takeVoices()
+{
     if (m_speaker) {
+        // Nothing is known before the first list: the voice is not reported missing yet.
+        if (!m_speaker->voicesListed())
+            return;
         m_voices = m_speaker->voices();
         m_voiceUnavailable = m_voices.isEmpty();
     } else {

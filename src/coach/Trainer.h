@@ -121,6 +121,8 @@ public:
     Q_INVOKABLE void stopSpeaking();
     Q_INVOKABLE void clearHint();
     bool canPreview() const;
+    // Publishes the voices as last listed and asks for a new list, which is published when it
+    // arrives.
     Q_INVOKABLE void refreshVoices();
     Q_INVOKABLE void playSample();
 
@@ -133,6 +135,8 @@ private:
     void silence();
     void speak(const QString &text, Spoken kind);
     void speechFinished(const QUuid &utterance);
+    void takeVoices();
+    void prepareSpeech();
     void showHint(const QString &message, const QString &author);
     void requestCue(const CoachFrame &frame);
     void applyAnswer(CodexRun *run, const QUuid &id, bool cleanExit, const std::optional<QString> &answer,

@@ -105,6 +105,8 @@ public:
     bool canMakeOutput() const { return bool(m_makeOutput); }
     const BikeSoundFrame &frame() const { return m_frame; }
     bool previewTimeoutRunning() const { return m_previewTimeout.isActive(); }
+    // Milliseconds until the preview's time-out; -1 when none runs.
+    int previewTimeLeft() const { return m_previewTimeout.remainingTime(); }
 
 signals:
     void previewRPSChanged();

@@ -5,30 +5,28 @@
 namespace pm::sound {
 
 CoachSpeech::CoachSpeech(MakeEngine makeEngine, QObject *parent)
-    : QObject(parent), m_makeEngine(makeEngine ? std::move(makeEngine) : MakeEngine([] {
+    : QObject(parent), m_thread(makeEngine ? std::move(makeEngine) : MakeEngine([] {
           return std::unique_ptr<SpeechEngine>(new QtSpeechEngine());
       }))
 {
+    connect(&m_thread, &SpeechThread::voicesListed, this, &CoachSpeech::voicesListed);
+    connect(&m_thread, &SpeechThread::lineState, this, &CoachSpeech::lineState);
 }
 
 CoachSpeech::~CoachSpeech() = default;
 
-SpeechEngine &CoachSpeech::engine()
+void CoachSpeech::speak(const SpeechUtterance &utterance, std::function<void()> finished)
 {
-    if (!m_engine) {
-        m_engine = m_makeEngine();
-        connect(m_engine.get(), &SpeechEngine::stateChanged, this, &CoachSpeech::engineState);
-    }
-    return *m_engine;
+    speak([utterance](const QList<SpeechVoice> &) { return std::optional(utterance); }, std::move(finished));
 }
 
-void CoachSpeech::speak(const SpeechUtterance &utterance, std::function<void()> finished)
+void CoachSpeech::speak(Compose compose, std::function<void()> finished)
 {
     auto line = std::make_unique<Line>();
     line->token = m_nextToken++;
     line->finished = std::move(finished);
+    m_thread.say(line->token, std::move(compose));
     m_line = std::move(line);
-    engine().say(utterance);
 }
 
 void CoachSpeech::stop()
@@ -36,13 +34,14 @@ void CoachSpeech::stop()
     if (!m_line)
         return;
     m_line.reset();
-    engine().stopNow();
+    m_thread.stopNow();
 }
 
-void CoachSpeech::engineState(SpeechEngine::State state)
+void CoachSpeech::lineState(quint64 token, SpeechEngine::State state)
 {
+    // Reports of a stopped or replaced line, however late they come, are not this line's.
     Line *line = m_line.get();
-    if (!line || line->done)
+    if (!line || line->token != token || line->done)
         return;
     if (state == SpeechEngine::State::speaking) {
         line->wasSpeaking = true;
@@ -54,18 +53,9 @@ void CoachSpeech::engineState(SpeechEngine::State state)
     if (!ended)
         return;
     line->done = true;
-    const quint64 token = line->token;
-    QPointer<CoachSpeech> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, token] {
-            // Not after a stop or a newer line.
-            if (!self || !self->m_line || self->m_line->token != token)
-                return;
-            if (self->m_line->finished)
-                self->m_line->finished();
-        },
-        Qt::QueuedConnection);
+    // The callback may start the next line, which replaces this one: it runs from a copy.
+    if (const std::function<void()> finished = line->finished)
+        finished();
 }
 
 } // namespace pm::sound

@@ -1,6 +1,12 @@
 #include "ui/BrandLogo.h"
 
+#include "ui/Palette.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -49,6 +55,41 @@ void drawLogo(QPainter &p, qreal size)
     arm.lineTo(44, 34.5);
     p.drawPath(arm);
     p.restore();
+}
+
+QImage appIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // A square with rounded corners, lit a little from the top, as the window's background.
+    const QRectF square(0.5, 0.5, size - 1.0, size - 1.0);
+    QLinearGradient light(0, 0, 0, size);
+    light.setColorAt(0, Palette::surface());
+    light.setColorAt(1, Palette::background());
+    p.setPen(Qt::NoPen);
+    p.setBrush(light);
+    p.drawRoundedRect(square, size * 0.22, size * 0.22);
+    // The logo spans 58 × 56 of its 64 grid (x 0 … 58, y 4 … 60): centred with a margin.
+    const qreal logo = size * 0.78;
+    p.translate((size - logo * 58 / 64) / 2, (size - logo * 56 / 64) / 2 - logo * 4 / 64);
+    drawLogo(p, logo);
+    return image;
+}
+
+const QList<int> &appIconSizes()
+{
+    static const QList<int> sizes{16, 22, 24, 32, 48, 64, 128, 256, 512};
+    return sizes;
+}
+
+QIcon appIcon()
+{
+    QIcon icon;
+    for (int size : appIconSizes())
+        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
+    return icon;
 }
 
 BrandLogo::BrandLogo(QQuickItem *parent) : QQuickPaintedItem(parent)

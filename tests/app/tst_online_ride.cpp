@@ -1,6 +1,6 @@
 // Online rides of whole ride sessions against the fake game server on 127.0.0.1: two sessions
-// riding in one room see each other in their packs, and a server that stalls leaves the ride
-// loop's beat as it is.
+// riding in one room see each other in their packs, and a server that stalls never holds up the
+// ride loop.
 
 #include "GameRig.h"
 #include "app/GameOnline.h"
@@ -12,11 +12,10 @@
 #include "social/Multiplayer.h"
 #include "socialui/OnlineHudModel.h"
 #include "socialui/OnlineHudRules.h"
+#include "support/TickGaps.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,16 +111,6 @@ class TestOnlineRide : public QObject
             if (ticks[i].first == sender)
                 return ticks[i].second;
         return std::nullopt;
-    }
-
-    // Timer ticks per second of the ride loop over `seconds` of wall time.
-    static double tickRate(Game &game, double seconds)
-    {
-        QSignalSpy ticks(game.timer(), &QTimer::timeout);
-        QElapsedTimer wall;
-        wall.start();
-        QTest::qWait(int(seconds * 1000));
-        return double(ticks.count()) * 1000.0 / double(std::max<qint64>(wall.elapsed(), 1));
     }
 
 private slots:
@@ -241,23 +230,23 @@ private slots:
     void stalledServerKeepsTheBeat_data()
     {
         QTest::addColumn<QString>("room");
-        QTest::addColumn<double>("settle");   // s from the start before the count
-        QTest::addColumn<double>("window");   // s counted
-        QTest::addColumn<int>("attempts");    // stream openings by the end of the count
-        QTest::newRow("upgrade never answered") << "HOLD" << 0.5 << 2.0 << 1;
-        QTest::newRow("opened, never answers") << "QUIET" << 0.5 << 2.0 << 1;
-        QTest::newRow("opened, stops reading") << "DEAF" << 0.5 << 2.0 << 1;
+        QTest::addColumn<double>("stall");  // s of the stalled ride watched
+        QTest::addColumn<int>("attempts");  // stream openings by then
+        QTest::newRow("upgrade never answered") << "HOLD" << 2.5 << 1;
+        QTest::newRow("opened, never answers") << "QUIET" << 2.5 << 1;
+        QTest::newRow("opened, stops reading") << "DEAF" << 2.5 << 1;
         // The silence runs out at 7 s; the stream is dropped and opened again a second later.
-        QTest::newRow("silence, loss and a new attempt") << "HOLD" << 5.5 << 3.5 << 2;
+        QTest::newRow("silence, loss and a new attempt") << "HOLD" << 9.0 << 2;
     }
 
-    // A ride on the real clock and the session's own timer against a stalled stream: the
-    // loop's tick rate matches the one measured just before against an answering server.
+    // A ride on the real clock and the session's own timer against a stalled stream: the main
+    // thread never waits for the socket. Waiting would stop the loop for as long as the stall
+    // lasts (seconds, and the ride would pause after 2 s); a busy machine only delays single
+    // ticks by far less.
     void stalledServerKeepsTheBeat()
     {
         QFETCH(QString, room);
-        QFETCH(double, settle);
-        QFETCH(double, window);
+        QFETCH(double, stall);
         QFETCH(int, attempts);
         QTemporaryDir folder;
         GameServices services;
@@ -270,41 +259,19 @@ private slots:
         game.setSourceRaw(QStringLiteral("Demo"));
         game.startTimer();
 
-        // An answering server, then the stalled one; a loaded machine may slow one count, so a
-        // pair that misses is measured once more.
-        double answering = 0;
-        double stalled = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            online.setRoom(QStringLiteral("beat"));
-            game.startRide();
-            QVERIFY(online.riding());
-            QTest::qWait(int(settle * 1000));
-            answering = tickRate(game, window);
-            QVERIFY(online.state()); // the room answered
-            game.finishRide();
-            game.newRide();
-            QTRY_VERIFY(game.preview());
-
-            const int before = openings(room);
-            online.setRoom(room);
-            game.startRide();
-            QVERIFY(online.riding());
-            QTest::qWait(int(settle * 1000));
-            stalled = tickRate(game, window);
-            QVERIFY(!online.state()); // nothing came back
-            QVERIFY(!game.preview() && !game.paused());
-            QCOMPARE(openings(room) - before, attempts);
-            game.finishRide();
-            game.newRide();
-            QTRY_VERIFY(game.preview());
-            qInfo("%s: %.1f ticks/s against an answering server, %.1f stalled", QTest::currentDataTag(), answering,
-                  stalled);
-            if (stalled >= 0.9 * answering)
-                break;
-        }
-        QVERIFY(answering > 0);
-        QVERIFY2(stalled >= 0.9 * answering,
-                 qPrintable(QStringLiteral("%1 ticks/s stalled, %2 answering").arg(stalled).arg(answering)));
+        const int before = openings(room);
+        online.setRoom(room);
+        pm::test::TickGaps gaps(game.timer());
+        game.startRide();
+        QVERIFY(online.riding());
+        QTest::qWait(int(stall * 1000));
+        const qint64 longest = gaps.longest();
+        QVERIFY(!online.state()); // nothing came back
+        QVERIFY(!game.preview() && !game.paused());
+        QCOMPARE(openings(room) - before, attempts);
+        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
+        QVERIFY(gaps.count() > 0);
+        game.finishRide();
     }
 };
 

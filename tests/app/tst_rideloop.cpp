@@ -1,17 +1,18 @@
 #include "app/Game.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
+#include "scene/gl/FramePacer.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace pm::app;
@@ -57,13 +58,25 @@ private slots:
         QVERIFY(!game.preview());
         std::atomic<int> frames{0};
         connect(app->window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
-        QSignalSpy ticks(game.timer(), &QTimer::timeout);
+        // The most ticks of the loop while one frame was being drawn. A loop that waits for the
+        // renderer gets at most about one per frame; a free one about fifteen, and a busy machine
+        // still several.
+        pm::FramePacer *pacer = pm::FramePacer::of(app->window());
+        int most = 0;
+        int run = 0;
+        int runFrame = -1;
+        connect(game.timer(), &QTimer::timeout, this, [&] {
+            if (!pacer->drawing())
+                return;
+            run = frames.load() == runFrame ? run + 1 : 1;
+            runFrame = frames.load();
+            most = std::max(most, run);
+        });
         const double distance = game.ride().distance;
         QTest::qWait(2000);
         disconnect(app->window(), &QQuickWindow::frameSwapped, this, nullptr);
-        // 120 ticks are due in 2 s. A loop that waits for the renderer gets about one per frame,
-        // about eight; a loaded machine may miss many ticks, so the check is against the frames.
-        QVERIFY2(ticks.count() >= 30 && ticks.count() >= 3 * frames.load(), qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks.count()).arg(frames.load())));
+        disconnect(game.timer(), &QTimer::timeout, this, nullptr);
+        QVERIFY2(most >= 5, qPrintable(QStringLiteral("at most %1 ticks while a frame was drawn, %2 frames").arg(most).arg(frames.load())));
         // The scene is still drawn, frame after frame, and the ride moves.
         QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
         QVERIFY(game.ride().distance > distance);

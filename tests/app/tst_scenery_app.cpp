@@ -14,6 +14,7 @@
 #include "GameRig.h"
 #include "reallife/TownTiles.h"
 #include "reallife/TrackFixtures.h"
+#include "support/TickGaps.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +217,8 @@ private slots:
     }
 
     // The ride loop keeps its beat while a slow tile server holds a scenery build for seconds:
-    // the ticks counted during the build come near those counted before it, in the same run.
+    // waiting for a tile would stop it for up to the 1.5 s request time-out; a busy machine only
+    // delays single ticks by far less.
     void loopKeepsTickingWhileBuilding()
     {
         QTemporaryDir dir;
@@ -243,19 +245,15 @@ private slots:
         game.startTimer();
         game.startRide();
         QVERIFY(!game.preview());
-        QSignalSpy ticks(game.timer(), &QTimer::timeout);
-        QTest::qWait(1000);
-        const int baseline = int(ticks.count());
-        QVERIFY(baseline > 0);
-
+        pm::test::TickGaps gaps(game.timer());
         game.setLiveEarth(true);
         QTRY_VERIFY(game.scenery().building());
         QCOMPARE(game.scenery().status(), pm::sceneryText::loading);
-        ticks.clear();
         QTest::qWait(1000);
-        const int during = int(ticks.count());
+        const qint64 longest = gaps.longest();
         QVERIFY(game.scenery().building()); // still waiting for its tiles
-        QVERIFY2(during * 2 >= baseline, qPrintable(QStringLiteral("%1 ticks during the build, %2 before").arg(during).arg(baseline)));
+        QVERIFY(gaps.count() > 0);
+        QVERIFY2(longest < 750, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
         game.setLiveEarth(false);
         QVERIFY(!game.scenery().building());
     }

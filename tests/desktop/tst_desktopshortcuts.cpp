@@ -1,4 +1,5 @@
 #include "desktop/DesktopShortcuts.h"
+#include "support/TestPython.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -111,7 +112,7 @@ private slots:
     {
         // Another client holding Ctrl+Alt+Super+O: only E is obtained, and E still works.
         QProcess holder;
-        holder.start(QStringLiteral("python3"),
+        holder.start(testPython(),
                      {QStringLiteral("-c"),
                       QStringLiteral("import sys\n"
                                      "try:\n"
@@ -127,7 +128,7 @@ private slots:
         const QByteArray line = holder.readLine().trimmed();
         if (line == "skip") {
             holder.waitForFinished();
-            QSKIP("needs python3-xlib");
+            QSKIP("needs python3-xlib (scripts/deps/test.apt) for Debian's python3");
         }
         QCOMPARE(line, QByteArray("held"));
         DesktopShortcuts keys;

@@ -4,7 +4,6 @@
 
 #include "ride/Ride.h"
 
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,14 +170,14 @@ void TestBikeAudio::previewRestartsAndRefreshKeepsTimeout()
     QVERIFY(audio.previewTimeoutRunning());
     QTest::qWait(300);
     audio.setKmh(45);
+    const int left = audio.previewTimeLeft();
+    QVERIFY2(left <= 5700, qPrintable(QString::number(left))); // running since the second Listen
     audio.refreshPreview(hopeKit());
     QCOMPARE(outputs.last().frames.last().hub, HubVoice::hope);
     QCOMPARE(audio.previewRPS(), 45 / 3.6 / (2 * M_PI * ClubBike(ClubBike::vanyon).frameGeometry().wheelRadius));
-    // refreshPreview did not restart the time-out: it ends about 6 s after the second Listen.
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(audio.previewRPS(), 0.0, 7000);
-    QVERIFY2(clock.elapsed() < 5900, qPrintable(QString::number(clock.elapsed())));
+    // refreshPreview did not restart the time-out, and the preview ends by itself.
+    QVERIFY2(audio.previewTimeLeft() <= left, qPrintable(QString::number(audio.previewTimeLeft())));
+    QTRY_COMPARE_WITH_TIMEOUT(audio.previewRPS(), 0.0, 15000);
     // Without a running preview, refresh does nothing.
     audio.refreshPreview(hopeKit());
     QVERIFY(!audio.hasOutput());

@@ -15,6 +15,12 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextToSpeech>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 
 using namespace pm;
 using namespace pm::sound;
@@ -225,96 +231,156 @@ void TestSpeech::utteranceChoice()
 
 void TestSpeech::finishedOnceForALineThatEnds()
 {
-    FakeSpeechEngine *engine = nullptr;
-    CoachSpeech speech([&engine] {
-        auto e = std::make_unique<FakeSpeechEngine>();
-        engine = e.get();
-        return e;
-    });
-    QVERIFY(!speech.hasEngine()); // made on first use
+    pm::sound::test::FakeSpeechEngines engines;
+    CoachSpeech speech(engines.factory());
     int finished = 0;
     speech.speak(*coachUtterance("Threshold.", "", 0.8, {voice("flite", "en-US", "slt")}), [&finished] { ++finished; });
-    QVERIFY(engine);
-    QCOMPARE(engine->said.size(), 1);
-    QCOMPARE(engine->said[0].text, QString("Threshold."));
-    engine->report(SpeechEngine::State::ready); // before speaking: not the end
-    engine->report(SpeechEngine::State::speaking);
-    engine->report(SpeechEngine::State::ready);
+    // The engine is made on the speech thread, not on the caller's.
+    QTRY_VERIFY(engines.engine.load());
+    FakeSpeechEngine &engine = *engines.engine;
+    QVERIFY(engines.madeOn.load() != QThread::currentThread());
+    QTRY_COMPARE(engine.said().size(), 1);
+    QCOMPARE(engine.said()[0].text, QString("Threshold."));
+    engine.report(SpeechEngine::State::ready); // before speaking: not the end
+    engine.report(SpeechEngine::State::speaking);
+    engine.report(SpeechEngine::State::ready);
     QCOMPARE(finished, 0); // posted to the main thread
     QTRY_COMPARE(finished, 1);
     // Out-of-order reports after the end change nothing.
-    engine->report(SpeechEngine::State::speaking);
-    engine->report(SpeechEngine::State::ready);
+    engine.report(SpeechEngine::State::speaking);
+    engine.report(SpeechEngine::State::ready);
     QTest::qWait(20);
     QCOMPARE(finished, 1);
     // An engine error ends a line too.
     int second = 0;
     speech.speak({"x", {}, 1, 0}, [&second] { ++second; });
-    engine->report(SpeechEngine::State::error);
+    QTRY_COMPARE(engine.said().size(), 2);
+    engine.report(SpeechEngine::State::error);
     QTRY_COMPARE(second, 1);
+    // So does a line that cannot be made from the voices listed on the speech thread.
+    int third = 0;
+    speech.speak([](const QList<SpeechVoice> &voices) { return coachUtterance("Go", "", 1, voices); }, [&third] { ++third; });
+    QTRY_COMPARE(third, 1);
+    QCOMPARE(engine.said().size(), 2);
+    QCOMPARE(engines.made.load(), 1);
 }
 
 void TestSpeech::stopAndReplacementNeverCallBack()
 {
     // No line: stop does not even make the engine.
-    int made = 0;
-    FakeSpeechEngine *engine = nullptr;
-    CoachSpeech speech([&] {
-        ++made;
-        auto e = std::make_unique<FakeSpeechEngine>();
-        engine = e.get();
-        return e;
-    });
-    speech.stop();
-    QCOMPARE(made, 0);
+    pm::sound::test::FakeSpeechEngines engines;
+    {
+        CoachSpeech idle(engines.factory());
+        idle.stop();
+    }
+    QCOMPARE(engines.made.load(), 0);
+    CoachSpeech speech(engines.factory());
     int first = 0, second = 0;
     speech.speak({"one", {}, 1, 0}, [&first] { ++first; });
-    engine->report(SpeechEngine::State::speaking);
+    QTRY_VERIFY(engines.engine.load());
+    FakeSpeechEngine &engine = *engines.engine;
+    QTRY_COMPARE(engine.said().size(), 1);
+    engine.report(SpeechEngine::State::speaking);
     speech.stop();
-    QCOMPARE(engine->stops, 1);
-    engine->report(SpeechEngine::State::ready); // the cancelled line's report
+    QTRY_COMPARE(engine.stops(), 1);
+    engine.report(SpeechEngine::State::ready); // the cancelled line's report
     speech.stop();                              // nothing left: the engine is not touched
-    QCOMPARE(engine->stops, 1);
+    QTest::qWait(20);
+    QCOMPARE(engine.stops(), 1);
     // A line that ended is replaced before its finished is delivered: never delivered.
     speech.speak({"two", {}, 1, 0}, [&first] { ++first; });
-    engine->report(SpeechEngine::State::speaking);
-    engine->report(SpeechEngine::State::ready);
+    QTRY_COMPARE(engine.said().size(), 2);
+    engine.report(SpeechEngine::State::speaking);
+    engine.report(SpeechEngine::State::ready);
     speech.speak({"three", {}, 1, 0}, [&second] { ++second; });
-    engine->report(SpeechEngine::State::speaking);
-    engine->report(SpeechEngine::State::ready);
+    QTRY_COMPARE(engine.said().size(), 3);
+    engine.report(SpeechEngine::State::speaking);
+    engine.report(SpeechEngine::State::ready);
     QTRY_COMPARE(second, 1);
     QTest::qWait(20);
     QCOMPARE(first, 0);
-    QCOMPARE(made, 1);
+    // The previous line's start, reported while the next one is already asked for, does not
+    // count as the next line's: its end comes only after its own start.
+    int fourth = 0, fifth = 0;
+    speech.speak({"four", {}, 1, 0}, [&fourth] { ++fourth; });
+    QTRY_COMPARE(engine.said().size(), 4);
+    engine.report(SpeechEngine::State::speaking); // "four" starts
+    speech.stop();
+    speech.speak({"five", {}, 1, 0}, [&fifth] { ++fifth; });
+    QTRY_COMPARE(engine.said().size(), 5);
+    engine.report(SpeechEngine::State::ready); // "four" cancelled
+    QTest::qWait(20);
+    QCOMPARE(fourth + fifth, 0);
+    engine.report(SpeechEngine::State::speaking);
+    engine.report(SpeechEngine::State::ready);
+    QTRY_COMPARE(fifth, 1);
+    QCOMPARE(fourth, 0);
+    QCOMPARE(engines.made.load(), 1);
 }
 
 namespace {
 
-// In a child process (speech-dispatcher can stall a client that asks for its voices): speaks
-// one cue through the real engines. 0: spoken to its end; 3: no engine or voice; 4: error.
+// The pid of the speech server serving this test's runtime folder; 0 when none runs.
+qint64 speechServer()
+{
+    QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 pid = QString::fromLatin1(pidFile.readAll()).trimmed().toLongLong();
+    return pid > 1 && ::kill(pid_t(pid), 0) == 0 ? pid : 0;
+}
+
+// The longest the main thread was kept from turning its event loop that any check allows while
+// the speech engine starts, lists its voices and speaks; starting speech-dispatcher alone takes
+// seconds.
+constexpr qint64 longestStallMs = 1000;
+
+// In a child process: speaks one cue through the real engines, made and spoken on the speech
+// thread, while the main thread keeps a 10 ms beat. 0: spoken to its end; 3: no engine or voice;
+// 4: error; 5: a voice of an engine the project does not ship; 6: the main thread stalled.
 int speakOnce()
 {
-    QtSpeechEngine probe;
-    const QList<SpeechVoice> voices = probe.voices();
-    if (voices.isEmpty())
-        return 3;
+    std::atomic<bool> spoke{false}, failed{false};
+    CoachSpeech speech([&spoke, &failed] {
+        auto engine = std::make_unique<QtSpeechEngine>();
+        QObject::connect(
+            engine.get(), &SpeechEngine::stateChanged, engine.get(),
+            [&spoke, &failed](SpeechEngine::State s) {
+                spoke = spoke || s == SpeechEngine::State::speaking;
+                failed = failed || s == SpeechEngine::State::error;
+            },
+            Qt::DirectConnection);
+        return engine;
+    });
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&beat, &longest] { longest = std::max(longest, beat.restart()); });
+    beat.start();
+    ticks.start(10);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 25000)
+            QTest::qWait(10);
+    };
+
+    speech.prepare();
+    waitFor([&speech] { return speech.voices().has_value(); });
+    const QList<SpeechVoice> voices = speech.voices().value_or(QList<SpeechVoice>());
     for (const SpeechVoice &v : voices)
         if (!QtSpeechEngine::shippedEngines().contains(v.id.section(u'/', 0, 0)))
             return 5;
-    CoachSpeech speech;
-    bool finished = false;
-    bool failed = false;
     const auto u = coachUtterance(spoken::speakableText("Hold 250W for 5 min"), "", 1, voices);
     if (!u)
         return 3;
+    bool finished = false;
     speech.speak(*u, [&finished] { finished = true; });
-    QObject::connect(&speech.engine(), &SpeechEngine::stateChanged,
-                     [&failed](SpeechEngine::State s) { failed = failed || s == SpeechEngine::State::error; });
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished && !failed && clock.elapsed() < 20000)
-        QTest::qWait(50);
-    return finished ? 0 : 4;
+    waitFor([&finished] { return finished; });
+    std::printf("longest stall of the main thread: %lld ms\n", longest);
+    if (longest > longestStallMs)
+        return 6;
+    return finished && spoke && !failed ? 0 : 4;
 }
 
 } // namespace
@@ -328,6 +394,12 @@ void TestSpeech::speechReachesTheEngine()
     if (!any)
         QSKIP("no speech engine plugin installed (qt6-speech-speechd-plugin with speech-dispatcher and "
               "espeak-ng, or qt6-speech-flite-plugin)");
+    // The child finds no speech server running: its client library starts one, off the main
+    // thread.
+    if (const qint64 pid = speechServer()) {
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_COMPARE(speechServer(), 0);
+    }
     // The engines speak into a private PulseAudio null sink when PulseAudio is installed.
     QProcess pulse;
     const QString noPulse = pm::sound::test::startPulse(pulse);
@@ -335,24 +407,26 @@ void TestSpeech::speechReachesTheEngine()
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--speak-once")});
     QVERIFY(child.waitForStarted());
-    const bool done = child.waitForFinished(40000);
+    const bool done = child.waitForFinished(60000);
     if (!done) {
         child.kill();
         child.waitForFinished();
     }
     // The speech server that the child's client library spawned serves this test alone.
-    QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
-    if (pidFile.open(QIODevice::ReadOnly)) {
-        const qint64 pid = QString::fromLatin1(pidFile.readAll()).trimmed().toLongLong();
-        if (pid > 1)
-            QProcess::execute(QStringLiteral("kill"), {QString::number(pid)});
-    }
+    const qint64 spawned = speechServer();
+    if (spawned)
+        ::kill(pid_t(spawned), SIGTERM);
     pulse.terminate();
     pulse.waitForFinished(3000);
     const QString log = QString::fromUtf8(child.readAll());
+    qInfo("%s", qPrintable(log.trimmed()));
     if (!done)
-        QSKIP(qPrintable("the speech engine did not answer within 40 s" + (noPulse.isEmpty() ? QString() : "; " + noPulse)));
+        QSKIP(qPrintable("the speech engine did not answer within 60 s" + (noPulse.isEmpty() ? QString() : "; " + noPulse)));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("the child crashed: " + log));
     QVERIFY2(child.exitCode() != 5, "a voice of an engine the project does not ship was offered");
+    QVERIFY2(child.exitCode() != 6, qPrintable("the main thread waited for the speech engine: " + log));
+    if (engines.contains(QStringLiteral("speechd")))
+        QVERIFY2(spawned, "the speech engine started no speech server");
     if (child.exitCode() == 3)
         QSKIP(qPrintable("the speech engines list no voices (engines: " + engines.join(", ") + ")"));
     if (child.exitCode() == 4)

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace pm;
@@ -351,12 +352,20 @@ void TestSceneView::slowFramesLeaveTheGuiThreadFree()
         ++frames;
         renderThread = QThread::currentThread() != window.thread();
     }, Qt::DirectConnection);
-    int ticks = 0;
+    // The most ticks while one frame was being drawn: waiting for every frame would allow about
+    // one; a free GUI thread gets about twelve, and a busy machine still several.
+    int most = 0;
+    int run = 0;
+    int runFrame = -1;
     double distance = 0;
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     connect(&beat, &QTimer::timeout, this, [&] {
-        ++ticks;
+        if (pacer->drawing()) {
+            run = frames.load() == runFrame ? run + 1 : 1;
+            runFrame = frames.load();
+            most = std::max(most, run);
+        }
         distance += 0.15;
         view->advanceRide(distance, 0.9f, 1, 9, 85, 0);
     });
@@ -364,9 +373,7 @@ void TestSceneView::slowFramesLeaveTheGuiThreadFree()
     QTest::qWait(2000);
     beat.stop();
     disconnect(&window, &QQuickWindow::frameSwapped, this, nullptr);
-    // About 125 ticks are due; waiting for every frame would allow one per frame, about ten. A
-    // loaded machine may miss many ticks, so the check is against the frames actually drawn.
-    QVERIFY2(ticks >= 30 && ticks >= 3 * frames.load(), qPrintable(QStringLiteral("%1 ticks, %2 frames").arg(ticks).arg(frames.load())));
+    QVERIFY2(most >= 5, qPrintable(QStringLiteral("at most %1 ticks while a frame was drawn, %2 frames").arg(most).arg(frames.load())));
     QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
     QVERIFY(pacer->heldRequests() > 0);
     // Qt Quick's threaded render loop draws the frames (the basic loop would draw them on the

@@ -1,0 +1,191 @@
+// The application as the desktop sees it: its launcher entry, the icons drawn from its logo, what
+// `cmake --install` lays out, and the icon the running program gives its window.
+
+#include "support/TestPython.h"
+#include "support/TestSupport.h"
+#include "ui/BrandLogo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+const QString id = QStringLiteral("org.rolvanter.pedalmoor");
+
+QString entryIn(const QString &folder) { return folder + u'/' + id + QStringLiteral(".desktop"); }
+
+// desktop-file-validate's complaints about an entry (errors and warnings; hints are advice);
+// empty when it has none.
+QString complaints(const QString &entry)
+{
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {QStringLiteral("--no-hints"), entry});
+    if (!validate.waitForFinished(30000))
+        return QStringLiteral("desktop-file-validate did not finish");
+    const QString out = QString::fromUtf8(validate.readAll()).trimmed();
+    return validate.exitCode() == 0 && out.isEmpty() ? QString() : out + QStringLiteral(" (exit %1)").arg(validate.exitCode());
+}
+
+// The largest difference of any channel between two images of one size, as 8-bit ARGB.
+int difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return 256;
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            most = std::max({most, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                             std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+// Finds the window of the process `pid` on the X display and prints the sizes in its
+// _NET_WM_ICON, then the 32 × 32 icon's pixels (ARGB, hexadecimal).
+const char *readWindowIcon = R"(
+import sys, time
+from Xlib import display, X
+d = display.Display()
+pid = int(sys.argv[1])
+wm_pid = d.intern_atom('_NET_WM_PID')
+wm_icon = d.intern_atom('_NET_WM_ICON')
+def windows(w):
+    for c in w.query_tree().children:
+        yield c
+        yield from windows(c)
+end = time.time() + 60
+while time.time() < end:
+    for w in windows(d.screen().root):
+        try:
+            p = w.get_full_property(wm_pid, X.AnyPropertyType)
+            icon = p and p.value[0] == pid and w.get_full_property(wm_icon, X.AnyPropertyType)
+        except Exception:
+            continue
+        if not icon:
+            continue
+        v = [x & 0xffffffff for x in icon.value]
+        i, sizes, small = 0, [], None
+        while i + 2 <= len(v):
+            width, height = v[i], v[i + 1]
+            sizes.append(width)
+            if width == 32 and height == 32:
+                small = v[i + 2:i + 2 + 32 * 32]
+            i += 2 + width * height
+        print(' '.join(str(s) for s in sizes))
+        print(' '.join('%08x' % x for x in (small or [])))
+        sys.exit(0)
+    time.sleep(0.2)
+sys.exit(2)
+)";
+
+} // namespace
+
+class TestDesktopEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryValidates()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            QSKIP("needs desktop-file-validate (desktop-file-utils, scripts/deps/test.apt)");
+        const QString entry = entryIn(pm::test::sourcePath(QStringLiteral("src/app/desktop")));
+        QVERIFY(QFile::exists(entry));
+        const QString said = complaints(entry);
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+    }
+
+    // The committed icons are the logo as the program draws it now (pm_appicons writes them).
+    void iconsAreTheLogo()
+    {
+        for (int size : pm::ui::appIconSizes()) {
+            const QString file = pm::test::sourcePath(QStringLiteral("src/app/desktop/icons/%1x%1/apps/").arg(size)) + id
+                + QStringLiteral(".png");
+            const QImage committed(file);
+            QVERIFY2(!committed.isNull(), qPrintable(file));
+            QCOMPARE(committed.size(), QSize(size, size));
+            QVERIFY2(difference(committed, pm::ui::appIconImage(size)) == 0,
+                     qPrintable(file + QStringLiteral(" is not the icon drawn now: run pm_appicons src/app/desktop/icons")));
+        }
+    }
+
+    void installLaysOutTheFiles()
+    {
+        QTemporaryDir prefix;
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(PM_CMAKE), {QStringLiteral("--install"), QStringLiteral(PM_BUILD_DIR),
+                                                 QStringLiteral("--prefix"), prefix.path()});
+        QVERIFY(install.waitForFinished(120000));
+        const QString log = QString::fromUtf8(install.readAll());
+        QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, qPrintable(log));
+
+        const QFileInfo program(prefix.filePath(QStringLiteral("bin/pedalmoor")));
+        QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(log));
+        const QString entry = entryIn(prefix.filePath(QStringLiteral("share/applications")));
+        QFile installed(entry);
+        QVERIFY2(installed.open(QIODevice::ReadOnly), qPrintable(log));
+        const QByteArray text = installed.readAll();
+        QVERIFY(text.contains("\nExec=pedalmoor\n"));
+        QVERIFY(text.contains("\nIcon=" + id.toUtf8() + "\n"));
+        if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            QVERIFY2(complaints(entry).isEmpty(), qPrintable(complaints(entry)));
+        for (int size : pm::ui::appIconSizes()) {
+            const QString icon = prefix.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size)) + id
+                + QStringLiteral(".png");
+            QCOMPARE(QImage(icon).size(), QSize(size, size));
+        }
+    }
+
+    // The running program gives its window the icon at every size, the logo's pixels among them.
+    void windowShowsTheIcon()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X11 display");
+        QString error;
+        if (!runPythonScript(QStringLiteral("import Xlib"), {}, &error))
+            QSKIP("needs python3-xlib (scripts/deps/test.apt) for Debian's python3");
+        QProcess app;
+        app.start(QStringLiteral(PEDALMOOR_BIN), {});
+        QVERIFY(app.waitForStarted());
+        QProcess reader;
+        reader.start(testPython(), {QStringLiteral("-c"), QString::fromUtf8(readWindowIcon), QString::number(app.processId())});
+        const bool read = reader.waitForFinished(90000);
+        ::kill(pid_t(app.processId()), SIGTERM);
+        if (!app.waitForFinished(20000)) {
+            app.kill();
+            app.waitForFinished();
+        }
+        QVERIFY2(read && reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+        QVERIFY(lines.size() >= 2);
+        QList<int> sizes;
+        for (const QByteArray &size : lines[0].split(' '))
+            sizes << size.toInt();
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, pm::ui::appIconSizes());
+        const QList<QByteArray> pixels = lines[1].split(' ');
+        QCOMPARE(pixels.size(), 32 * 32);
+        QImage shown(32, 32, QImage::Format_ARGB32);
+        for (int i = 0; i < pixels.size(); ++i)
+            shown.setPixel(i % 32, i / 32, pixels[i].toUInt(nullptr, 16));
+        QVERIFY(difference(shown, pm::ui::appIconImage(32)) <= 2);
+    }
+};
+
+QTEST_MAIN(TestDesktopEntry)
+#include "tst_desktop_entry.moc"
