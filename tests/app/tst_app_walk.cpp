@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -114,9 +113,6 @@ class TestAppWalk : public QObject
     {
         QDir().mkpath(path("files"));
         QFile::copy(pm::test::sourcePath("tests/socialui/data/Harbour loop.gpx"), path("files/Harbour loop.gpx"));
-        QImage logo(64, 64, QImage::Format_ARGB32);
-        logo.fill(QColor(255, 96, 36));
-        logo.save(path("files/logo.png"));
         // The desktop's web browser and file manager are recorded, not opened: the pages are
         // remote services, and no file manager runs here.
         QDir().mkpath(path("bin"));

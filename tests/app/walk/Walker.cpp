@@ -463,14 +463,6 @@ bool Walker::click(const QString &name)
     return target && click(target);
 }
 
-bool Walker::clickText(const QString &text)
-{
-    step(QStringLiteral("click \"%1\"").arg(text));
-    QQuickItem *target = withText(text);
-    // A text inside a button: the button takes the click where the text is.
-    return target && click(target);
-}
-
 void Walker::type(const QString &name, const QString &text)
 {
     step(QStringLiteral("type into %1").arg(name));

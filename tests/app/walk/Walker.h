@@ -86,7 +86,6 @@ public:
     QQuickItem *withText(const QString &text, QQuickItem *root = nullptr, int timeoutMs = 5000);
     bool click(QQuickItem *target);
     bool click(const QString &name);
-    bool clickText(const QString &text);
     void type(const QString &name, const QString &text);
     // Types the text, key by key, into the window's focused item.
     void typeText(const QString &text);
