@@ -13,9 +13,10 @@ endif()
 
 option(PM_UNITY_BUILD "Compile the library targets as unity builds" ON)
 
-# True when folder NAME is part of this build (see PM_FOLDERS).
+# True when folder NAME is part of this build (see PM_FOLDERS). The base helpers and the test
+# support are always built: every folder uses them.
 function(pm_folder_enabled name out)
-  if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support")
+  if(PM_FOLDERS STREQUAL "" OR name IN_LIST PM_FOLDERS OR name STREQUAL "support" OR name STREQUAL "base")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)

@@ -1,9 +1,11 @@
 #include "app/PreviewImages.h"
 
 #include "app/Game.h"
+#include "base/AtomicFile.h"
 #include "devices/UptimeClock.h"
 #include "scene/gl/RideSceneView.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -19,7 +21,6 @@
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QSurfaceFormat>
 #include <QTimer>
 
@@ -89,18 +90,16 @@ void makePreviewFolder(const QString &folder)
 
 void writePreviewImage(const QImage &image, const QString &path, const char *format, int quality)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PreviewError(QStringLiteral("The file “%1” could not be written: %2").arg(path, file.errorString()));
-    QImageWriter writer(&file, format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly); // a QBuffer over a byte array always opens
+    QImageWriter writer(&buffer, format);
     if (quality >= 0)
         writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!writer.write(image))
         throw PreviewError(QStringLiteral("The image “%1” could not be encoded: %2").arg(path, writer.errorString()));
-    }
-    if (!file.commit())
-        throw PreviewError(QStringLiteral("The file “%1” could not be written: %2").arg(path, file.errorString()));
+    if (const auto failure = AtomicFile::write(path, bytes))
+        throw PreviewError(QStringLiteral("The file “%1” could not be written: %2").arg(path, *failure));
 }
 
 bool isBlankImage(const QImage &image)

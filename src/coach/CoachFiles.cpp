@@ -1,7 +1,9 @@
 #include "coach/CoachFiles.h"
 
+#include "base/AtomicFile.h"
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -47,18 +49,7 @@ bool isPrivateDirectory(const QString &path)
 
 bool writePrivateFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !AtomicFile::write(path, bytes, AtomicFile::Access::ownerOnly);
 }
 
 } // namespace pm::coach

@@ -16,7 +16,8 @@ bool makePrivatePath(const QString &path);
 // exactly 0700.
 bool isPrivateDirectory(const QString &path);
 
-// Writes `bytes` to `path` atomically (temporary file, then rename) with mode 0600.
+// Writes `bytes` to `path` atomically (AtomicFile) with mode 0600; false, and the old file
+// unchanged, when it could not be written whole.
 bool writePrivateFile(const QString &path, const QByteArray &bytes);
 
 } // namespace pm::coach

@@ -4,8 +4,6 @@
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
 
-#include <QThread>
-
 namespace pm::earth {
 
 // ---------------------------------------------------------------- the list
@@ -85,11 +83,7 @@ void RealLifeRoutes::setSelectedID(const QString &id)
 
 RealLifePane::RealLifePane(QObject *parent) : QObject(parent) {}
 
-RealLifePane::~RealLifePane()
-{
-    if (m_importing)
-        m_importing->cancel();
-}
+RealLifePane::~RealLifePane() = default;
 
 void RealLifePane::setSession(EarthSession *session)
 {
@@ -159,20 +153,14 @@ void RealLifePane::loadRoutes()
         addStored({});
         return;
     }
-    // The store reads every route file: a worker reads them, the list takes them on this thread.
-    // A pane that is gone by then takes nothing (the connection dies with it).
-    const StoredRoutes list = storedRoutes ? storedRoutes : [] { return RealTrackStore::shared().list(); };
-    auto stored = std::make_shared<std::vector<std::shared_ptr<const RealTrack>>>();
-    QThread *thread = QThread::create([list, stored] {
-        try {
-            *stored = list();
-        } catch (...) {
-            stored->clear(); // unreadable routes are left out; the list load itself cannot fail
-        }
+    // The store reads every route file: the pane's worker reads them, the list takes them on this
+    // thread. A pane that is gone by then takes nothing.
+    const StoredRoutes list = storedRoutes ? storedRoutes
+                                           : [](const JobCancel &) { return RealTrackStore::shared().list(); };
+    m_jobs.post(list, [this](JobOutcome<std::vector<std::shared_ptr<const RealTrack>>> stored) {
+        // The store leaves unreadable routes out; a list that failed as a whole adds nothing.
+        addStored(stored.value.value_or(std::vector<std::shared_ptr<const RealTrack>>{}));
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, stored] { addStored(*stored); });
-    thread->start();
 }
 
 void RealLifePane::addStored(const std::vector<std::shared_ptr<const RealTrack>> &stored)
@@ -196,38 +184,20 @@ void RealLifePane::run(Work work)
     setBusy(true);
     setMessage(std::nullopt);
     const bool store = m_session && !m_session->previewOnly();
-    ImportCancel cancel;
-    m_importing = cancel;
-    struct Outcome {
-        std::shared_ptr<const RealTrack> track;
-        QString error;
-        bool cancelled = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    QThread *thread = QThread::create([work = std::move(work), cancel, store, outcome] {
-        try {
+    // A job cancelled (the pane went) delivers nothing.
+    m_jobs.post(
+        [work = std::move(work), store](const JobCancel &cancel) {
             auto track = work(cancel);
             if (cancel.isCancelled())
                 throw TrackCancelledException();
-            if (store)
+            if (store && track)
                 RealTrackStore::shared().save(*track);
-            outcome->track = std::move(track);
-        } catch (const TrackCancelledException &) {
-            outcome->cancelled = true;
-        } catch (const std::exception &e) {
-            outcome->error = routeFailureMessage(e);
-        }
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, outcome, cancel] {
-        if (cancel.isCancelled() || outcome->cancelled) {
-            setBusy(false);
-            return;
-        }
-        m_importing.reset();
-        finishJob(outcome->track, outcome->error, !outcome->track);
-    });
-    thread->start();
+            return track;
+        },
+        [this](JobOutcome<std::shared_ptr<const RealTrack>> outcome) {
+            const auto track = outcome.value.value_or(nullptr);
+            finishJob(track, outcome.error ? routeFailureMessage(outcome.error) : QString(), !track);
+        });
 }
 
 void RealLifePane::finishJob(std::shared_ptr<const RealTrack> track, const QString &error, bool failed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/BackgroundJobs.h"
 #include "earth/EarthSession.h"
 #include "earth/TrackMapView.h"
 #include "reallife/GPXTrackLoading.h"
@@ -95,8 +96,9 @@ public:
     // Fills the list (called when the pane is shown): the current route is selected at once; the
     // stored routes are read off the interface thread and join the list when they arrive.
     Q_INVOKABLE void loadRoutes();
-    // Reads the stored routes (tests replace the store); called off the interface thread.
-    using StoredRoutes = std::function<std::vector<std::shared_ptr<const RealTrack>>()>;
+    // Reads the stored routes (tests replace the store); called off the interface thread, with
+    // the flag that is raised when the pane goes.
+    using StoredRoutes = std::function<std::vector<std::shared_ptr<const RealTrack>>(const JobCancel &cancel)>;
     StoredRoutes storedRoutes;
     Q_INVOKABLE void trySample();
     // The file the rider chose in the file dialog.
@@ -143,7 +145,8 @@ private:
     std::optional<QString> m_message;
     bool m_confirm = false;
     bool m_targeted = false;
-    std::optional<ImportCancel> m_importing;
+    // Last: the jobs end (and are joined) before anything else of the pane goes.
+    BackgroundJobs m_jobs{QStringLiteral("real life routes")};
 };
 
 } // namespace pm::earth

@@ -1,11 +1,11 @@
 #include "library/LibraryFiles.h"
 
+#include "base/AtomicFile.h"
 #include "library/LibraryError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace pm {
@@ -33,21 +33,9 @@ void ensureFolder(const QString &folder)
 
 void writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw LibraryError::writeFailed(path, file.errorString());
-    if (ownerOnly && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw LibraryError::writeFailed(path, reason);
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw LibraryError::writeFailed(path, reason);
-    }
-    if (!file.commit())
-        throw LibraryError::writeFailed(path, file.errorString());
+    if (const auto failure = AtomicFile::write(path, bytes, ownerOnly ? AtomicFile::Access::ownerOnly
+                                                                      : AtomicFile::Access::asCreated))
+        throw LibraryError::writeFailed(path, *failure);
 }
 
 QByteArray readAll(const QString &path)

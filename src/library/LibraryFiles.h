@@ -14,9 +14,9 @@ QString dataFolder();
 // Creates `folder` (mode 0700) and any missing parents; throws LibraryError (folderFailed).
 void ensureFolder(const QString &folder);
 
-// Writes the whole file atomically: a temporary file beside it that then replaces it. With
-// `ownerOnly` the temporary file is made 0600 before it is renamed into place, whatever the
-// umask. Throws LibraryError (writeFailed); an older file of the same name stays whole.
+// Writes the whole file atomically (AtomicFile): a temporary file beside it that then replaces it.
+// With `ownerOnly` the temporary file is made 0600 before its first byte, whatever the umask.
+// Throws LibraryError (writeFailed) with the reason; an older file of the same name stays whole.
 void writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly);
 
 // Reads a whole file; throws LibraryError (readFailed).

@@ -40,4 +40,15 @@ QString routeFailureMessage(const std::exception &failure)
     return QString::fromUtf8(failure.what());
 }
 
+QString routeFailureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return routeFailureMessage(e);
+    } catch (...) {
+        return realTrackErrorMessage(RealTrackError::storage);
+    }
+}
+
 } // namespace pm

@@ -44,5 +44,8 @@ public:
 
 // The rider's text for a failed route job: the route or file message, else the exception's own.
 QString routeFailureMessage(const std::exception &failure);
+// The same for what a background job threw; anything that is not a standard exception reads as
+// the storage error.
+QString routeFailureMessage(const std::exception_ptr &failure);
 
 } // namespace pm

@@ -1,5 +1,6 @@
 #include "reallife/RealTrackStore.h"
 
+#include "base/AtomicFile.h"
 #include "reallife/BinaryPropertyList.h"
 #include "reallife/RealTrackError.h"
 #include "ride/NameOrder.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -297,21 +297,9 @@ void RealTrackStore::save(const RealTrack &track) const
         throw RealTrackException(RealTrackError::storage);
     makeFolders(m_directory);
     const QByteArray bytes = encode(track);
-    const QString path = pathFor(track.id());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TrackFileException(file.errorString());
-    // Narrow the temporary file before any byte is written, so the route never lies open.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        throw TrackFileException(error);
-    }
-    if (!file.commit())
-        throw TrackFileException(file.errorString());
-    if (::chmod(QFile::encodeName(path).constData(), 0600) != 0)
-        throw TrackFileException(errnoText(errno));
+    // 0600 from before the first byte, so the route never lies open.
+    if (const auto failure = AtomicFile::write(pathFor(track.id()), bytes, AtomicFile::Access::ownerOnly))
+        throw TrackFileException(*failure);
 }
 
 void RealTrackStore::remove(const QString &id) const

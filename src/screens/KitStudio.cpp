@@ -78,8 +78,7 @@ std::optional<QByteArray> KitStudio::still(const RiderKit &kit, const QString &v
     // Straight to PNG: any lossless path from the rendered pixels will do.
     QByteArray png;
     QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "PNG") || png.isEmpty())
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || png.isEmpty())
         return std::nullopt;
     return png;
 }

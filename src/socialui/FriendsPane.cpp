@@ -7,8 +7,6 @@
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
 
-#include <QThread>
-
 namespace pm {
 
 namespace {
@@ -129,33 +127,37 @@ void FriendsPane::addTracks(const RouteList &routes)
 
 void FriendsPane::loadRoutes()
 {
-    const int load = ++m_routeLoad;
+    // A newer load makes an older one stale: it delivers nothing.
+    m_routeLoad.cancel();
     const bool previewOnly = m_previewOnly && m_previewOnly();
-    auto found = std::make_shared<RouteList>();
-    QThread *worker = QThread::create([previewOnly, found] {
-        if (!previewOnly) {
-            for (const auto &route : RealTrackStore::shared().list())
-                found->append(route);
-        }
-        try {
-            auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
-            if (std::none_of(found->begin(), found->end(), [&](const auto &t) { return t->id() == sample->id(); }))
-                found->append(std::move(sample));
-        } catch (const RealTrackException &) {
-        } catch (const TrackFileException &) {
-        }
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &QThread::finished, this, [this, load, found] {
-        if (load != m_routeLoad || m_watched.isEmpty())
-            return;
-        RouteList candidates;
-        if (const RideWorld current = m_world(); current.isRoute())
-            candidates.append(current.track());
-        candidates.append(*found);
-        addTracks(candidates);
-    });
-    worker->start();
+    const StoredRoutes stored = storedRoutes ? storedRoutes : [](const JobCancel &) {
+        RouteList routes;
+        for (const auto &route : RealTrackStore::shared().list())
+            routes.append(route);
+        return routes;
+    };
+    m_routeLoad = m_jobs.post(
+        [previewOnly, stored](const JobCancel &cancel) {
+            RouteList found = previewOnly ? RouteList() : stored(cancel);
+            try {
+                auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+                if (std::none_of(found.begin(), found.end(), [&](const auto &t) { return t->id() == sample->id(); }))
+                    found.append(std::move(sample));
+            } catch (const RealTrackException &) {
+            } catch (const TrackFileException &) {
+            }
+            return found;
+        },
+        [this](JobOutcome<RouteList> found) {
+            if (m_watched.isEmpty())
+                return;
+            RouteList candidates;
+            if (const RideWorld current = m_world(); current.isRoute())
+                candidates.append(current.track());
+            // A store that failed as a whole adds no routes.
+            candidates.append(found.value.value_or(RouteList()));
+            addTracks(candidates);
+        });
 }
 
 void FriendsPane::setPage(const SocialPage &page)

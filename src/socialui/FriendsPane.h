@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/BackgroundJobs.h"
 #include "ride/RideWorld.h"
 #include "social/RideJoin.h"
 #include "social/SocialPage.h"
@@ -85,6 +86,10 @@ public:
     double now() const { return m_now; }
     // The ride session changed (input, mode, sheet, a ride started or ended).
     void sessionChanged();
+    // Reads the saved routes (tests replace the store); called off the interface thread, with the
+    // flag that is raised when the load is replaced or the pane goes.
+    using StoredRoutes = std::function<RouteList(const JobCancel &cancel)>;
+    StoredRoutes storedRoutes;
 
     Q_INVOKABLE void openOverview();
     Q_INVOKABLE void openPlan(const QString &username = QString());
@@ -120,7 +125,7 @@ private:
     HeldSession m_heldSession;
     DetailSession *m_session;
     std::function<bool()> m_previewOnly;
-    int m_routeLoad = 0;
+    JobCancel m_routeLoad;
     bool m_active = false;
     SocialPage m_page;
     RouteList m_tracks;
@@ -135,6 +140,8 @@ private:
     std::unique_ptr<RidePlanner> m_planner;
     std::unique_ptr<RideDetail> m_detail;
     QTimer m_timer;
+    // Last: the jobs end (and are joined) before anything else of the pane goes.
+    BackgroundJobs m_jobs{QStringLiteral("friends routes")};
 };
 
 } // namespace pm

@@ -6,9 +6,6 @@
 #include "reallife/RealTrackStore.h"
 #include "socialui/SocialUiTexts.h"
 
-#include <QPointer>
-#include <QThread>
-
 namespace pm {
 
 ImportSocialRoute::ImportSocialRoute(std::optional<QString> expectedID, bool preview, Handler onImport, QObject *parent)
@@ -46,40 +43,32 @@ void ImportSocialRoute::importFile(const QUrl &url)
         return;
     m_busy = true;
     emit changed();
-    struct Outcome {
-        std::shared_ptr<const RealTrack> route;
-        QString error;
-    };
-    auto outcome = std::make_shared<Outcome>();
     const bool save = !m_preview;
-    QThread *worker = QThread::create([url, expected = m_expectedID, save, outcome] {
-        try {
-            const Match match = matchRoute(loadGPXTrack(url, false), expected);
-            if (const QString *message = std::get_if<QString>(&match)) {
-                outcome->error = *message;
-                return;
+    const Load read = load ? load : [](const QUrl &file, const JobCancel &cancel) {
+        TrackImportOptions options;
+        options.cancel = cancel;
+        return loadGPXTrack(file, false, options);
+    };
+    m_jobs.post(
+        [url, expected = m_expectedID, save, read](const JobCancel &cancel) {
+            Match match = matchRoute(read(url, cancel), expected);
+            if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match); route && save)
+                RealTrackStore::shared().save(**route);
+            return match;
+        },
+        [this](JobOutcome<Match> outcome) {
+            // A failed read, check or save is the failure's message.
+            const Match match = outcome.value ? std::move(*outcome.value) : Match(routeFailureMessage(outcome.error));
+            if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match)) {
+                if (m_onImport)
+                    m_onImport(*route);
+            } else {
+                m_error = std::get<QString>(match);
             }
-            auto route = std::get<std::shared_ptr<const RealTrack>>(match);
-            if (save)
-                RealTrackStore::shared().save(*route);
-            outcome->route = std::move(route);
-        } catch (const std::exception &e) {
-            outcome->error = routeFailureMessage(e);
-        }
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &QThread::finished, this, [this, outcome] {
-        if (outcome->route) {
-            if (m_onImport)
-                m_onImport(outcome->route);
-        } else {
-            m_error = outcome->error;
-        }
-        m_busy = false;
-        emit changed();
-        emit finished();
-    });
-    worker->start();
+            m_busy = false;
+            emit changed();
+            emit finished();
+        });
 }
 
 void ImportSocialRoute::dismissError()

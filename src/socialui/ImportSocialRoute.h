@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BackgroundJobs.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -47,6 +49,11 @@ public:
     // route. Ask for the original GPX and try again.".
     static Match matchRoute(const std::shared_ptr<const RealTrack> &route, const std::optional<QString> &expectedID);
 
+    // Reads a route from a GPX file (tests replace it); called off the interface thread, with the
+    // flag that is raised when the control goes.
+    using Load = std::function<std::shared_ptr<const RealTrack>(const QUrl &file, const JobCancel &cancel)>;
+    Load load;
+
     // The file chosen in the file dialog; ignored while an import runs or for an empty URL.
     Q_INVOKABLE void importFile(const QUrl &url);
     // The alert was dismissed.
@@ -63,6 +70,8 @@ private:
     Handler m_onImport;
     bool m_busy = false;
     std::optional<QString> m_error;
+    // Last: the import ends (and is joined) before anything else of the control goes.
+    BackgroundJobs m_jobs{QStringLiteral("route import")};
 };
 
 } // namespace pm

@@ -1,11 +1,12 @@
 #include "strava/UploadReceipt.h"
 
+#include "base/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -72,13 +73,7 @@ QString UploadReceipt::write(const QString &folder, const QUuid &ride) const
     const QString path = filePath(folder, ride);
     if (path.isEmpty())
         return QCoreApplication::translate("UploadReceipt", "No data folder for the receipt.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(toJson());
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return AtomicFile::write(path, toJson()).value_or(QString());
 }
 
 RideExportKind uploadKind(const std::optional<UploadReceipt> &receipt, bool includeRoute, const RideSummary &ride)

@@ -18,10 +18,15 @@
 #include <QFile>
 #include <QMap>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
 
 using namespace pm::app;
 using namespace pm::app::test;
@@ -638,6 +643,62 @@ private slots:
         game.startRide();
         QCOMPARE(game.problemText(), shown);
         delete pedal;
+    }
+
+    // A rider saved on a full disk (here: a file size limit below the library's size, in a child
+    // process that ignores SIGXFSZ) says the changes were not saved and leaves the old library
+    // whole: the next start reads it and may write it.
+    void fullDiskKeepsTheLibrary()
+    {
+        const QString childFolder = qEnvironmentVariable("PM_TEST_FULL_DISK_LIBRARY");
+        if (!childFolder.isEmpty()) {
+            GameRig rig([&](GameServices &s) { s.libraryFolder = childFolder; });
+            Game &game = *rig.game;
+            QVERIFY(game.canWrite());
+            pm::Rider rider = game.activeRider();
+            rider.name = QStringLiteral("Renamed");
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(QFileInfo(QDir(childFolder).filePath("library.json")).size() / 2), RLIM_INFINITY};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            game.saveRider(rider);
+            std::printf("PROBLEM:%s\n", game.problemText().toUtf8().constData());
+            std::fflush(stdout);
+            return;
+        }
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Rolvanter");
+        {
+            GameRig rig([&](GameServices &s) { s.libraryFolder = folder; });
+            pm::Rider rider = rig.game->activeRider();
+            rider.name = QStringLiteral("Original");
+            rig.game->saveRider(rider);
+            QVERIFY2(!rig.game->problem(), qPrintable(rig.game->problemText()));
+        }
+        const QString file = QDir(folder).filePath("library.json");
+        const QByteArray old = readFile(file);
+        QVERIFY(old.contains("Original"));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PM_TEST_FULL_DISK_LIBRARY", folder);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"fullDiskKeepsTheLibrary"});
+        QVERIFY(child.waitForFinished(180000));
+        const QByteArray out = child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, out.constData());
+        const qsizetype at = out.indexOf("PROBLEM:");
+        QVERIFY2(at >= 0, out.constData());
+        const QString problem = QString::fromUtf8(out.mid(at + 8).split('\n').first());
+        QCOMPARE(problem, texts::persistFailed()
+                              + pm::LibraryError::writeFailed(file, QStringLiteral("File too large")).message());
+        QCOMPARE(readFile(file), old);
+
+        GameRig next([&](GameServices &s) { s.libraryFolder = folder; });
+        QVERIFY2(!next.game->problem(), qPrintable(next.game->problemText()));
+        QVERIFY(next.game->canWrite());
+        QCOMPARE(next.game->activeRider().name, QStringLiteral("Original"));
     }
 
     void drafting_data()

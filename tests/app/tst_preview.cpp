@@ -13,6 +13,8 @@
 #include "ride/RideWorld.h"
 #include "ui/Fonts.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -342,6 +344,53 @@ private slots:
         options.renderScene = scene.render();
         QVERIFY_THROWS_EXCEPTION(PreviewError, renderWorldPreviews(tmp.path(), options));
         QCOMPARE(filesIn(tmp.path()), sorted(expected));
+    }
+
+    // An image that cannot be written whole (a full disk; here a file size limit of 2 KiB) is
+    // reported and the old file stays byte for byte; small (below the 16 KiB a buffered device
+    // holds back until it is closed) and large images.
+    void fullDiskKeepsTheOldImage_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("minBytes");
+        QTest::addColumn<int>("maxBytes");
+        QTest::newRow("small") << 40 << 2048 << 16384;
+        QTest::newRow("large") << 400 << 16384 << 100000000;
+    }
+    void fullDiskKeepsTheOldImage()
+    {
+        QFETCH(int, side);
+        QFETCH(int, minBytes);
+        QFETCH(int, maxBytes);
+        QImage image(side, side, QImage::Format_ARGB32);
+        quint32 noise = 1;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                image.setPixel(x, y, (noise = noise * 1664525u + 1013904223u) | 0xff000000u);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("vuraz.png");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old image");
+        old.close();
+
+        const QByteArray said = pm::test::underFileSizeLimit(2048, [&]() -> QByteArray {
+            try {
+                writePreviewImage(image, path, "png");
+                return "written";
+            } catch (const PreviewError &e) {
+                return e.text().toUtf8();
+            }
+        });
+        QCOMPARE(said, ("The file “" + path + "” could not be written: File too large").toUtf8());
+        QCOMPARE(filesIn(tmp.path()), QStringList{"vuraz.png"});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old image"));
+        old.close();
+
+        writePreviewImage(image, path, "png"); // without the limit
+        QVERIFY(QFileInfo(path).size() > minBytes);
+        QVERIFY(QFileInfo(path).size() < maxBytes);
     }
 
     void blankRenderFails()

@@ -1,6 +1,8 @@
 #include "coach/CoachFiles.h"
 #include "coach/TrainerBridge.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,6 +146,58 @@ private slots:
         QCOMPARE(bridge.write(sampleFrame(5)), TrainerBridge::WriteError::none);
         QCOMPARE(bridge.write(sampleFrame(qQNaN())), TrainerBridge::WriteError::encoding);
         QCOMPARE(CoachFrame::decode(readAll(bridge.framePath()))->time, 5.0);
+    }
+
+    // A file that cannot be written whole (a full disk; here a file size limit below the payload)
+    // is reported and the old one stays byte for byte: the snapshot, the cue, the designer's
+    // marker, and a large private file.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("snapshot") << "now.json";
+        QTest::newRow("cue") << "cue.json";
+        QTest::newRow("designer marker") << "active";
+        QTest::newRow("large private file") << "large";
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, file);
+        const TrainerBridge bridge = bridgeIn(base + "/Trainer");
+        QVERIFY(makePrivatePath(bridge.directory) && makePrivatePath(bridge.designer.directory));
+        const CoachFrame frame = sampleFrame(7);
+        const CoachCue cue{rideID, 7, "Hold 200 W for the next minute."};
+        const QUuid nonce = QUuid::createUuid();
+        const QByteArray large(100000, 'x');
+        const QString path = file == "now.json" ? bridge.framePath()
+                             : file == "cue.json" ? bridge.cuePath()
+                             : file == "active" ? bridge.designer.markerPath()
+                                                : bridge.directory + "/large";
+        const qsizetype size = file == "now.json" ? frame.encode().size()
+                               : file == "cue.json" ? cue.encode().size()
+                               : file == "active" ? 36 : large.size();
+        const auto write = [&]() -> bool {
+            if (file == "now.json")
+                return bridge.write(frame) == TrainerBridge::WriteError::none;
+            if (file == "cue.json")
+                return bridge.writeCue(cue);
+            if (file == "active")
+                return bridge.designer.publish(nonce) == DesignerBridge::PublishError::none;
+            return writePrivateFile(path, large);
+        };
+        const QByteArray old = "old";
+        QVERIFY(writeRaw(path, old));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+
+        const QByteArray said = pm::test::underFileSizeLimit(size / 2, [&]() -> QByteArray {
+            return write() ? "written" : "failed";
+        });
+        QCOMPARE(said, QByteArray("failed"));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        QVERIFY(write()); // without the limit
+        QCOMPARE(readAll(path).size(), size);
+        QCOMPARE(modeOf(path), 0600);
     }
 
     void take_data()

@@ -741,7 +741,7 @@ Window {
         session->current = RideWorld::route(reversed);
         RealLifePane pane;
         pane.setSession(session.get());
-        pane.storedRoutes = [&] {
+        pane.storedRoutes = [&](const JobCancel &) {
             reader = QThread::currentThread();
             // A store that answers only when the test lets it (or gives up long after).
             if (!answer.tryAcquire(1, 30000))
@@ -774,21 +774,71 @@ Window {
         QCOMPARE(pane.selected()->id(), reversed->id());
         QVERIFY(pane.routes()->data(pane.routes()->index(1), RealLifeRoutes::CurrentRole).toBool());
 
-        // A pane that goes away while the store reads takes nothing and leaves nothing behind.
-        auto gone = std::make_unique<RealLifePane>();
-        gone->setSession(session.get());
-        std::atomic<bool> read = false;
-        gone->storedRoutes = [&] {
-            answer.tryAcquire(1, 30000);
-            std::vector<std::shared_ptr<const RealTrack>> out{sample};
-            read = true;
-            return out;
+    }
+
+    // The pane goes (the sheet closes, the application quits) while its job runs: the job is
+    // cancelled, the pane waits for it to return (the thread is joined, nothing of it outlives
+    // the pane and the route store), and nothing is delivered to the gone pane.
+    void paneGoneWhileAJobRuns_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("reading the stored routes") << false;
+        QTest::newRow("importing a route") << true;
+    }
+    void paneGoneWhileAJobRuns()
+    {
+        QFETCH(bool, import);
+        const auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+        QSemaphore started;
+        std::atomic<bool> ended = false;
+        const auto untilCancelled = [&](const JobCancel &cancel) {
+            started.release();
+            while (!cancel.isCancelled())
+                QThread::yieldCurrentThread();
+            ended = true;
         };
-        gone->loadRoutes();
-        gone.reset();
-        answer.release();
-        QTRY_VERIFY(read);
-        QTest::qWait(50);
+        auto *pane = new RealLifePane;
+        pane->setSession(session.get());
+        int delivered = 0;
+        connect(pane, &RealLifePane::listChanged, this, [&] { ++delivered; });
+        connect(pane, &RealLifePane::jobFinished, this, [&] { ++delivered; });
+        pane->storedRoutes = [&](const JobCancel &cancel) {
+            untilCancelled(cancel);
+            return std::vector<std::shared_ptr<const RealTrack>>{sample};
+        };
+        if (import) {
+            pane->run([&](const ImportCancel &cancel) {
+                untilCancelled(cancel);
+                return sample;
+            });
+        } else {
+            pane->loadRoutes();
+        }
+        started.acquire();
+        delete pane;
+        QVERIFY(ended);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(delivered, 0);
+    }
+
+    // A job that throws something other than a standard exception fails the job with a message;
+    // the pane takes its next job.
+    void jobThatThrowsFails()
+    {
+        RealLifePane pane;
+        pane.setSession(session.get());
+        QSignalSpy finished(&pane, &RealLifePane::jobFinished);
+        pane.run([](const ImportCancel &) -> std::shared_ptr<const RealTrack> { throw 42; });
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(pane.hasMessage());
+        QCOMPARE(pane.message(), realTrackErrorMessage(RealTrackError::storage));
+        QVERIFY(!pane.busy());
+        const auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
+        pane.run([&](const ImportCancel &) { return sample; });
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(!pane.hasMessage());
+        QCOMPARE(pane.selected()->id(), sample->id());
     }
 
     // Streets on the route map: one path, each line from its first point; a one-point line only

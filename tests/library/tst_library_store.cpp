@@ -3,6 +3,7 @@
 #include "library/fit/ActivityFiles.h"
 
 #include "LibraryTestData.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include "reallife/RealTrack.h"
@@ -429,6 +430,66 @@ private slots:
         QCOMPARE(other.ghosts, ghostsBefore);
         QVERIFY(QFileInfo::exists(Library::samplesURL(third.id, broken.path())));
         QVERIFY(!QFileInfo::exists(filesIn(broken.path()).path(third.id, RideExportKind::virtualRide)));
+    }
+
+    // A file that cannot be written whole (a full disk; here a file size limit of 2 KiB) is
+    // reported and the old file stays byte for byte: the library, a ride's sample log and its FIT
+    // file, each small (below the 16 KiB a buffered device holds back until it is closed) and large.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("size"); // history entries of the library, seconds of the ride
+        QTest::addColumn<int>("minBytes");
+        QTest::addColumn<int>("maxBytes");
+        for (const QString file : {"library", "samples", "fit"}) {
+            const bool library = file == "library";
+            QTest::addRow("%s, small", qPrintable(file)) << file << (library ? 20 : 150) << 2048 << 16384;
+            QTest::addRow("%s, large", qPrintable(file)) << file << (library ? 300 : 3000) << 16384 << 10000000;
+        }
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, size);
+        QFETCH(int, minBytes);
+        QFETCH(int, maxBytes);
+        QTemporaryDir dir;
+        const ActivityFiles files = filesIn(dir.path());
+        Library library = fixtureLibrary();
+        const QList<RidePoint> samples = test::steadySamples(file == "library" ? 60 : size, 10);
+        const RideSummary ride = dunesRide(samples);
+        for (int i = 0; file == "library" && i < size; ++i)
+            library.history.append(test::summaryFor(samples, riderId, now - 86400 - i));
+        const QString path = file == "library" ? Library::fileURL(dir.path())
+                             : file == "samples" ? Library::samplesURL(ride.id, dir.path())
+                                                 : files.path(ride.id, RideExportKind::virtualRide);
+        const auto write = [&] {
+            if (file == "library")
+                library.save(dir.path());
+            else if (file == "samples")
+                Library::writeSamples(ride.id, samples, dir.path());
+            else
+                files.write(ride, samples, nullptr, RideExportKind::virtualRide);
+        };
+        const QByteArray old = "the old file, a little over one hundred bytes long, which no write below may change or cut short";
+        put(path, old);
+
+        const QByteArray said = test::underFileSizeLimit(2048, [&]() -> QByteArray {
+            try {
+                write();
+                return "written";
+            } catch (const LibraryError &e) {
+                return e.message().toUtf8();
+            }
+        });
+        QCOMPARE(said, LibraryError::writeFailed(path, "File too large").message().toUtf8());
+        QCOMPARE(contents(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        // Without the limit the same write succeeds; its size is the one the row is about.
+        write();
+        QVERIFY(contents(path).size() > minBytes);
+        QVERIFY(contents(path).size() < maxBytes);
     }
 
     void fitFailureKeepsTheRide()

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/FileSizeLimit.h"
 #include "support/TestPython.h"
 
 #include <algorithm>
@@ -274,6 +275,8 @@ private slots:
     void init();
     void sharedStoreFolder();
     void saveAndLoad();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void writtenFilesReadByPlistlib_data();
     void writtenFilesReadByPlistlib();
     void writtenFilesReadByLibplist_data();
@@ -345,6 +348,46 @@ void TestRealTrackStore::saveAndLoad()
     // Saving again replaces the file.
     m_store->save(*route(1, QStringLiteral("Renamed")));
     QCOMPARE(m_store->load(track->id())->name(), QStringLiteral("Renamed"));
+}
+
+// A route file that cannot be written whole (a full disk; here a file size limit of 2 KiB) is
+// reported and the old file stays byte for byte; small (below the 16 KiB a buffered device holds
+// back until it is closed) and large routes.
+void TestRealTrackStore::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("minBytes");
+    QTest::addColumn<int>("maxBytes");
+    QTest::newRow("small") << 300 << 2048 << 16384;
+    QTest::newRow("large") << 3000 << 16384 << 4000000;
+}
+
+void TestRealTrackStore::fullDiskKeepsTheOldFile()
+{
+    QFETCH(int, samples);
+    QFETCH(int, minBytes);
+    QFETCH(int, maxBytes);
+    const auto track = route(3, QStringLiteral("Long"), samples);
+    m_store->save(*route(3, QStringLiteral("Old"), 30));
+    const QByteArray old = readAll(path(track->id()));
+    QVERIFY(!old.isEmpty());
+
+    const QByteArray said = test::underFileSizeLimit(2048, [&]() -> QByteArray {
+        try {
+            m_store->save(*track);
+            return "written";
+        } catch (const TrackFileException &e) {
+            return e.message().toUtf8();
+        }
+    });
+    QCOMPARE(said, TrackFileException(QStringLiteral("File too large")).message().toUtf8());
+    QCOMPARE(readAll(path(track->id())), old);
+    QCOMPARE(m_store->load(track->id())->name(), QStringLiteral("Old"));
+    QCOMPARE(QDir(m_store->directory()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    m_store->save(*track); // without the limit
+    QVERIFY(readAll(path(track->id())).size() > minBytes);
+    QVERIFY(readAll(path(track->id())).size() < maxBytes);
 }
 
 void TestRealTrackStore::writtenFilesReadByPlistlib_data()

@@ -16,10 +16,15 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
+#include <stdexcept>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
@@ -191,6 +196,49 @@ private slots:
         QTRY_COMPARE(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4"}));
         QCOMPARE(m_quick.text("friendsHandle"), QString("@crew"));
         shot("friends-overview");
+    }
+
+    // Another friends pane on the signed-in account, whose saved-route reads are held: a store
+    // that throws fails only its load (the pane's next load reads the routes); a pane that goes
+    // (the application quits) while it reads cancels the read and waits for it to return.
+    void paneGoneWhileRoutesLoad()
+    {
+        const auto make = [this] {
+            return new FriendsPane(m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
+                                   [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session);
+        };
+        FriendsPane *pane = make();
+        std::atomic<int> reads = 0;
+        pane->storedRoutes = [&](const JobCancel &) -> RouteList {
+            ++reads;
+            throw std::runtime_error("the route store is unreadable");
+        };
+        pane->setActive(true);
+        QTRY_COMPARE(reads.load(), 1);
+        pane->setActive(false);
+        const auto saved = test::straightRoute(QString("e").repeated(32), QString("f").repeated(32), "Dyke", 2000);
+        pane->storedRoutes = [&](const JobCancel &) { return RouteList{saved}; };
+        pane->setActive(true);
+        QTRY_COMPARE(pane->tracks().size(), 2); // the saved route and the sample route
+        QCOMPARE(pane->tracks().first()->id(), saved->id());
+        delete pane;
+
+        pane = make();
+        QSemaphore started;
+        std::atomic<bool> ended = false;
+        pane->storedRoutes = [&](const JobCancel &cancel) {
+            started.release();
+            while (!cancel.isCancelled())
+                QThread::yieldCurrentThread();
+            ended = true;
+            return RouteList{saved};
+        };
+        pane->setActive(true);
+        started.acquire();
+        delete pane;
+        QVERIFY(ended);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
     }
 
     void addAndAcceptFriends()

@@ -11,6 +11,8 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +253,52 @@ private slots:
         // Dismissing the alert clears the message; the control can be used again.
         importer.dismissError();
         QVERIFY(!importer.hasError());
+    }
+
+    // The control goes (its page closes, the application quits) while an import runs: the
+    // import is cancelled, the control waits for it to return (the thread is joined, nothing of
+    // it outlives the control and the route store), and nothing is delivered.
+    void controlGoneWhileImporting()
+    {
+        int delivered = 0;
+        auto *import = new ImportSocialRoute(std::nullopt, true, [&](const auto &) { ++delivered; });
+        connect(import, &ImportSocialRoute::finished, this, [&] { ++delivered; });
+        QSemaphore started;
+        std::atomic<bool> ended = false;
+        import->load = [&](const QUrl &, const JobCancel &cancel) {
+            started.release();
+            while (!cancel.isCancelled())
+                QThread::yieldCurrentThread();
+            ended = true;
+            return fixtureRoute("Ridge climb.gpx");
+        };
+        import->importFile(QUrl::fromLocalFile(m_dir.filePath("any.gpx")));
+        started.acquire();
+        delete import;
+        QVERIFY(ended);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(delivered, 0);
+    }
+
+    // A reader that throws something other than a standard exception fails the import with a
+    // message; the control takes the next file.
+    void importThatThrowsFails()
+    {
+        std::shared_ptr<const RealTrack> imported;
+        ImportSocialRoute import(std::nullopt, true, [&](const auto &route) { imported = route; });
+        QSignalSpy finished(&import, &ImportSocialRoute::finished);
+        import.load = [](const QUrl &, const JobCancel &) -> std::shared_ptr<const RealTrack> { throw 42; };
+        import.importFile(QUrl::fromLocalFile(m_dir.filePath("any.gpx")));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(import.error(), realTrackErrorMessage(RealTrackError::storage));
+        QVERIFY(!import.busy() && !imported);
+        import.dismissError();
+        import.load = {};
+        import.importFile(QUrl::fromLocalFile(test::sourcePath("tests/socialui/data/Ridge climb.gpx")));
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(!import.hasError());
+        QVERIFY(imported);
     }
 
     void texts()

@@ -3,6 +3,8 @@
 #include "strava/StravaUpload.h"
 #include "strava/UploadReceipt.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -324,6 +326,27 @@ private slots:
         QFETCH(bool, hasKind);
         QCOMPARE(r->activity.value_or(0), activity);
         QCOMPARE(r->kind.has_value(), hasKind);
+    }
+
+    // A receipt that cannot be written whole (a full disk; here a file size limit below its size)
+    // is reported with the reason and the old receipt stays byte for byte.
+    void fullDiskKeepsTheOldReceipt()
+    {
+        QTemporaryDir dir;
+        const QUuid ride = QUuid::createUuid();
+        QCOMPARE((UploadReceipt{41, std::nullopt, pm::RideExportKind::virtualRide}).write(dir.path(), ride), QString());
+        QFile file(UploadReceipt::filePath(dir.path(), ride));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray old = file.readAll();
+        file.close();
+        const UploadReceipt receipt{42, 9001, pm::RideExportKind::virtualRide};
+        const QByteArray said = pm::test::underFileSizeLimit(receipt.toJson().size() / 2, [&] {
+            return receipt.write(dir.path(), ride).toUtf8();
+        });
+        QCOMPARE(said, QByteArray("File too large"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void receiptFiles()

@@ -1,6 +1,7 @@
 // pm_sceneshot: renders one frame of the 3D scene offscreen and writes it as a PNG.
 // Needs an OpenGL 3.3 context: on a machine without a display run it under
 //   xvfb-run -a -s "-screen 0 1600x1000x24" pm_sceneshot ...
+#include "base/AtomicFile.h"
 #include "garage/ClubBike.h"
 #include "garage/RiderKit.h"
 #include "rider/RiderBody.h"
@@ -9,6 +10,7 @@
 #include "scene/gl/RideCamera.h"
 #include "scene/gl/SceneRiders.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
@@ -287,8 +289,13 @@ int main(int argc, char **argv)
     const QImage image = scene->render(camera, width, height);
     if (image.isNull())
         return fail(QStringLiteral("the frame could not be rendered"));
-    if (!image.save(out, "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(out));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly); // a QBuffer over a byte array always opens
+    if (!image.save(&buffer, "PNG"))
+        return fail(QStringLiteral("cannot encode %1").arg(out));
+    if (const auto failure = pm::AtomicFile::write(out, png))
+        return fail(QStringLiteral("cannot write %1: %2").arg(out, *failure));
     std::printf("%s\n", qPrintable(out));
     return 0;
 }

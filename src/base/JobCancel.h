@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+namespace pm {
+
+// A cancellation flag shared between a job that runs off the interface thread and whoever may stop
+// it; the job looks at it between steps. A default-made flag is never cancelled unless cancel() is
+// called on it or a copy.
+class JobCancel {
+public:
+    void cancel() const { m_flag->store(true); }
+    bool isCancelled() const { return m_flag->load(); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_flag = std::make_shared<std::atomic<bool>>(false);
+};
+
+} // namespace pm

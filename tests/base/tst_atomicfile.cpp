@@ -1,0 +1,148 @@
+// Files replaced through AtomicFile: a write that fails part way (a full disk, here a file size
+// limit) says why and leaves the old file byte for byte; owner-only files are 0600 whatever the
+// umask or the replaced file's mode.
+#include "base/AtomicFile.h"
+
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using pm::AtomicFile;
+using Access = AtomicFile::Access;
+
+namespace {
+
+QByteArray payload(int size)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (int i = 0; i < size; ++i)
+        bytes.append(char('a' + (i * 7 + i / 13) % 26));
+    return bytes;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Writes `bytes` directly (not through the class under test) with mode `mode`.
+void put(const QString &path, const QByteArray &bytes, mode_t mode)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// What the write said, as the child reports it.
+QByteArray outcome(const std::optional<QString> &failure)
+{
+    return failure ? "failed: " + failure->toUtf8() : QByteArray("written");
+}
+
+} // namespace
+
+class TestAtomicFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Payloads below and above the 16 KiB a buffered file device holds back until it is closed.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<Access>("access");
+        QTest::newRow("small") << 6000 << Access::asCreated;
+        QTest::newRow("small, owner only") << 6000 << Access::ownerOnly;
+        QTest::newRow("large") << 200000 << Access::asCreated;
+        QTest::newRow("large, owner only") << 200000 << Access::ownerOnly;
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(int, size);
+        QFETCH(Access, access);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("library.json");
+        const QByteArray old = "{\"riders\":[\"the old file\"]}";
+        put(path, old, 0644);
+
+        const QByteArray said = pm::test::underFileSizeLimit(4096, [&] {
+            return outcome(AtomicFile::write(path, payload(size), access));
+        });
+        QCOMPARE(said, QByteArray("failed: File too large"));
+        QCOMPARE(contents(path), old);
+        QCOMPARE(modeOf(path), mode_t(0644));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"library.json"});
+    }
+
+    // The same limit with no old file: nothing is left behind.
+    void failedWriteLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("new.csv");
+        const QByteArray said = pm::test::underFileSizeLimit(4096, [&] {
+            return outcome(AtomicFile::write(path, payload(9000)));
+        });
+        QCOMPARE(said, QByteArray("failed: File too large"));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void writtenFiles_data()
+    {
+        QTest::addColumn<Access>("access");
+        QTest::addColumn<int>("oldMode"); // 0: no old file
+        QTest::addColumn<int>("mode");
+        QTest::newRow("new") << Access::asCreated << 0 << 0666;
+        QTest::newRow("replacing keeps the mode") << Access::asCreated << 0640 << 0640;
+        QTest::newRow("new, owner only") << Access::ownerOnly << 0 << 0600;
+        QTest::newRow("replacing a shared file, owner only") << Access::ownerOnly << 0644 << 0600;
+    }
+    void writtenFiles()
+    {
+        QFETCH(Access, access);
+        QFETCH(int, oldMode);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ride.fit");
+        if (oldMode)
+            put(path, "old", mode_t(oldMode));
+        const mode_t umask = ::umask(0);
+        const auto failure = AtomicFile::write(path, payload(70000), access);
+        ::umask(umask);
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        QCOMPARE(contents(path), payload(70000));
+        QCOMPARE(modeOf(path), mode_t(mode));
+        QVERIFY(!AtomicFile::write(path, {}, access));
+        QCOMPARE(contents(path), QByteArray());
+    }
+
+    void unwritablePlaces()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        // A folder where the file goes stays a folder; a missing folder is not created.
+        for (const QString &path : {dir.filePath("folder"), dir.filePath("missing/file.json")}) {
+            const auto failure = AtomicFile::write(path, "bytes");
+            QVERIFY2(failure && !failure->isEmpty(), qPrintable(path));
+        }
+        QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
