@@ -33,11 +33,8 @@ const Exception exceptions[] = {
 // Gaps that other branches are closing now: remove as each lands. A gap listed here that the
 // check no longer finds fails the test too, so the table empties as the fixes arrive.
 const char *const knownGaps[] = {
-    "component HUD.milestoneToast",  // badge and mission toasts
-    "component HUD.riderTags",       // online riders' name tags
     "signal DesignRow.openLogo",     // logo studio
     "slot BikeSoundButton",          // compact bike sound button on ride setup
-    "text socialuitext::inviteOnly", // "Scheduled ride · Invite only"
     "text garagetext::dragHelp",     // garage preview help
     "text garagetext::pedalHelp",
     "text garagetext::cadenceHelp",
