@@ -353,6 +353,7 @@ void Game::stepDemo(double dt)
     if (m_ride.source != pm::RideInput::demo)
         return;
     m_ride.advance(pm::RideReading{}, false, !m_desktopActive && !m_preview, dt, 0);
+    announce();
 }
 
 std::optional<pm::LapGhost> Game::lapGhost() const

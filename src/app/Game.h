@@ -43,6 +43,7 @@ class RideSceneView;
 namespace pm::hud {
 class HudModel;
 class RideLayers;
+struct RiderTag;
 }
 
 namespace pm::desktop {
@@ -541,6 +542,7 @@ private:
     // Creates the cards' model and the overlay's layers and refreshes both on every change.
     void wireHud();
     void refreshHud();
+    QList<pm::hud::RiderTag> riderTags() const;
     pm::desktop::DesktopSettings *m_desktopSettings = nullptr;
     pm::desktop::DesktopHudModel *m_desktopHud = nullptr;
     // Creates the floating HUD's preferences and model and refreshes the model on every change.

@@ -55,8 +55,9 @@ void Game::syncCareer()
 }
 
 // The cards read the cached progression, the running ride's figures, the tracked mission with
-// the ride added and the saved ride's rewards, refreshed whenever the session announces a
-// change. Their buttons open the career sheet on the tab they name.
+// the ride added, the badge toast of the ride's milestones and the saved ride's rewards,
+// refreshed whenever the session announces a change. Their buttons open the career sheet on the
+// tab they name.
 pm::career::RideCareerCards *Game::careerCards()
 {
     if (m_careerCards)
@@ -70,6 +71,7 @@ pm::career::RideCareerCards *Game::careerCards()
         const bool bluetooth = m_ride.source == pm::RideInput::bluetooth;
         m_careerCards->setRide({m_ride.rider.name, m_ride.rider.ftp, !bluetooth, pm::career::liveXP(m_ride), controlLabel()});
         m_careerCards->setMission(bluetooth ? p.liveTrackedMission(active, &m_ride) : std::nullopt);
+        m_careerCards->setMilestone(m_milestones.current);
         m_careerCards->setRewards(m_rewards, m_result);
     };
     connect(this, &Game::changed, m_careerCards, sync);

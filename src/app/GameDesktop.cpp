@@ -135,11 +135,16 @@ DesktopController::DesktopController(Game &game, QQuickWindow *window, QQmlEngin
     m_fullScreenTimeout.setSingleShot(true);
     m_fullScreenTimeout.setInterval(3000);
     connect(&m_fullScreenTimeout, &QTimer::timeout, this, &DesktopController::failedToExitFullScreen);
+    // QWindow::showNormal() announces the new state before it shows the window again; entering
+    // (which hides the window) waits for the next turn, when showNormal() has returned.
     if (m_window)
-        connect(m_window, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
-            if (m_leavingFullScreen && v != QWindow::FullScreen)
-                exitedFullScreen();
-        });
+        connect(
+            m_window, &QWindow::visibilityChanged, this,
+            [this](QWindow::Visibility v) {
+                if (m_leavingFullScreen && v != QWindow::FullScreen)
+                    exitedFullScreen();
+            },
+            Qt::QueuedConnection);
 }
 
 DesktopController::~DesktopController()

@@ -7,6 +7,7 @@
 #include "reallife/RealTrack.h"
 
 #include <QNetworkAccessManager>
+#include <QSettings>
 
 namespace pm::app {
 
@@ -70,7 +71,7 @@ void Game::makeConditions()
     QNetworkAccessManager *network = nullptr;
     if (!m_services.previewOnly && !offline())
         network = new QNetworkAccessManager(this);
-    m_services.conditions = std::make_unique<pm::LocalWeather>(network);
+    m_services.conditions = std::make_unique<pm::LocalWeather>(network, pm::WeatherSettings::fromSettings(QSettings()));
 }
 
 void Game::resetWeather()

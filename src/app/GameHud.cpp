@@ -2,6 +2,7 @@
 
 #include "hud/HudModel.h"
 #include "hud/RideLayers.h"
+#include "scene/gl/RideSceneView.h"
 
 namespace pm::app {
 
@@ -21,6 +22,8 @@ void Game::refreshHud()
     session.spinningUp = m_spinningUp;
     session.drafting = m_drafting;
     session.onlineRiding = m_services.online->riding();
+    session.canRideOnline = m_services.online->canRideOnline();
+    session.tags = riderTags();
     session.sprintBeatsRecord = sprintBeatsRecord();
     session.preview = m_preview;
     session.paused = m_paused;
@@ -42,6 +45,23 @@ void Game::refreshHud()
     overlay.feedback = m_feedback.has_value();
     overlay.problem = m_problem.has_value();
     m_layers->update(overlay);
+}
+
+// The name tags of the online riders in the scene, on the HUD's canvas: the scene view fills the
+// window as the HUD does, and the canvas is the window divided by the HUD's scale.
+QList<pm::hud::RiderTag> Game::riderTags() const
+{
+    QList<pm::hud::RiderTag> out;
+    if (!m_scene || !m_services.online->riding() || m_preview)
+        return out;
+    const double scale = pm::hud::HudModel::canvasScale(m_scene->width(), m_scene->height());
+    if (!(scale > 0))
+        return out;
+    const bool blockCard = m_ride.index >= 0 && m_ride.index < m_ride.blocks.size();
+    for (const pm::RideSceneView::Tag &tag :
+         m_scene->riderTags(blockCard, m_scene->width() / scale, m_scene->height() / scale))
+        out.append({tag.id, tag.name, tag.color, tag.point});
+    return out;
 }
 
 void Game::dismissProblem() { setProblem(std::nullopt); }

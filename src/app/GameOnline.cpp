@@ -5,6 +5,7 @@
 #include "scene/gl/RideSceneView.h"
 #include "socialui/FriendsPane.h"
 #include "socialui/OnlineHudModel.h"
+#include "socialui/RoutePreview.h"
 
 #include <QDateTime>
 
@@ -75,7 +76,10 @@ OnlineScreens::OnlineScreens(Game &game)
 
 OnlineScreens::~OnlineScreens() = default;
 
-QString OnlineScreens::world() const { return m_game.world().rawValue(); }
+QVariant OnlineScreens::world() const
+{
+    return QVariant::fromValue(m_game.preview() ? m_game.world() : m_game.ride().world);
+}
 bool OnlineScreens::preview() const { return m_game.preview(); }
 bool OnlineScreens::test() const { return pm::isTest(m_game.mode()); }
 

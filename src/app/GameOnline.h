@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace pm {
 class FriendsPane;
@@ -49,7 +50,8 @@ class OnlineScreens : public QObject
     Q_MOC_INCLUDE("socialui/OnlineHudModel.h")
     Q_PROPERTY(pm::FriendsPane *friends READ friends CONSTANT)
     Q_PROPERTY(pm::OnlineHudModel *hud READ hud CONSTANT)
-    Q_PROPERTY(QString world READ world NOTIFY changed)
+    // The shown world (the chosen world in the preview, else the ride's), a pm::RideWorld.
+    Q_PROPERTY(QVariant world READ world NOTIFY changed)
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
     Q_PROPERTY(bool test READ test NOTIFY changed)
 
@@ -59,7 +61,7 @@ public:
 
     pm::FriendsPane *friends() const { return m_friends.get(); }
     pm::OnlineHudModel *hud() const { return m_hud.get(); }
-    QString world() const;
+    QVariant world() const;
     bool preview() const;
     bool test() const;
 

@@ -78,8 +78,7 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
     Game game(std::move(services));
     game.setModeRaw(QStringLiteral("ERG workout"));
     game.startRide();
-    for (int i = 0; i < 9230; ++i)
-        game.stepDemo(0.1);
+    game.stepDemo(923);
     game.setDesktopActive(true);
     emit game.changed();
     pm::desktop::DesktopSettings &settings = *game.desktopSettings();

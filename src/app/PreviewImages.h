@@ -86,6 +86,8 @@ public:
     QImage render(Game &game, QSize size, double settle, const PreviewWaits &waits, QString *error);
     // QML warnings seen so far.
     const QStringList &warnings() const { return m_warnings; }
+    // The overlay last rendered; null before the first render.
+    QQuickItem *overlay() const { return m_overlay; }
 
 private:
     bool load(QString *error);

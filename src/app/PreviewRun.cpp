@@ -6,6 +6,8 @@
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
 
+#include <QSettings>
+
 #include <cstdio>
 
 namespace pm::app {
@@ -26,7 +28,9 @@ int runPreview(const QString &previewSwitch, const QString &folder)
             return 0;
         }
         if (const auto series = snapshotSeries(previewSwitch)) {
-            const SnapshotRun run = renderSnapshots(*series, folder);
+            SnapshotOptions options;
+            options.weather = pm::WeatherSettings::fromSettings(QSettings());
+            const SnapshotRun run = renderSnapshots(*series, folder, options);
             if (!run.line.isEmpty())
                 std::fputs(qPrintable(run.line + QLatin1Char('\n')), stdout);
             return 0;

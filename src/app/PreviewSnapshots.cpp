@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QTimer>
 
 #include <charconv>
@@ -50,6 +51,7 @@ struct Rig
 {
     const SnapshotOptions &options;
     QDir folder;
+    std::unique_ptr<QNetworkAccessManager> network; // the controllers' live weather
     std::unique_ptr<Game> game;
     std::vector<std::unique_ptr<Game>> retired; // kept until the overlay has let go of them
     std::vector<std::unique_ptr<GameScreens>> screens; // of each game, gone before the games
@@ -59,10 +61,16 @@ struct Rig
     SnapshotRun run;
 };
 
-std::unique_ptr<Game> makeGame(const SnapshotOptions &options, std::optional<pm::Library> library = std::nullopt)
+std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = std::nullopt)
 {
+    const SnapshotOptions &options = rig.options;
     GameServices services;
     services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
+    if (options.weather) {
+        if (!rig.network)
+            rig.network = std::make_unique<QNetworkAccessManager>();
+        services.conditions = std::make_unique<pm::LocalWeather>(rig.network.get(), *options.weather);
+    }
     services.previewOnly = true;
     services.runDeviceTimer = false;
     services.library = std::move(library);
@@ -114,6 +122,23 @@ void advance(pm::Ride &ride, double seconds, std::int64_t watts, std::int64_t rp
 {
     ride.advance(pm::RideReading{watts, rpm, heart}, false, true, seconds, 0);
 }
+
+// The controller's live weather as the Real Life series waits for it.
+class ConditionsSources : public RealLifeSources
+{
+public:
+    explicit ConditionsSources(pm::LocalWeather &weather) : m_weather(weather) {}
+    void update(const std::shared_ptr<const pm::RealTrack> &route, double position) override
+    {
+        if (route)
+            m_weather.update(*route, position);
+    }
+    std::optional<pm::RideWeather> weather() const override { return m_weather.current(); }
+    QString weatherStatus() const override { return m_weather.status(); }
+
+private:
+    pm::LocalWeather &m_weather;
+};
 
 void advanceDemo(pm::Ride &ride, double seconds) { ride.advance(pm::RideReading{}, false, true, seconds, 0); }
 
@@ -246,7 +271,7 @@ void mainSeries(Rig &rig)
     shot("new-stats");
 
     // The second controller, on the sample library.
-    attach(rig, makeGame(rig.options, sampleLibrary()));
+    attach(rig, makeGame(rig, sampleLibrary()));
     const pm::RiderKit kit = previewKit(pm::RiderKit::Finish::raspberry, pm::RiderKit::Pattern::sash,
                                         pm::RiderKit::Finish::pearl, pm::RiderKit::Shell::stripe,
                                         pm::RiderKit::Wheels::light, pm::ClubBike::brff);
@@ -370,7 +395,7 @@ QString realLifeSeries(Rig &rig)
 {
     const SnapshotOptions &options = rig.options;
     const std::shared_ptr<RealLifeSources> sources =
-        options.realLife ? options.realLife : std::make_shared<RealLifeSources>();
+        options.realLife ? options.realLife : std::make_shared<ConditionsSources>(*rig.game->conditions());
     const double deadline = options.waits.now() + options.deadline;
     const std::shared_ptr<const pm::RealTrack> route = loadSampleRoute(options, deadline);
     const pm::RideWorld world = pm::RideWorld::route(route);
@@ -452,10 +477,10 @@ QString shortestNumber(double value)
 
 SnapshotRun renderSnapshots(SnapshotSeries series, const QString &folder, const SnapshotOptions &options)
 {
-    Rig rig{options, QDir(folder), {}, {}, {}, {}, snapshotSize, {}, {}};
+    Rig rig{options, QDir(folder), {}, {}, {}, {}, {}, snapshotSize, {}, {}};
     rig.view = std::make_unique<pm::RideSceneView>();
     rig.view->setSize(QSizeF(snapshotSize));
-    attach(rig, makeGame(options));
+    attach(rig, makeGame(rig));
     makePreviewFolder(folder);
     rig.folder = QDir(folder);
     switch (series) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreviewImages.h"
+#include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "ride/RideWeather.h"
 
@@ -33,8 +34,8 @@ inline constexpr QSize snapshotSize{1440, 850};
 inline constexpr QSize compactSize{940, 632};
 
 // Live weather around the sample route, as the Real Life series waits for it (the scenery is
-// the controller's own). The default has none: nothing is fetched, so the series goes on when
-// its deadline passes.
+// the controller's own). This base has none; the series' own sources are the controller's live
+// weather.
 class RealLifeSources
 {
 public:
@@ -56,8 +57,10 @@ struct SnapshotOptions
     // later from the event loop. Empty: the application's "Hamburg.gpx".
     using RouteDone = std::function<void(std::shared_ptr<const pm::RealTrack> route, const QString &error)>;
     std::function<void(RouteDone done)> loadRoute;
-    // Empty: the default sources (nothing arrives).
+    // Empty: the controller's live weather (`Game.conditions`).
     std::shared_ptr<RealLifeSources> realLife;
+    // Where the controllers' live weather asks; absent: it asks nobody, so no weather arrives.
+    std::optional<pm::WeatherSettings> weather;
     // How the controllers' scenery builds; empty: the tile client with the hosts of the settings.
     pm::RealScenery::MakeBuild sceneryBuild;
     // How long the sample route and the live sources may take, in seconds.

@@ -71,7 +71,9 @@ FocusScope {
         earthCard: Component { Earth.EarthHUD { objectName: "earthCard"; session: overlay.game.earth } }
         liveMap: Component { Earth.RideAtlas { objectName: "liveMap"; session: overlay.game.earth } }
         mapCredits: Component { Earth.EarthCredits { objectName: "mapCredits"; width: 520 } }
-        onlineCard: overlay.game.onlineScreens.hud.riding ? onlineHud : null
+        onlineCard: onlineHud
+        riderTags: Component { Hud.RiderTagLayer { objectName: "riderTags"; tags: overlay.game.hud.riderTags } }
+        milestoneToast: overlay.game.careerCards.showMilestone ? milestoneCard : null
         // The card decides itself whether it has a cue to show.
         coachCard: Component {
             TrainerHUD {
@@ -191,6 +193,10 @@ FocusScope {
         Social.OnlineHUD { objectName: "onlineCard"; hud: overlay.game.onlineScreens.hud }
     }
     Component {
+        id: milestoneCard
+        Career.MilestoneToast { objectName: "milestoneToast"; cards: overlay.game.careerCards }
+    }
+    Component {
         id: missionHud
         Career.MissionHUD { objectName: "missionCard"; cards: overlay.game.careerCards }
     }
@@ -216,7 +222,7 @@ FocusScope {
             Career.CareerPanel {
                 objectName: "careerPanel"
                 anchors.centerIn: parent
-                scale: Math.min(1, (parent.width - 32) / 828, (parent.height - 28) / 610)
+                scale: overlay.layers.careerScale(parent.width, parent.height)
                 session: overlay.game.career
             }
         }
@@ -296,15 +302,16 @@ FocusScope {
         Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
     }
 
-    // The problem banner: above the centre by a quarter of the window, until dismissed. At most
-    // 540 wide; a longer reason wraps onto more lines.
+    // The problem banner: above the centre by a quarter of the window, clear of a sheet's header,
+    // until dismissed. At most 540 wide; a longer reason wraps onto more lines.
     Ui.PanelCard {
         id: problemBanner
         objectName: "problemBanner"
         readonly property real maxWidth: Math.min(540, overlay.width)
         radius: 14
         visible: overlay.layers.problem
-        anchors { centerIn: parent; verticalCenterOffset: -0.25 * overlay.height }
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (overlay.layers.main, overlay.layers.problemCentre(overlay.width, overlay.height, height)) - height / 2
         width: problemRow.implicitWidth + 24
         height: problemRow.implicitHeight + 24
         Row {

@@ -2,7 +2,9 @@
 
 #include "coach/CoachFiles.h"
 #include "coach/DesignerBridge.h"
+#include "library/LibraryFiles.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
@@ -43,7 +45,11 @@ QString SingleInstance::defaultFolder()
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime))
         runtime = QDir::temp().filePath(QStringLiteral("pedalmoor-%1").arg(::getuid()));
-    return QDir(QDir::cleanPath(runtime)).filePath(QStringLiteral("pedalmoor"));
+    // One instance per library: riders with libraries of their own (another XDG_DATA_HOME) may run
+    // side by side.
+    const QByteArray library = QFile::encodeName(QDir::cleanPath(libraryfiles::dataFolder()));
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(library, QCryptographicHash::Sha256).toHex().left(16));
+    return QDir(QDir::cleanPath(runtime)).filePath(QStringLiteral("pedalmoor/") + key);
 }
 
 SingleInstance::Role SingleInstance::claim(const QStringList &arguments)

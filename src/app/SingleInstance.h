@@ -12,7 +12,7 @@ class QLockFile;
 
 namespace pm::app {
 
-// The windowed application runs once per user, as one library must have one writer: the first
+// The windowed application runs once per library, as one library must have one writer: the first
 // start holds a lock in a private folder of the runtime directory and listens on a local socket
 // beside it; a later start hands its command line over that socket and ends. A lock left by a
 // process that is gone (a crash, kill -9) is taken over.
@@ -32,7 +32,8 @@ public:
     explicit SingleInstance(QString folder = defaultFolder(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // "pedalmoor" in $XDG_RUNTIME_DIR, or in a per-user folder of the temporary folder without one.
+    // "pedalmoor/<key of the library folder>" in $XDG_RUNTIME_DIR, or in a per-user folder of the
+    // temporary folder without one.
     static QString defaultFolder();
 
     // Takes the lock, or hands `arguments` to the process that holds it.

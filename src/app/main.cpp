@@ -1,3 +1,4 @@
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/PreviewRun.h"
 #include "app/RideApp.h"
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
 
     // A widgets application: the desktop HUD's panel item is a QSystemTrayIcon.
     QApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("pedalmoor"));
+    pm::app::useSettingsFolder();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("pedalmoor"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The launcher entry and the icon the desktop shows for the window.

@@ -51,6 +51,11 @@ MissionHUDCard missionCard(const Progression::Badge &goal)
     return card;
 }
 
+QString milestoneCaption(const Progression::Badge &badge)
+{
+    return badge.period == QLatin1String("Lifetime") ? badgeReached : missionReached;
+}
+
 std::optional<QString> trafficLine(const RideSummary &result)
 {
     if (result.input != QLatin1String("Bluetooth"))

@@ -52,6 +52,12 @@ struct MissionHUDCard {
 };
 MissionHUDCard missionCard(const Progression::Badge &goal);
 
+// The badge toast of a running ride: a lifetime badge is a badge, a weekly or monthly one a
+// mission.
+inline const QString badgeReached = QStringLiteral("BADGE REACHED");
+inline const QString missionReached = QStringLiteral("MISSION REACHED");
+QString milestoneCaption(const Progression::Badge &badge);
+
 // One line of the reward list.
 struct RewardRow {
     enum class Kind { icon, badge };

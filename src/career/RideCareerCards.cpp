@@ -33,6 +33,12 @@ void RideCareerCards::setMission(const std::optional<Progression::Badge> &goal)
     emit changed();
 }
 
+void RideCareerCards::setMilestone(const std::optional<Progression::Badge> &badge)
+{
+    m_milestone = badge;
+    emit changed();
+}
+
 void RideCareerCards::setRewards(const std::optional<RideRewards> &rewards, const std::optional<RideSummary> &result)
 {
     m_rewards = rewards;
@@ -64,6 +70,14 @@ QVariantMap RideCareerCards::missionCard() const
     const MissionHUDCard c = career::missionCard(*m_goal);
     return {{"symbol", c.symbol}, {"name", c.name}, {"progressText", c.progressText}, {"fraction", c.fraction},
             {"tooltip", c.tooltip}};
+}
+
+QVariantMap RideCareerCards::milestoneToast() const
+{
+    if (!m_milestone)
+        return {};
+    return {{"caption", milestoneCaption(*m_milestone)}, {"name", m_milestone->name},
+            {"badge", CareerSession::badgeMap(*m_milestone)}};
 }
 
 QVariantMap RideCareerCards::rewardPanel() const

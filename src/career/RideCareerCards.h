@@ -21,6 +21,9 @@ class RideCareerCards : public QObject
     Q_PROPERTY(QVariantMap riderCard READ riderCard NOTIFY changed)
     Q_PROPERTY(bool showMission READ showMission NOTIFY changed)
     Q_PROPERTY(QVariantMap missionCard READ missionCard NOTIFY changed)
+    // The badge toast: shown on a Bluetooth ride while the ride's milestones hold a badge.
+    Q_PROPERTY(bool showMilestone READ showMilestone NOTIFY changed)
+    Q_PROPERTY(QVariantMap milestoneToast READ milestoneToast NOTIFY changed)
     Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
     Q_PROPERTY(QVariantMap rewardPanel READ rewardPanel NOTIFY changed)
     // The reduce-motion setting ("reduceMotion"): the reward panel starts in its final state.
@@ -45,10 +48,14 @@ public:
     // Bluetooth ride.
     void setMission(const std::optional<Progression::Badge> &goal);
     void setRewards(const std::optional<RideRewards> &rewards, const std::optional<RideSummary> &result);
+    // The badge on screen of the running ride's milestones (`RideMilestones.current`).
+    void setMilestone(const std::optional<Progression::Badge> &badge);
 
     QVariantMap riderCard() const;
     bool showMission() const { return m_goal.has_value() && !m_ride.demo; }
     QVariantMap missionCard() const;
+    bool showMilestone() const { return m_milestone.has_value() && !m_ride.demo; }
+    QVariantMap milestoneToast() const;
     bool hasRewards() const { return m_rewards.has_value(); }
     QVariantMap rewardPanel() const;
     bool reduceMotion() const { return m_reduceMotion; }
@@ -69,6 +76,7 @@ private:
     std::optional<Progression::Badge> m_featured;
     RideState m_ride;
     std::optional<Progression::Badge> m_goal;
+    std::optional<Progression::Badge> m_milestone;
     std::optional<RideRewards> m_rewards;
     std::optional<RideSummary> m_result;
     bool m_reduceMotion = false;

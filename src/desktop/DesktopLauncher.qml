@@ -4,7 +4,9 @@ import Pedalmoor.Ui as Ui
 import Pedalmoor.Desktop
 
 // The way into desktop mode from the overlay: an icon button that opens the desktop controls
-// below it; "Show over desktop" closes them and, on the next turn, asks for desktop mode.
+// below it, or above it where the window has no room below; "Show over desktop" closes them and,
+// on the next turn, asks for desktop mode. While the controls are open they hold the keyboard, and
+// Escape closes them.
 Ui.IconButton {
     id: launcher
     required property DesktopSettings settings
@@ -19,9 +21,28 @@ Ui.IconButton {
     Popup {
         id: popover
         objectName: "launcherPopover"
-        y: launcher.height + 6
-        x: Math.round((launcher.width - width) / 2)
+        // Centred on the button, below it or else above it, inside the window: the place is
+        // worked out on the window's popup layer and given in the button's own coordinates (the
+        // button may lie in a magnified canvas).
+        readonly property Item layer: Overlay.overlay
+        readonly property rect button: {
+            if (!layer)
+                return Qt.rect(0, 0, 0, 0);
+            // Follows the window's size and the popover's own.
+            layer.width; layer.height; launcher.width; launcher.height; width; height;
+            return launcher.mapToItem(layer, 0, 0, launcher.width, launcher.height);
+        }
+        readonly property bool fitsBelow: !layer || button.y + button.height + 6 + height <= layer.height - margins
+        readonly property point place: {
+            const at = Qt.point(button.x + (button.width - width) / 2,
+                                fitsBelow ? button.y + button.height + 6 : button.y - 6 - height);
+            return layer ? launcher.mapFromItem(layer, at.x, at.y) : at;
+        }
+        x: Math.round(place.x)
+        y: Math.round(place.y)
+        margins: 8
         padding: 0
+        focus: true
         visible: launcher.configure
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: launcher.configure = false

@@ -5,9 +5,12 @@
 // The floating HUD's fixed texts.
 namespace pm::desktop::texts {
 
-inline const QString endKeySign = QStringLiteral("   \u2303\u2325\u2318E");
-inline const QString returnKeySign = QStringLiteral("\u2303\u2325\u2318O");
-inline const QString endWithKey = QStringLiteral("End  \u2303\u2325\u2318E");
+// The hot keys as the Linux desktops name them: Control, Alt and Super (the X modifiers Control,
+// Mod1 and Mod4 that DesktopShortcuts grabs) with O or E.
+inline const QString hotKeys = QStringLiteral("Ctrl+Alt+Super+");
+inline const QString endKeySign = QStringLiteral("   ") + hotKeys + QLatin1Char('E');
+inline const QString returnKeySign = hotKeys + QLatin1Char('O');
+inline const QString endWithKey = QStringLiteral("End  ") + hotKeys + QLatin1Char('E');
 inline const QString endViaPanel = QStringLiteral("End via panel");
 inline const QString resultsPointer = QStringLiteral("Results in the pedalmoor panel item");
 inline const QString panelControlsFailed = QStringLiteral("Couldn\u2019t open the panel controls");

@@ -115,7 +115,8 @@ Item {
                         height: visible ? hint.implicitHeight + 20 : 0
                         Ui.PlainText {
                             id: hint
-                            anchors.fill: parent; anchors.margins: 10
+                            // Its height is the text's own: the card takes it, not the other way round.
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
                             text: EarthText.emptyHint
                             color: Ui.Palette.muted
                             wrapMode: Text.WordWrap

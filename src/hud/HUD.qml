@@ -61,6 +61,7 @@ Item {
             Slot {
                 objectName: "riderTagsSlot"
                 anchors { fill: parent; margins: -24 }
+                active: hud.model.showRiderTags
                 sourceComponent: hud.riderTags
             }
 
@@ -105,7 +106,7 @@ Item {
                 anchors { right: parent.right; top: parent.top }
                 spacing: 10
                 ElevationCard { objectName: "elevationCard"; model: hud.model }
-                Slot { objectName: "onlineSlot"; sourceComponent: hud.onlineCard }
+                Slot { objectName: "onlineSlot"; active: hud.model.showOnlineCard; sourceComponent: hud.onlineCard }
                 Ui.PanelCard {
                     objectName: "lapToast"
                     visible: hud.model.hasLapToast

@@ -7,7 +7,7 @@
 
 namespace pm::hud {
 
-HudModel::HudModel(QObject *parent) : QObject(parent)
+HudModel::HudModel(QObject *parent) : QObject(parent), m_tags(new RiderTags(this))
 {
     update(m_ride, m_session);
 }
@@ -18,6 +18,8 @@ void HudModel::update(const Ride &ride, const HudSession &session)
         m_ride = ride;
     m_session = session;
     m_session.ghost = nullptr;
+    m_session.tags.clear();
+    m_tags->update(session.tags);
     if (session.ghost && !session.ghost->marks().empty()) {
         if (!m_ghost || !(*m_ghost == *session.ghost))
             m_ghost = *session.ghost;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hud/CardRules.h"
+#include "hud/RiderTags.h"
 #include "library/LapGhost.h"
 #include "ride/Ride.h"
 
@@ -19,6 +20,8 @@ struct HudSession
     bool spinningUp = false;
     bool drafting = false;
     bool onlineRiding = false;
+    bool canRideOnline = false; // Multiplayer.canRideOnline
+    QList<RiderTag> tags;       // the online riders' name tags on the canvas
     bool sprintBeatsRecord = false;
     bool preview = false;
     bool paused = false;
@@ -41,6 +44,10 @@ class HudModel : public QObject
     Q_PROPERTY(bool showSprint READ showSprint NOTIFY changed)
     Q_PROPERTY(QString pauseSymbol READ pauseSymbol NOTIFY changed)
     Q_PROPERTY(double trafficBottom READ trafficBottom NOTIFY changed)
+    // Online riding: the group card and the name tags of the riders nearby
+    Q_PROPERTY(bool showOnlineCard READ showOnlineCard NOTIFY changed)
+    Q_PROPERTY(bool showRiderTags READ showRiderTags NOTIFY changed)
+    Q_PROPERTY(pm::hud::RiderTags *riderTags READ riderTags CONSTANT)
     // Power card
     Q_PROPERTY(QString watts READ watts NOTIFY changed)
     Q_PROPERTY(QString perKg READ perKg NOTIFY changed)
@@ -117,6 +124,11 @@ public:
     bool showSprint() const { return !m_ride.world.isRoute() && !m_session.preview; }
     QString pauseSymbol() const;
     double trafficBottom() const { return trafficPromptBottom(m_session.usesControl, m_session.minimal); }
+    // The group card is made outside the preview whenever the next or current ride can be online;
+    // the card itself shows only while riding online. The name tags show while riding online.
+    bool showOnlineCard() const { return !m_session.preview && m_session.canRideOnline; }
+    bool showRiderTags() const { return m_session.onlineRiding; }
+    RiderTags *riderTags() const { return m_tags; }
 
     QString watts() const { return m_power.watts; }
     QString perKg() const { return m_power.perKg; }
@@ -181,6 +193,7 @@ signals:
 private:
     Ride m_ride;
     HudSession m_session;
+    RiderTags *m_tags = nullptr;
     std::optional<LapGhost> m_ghost;
     PowerReadout m_power;
     StatsReadout m_stats;

@@ -8,6 +8,16 @@
 
 namespace pm::hud {
 
+namespace {
+// The setup and career sheets' cards, and the height of their headers: the setup panel's padding,
+// top row, gap and section row; the career sheet's padding, header, gap and tab row.
+constexpr double sheetWidth = 828;
+constexpr double sheetHeight = 610;
+constexpr double setupHeader = 24 + 32 + 18 + 39;
+constexpr double careerHeader = 21 + 58 + 13 + 40;
+constexpr double bannerGap = 8; // between the problem banner and a sheet
+} // namespace
+
 OverlayLayers overlayLayers(const OverlayState &s)
 {
     OverlayLayers l;
@@ -53,6 +63,36 @@ QColor RideLayers::dimColor()
 QSizeF RideLayers::garageFrame(double width, double height)
 {
     return {std::min(width - 32, 1220.0), std::min(height - 28, 774.0)};
+}
+
+double RideLayers::careerScale(double width, double height)
+{
+    return std::min({1.0, (width - 32) / sheetWidth, (height - 28) / sheetHeight});
+}
+
+double RideLayers::problemCentre(double width, double height, double banner) const
+{
+    const double centre = 0.25 * height;
+    double scale = 1;
+    double header = 0;
+    switch (m_layers.main) {
+    case MainLayer::setup:
+        header = setupHeader;
+        break;
+    case MainLayer::career:
+        scale = careerScale(width, height);
+        header = careerHeader;
+        break;
+    default:
+        return centre;
+    }
+    const double top = (height - sheetHeight * scale) / 2;
+    const double bottom = top + header * scale;
+    if (centre + banner / 2 <= top || centre - banner / 2 >= bottom)
+        return centre;
+    if (top - 2 * bannerGap >= banner)
+        return top - bannerGap - banner / 2;
+    return bottom + bannerGap + banner / 2;
 }
 
 } // namespace pm::hud

@@ -82,6 +82,13 @@ public:
 
     // The garage screen's frame in a window of W × H: min(W − 32, 1220) × min(H − 28, 774).
     Q_INVOKABLE static QSizeF garageFrame(double width, double height);
+    // The career sheet's scale: its 828 × 610 card within W − 32 × H − 28, never enlarged.
+    Q_INVOKABLE static double careerScale(double width, double height);
+    // The problem banner's vertical centre (from the window's top) for a banner `banner` high: a
+    // quarter of the window above its middle; over the setup or career sheet never on the sheet's
+    // header (its top row and its row of sections or tabs), but just above the sheet where the
+    // window has room, else just below that header.
+    Q_INVOKABLE double problemCentre(double width, double height, double banner) const;
 
 signals:
     void changed();

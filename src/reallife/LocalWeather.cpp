@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
 
 #include <cmath>
 
@@ -21,6 +22,13 @@ constexpr double movedDistance = 5000;
 constexpr double failedWait = 120;   // s after a failed request
 
 } // namespace
+
+WeatherSettings WeatherSettings::fromSettings(const QSettings &settings)
+{
+    WeatherSettings out;
+    out.origin = QUrl(settings.value(QStringLiteral("weather/origin"), out.origin.toString()).toString());
+    return out;
+}
 
 LocalWeather::LocalWeather(QNetworkAccessManager *network, WeatherSettings settings, Now now, QObject *parent)
     : QObject(parent), m_network(network), m_settings(std::move(settings)), m_now(std::move(now))

@@ -13,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSettings;
 
 namespace pm {
 
@@ -24,6 +25,9 @@ struct WeatherSettings {
     QUrl origin = QUrl(QStringLiteral("https://api.open-meteo.com"));
     int timeoutMs = 12000;
     static constexpr qint64 maxBody = 65536; // a body of this many bytes or more fails
+
+    // The origin of the setting "weather/origin", the public service without it.
+    static WeatherSettings fromSettings(const QSettings &settings);
 };
 
 // The live weather of a route ride: decides when to ask the forecast service for the weather

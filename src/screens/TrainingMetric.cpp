@@ -2,6 +2,8 @@
 
 #include "ride/RideSummary.h"
 
+#include <cmath>
+
 namespace pm::screens {
 
 QList<TrainingMetric> allTrainingMetrics()
@@ -74,7 +76,9 @@ QString valueText(TrainingMetric metric, const RiderStats::Totals &totals, const
         return locale.toString(km, 'f', km < 1 ? 2 : 1) + QStringLiteral(" km");
     }
     case TrainingMetric::time: return formatClock(totals.seconds);
-    case TrainingMetric::climb: return locale.toString(totals.climb, 'f', 0) + QStringLiteral(" m");
+    // Climbing counts whole metres climbed, cut as everywhere else (the overview's week, the ride).
+    case TrainingMetric::climb:
+        return locale.toString(std::isfinite(totals.climb) ? std::trunc(totals.climb) : 0.0, 'f', 0) + QStringLiteral(" m");
     case TrainingMetric::power:
         if (totals.seconds == 0)
             return QStringLiteral("\u2014");

@@ -299,8 +299,7 @@ void Multiplayer::refreshRankings(const RideWorld &world)
     m_error.reset();
     announce();
     const OnlineRequest leaders = leadersRequest(*m_server, m_identity->token, world);
-    OnlineRequest stats = statsRequest(*m_server, m_identity->token);
-    stats.url.setQuery(leaders.url.query());
+    const OnlineRequest stats = statsRequest(*m_server, m_identity->token);
     const bool guest = m_identity->guest;
     const auto fail = [this, generation](const QString &text, bool expired) {
         if (generation != m_generation)

@@ -9,7 +9,8 @@ import Pedalmoor.SocialUi
 Item {
     id: pane
     required property QtObject online
-    property string world: "vuraz"
+    // The shown world: a built-in world's id, or the session's course as it hands it on.
+    property var world: "vuraz"
     property bool preview: true
     property bool test: false
     implicitWidth: 780
@@ -136,9 +137,17 @@ Item {
                     enabled: pane.online.participate && !pane.online.riding
                     opacity: enabled ? 1 : 0.45
                     Layout.fillWidth: true
-                    SheetCaption { text: Strings.get("roomCaption") }
+                    RowLayout {
+                        objectName: "inviteOnly"
+                        visible: rules.inviteOnly
+                        spacing: 6
+                        Ui.Symbol { name: "lock.fill"; size: 13; color: Ui.Palette.mint }
+                        Ui.PlainText { objectName: "inviteOnlyText"; text: Strings.get("inviteOnly"); font.weight: Font.DemiBold; color: Ui.Palette.mint }
+                    }
+                    SheetCaption { objectName: "roomCaption"; visible: !rules.inviteOnly; text: Strings.get("roomCaption") }
                     Ui.PanelField {
                         objectName: "roomField"
+                        visible: !rules.inviteOnly
                         Layout.fillWidth: true
                         placeholderText: Strings.get("roomPlaceholder")
                         Accessible.name: "Room code"

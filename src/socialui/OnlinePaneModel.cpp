@@ -2,6 +2,7 @@
 
 #include "socialui/FriendsRules.h"
 #include "socialui/OnlinePaneRules.h"
+#include "socialui/RoutePreview.h"
 
 namespace pm {
 
@@ -30,9 +31,14 @@ void OnlinePaneModel::follow()
     emit changed();
 }
 
-void OnlinePaneModel::setWorld(const QString &id)
+QVariant OnlinePaneModel::world() const
 {
-    const auto world = RideWorld::initRawValue(id);
+    return QVariant::fromValue(m_world);
+}
+
+void OnlinePaneModel::setWorld(const QVariant &value)
+{
+    const auto world = onlinepane::shownWorld(value);
     if (!world || *world == m_world)
         return;
     m_world = *world;

@@ -16,7 +16,8 @@ class OnlinePaneModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pm::Multiplayer *online READ online WRITE setOnline NOTIFY changed)
-    Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY changed)
+    // The shown world: a built-in world's id, or any course as a pm::RideWorld in a QVariant.
+    Q_PROPERTY(QVariant world READ world WRITE setWorld NOTIFY changed)
     Q_PROPERTY(bool preview READ preview WRITE setPreview NOTIFY changed)
     Q_PROPERTY(bool test READ test WRITE setTest NOTIFY changed)
     Q_PROPERTY(QString worldTitle READ worldTitle NOTIFY changed)
@@ -27,6 +28,8 @@ class OnlinePaneModel : public QObject
     Q_PROPERTY(QString leaveLabel READ leaveLabel NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
     Q_PROPERTY(bool footerAccent READ footerAccent NOTIFY changed)
+    // Riding in a generated private room: the room's caption and field give way to the note.
+    Q_PROPERTY(bool inviteOnly READ inviteOnly NOTIFY changed)
     // Told only when it flips: the pane swaps the sign-in sheet and the rankings on it, and the
     // rankings start a request (a change of the session) as they come.
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
@@ -36,8 +39,8 @@ public:
 
     Multiplayer *online() const { return m_online; }
     void setOnline(Multiplayer *online);
-    QString world() const { return m_world.rawValue(); }
-    void setWorld(const QString &id);
+    QVariant world() const;
+    void setWorld(const QVariant &world);
     bool preview() const { return m_preview; }
     void setPreview(bool on);
     bool test() const { return m_test; }
@@ -50,6 +53,7 @@ public:
     QString leaveLabel() const;
     QString footer() const;
     bool footerAccent() const;
+    bool inviteOnly() const { return m_online && m_online->riding() && m_online->isPrivateRoom(); }
     bool signedIn() const { return m_signedIn; }
 
     // The room field after an edit: upper case when all ASCII.

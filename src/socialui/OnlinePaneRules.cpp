@@ -1,8 +1,18 @@
 #include "socialui/OnlinePaneRules.h"
 
+#include "socialui/RoutePreview.h"
 #include "socialui/SocialUiTexts.h"
 
 namespace pm::onlinepane {
+
+std::optional<RideWorld> shownWorld(const QVariant &value)
+{
+    if (const auto world = routepreview::worldOf(value))
+        return world;
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return RideWorld::initRawValue(value.toString());
+    return std::nullopt;
+}
 
 Note footerNote(bool roomValid, bool riding, bool participate, bool preview, bool realLife)
 {

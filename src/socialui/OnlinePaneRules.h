@@ -1,9 +1,13 @@
 #pragma once
 
 #include "online/OnlineAccess.h"
+#include "ride/RideWorld.h"
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 // The derived values of the "Ride online" pane and of the sign-in sheet.
 namespace pm::onlinepane {
@@ -13,6 +17,10 @@ struct Note
     QString text;
     bool accent = false;
 };
+
+// The world a screen is given: a pm::RideWorld in a QVariant (any course, the running ride's
+// Real Life route included), or a world's id as text; none for anything else.
+std::optional<RideWorld> shownWorld(const QVariant &value);
 
 // The footer note of the signed-in layout: the first matching line.
 Note footerNote(bool roomValid, bool riding, bool participate, bool preview, bool realLife);

@@ -2,6 +2,8 @@
 
 #include "ride/FixedText.h"
 #include "social/Multiplayer.h"
+#include "socialui/OnlinePaneRules.h"
+#include "socialui/RoutePreview.h"
 #include "socialui/SocialUiTexts.h"
 
 namespace pm {
@@ -88,23 +90,26 @@ void OnlineRankings::setOnline(Multiplayer *online)
     if (online) {
         // The session changes on every ride tick: the board is rebuilt only when its rows differ.
         connect(online, &Multiplayer::changed, this, [this] {
+            if (m_pending && !m_online->refreshing())
+                refresh();
             if (rankings::entries(shownBoard(), m_online->leaders()) != m_rows)
                 return reload();
             emit changed();
         });
     }
     reload();
-    refresh();
+    if (m_complete)
+        refresh();
 }
 
-QString OnlineRankings::world() const
+QVariant OnlineRankings::world() const
 {
-    return m_world.rawValue();
+    return QVariant::fromValue(m_world);
 }
 
-void OnlineRankings::setWorld(const QString &id)
+void OnlineRankings::setWorld(const QVariant &value)
 {
-    if (const auto world = RideWorld::initRawValue(id))
+    if (const auto world = onlinepane::shownWorld(value))
         setCourse(*world);
 }
 
@@ -113,6 +118,14 @@ void OnlineRankings::setCourse(const RideWorld &world)
     if (world == m_world)
         return;
     m_world = world;
+    reload();
+    if (m_complete)
+        refresh();
+}
+
+void OnlineRankings::componentComplete()
+{
+    m_complete = true;
     reload();
     refresh();
 }
@@ -196,7 +209,10 @@ QVariantList OnlineRankings::cells() const
 
 void OnlineRankings::refresh()
 {
-    if (m_online)
+    if (!m_online)
+        return;
+    m_pending = m_online->refreshing();
+    if (!m_pending)
         m_online->refreshRankings(m_world);
 }
 

@@ -7,7 +7,9 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm {
@@ -36,13 +38,18 @@ struct Cell
 QList<Cell> statCells(const OnlineStats &stats, bool realLife);
 } // namespace rankings
 
-// The rankings card of the signed-in pane: the board, what it shows and its rows.
-class OnlineRankings : public QAbstractListModel
+// The rankings card of the signed-in pane: the board, what it shows and its rows. It loads the
+// boards of its world once it is complete and again whenever the world changes; a load asked for
+// while another refresh runs follows when that one ends, so the boards shown are always those of
+// the world shown.
+class OnlineRankings : public QAbstractListModel, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(pm::Multiplayer *online READ online WRITE setOnline NOTIFY changed)
-    Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY changed)
+    // A built-in world's id, or any course as a pm::RideWorld in a QVariant.
+    Q_PROPERTY(QVariant world READ world WRITE setWorld NOTIFY changed)
     Q_PROPERTY(QStringList tabs READ tabs NOTIFY changed)
     Q_PROPERTY(QString board READ board WRITE setBoard NOTIFY changed)
     Q_PROPERTY(Content content READ content NOTIFY changed)
@@ -61,9 +68,8 @@ public:
 
     Multiplayer *online() const { return m_online; }
     void setOnline(Multiplayer *online);
-    QString world() const;
-    // A world by its id; a route is given with setCourse.
-    void setWorld(const QString &id);
+    QVariant world() const;
+    void setWorld(const QVariant &world);
     void setCourse(const RideWorld &world);
     QStringList tabs() const;
     QString board() const;
@@ -76,6 +82,9 @@ public:
     QVariantList cells() const;
 
     Q_INVOKABLE void refresh();
+
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -92,6 +101,8 @@ private:
     RideWorld m_world;
     rankings::Board m_board = rankings::Board::sprint;
     QList<OnlineLeaders::Entry> m_rows;
+    bool m_complete = true; // made from QML: false until all its properties are set
+    bool m_pending = false; // a load waits for the running refresh to end
 };
 
 } // namespace pm

@@ -8,7 +8,7 @@ import Pedalmoor.SocialUi
 Ui.SelectableCard {
     id: card
     property QtObject online
-    property string world
+    property var world
     readonly property OnlineRankings rankings: model
 
     OnlineRankings {

@@ -39,6 +39,8 @@ inline bool xdotool(const QStringList &arguments) { return runTool(QStringLitera
 struct AppHome
 {
     QTemporaryDir dir;
+    // Another home's runtime folder, for two libraries of one user.
+    QString runtime;
 
     QString data() const { return dir.filePath(QStringLiteral("data/Rolvanter")); }
     // Each file of the data folder with a digest of its bytes and its modification time.
@@ -65,7 +67,7 @@ struct AppHome
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+        env.insert("XDG_RUNTIME_DIR", runtime.isEmpty() ? dir.filePath("run") : runtime);
         return env;
     }
 };

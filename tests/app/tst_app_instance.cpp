@@ -1,7 +1,7 @@
-// The windowed app runs once per user: a second start of the real executable hands its command
+// The windowed app runs once per library: a second start of the real executable hands its command
 // line to the running one and ends with status 0 without touching the library; the running one
 // comes to the front (from the desktop HUD, back to its window); a lock left by a killed app
-// does not keep the next start from running. Under openbox, with trayer as the panel host.
+// does not keep the next start from running; another library of the same user runs beside it. Under openbox, with trayer as the panel host.
 #include "AppProcess.h"
 
 #include <QGuiApplication>
@@ -105,7 +105,10 @@ private slots:
             ::kill(pid_t(first.pid()), SIGKILL);
             QCOMPARE(first.waitForExit(), -1);
         }
-        QVERIFY(QFile::exists(home.dir.filePath("run/pedalmoor/instance.lock")));
+        const QDir locks(home.dir.filePath("run/pedalmoor"));
+        const QStringList libraries = locks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(libraries.size(), 1);
+        QVERIFY(QFile::exists(locks.filePath(libraries.first() + "/instance.lock")));
         AppProcess next(home);
         QVERIFY2(!next.waitForWindow().isEmpty(), "the next start did not run");
         QCOMPARE(next.process().state(), QProcess::Running);
@@ -115,6 +118,23 @@ private slots:
         QCOMPARE(next.process().state(), QProcess::Running);
         next.process().terminate();
         QCOMPARE(next.waitForExit(), 0);
+    }
+
+    // A rider with a library of their own (another data folder) starts a window of their own.
+    void otherLibraryRunsBeside()
+    {
+        AppHome home;
+        AppHome other;
+        other.runtime = home.dir.filePath("run");
+        AppProcess first(home);
+        QVERIFY(!first.waitForWindow().isEmpty());
+        AppProcess second(other);
+        QVERIFY2(!second.waitForWindow().isEmpty(), "the other library's start did not run");
+        QCOMPARE(first.process().state(), QProcess::Running);
+        for (AppProcess *app : {&second, &first}) {
+            app->process().terminate();
+            QCOMPARE(app->waitForExit(), 0);
+        }
     }
 };
 

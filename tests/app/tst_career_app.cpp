@@ -63,7 +63,7 @@ private slots:
             s.title = QStringLiteral("Free ride");
             s.duration = 1800;
             s.distance = 12000;
-            s.ascent = 60;
+            s.ascent = 60.35;
             s.average = 180;
             s.peak = 420;
             s.kilojoules = 324;
@@ -101,6 +101,8 @@ private slots:
         QCOMPARE(game().careerTabRaw(), QStringLiteral("Stats"));
         QCOMPARE(text("ridesText"), QStringLiteral("10 rides"));
         QCOMPARE(text("metricValue_Distance"), QStringLiteral("120.0 km"));
+        // Whole metres climbed, cut as the overview and the ride cut them: 603.5 m is 603 m.
+        QCOMPARE(text("metricValue_Climbing"), QStringLiteral("603 m"));
         click("period_7");
         QVERIFY(text("ridesText") == QStringLiteral("7 rides") || text("ridesText") == QStringLiteral("8 rides"));
         shot("app-stats");

@@ -252,6 +252,38 @@ private slots:
         QVERIFY2(onCard != QColor(225, 228, 232), qPrintable(onCard.name()));
     }
 
+    // Entering from full screen (key O): the window first leaves full screen, then is hidden
+    // behind the HUD and stays hidden; returning shows it in full screen again.
+    void fromFullScreen()
+    {
+        if (QStandardPaths::findExecutable("trayer").isEmpty())
+            QSKIP("needs trayer");
+        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        QVERIFY(tray.process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        setUpApp();
+        rig->game->startRide();
+        // As in desktopAroundTheHud, Qt may take a moment to see the tray host; each attempt starts
+        // from full screen again.
+        for (int attempt = 0; attempt < 20 && !rig->game->desktopActive(); ++attempt) {
+            if (attempt > 0)
+                QTest::qWait(250);
+            main->showFullScreen();
+            QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
+            desktop->enter();
+            QTRY_VERIFY(desktop->state() != DesktopController::State::waiting);
+        }
+        QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->feedbackText()));
+        QTRY_VERIFY(desktop->panel() && desktop->panel()->isExposed());
+        QTest::qWait(300);
+        QVERIFY(!main->isVisible());
+        shootScreen("desktop-mode-from-full-screen.png");
+        desktop->returnToApp();
+        QTRY_VERIFY(main->isVisible());
+        QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
+    }
+
     void enterRefusals()
     {
         setUpApp();

@@ -3,7 +3,10 @@
 // a demo ride starts online and the HUD carries the group card. With PM_SCREENSHOT_DIR set, the
 // setup panel and the HUD are saved there.
 
+#include "GameRig.h"
 #include "app/RideApp.h"
+#include "hud/HudModel.h"
+#include "online/OnlineAccess.h"
 #include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "support/QuickItems.h"
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pm::app;
@@ -30,6 +34,9 @@ class TestOnlineApp : public QObject
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
     std::unique_ptr<RideApp> app;
     QStringList warnings;
+    // A second rider in another session, riding in the same room.
+    QTemporaryDir otherFolder;
+    std::unique_ptr<pm::app::test::GameRig> other;
 
     QQuickWindow *window() const { return app->window(); }
     Game &game() const { return app->game(); }
@@ -52,6 +59,10 @@ class TestOnlineApp : public QObject
         for (int i = 0; i < ticks; ++i) {
             clock->advance(1.0 / 60);
             game().tick();
+            if (other) {
+                other->clock->advance(1.0 / 60);
+                other->game->tick();
+            }
             QCoreApplication::processEvents();
         }
     }
@@ -111,9 +122,24 @@ private slots:
         shot("app-setup-online-button.png");
     }
 
-    // A demo ride starts online: the stream opens and the HUD shows the group card.
+    // A demo ride starts online in a generated private room: the stream opens and the HUD shows
+    // the group card and the name tag of the other rider in the room, a few metres ahead; the
+    // "Ride online" pane shows "Scheduled ride · Invite only" in place of the room code.
     void onlineRideShowsTheCard()
     {
+        const QString room = QStringLiteral("RVEABCDEFGHJK234");
+        game().online().setRoom(room);
+        QVERIFY(game().online().canRideOnline());
+        other = std::make_unique<pm::app::test::GameRig>(
+            [this](GameServices &services) { services.libraryFolder = otherFolder.path(); });
+        pm::Multiplayer &second = other->game->online();
+        second.setAddress(server.base());
+        second.join(pm::OnlineAccess::guest, QString(), QString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(second.signedIn(), 10000);
+        second.setRoom(room);
+        other->game->setSourceRaw(QStringLiteral("Demo"));
+        other->game->startRide();
+        QVERIFY(second.riding());
         game().openPanel(QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("startButton"));
         click("source Demo");
@@ -127,9 +153,40 @@ private slots:
         QTRY_VERIFY(item("onlineCard"));
         QVERIFY(!text("hudTitle").isEmpty());
         QVERIFY(item("hudCount"));
+
+        // The other rider 12 m ahead: its tag is drawn over the scene with its name.
+        const QString otherID = second.identity()->id;
+        pm::Ride &ahead = other->game->mutableRide();
+        ahead.distance = game().ride().distance + 12;
+        QQuickItem *tag = nullptr;
+        for (int i = 0; i < 100 && !(tag = item("riderTag " + otherID)); ++i)
+            run(0.1);
+        QVERIFY(tag);
+        QCOMPARE(pm::test::findItem(tag, "riderTagName")->property("text").toString(), second.identity()->token.mid(4));
+        const QRectF chip = tag->mapRectToScene(QRectF(QPointF(0, 0), tag->size()));
+        QVERIFY2(QRectF(QPointF(0, 0), window()->size()).contains(chip), qPrintable(QDebug::toString(chip)));
+        // Centred on the point the scene gave for the rider's head, on the HUD's canvas.
+        const QList<pm::hud::RiderTag> &tags = game().hud()->riderTags()->tags();
+        const auto held = std::find_if(tags.begin(), tags.end(), [&](const pm::hud::RiderTag &t) { return t.id == otherID; });
+        QVERIFY(held != tags.end());
+        QCOMPARE(tag->x() + tag->width() / 2, held->point.x());
+        QCOMPARE(tag->y() + tag->height() / 2, held->point.y());
         shot("app-hud-online-card.png");
+
+        game().openPanel(QStringLiteral("Online"));
+        QTRY_VERIFY(item("inviteOnlyText"));
+        QCOMPARE(text("inviteOnlyText"), QString::fromUtf8("Scheduled ride \u00b7 Invite only"));
+        QVERIFY(!item("roomField"));
+        QVERIFY(!item("roomCaption"));
+        shot("app-online-pane-invite-only.png");
+        game().closePanel();
+
         game().finishRide();
         QTRY_VERIFY(!item("onlineCard"));
+        QVERIFY(!item("riderTag " + otherID));
+        other->game->finishRide();
+        other.reset();
+        game().online().setRoom(QString());
     }
 
     // An account signs in on the Friends screen and joins a friend's ride: the session's join

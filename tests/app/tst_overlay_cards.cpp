@@ -8,6 +8,7 @@
 #include "app/RideApp.h"
 #include "career/CareerCards.h"
 #include "support/QuickItems.h"
+#include "ui/Palette.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ class TestOverlayCards : public QObject
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
     FakeCentral *central = nullptr;
     FakePeer *trainer = nullptr;
+    FakePeer *pairedTrainer = nullptr; // stays paired after the reward panel's test
     std::unique_ptr<RideApp> app;
     QStringList warnings;
     int step = 0;
@@ -171,7 +173,7 @@ private slots:
         game().saveRider(rider);
         game().devices().startScan(); // makes the central
         QVERIFY(central);
-        trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
+        trainer = pairedTrainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
         central->flush();
         central->advertiseAll();
         central->flush();
@@ -237,6 +239,56 @@ private slots:
         click("finishNewRide");
         QVERIFY(game().preview());
         QTRY_VERIFY(!item("rewardPanel"));
+        trainer = nullptr;
+    }
+
+    // A Bluetooth ride that completes the tracked weekly goal: once the ride's minutes reach the
+    // goal, the right column shows the mission's toast under the elevation card, "MISSION
+    // REACHED" in gold over the mission's name, for 6 s of ride time.
+    void missionToastOnABluetoothRide()
+    {
+        QVERIFY(pairedTrainer);
+        trainer = pairedTrainer;
+        pm::Rider rider = game().activeRider();
+        rider.trackedChallengeID = QStringLiteral("week.time");
+        rider.weeklyMinutes = 4;
+        game().saveRider(rider);
+        const auto goal = game().progress().challenges.first();
+        QCOMPARE(goal.id, QStringLiteral("week.time"));
+        QVERIFY(goal.value < goal.target);
+        run(1.0);
+        QVERIFY2(game().canStart(), qPrintable(game().devices().controlStatus()));
+        game().closePanel();
+        game().startRide();
+        QVERIFY(!game().preview());
+        QCOMPARE(game().source(), pm::RideInput::bluetooth);
+        // The goal is reached in the whole second at which the week's minutes and the ride's
+        // reach the target.
+        const double reached = std::ceil((double(goal.target) - goal.value) * 60);
+        const auto rideUntil = [this](double elapsed) {
+            for (int i = 0; i < 2000 && game().ride().elapsed < elapsed; ++i)
+                run(0.25);
+        };
+        rideUntil(reached - 1.5);
+        QVERIFY(!item("milestoneToast"));
+        rideUntil(reached + 0.5);
+        QTRY_VERIFY(item("milestoneToast"));
+        QCOMPARE(text("milestoneCaption"), QStringLiteral("MISSION REACHED"));
+        QCOMPARE(text("milestoneName"), goal.name);
+        QCOMPARE(item("milestoneCaption")->property("color").value<QColor>().rgba(), pm::ui::Palette::gold().rgba());
+        QVERIFY(item("milestoneMedal"));
+        // Drawn in the right column, under the elevation card and inside the window.
+        const auto sceneRect = [this](const char *name) {
+            QQuickItem *i = item(name);
+            return i ? i->mapRectToScene(QRectF(QPointF(0, 0), i->size())) : QRectF();
+        };
+        QTRY_VERIFY2(sceneRect("milestoneToast").top() > sceneRect("elevationCard").bottom(),
+                     qPrintable(QDebug::toString(sceneRect("milestoneToast"))));
+        QVERIFY(QRectF(QPointF(0, 0), window()->size()).contains(sceneRect("milestoneToast")));
+        shot("overlay-mission-toast.png");
+        rideUntil(game().ride().elapsed + 6.5);
+        QTRY_VERIFY(!item("milestoneToast"));
+        game().finishRide();
         trainer = nullptr;
     }
 };

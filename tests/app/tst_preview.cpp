@@ -1,3 +1,4 @@
+#include "../reallife/FakeElevationServer.h"
 #include "app/Game.h"
 #include "app/PreviewImages.h"
 #include "app/PreviewRun.h"
@@ -10,6 +11,7 @@
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
 #include "screens/ScreenSlots.h"
+#include "support/QuickItems.h"
 #include "ride/RideWorld.h"
 #include "ui/Fonts.h"
 
@@ -484,7 +486,7 @@ private slots:
         if (SnapshotSeries(series) == SnapshotSeries::realLife) {
             // Nothing arrives: the series waited out its deadline and reports no scenery or weather.
             QVERIFY(time.t >= 1000 + 35);
-            QCOMPARE(run.line, QString::fromUtf8("Hamburg %1 m Loading scenery\u2026 buildings 0 roads 0 Weather off 0 m/s")
+            QCOMPARE(run.line, QString::fromUtf8("Hamburg %1 m Loading scenery\u2026 buildings 0 roads 0 Weather unavailable \u00b7 calm 0 m/s")
                                    .arg(shortestNumber(sampleRoute()->length())));
         } else {
             QVERIFY(run.line.isEmpty());
@@ -512,6 +514,66 @@ private slots:
         QVERIFY(time.t < 1000 + 35);
         QCOMPARE(live.line, QStringLiteral("Hamburg %1 m Map + terrain buildings 312 roads 47 Live weather 4.25 m/s")
                                 .arg(shortestNumber(sampleRoute()->length())));
+    }
+
+    // The "workout" image: the demo ERG ride stepped 685 s in shows its own time and power in the
+    // HUD, as drawn.
+    void workoutImageShowsTheRide()
+    {
+        GameServices services;
+        services.previewOnly = true;
+        services.runDeviceTimer = false;
+        Game game(std::move(services));
+        game.setMode(pm::Mode::workout);
+        game.startRide();
+        game.stepDemo(685);
+        OverlayRenderer renderer;
+        FakeTime time;
+        QString error;
+        QVERIFY2(!renderer.render(game, snapshotSize, 0, time.waits(), &error).isNull(), qPrintable(error));
+        QQuickItem *tile = pm::test::findItem(renderer.overlay(), "timeTile", true);
+        QVERIFY(tile);
+        QCOMPARE(tile->property("value").toString(), QStringLiteral("11:25"));
+        QQuickItem *watts = pm::test::findItem(renderer.overlay(), "watts", true);
+        QVERIFY(watts);
+        QCOMPARE(watts->property("text").toString(), QString::number(game.ride().watts));
+        QVERIFY(game.ride().watts > 0);
+    }
+
+    // "--real-previews" with the controller's own live weather against a forecast service on
+    // 127.0.0.1: the series stops waiting once scenery and weather are in, the ride carries the
+    // weather, and the line reports it.
+    void realLifeLiveWeather()
+    {
+        FakeElevationServer forecast([](const FakeElevationServer::Request &, int) {
+            const QByteArray now = QByteArray::number(QDateTime::currentSecsSinceEpoch());
+            return FakeElevationServer::ok("{\"latitude\":53.5,\"current_units\":{},\"current\":{\"time\":" + now
+                                           + ",\"interval\":900,\"temperature_2m\":11.5,\"surface_pressure\":1008.2,"
+                                             "\"precipitation\":1.8,\"cloud_cover\":88,\"wind_speed_10m\":4.5,"
+                                             "\"wind_direction_10m\":250,\"weather_code\":63,\"is_day\":1}}");
+        });
+        QTemporaryDir tmp;
+        FakeTime time;
+        time.pauseMs = 5;
+        SnapshotOptions options;
+        options.renderScene = drawnScene;
+        options.waits = time.waits();
+        pm::WeatherSettings weather;
+        weather.origin = forecast.origin();
+        options.weather = weather;
+        options.sceneryBuild = cannedScenery(std::make_shared<std::atomic<int>>(0));
+        const SnapshotRun run = renderSnapshots(SnapshotSeries::realLife, tmp.path(), options);
+        QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
+        QCOMPARE(forecast.requests().size(), 1);
+        QVERIFY(forecast.requests().first().target.startsWith("/v1/forecast?latitude=53."));
+        QVERIFY2(time.t < 1000 + 35, qPrintable(QString::number(time.t)));
+        QCOMPARE(run.line, QStringLiteral("Hamburg %1 m Map + terrain buildings 312 roads 47 Open-Meteo 4.5 m/s")
+                               .arg(shortestNumber(sampleRoute()->length())));
+        const QString shots = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            QFile::remove(QDir(shots).filePath("Real-Ride-weather.png"));
+            QFile::copy(QDir(tmp.path()).filePath("Real-Ride.png"), QDir(shots).filePath("Real-Ride-weather.png"));
+        }
     }
 
     // A sample route that fails or never arrives: the error, and no image at all.

@@ -106,6 +106,14 @@ class TestWindow : public QObject
         QCoreApplication::processEvents();
     }
     QQuickItem *item(const char *name) const { return overlay()->findChild<QQuickItem *>(name); }
+    // A visible item of the window's visual tree, popups included.
+    QQuickItem *drawn(const QString &name) const
+    {
+        QQuickItem *root = window()->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return pm::test::findItem(root, name, true);
+    }
     bool showing(const char *name) const
     {
         QQuickItem *found = item(name);
@@ -651,6 +659,119 @@ private slots:
         game.finishRide();
         game.newRide();
         game.closePanel();
+    }
+
+    // The desktop launcher of the control strip: its popover opens inside the window (above the
+    // button at the window's bottom), holds the keys while it is open, closes with Escape, and
+    // the single-key shortcuts work again once it is closed.
+    void desktopLauncherPopover_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::newRow("minimum 940x632") << QSize(940, 632);
+        QTest::newRow("1440x850") << QSize(1440, 850);
+    }
+    void desktopLauncherPopover()
+    {
+        QFETCH(QSize, content);
+        Game &game = app->game();
+        resizeContent(content);
+        game.closePanel();
+        QVERIFY(game.preview() && !game.panel() && !game.paused());
+        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        QQuickItem *launcher = item("desktopLauncher");
+        QVERIFY(launcher);
+        QObject *popover = overlay()->findChild<QObject *>("launcherPopover");
+        QVERIFY(popover);
+        const QRectF area(QPointF(0, 0), window()->contentItem()->size());
+        for (int opening = 0; opening < 2; ++opening) {
+            clickItem(launcher);
+            QTRY_VERIFY(isOpen(popover));
+            QQuickItem *controls = nullptr;
+            QTRY_VERIFY((controls = drawn("launcherControls")));
+            QTRY_VERIFY(controls->height() > 100);
+            // All of the panel is drawn inside the window, clear of the button.
+            const QRectF drawn = controls->mapRectToScene(QRectF(0, 0, controls->width(), controls->height()));
+            QVERIFY2(area.contains(drawn), qPrintable(QDebug::toString(drawn) + " outside " + QDebug::toString(area)));
+            QVERIFY(!drawn.intersects(launcher->mapRectToScene(QRectF(0, 0, launcher->width(), launcher->height()))));
+            QVERIFY(pm::test::findItem(controls, "closeControls", true));
+            if (opening == 0)
+                shot(QStringLiteral("desktop-launcher-%1x%2.png").arg(content.width()).arg(content.height()));
+            // Its keys are its own: no pause, no sheet.
+            key(Qt::Key_Space);
+            key(Qt::Key_D);
+            QVERIFY(!game.paused());
+            QVERIFY(!game.panel());
+            if (opening == 0) {
+                key(Qt::Key_Escape);
+            } else {
+                clickItem(pm::test::findItem(controls, "closeControls", true));
+            }
+            QTRY_VERIFY(!isOpen(popover));
+            QVERIFY(!launcher->property("configure").toBool());
+            QVERIFY(!game.panel());
+            // The ride keys work again.
+            spacePausesTheRide();
+            if (QTest::currentTestFailed())
+                return;
+            key(Qt::Key_D);
+            QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+            key(Qt::Key_Escape);
+            QVERIFY(!game.panel());
+        }
+    }
+
+    // The problem banner over the ride menu and the career sheet never lies on the sheet's top
+    // row or its row of sections or tabs, at any size; over the plain ride it keeps its place a
+    // quarter of the window above the middle.
+    void problemBannerClearOfSheets_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("header");
+        const QList<QSize> sizes{{940, 632}, {1203, 720}, {1440, 850}, {1512, 920}, {940, 1000}};
+        for (const QSize &size : sizes) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("setup " + tag)) << size << "Ride setup" << "setupPanel" << "section0";
+            QTest::newRow(qPrintable("career " + tag)) << size << "Career" << "careerPanel" << "tab_Overview";
+        }
+    }
+    void problemBannerClearOfSheets()
+    {
+        QFETCH(QSize, content);
+        QFETCH(QString, panel);
+        QFETCH(QString, sheet);
+        QFETCH(QString, header);
+        Game &game = app->game();
+        resizeContent(content);
+        game.closePanel();
+        game.setProblem(QStringLiteral("Control unavailable · Trainer control was not granted."));
+        QCoreApplication::processEvents();
+        QQuickItem *banner = item("problemBanner");
+        QVERIFY(banner && banner->isVisible());
+        // Over the ride: a quarter of the window above the middle.
+        QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
+                 0.25 * content.height());
+        game.setCareerTab(pm::CareerTab::overview);
+        game.openPanel(panel);
+        QTRY_VERIFY(drawn(header));
+        QCoreApplication::processEvents();
+        // The sheet's header: from the card's top to the bottom of its section or tab row.
+        QQuickItem *row = drawn(header);
+        QQuickItem *card = drawn(sheet);
+        QVERIFY(card);
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRectF headerRect(cardRect.topLeft(), QPointF(cardRect.right(), rowRect.bottom()));
+        const QRectF drawn = drawnRect(banner);
+        QVERIFY2(!drawn.intersects(headerRect),
+                 qPrintable(QDebug::toString(drawn) + " over " + QDebug::toString(headerRect)));
+        const QRectF area = overlay()->mapRectToScene(QRectF(QPointF(0, 0), overlay()->size()));
+        QVERIFY(area.contains(banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()))));
+        if (content == QSize(1440, 850))
+            shot(QStringLiteral("problem-banner-%1.png").arg(panel == "Career" ? "career" : "setup"));
+        game.closePanel();
+        game.dismissProblem();
     }
 
     void quitPath()

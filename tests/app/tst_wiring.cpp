@@ -32,11 +32,8 @@ const Exception exceptions[] = {
 
 // Gaps that other branches are closing now: remove as each lands. A gap listed here that the
 // check no longer finds fails the test too, so the table empties as the fixes arrive.
-const char *const knownGaps[] = {
-    "component HUD.milestoneToast",  // badge and mission toasts
-    "component HUD.riderTags",       // online riders' name tags
-    "text socialuitext::inviteOnly", // "Scheduled ride · Invite only"
-};
+// (An empty list now: every gap the check found when it was written is wired.)
+const QList<const char *> knownGaps{};
 
 struct Occurrence {
     int file = 0;

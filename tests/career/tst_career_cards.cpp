@@ -119,6 +119,14 @@ private slots:
         QCOMPARE(done.fraction, 1.0);
     }
 
+    // The badge toast's caption: a lifetime badge is a badge, weekly and monthly ones missions.
+    void milestoneCaptions()
+    {
+        QCOMPARE(milestoneCaption(badge("hours.1", 1, 1, "Lifetime")), QStringLiteral("BADGE REACHED"));
+        QCOMPARE(milestoneCaption(badge("week.time", 90, 90, "Weekly")), QStringLiteral("MISSION REACHED"));
+        QCOMPARE(milestoneCaption(badge("month.climb", 500, 500, "Monthly")), QStringLiteral("MISSION REACHED"));
+    }
+
     void trafficLine_data()
     {
         QTest::addColumn<RideSummary>("ride");

@@ -487,7 +487,7 @@ private slots:
         const StatusSession s{paused, spinning, control, endKey, demo};
         QCOMPARE(stateLabel(s) ? stateLabel(s)->text : QString(), state);
         QCOMPARE(endLabel(s) ? endLabel(s)->text : QString(), end);
-        QCOMPARE(texts::endWithKey, QString::fromUtf8("End  \xe2\x8c\x83\xe2\x8c\xa5\xe2\x8c\x98" "E"));
+        QCOMPARE(texts::endWithKey, QStringLiteral("End  Ctrl+Alt+Super+E"));
     }
 
     void finishCard()

@@ -343,7 +343,8 @@ private slots:
         settings->setShortcuts(true, true);
         controls->setProperty("usesControl", true);
         QTest::qWait(20);
-        QVERIFY(findItem(controls, "endRideButton", true)->property("text").toString().endsWith(QString::fromUtf8("   \u2303\u2325\u2318E")));
+        QCOMPARE(findItem(controls, "endRideButton", true)->property("text").toString(),
+                 QStringLiteral("End & release   Ctrl+Alt+Super+E"));
         QSignalSpy finish(controls, SIGNAL(finishRide()));
         clickItem(window.get(), findItem(controls, "endRideButton", true));
         QCOMPARE(finish.count(), 1);

@@ -85,6 +85,8 @@ private slots:
         const auto c = TrainingMetric::climb;
         QTest::newRow("no climb") << c << RiderStats::Totals{} << english << "0 m" << 0.0;
         QTest::newRow("climb grouped") << c << totals(0, 0, 12345.2) << english << "12,345 m" << 12345.2;
+        // Whole metres climbed, cut as the career overview cuts its week.
+        QTest::newRow("climb cut") << c << totals(0, 0, 4.7) << english << "4 m" << 4.7;
         const auto p = TrainingMetric::power;
         QTest::newRow("no ride time: dash") << p << RiderStats::Totals{} << english << "\u2014" << 0.0;
         // 1800 s at 200 W and 600 s at 100 W: time-weighted 175 W, not the mean 150 W.

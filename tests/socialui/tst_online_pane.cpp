@@ -1,4 +1,8 @@
 #include "online/OnlineSession.h"
+#include "reallife/GPXTrackLoading.h"
+#include "reallife/RealTrack.h"
+#include "ride/RideWorld.h"
+#include "socialui/RoutePreview.h"
 #include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
 #include "socialui/SocialUiTexts.h"
@@ -25,6 +29,14 @@ class TestOnlinePane : public QObject
     test::QuickHarness m_quick;
 
     void shot(const QString &name) { QVERIFY(test::screenshot(m_quick.window.get(), name + ".png", 200)); }
+    // The queries of the requests to `path`, oldest first.
+    QStringList queries(const QString &path) const
+    {
+        QStringList out;
+        for (const QJsonObject &o : m_server.logged(path))
+            out << o.value("query").toString();
+        return out;
+    }
 
 private slots:
     void initTestCase()
@@ -38,8 +50,9 @@ import Pedalmoor.SocialUi
 Window {
     id: window
     required property QtObject online
+    property var world: "alpine"
     width: 820; height: 405; color: Ui.Palette.background
-    OnlinePane { x: 20; y: 20; width: 780; height: 365; online: window.online; world: "alpine" }
+    OnlinePane { x: 20; y: 20; width: 780; height: 365; online: window.online; world: window.world }
 }
 )";
         QVERIFY(m_quick.open(source, {{"online", QVariant::fromValue(m_online.get())}}));
@@ -91,10 +104,41 @@ Window {
         QCOMPARE(m_quick.text("accountLine"), QString("Signed in"));
         QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("entry 0"), 10000);
         QCOMPARE(m_quick.text("boardTitle"), QString("Alpine Divide · 200 m sprint"));
+        // Only the shown world's boards were asked for; the statistics carry no world.
+        QVERIFY(!queries("/v1/leaders").isEmpty());
+        for (const QString &query : queries("/v1/leaders"))
+            QCOMPARE(query, QStringLiteral("world=alpine"));
+        QTRY_VERIFY(!queries("/v1/me").isEmpty());
+        for (const QString &query : queries("/v1/me"))
+            QCOMPARE(query, QString());
         shot("online-pane-signed-in");
         m_quick.click("board My stats");
         QTRY_VERIFY(m_quick.shown("board My stats"));
         shot("online-pane-my-stats");
+    }
+
+    // A change of world while a refresh runs loads the new world's boards once that refresh has
+    // ended; a Real Life route asks for the boards without a world and shows the distance board.
+    void rankingsFollowTheWorld()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_online->refreshing(), 10000);
+        QObject *card = m_quick.item("rankingsCard");
+        QVERIFY(card);
+        m_quick.click("board Sprint");
+        QMetaObject::invokeMethod(card->property("rankings").value<QObject *>(), "refresh");
+        QVERIFY(m_online->refreshing());
+        m_quick.window->setProperty("world", "fjord");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_online->refreshing() && queries("/v1/leaders").last() == "world=fjord", 10000);
+        QTRY_COMPARE(m_quick.text("boardTitle"), QString("Glacier Fjord · 200 m sprint"));
+
+        const auto route = loadGPXTrack(QUrl::fromLocalFile(test::sourcePath("tests/socialui/data/Ridge climb.gpx")), false);
+        const int before = int(queries("/v1/leaders").size());
+        m_quick.window->setProperty("world", QVariant::fromValue(RideWorld::route(route)));
+        QTRY_VERIFY_WITH_TIMEOUT(queries("/v1/leaders").size() > before && !m_online->refreshing(), 10000);
+        QCOMPARE(queries("/v1/leaders").last(), QString());
+        QTRY_COMPARE(m_quick.text("boardTitle"), QString("All worlds · Total distance"));
+        QVERIFY(!m_quick.item("board Sprint"));
+        shot("online-pane-route-rankings");
     }
 
     void noWarnings()

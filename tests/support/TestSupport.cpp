@@ -51,7 +51,7 @@ int runNode(const QString &script, const QStringList &arguments, QByteArray *out
     return node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
 }
 
-QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario)
+QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario, QProcessEnvironment *environment)
 {
     const QString tool = sharedPath("tools/fake-bluez/run-bus");
     if (tool.isEmpty())
@@ -68,6 +68,11 @@ QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenari
             const QString line = QString::fromUtf8(bus.readLine()).trimmed();
             vars.insert(line.section('=', 0, 0), line.section('=', 1));
         }
+    }
+    if (environment) {
+        environment->insert("DBUS_SYSTEM_BUS_ADDRESS", vars["DBUS_SYSTEM_BUS_ADDRESS"]);
+        environment->insert("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+        return {};
     }
     // Before anything touches the system bus or Qt Bluetooth.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", vars["DBUS_SYSTEM_BUS_ADDRESS"].toUtf8());

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QProcess;
+class QProcessEnvironment;
 
 // Paths and switches shared by the tests. pm_add_test sets the environment these read.
 namespace pm::test {
@@ -22,8 +23,10 @@ int runNode(const QString &script, const QStringList &arguments, QByteArray *out
             QByteArray *err = nullptr, int timeoutMs = 60000);
 
 // Starts the Bluetooth stand-in (fake-bluez's run-bus) in `bus` with a scenario, logging every
-// byte to `log`, and points this process's system bus and Qt Bluetooth at it. Returns an empty
-// string on success, otherwise what went wrong.
-QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario);
+// byte to `log`, and points this process's system bus and Qt Bluetooth at it (or, given
+// `environment`, that environment of a child process). Returns an empty string on success,
+// otherwise what went wrong.
+QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario,
+                       QProcessEnvironment *environment = nullptr);
 
 } // namespace pm::test

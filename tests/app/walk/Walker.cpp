@@ -1,0 +1,914 @@
+#include "Walker.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QMutex>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <cstring>
+#include <execinfo.h>
+#include <unistd.h>
+
+namespace pm::walk {
+
+namespace {
+
+// Presses of one place at most: a bound, so that a screen that keeps making new buttons ends.
+constexpr int maxPresses = 260;
+// Menus and popovers are opened and their items pressed, down to this depth.
+constexpr int maxDepth = 3;
+const QString pathSeparator = QStringLiteral(" › ");
+
+// The log is shared with the message handler, which any thread may call.
+QMutex logLock;
+QFile *logFile = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void writeLine(const char *kind, const QString &text)
+{
+    const QMutexLocker lock(&logLock);
+    if (!logFile)
+        return;
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+    logFile->write(QByteArray(kind) + ' ' + line.toUtf8() + '\n');
+    logFile->flush();
+}
+
+// A warning of the QML engine: it names a QML or JavaScript file of the app or of Qt.
+bool isQmlWarning(const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray file(context.file ? context.file : "");
+    const QByteArray category(context.category ? context.category : "");
+    static const QRegularExpression qmlLocation(QStringLiteral(R"((qrc|file):/\S*\.(qml|js):\d+)"));
+    return file.endsWith(".qml") || file.endsWith(".js") || category == "qml" || category == "js"
+        || category.startsWith("qt.qml") || qmlLocation.match(message).hasMatch();
+}
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && isQmlWarning(context, message))
+        writeLine("fail", QStringLiteral("QML warning: ") + message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// A crash or an abort is logged with its backtrace before the process dies of it.
+int crashFd = -1;
+void onCrash(int signal)
+{
+    const char *name = signal == SIGSEGV ? "SIGSEGV (a crash)" : signal == SIGABRT ? "SIGABRT (an abort)"
+                     : signal == SIGBUS  ? "SIGBUS (a crash)"  : signal == SIGFPE  ? "SIGFPE (a crash)"
+                                                                                   : "SIGILL (a crash)";
+    if (crashFd >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(crashFd, "crash ", 6);
+        n = ::write(crashFd, name, std::strlen(name));
+        n = ::write(crashFd, "\n", 1);
+        void *frames[48];
+        backtrace_symbols_fd(frames, backtrace(frames, 48), crashFd);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+QString slug(const QString &text)
+{
+    QString out;
+    for (const QChar c : text.toLower())
+        out += c.isLetterOrNumber() ? c : QChar(u'-');
+    static const QRegularExpression dashes(QStringLiteral("-+"));
+    return out.replace(dashes, QStringLiteral("-")).remove(QRegularExpression(QStringLiteral("^-|-$")));
+}
+
+QString shortClass(const QObject *object)
+{
+    QString name = QString::fromLatin1(object->metaObject()->className());
+    name.remove(QRegularExpression(QStringLiteral("_QMLTYPE_\\d+|_QML_\\d+")));
+    if (name.startsWith(QLatin1String("QQuick")))
+        name = name.mid(6);
+    return name;
+}
+
+// The first text shown under `item`, a few levels down.
+QString shownText(QQuickItem *item, int depth = 3)
+{
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            return text;
+    }
+    if (depth == 0)
+        return {};
+    for (QQuickItem *child : item->childItems())
+        if (child->isVisible())
+            if (const QString text = shownText(child, depth - 1); !text.isEmpty())
+                return text;
+    return {};
+}
+
+// How a pressable item is named in the log and told apart from its neighbours: its class, the
+// first object name up its parents, and what it says (text, label or the text it shows).
+QString describe(QQuickItem *item)
+{
+    QString name;
+    QString words;
+    QQuickItem *at = item;
+    for (int up = 0; at && up < 3; ++up, at = at->parentItem()) {
+        if (name.isEmpty())
+            name = at->objectName();
+        for (const char *property : {"text", "label", "title"}) {
+            if (!words.isEmpty())
+                break;
+            const QVariant value = at->property(property);
+            if (value.typeId() == QMetaType::QString)
+                words = value.toString();
+        }
+        if (words.isEmpty())
+            words = shownText(at);
+        if (!name.isEmpty() && !words.isEmpty())
+            break;
+    }
+    QString out = shortClass(item);
+    if (!name.isEmpty())
+        out += QLatin1Char('[') + name + QLatin1Char(']');
+    if (!words.isEmpty())
+        out += QStringLiteral(" \"") + words.left(40) + QLatin1Char('"');
+    return out;
+}
+
+bool hasTapHandler(QQuickItem *item)
+{
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
+            return true;
+    return false;
+}
+
+// Where a click on the item lands, and whether the rider can see that point: inside the window
+// and inside every clipping parent.
+bool reachable(QQuickItem *item, QPointF *centre)
+{
+    if (item->width() < 1 || item->height() < 1 || !item->window())
+        return false;
+    const QPointF local(item->width() / 2, item->height() / 2);
+    const QPointF scene = item->mapToScene(local);
+    const QRectF window(QPointF(0, 0), QSizeF(item->window()->size()));
+    if (!window.contains(scene))
+        return false;
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip() && !up->mapRectToScene(QRectF(0, 0, up->width(), up->height())).contains(scene))
+            return false;
+    *centre = scene;
+    return true;
+}
+
+bool pressable(QQuickItem *item)
+{
+    if (item->inherits("QQuickAbstractButton"))
+        return true;
+    if (hasTapHandler(item))
+        return true;
+    if (!item->inherits("QQuickMouseArea"))
+        return false;
+    if (!(item->property("acceptedButtons").toInt() & Qt::LeftButton))
+        return false;
+    // An area over most of the window only keeps clicks from what lies below.
+    const QSizeF window(item->window()->size());
+    return item->width() * item->height() < 0.6 * window.width() * window.height();
+}
+
+bool isDialog(QObject *popup) { return popup->inherits("QQuickDialog"); }
+
+// The button that turns a dialog down: the one its button box gives the reject role, else one
+// whose text says so, Cancel before anything that would do something.
+QQuickItem *rejectButton(QQuickItem *root)
+{
+    if (!root)
+        return nullptr;
+    QList<QQuickItem *> buttons;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+        if (!i->isVisible())
+            return;
+        if (i->inherits("QQuickAbstractButton") && i->isEnabled())
+            buttons << i;
+        for (QQuickItem *child : i->childItems())
+            collect(child);
+    };
+    collect(root);
+    for (QQuickItem *b : buttons)
+        for (QObject *child : b->children())
+            if (child->inherits("QQuickDialogButtonBoxAttached") && child->property("buttonRole").toInt() == 1)
+                return b;
+    for (const char *word : {"Cancel", "Close", "Not now", "Keep", "No", "OK", "Done", "Dismiss"})
+        for (QQuickItem *b : buttons)
+            if (b->property("text").toString().startsWith(QLatin1String(word), Qt::CaseInsensitive))
+                return b;
+    return nullptr;
+}
+
+// A popup as the log names it: its class, object name and title.
+QString describePopup(QObject *popup)
+{
+    const QString title = popup->property("title").toString();
+    QString out = shortClass(popup);
+    if (!popup->objectName().isEmpty())
+        out += QLatin1Char('[') + popup->objectName() + QLatin1Char(']');
+    if (!title.isEmpty())
+        out += QStringLiteral(" \"%1\"").arg(title);
+    return out;
+}
+
+// The app's QML windows: the main window, the desktop HUD's windows.
+QList<QQuickWindow *> quickWindows()
+{
+    QList<QQuickWindow *> out;
+    for (QWindow *w : QGuiApplication::topLevelWindows())
+        if (auto *q = qobject_cast<QQuickWindow *>(w); q && q->isVisible())
+            out << q;
+    return out;
+}
+
+QQuickItem *rootItem(QQuickWindow *window)
+{
+    QQuickItem *root = window->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    return root;
+}
+
+QQuickItem *findVisible(QQuickItem *item, const std::function<bool(QQuickItem *)> &match)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (match(item))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findVisible(child, match))
+            return found;
+    return nullptr;
+}
+
+// The window's visible items matching, popups included.
+QQuickItem *findInWindows(const std::function<bool(QQuickItem *)> &match)
+{
+    for (QQuickWindow *w : quickWindows())
+        if (QQuickItem *found = findVisible(rootItem(w), match))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+QString quitName(Quit quit)
+{
+    switch (quit) {
+    case Quit::ctrlQ: return QStringLiteral("Ctrl+Q");
+    case Quit::quitMenu: return QStringLiteral("pedalmoor › Quit pedalmoor");
+    case Quit::closeMenu: return QStringLiteral("View › Close");
+    case Quit::closeButton: return QStringLiteral("the window's close button");
+    case Quit::terminate: return QStringLiteral("SIGTERM");
+    }
+    return {};
+}
+
+Walker::Walker(const QString &place, const QString &logPath, QObject *parent)
+    : QObject(parent), m_placeName(place), m_log(logPath)
+{
+    if (m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QMutexLocker lock(&logLock);
+        logFile = &m_log;
+    }
+    previousHandler = qInstallMessageHandler(onMessage);
+    crashFd = m_log.handle();
+    // Only the stand-ins on this computer are reached: anything else goes to a proxy that is
+    // not there (Qt never sends loopback connections to a proxy).
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+    for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(signal, onCrash);
+}
+
+Walker::~Walker()
+{
+    const QMutexLocker lock(&logLock);
+    logFile = nullptr;
+}
+
+void Walker::log(const char *kind, const QString &text) { writeLine(kind, text); }
+void Walker::step(const QString &what) { log("step", what); }
+void Walker::fail(const QString &why) { log("fail", why); }
+void Walker::note(const QString &what) { log("note", what); }
+
+QQuickWindow *Walker::window() const { return m_window; }
+
+QString Walker::server() const { return qEnvironmentVariable("PM_WALK_SERVER"); }
+QString Walker::files() const { return qEnvironmentVariable("PM_WALK_FILES"); }
+
+namespace {
+// The object a dotted path of properties leads to from `from`, and the path's last name.
+QObject *follow(QObject *from, const QString &path, QString *last)
+{
+    QStringList parts = path.split(QLatin1Char('.'));
+    *last = parts.takeLast();
+    QObject *at = from;
+    for (const QString &part : parts) {
+        if (!at)
+            return nullptr;
+        at = at->property(part.toLatin1()).value<QObject *>();
+    }
+    return at;
+}
+} // namespace
+
+QVariant Walker::get(const QString &path) const
+{
+    QString last;
+    QObject *at = follow(m_game, path, &last);
+    return at ? at->property(last.toLatin1()) : QVariant();
+}
+
+void Walker::set(const QString &path, const QVariant &value)
+{
+    QString last;
+    if (QObject *at = follow(m_game, path, &last))
+        at->setProperty(last.toLatin1(), value);
+}
+
+bool Walker::call(const QString &path, const QVariantList &args)
+{
+    QString last;
+    QObject *at = path.startsWith(QLatin1String("app.")) ? follow(m_app, path.mid(4), &last) : follow(m_game, path, &last);
+    if (!at)
+        return false;
+    const QMetaObject *meta = at->metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != last.toLatin1() || method.parameterCount() != args.size())
+            continue;
+        QList<QVariant> converted = args;
+        for (int a = 0; a < args.size(); ++a)
+            converted[a].convert(method.parameterMetaType(a));
+        auto arg = [&](int a) {
+            return a < converted.size() ? QGenericArgument(converted[a].typeName(), converted[a].constData()) : QGenericArgument();
+        };
+        return method.invoke(at, Qt::DirectConnection, arg(0), arg(1), arg(2));
+    }
+    fail(QStringLiteral("no method %1").arg(path));
+    return false;
+}
+
+void Walker::wait(int ms) { QTest::qWait(ms); }
+
+bool Walker::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+QQuickItem *Walker::item(const QString &name, int timeoutMs, bool required)
+{
+    QQuickItem *found = nullptr;
+    auto look = [&] { return (found = findInWindows([&](QQuickItem *i) { return i->objectName() == name; })) != nullptr; };
+    if (!look() && timeoutMs > 0)
+        (void)QTest::qWaitFor(look, timeoutMs);
+    if (!found && required) {
+        QStringList shown;
+        for (QQuickWindow *w : quickWindows())
+            findVisible(rootItem(w), [&](QQuickItem *i) {
+                if (!i->objectName().isEmpty() && shown.size() < 60)
+                    shown << i->objectName();
+                return false;
+            });
+        fail(QStringLiteral("no item \"%1\" shows").arg(name));
+        note(QStringLiteral("named items shown: %1").arg(shown.join(QStringLiteral(", "))));
+    }
+    return found;
+}
+
+QQuickItem *Walker::windowContent(const QString &name)
+{
+    for (QQuickWindow *w : quickWindows())
+        if (w->objectName() == name && !w->contentItem()->childItems().isEmpty())
+            return w->contentItem()->childItems().first();
+    fail(QStringLiteral("no window \"%1\" shows").arg(name));
+    return nullptr;
+}
+
+QQuickItem *Walker::withText(const QString &text, QQuickItem *root, int timeoutMs)
+{
+    QQuickItem *found = nullptr;
+    auto matches = [&](QQuickItem *i) {
+        return i->isEnabled() && (i->property("text").toString() == text || i->property("label").toString() == text)
+            && (i->inherits("QQuickAbstractButton") || i->inherits("QQuickText") || i->property("label").isValid());
+    };
+    auto look = [&] { return (found = root ? findVisible(root, matches) : findInWindows(matches)) != nullptr; };
+    if (!look() && timeoutMs > 0)
+        (void)QTest::qWaitFor(look, timeoutMs);
+    if (!found)
+        fail(QStringLiteral("nothing says \"%1\"").arg(text));
+    return found;
+}
+
+bool Walker::click(QQuickItem *target)
+{
+    // Where the item stands once laid out (rows and layouts place their items when the next
+    // frame is prepared, which takes a while on a busy machine) and no longer moving.
+    QPointer<QQuickItem> guard(target);
+    QPointF centre, last(-1e9, -1e9);
+    for (int i = 0; i < 25; ++i) {
+        if (!guard || !guard->window())
+            return false;
+        (void)QQuickTest::qWaitForPolish(guard->window(), 2000);
+        if (!guard || !reachable(target, &centre))
+            return false;
+        if (centre == last)
+            break;
+        last = centre;
+        nextFrame(target->window());
+    }
+    QQuickWindow *w = target->window();
+    QTest::mouseMove(w, centre.toPoint());
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+    return true;
+}
+
+void Walker::nextFrame(QQuickWindow *window)
+{
+    if (!window || !window->isExposed()) {
+        QTest::qWait(40);
+        return;
+    }
+    bool drawn = false;
+    const QMetaObject::Connection c = connect(window, &QQuickWindow::frameSwapped, this, [&] { drawn = true; });
+    window->update();
+    (void)QTest::qWaitFor([&] { return drawn; }, 2000);
+    disconnect(c);
+}
+
+bool Walker::click(const QString &name)
+{
+    step(QStringLiteral("click %1").arg(name));
+    QQuickItem *target = item(name);
+    return target && click(target);
+}
+
+void Walker::type(const QString &name, const QString &text)
+{
+    step(QStringLiteral("type into %1").arg(name));
+    QQuickItem *field = item(name);
+    if (!field || !click(field))
+        return;
+    field->forceActiveFocus();
+    QTest::keyClick(field->window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field->window(), Qt::Key_Backspace);
+    typeText(text);
+}
+
+void Walker::typeText(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_window, c.toLatin1());
+    QTest::qWait(50);
+}
+
+QQuickItem *Walker::findVisible(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
+{
+    return pm::walk::findVisible(root, match);
+}
+
+void Walker::key(int key, Qt::KeyboardModifiers modifiers, QWindow *to)
+{
+    QWindow *target = to ? to : m_window.data();
+    if (!target)
+        return;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QTest::qWait(50);
+}
+
+bool Walker::openPanel(const QString &panel)
+{
+    step(QStringLiteral("open the sheet %1").arg(panel));
+    call(QStringLiteral("openPanel"), {panel});
+    return waitFor([&] { return get(QStringLiteral("panel")).toString() == panel; }, 3000);
+}
+
+QList<QObject *> Walker::popups(QQuickWindow *window)
+{
+    QList<QObject *> out;
+    std::function<void(QQuickItem *)> scan = [&](QQuickItem *item) {
+        if (item->inherits("QQuickOverlay")) {
+            for (QQuickItem *shown : item->childItems()) {
+                QObject *popup = shown->parent();
+                if (shown->isVisible() && popup && popup->inherits("QQuickPopup") && !popup->inherits("QQuickToolTip"))
+                    out << popup;
+            }
+            return;
+        }
+        for (QQuickItem *child : item->childItems())
+            scan(child);
+    };
+    if (window)
+        scan(rootItem(window));
+    return out;
+}
+
+QQuickItem *Walker::popupItem(QObject *popup)
+{
+    // The popup's own item is the overlay's child whose QObject parent the popup is.
+    for (QObject *child : popup->children())
+        if (auto *item = qobject_cast<QQuickItem *>(child); item && item->parentItem() && item->parentItem()->inherits("QQuickOverlay"))
+            return item;
+    return popup->property("contentItem").value<QQuickItem *>();
+}
+
+QList<QObject *> Walker::allPopups() const
+{
+    QList<QObject *> out;
+    for (QQuickWindow *w : quickWindows())
+        out += popups(w);
+    return out;
+}
+
+void Walker::settle()
+{
+    QTest::qWait(120);
+    // Popups finish their opening or closing transition.
+    (void)QTest::qWaitFor([&] {
+        for (QObject *popup : allPopups())
+            if (!popup->property("opened").toBool())
+                return false;
+        return true;
+    }, 2000);
+}
+
+void Walker::dismiss(QObject *dialog)
+{
+    const QPointer<QObject> popup(dialog);
+    QQuickItem *root = popupItem(popup);
+    const QString what = describePopup(popup);
+    shotOnce(what);
+    QQuickItem *button = rejectButton(root);
+    if (button) {
+        step(QStringLiteral("cancel %1 with \"%2\"").arg(what, button->property("text").toString()));
+        click(button);
+    } else if (root && root->window()) {
+        step(QStringLiteral("close %1 with Escape").arg(what));
+        QTest::keyClick(root->window(), Qt::Key_Escape);
+        settle();
+    }
+    if (!QTest::qWaitFor([&] { return !popup || !popup->property("visible").toBool(); }, 3000)) {
+        fail(QStringLiteral("%1 stays open after it was cancelled").arg(what));
+        QMetaObject::invokeMethod(popup, "close");
+        settle();
+    }
+}
+
+QList<Walker::Target> Walker::targets(QQuickItem *root) const
+{
+    QList<Target> out;
+    if (!root)
+        return out;
+    QHash<QString, int> seen;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (!item->isVisible() || !item->isEnabled() || item->opacity() < 0.02)
+            return;
+        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+            return;
+        const bool button = item->inherits("QQuickAbstractButton");
+        QPointF centre;
+        if ((button || pressable(item)) && reachable(item, &centre)) {
+            const QString base = describe(item);
+            const int n = seen[base]++;
+            out.append({item, n ? QStringLiteral("%1 #%2").arg(base).arg(n + 1) : base});
+        }
+        if (button)
+            return;
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(root);
+    return out;
+}
+
+QString Walker::fingerprint() const
+{
+    QStringList parts;
+    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "paused", "minimal", "desktopActive"})
+        parts << get(QLatin1String(p)).toString();
+    parts << QString::number(m_window ? int(m_window->visibility()) : -1);
+    parts << (get(QStringLiteral("strava.pane")).value<QObject *>() ? QStringLiteral("sharing") : QString());
+    return parts.join(QLatin1Char('|'));
+}
+
+void Walker::reset()
+{
+    for (int round = 0; round < 6; ++round) {
+        const QList<QObject *> open = allPopups();
+        if (open.isEmpty())
+            break;
+        const QPointer<QObject> last = open.last();
+        if (isDialog(last)) {
+            dismiss(last);
+        } else if (QQuickItem *item = popupItem(last); item && item->window()) {
+            QTest::keyClick(item->window(), Qt::Key_Escape);
+            settle();
+            if (last && last->property("visible").toBool())
+                QMetaObject::invokeMethod(last, "close");
+        }
+    }
+    for (QQuickWindow *w : quickWindows())
+        if (w->objectName() == QLatin1String("desktopPopover"))
+            w->close();
+    if (get(QStringLiteral("desktopActive")).toBool()) {
+        call(QStringLiteral("app.toggleDesktop"));
+        waitFor([&] { return !get(QStringLiteral("desktopActive")).toBool(); }, 3000);
+    }
+    if (m_window) {
+        if (m_window->visibility() == QWindow::FullScreen || m_window->visibility() == QWindow::Minimized || !m_window->isVisible())
+            m_window->showNormal();
+        m_window->requestActivate();
+        (void)QTest::qWaitForWindowActive(m_window, 2000);
+    }
+    if (get(QStringLiteral("strava.pane")).value<QObject *>())
+        call(QStringLiteral("strava.dismiss"));
+    if (!get(QStringLiteral("preview")).toBool() && !get(QStringLiteral("hasResultShown")).toBool())
+        call(QStringLiteral("finishRide"));
+    if (get(QStringLiteral("hasResultShown")).toBool())
+        call(QStringLiteral("newRide"));
+    call(QStringLiteral("closePanel"));
+    set(QStringLiteral("minimal"), false);
+    settle();
+}
+
+bool Walker::arrive()
+{
+    reset();
+    m_scope = m_place->go(*this);
+    settle();
+    m_state = fingerprint();
+    return m_scope != nullptr;
+}
+
+bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
+{
+    // Popups come and go while buttons are pressed (a sheet is made for each offer and deleted
+    // when closed): they are held weakly.
+    using Popups = QList<QPointer<QObject>>;
+    auto popupsNow = [this] {
+        Popups out;
+        for (QObject *p : allPopups())
+            out << p;
+        return out;
+    };
+    const Popups start = popupsNow();
+    Popups chain;
+    QPointer<QQuickItem> container = m_scope.data();
+    for (int i = 0; i < path.size(); ++i) {
+        const QList<Target> here = container ? targets(container) : QList<Target>();
+        auto it = std::find_if(here.begin(), here.end(), [&](const Target &t) { return t.sig == path.at(i); });
+        if (it == here.end()) {
+            note(QStringLiteral("no longer there: %1").arg(path.mid(0, i + 1).join(pathSeparator)));
+            return false;
+        }
+        step(QStringLiteral("press %1").arg(path.mid(0, i + 1).join(pathSeparator)));
+        const Popups before = popupsNow();
+        click(it->item);
+        if (i + 1 == path.size())
+            break;
+        QPointer<QObject> opened;
+        for (const QPointer<QObject> &p : popupsNow())
+            if (!before.contains(p))
+                opened = p;
+        if (!opened) {
+            note(QStringLiteral("nothing opened from %1").arg(path.mid(0, i + 1).join(pathSeparator)));
+            return false;
+        }
+        chain << opened;
+        container = popupItem(opened);
+    }
+    // What the last press opened: dialogs are cancelled, menus and popovers are looked into.
+    const Popups now = popupsNow();
+    for (auto it = now.rbegin(); it != now.rend(); ++it) {
+        const QPointer<QObject> popup = *it;
+        if (!popup || start.contains(popup) || !popup->property("visible").toBool())
+            continue;
+        if (isDialog(popup)) {
+            dismiss(popup);
+            continue;
+        }
+        shotOnce(describePopup(popup));
+        if (!chain.contains(popup) && path.size() < maxDepth)
+            for (const Target &t : targets(popupItem(popup)))
+                found.append(path + QStringList{t.sig});
+    }
+    // Menus and popovers left open are closed with Escape, the newest first.
+    for (int round = 0; round < 4; ++round) {
+        QPointer<QObject> open;
+        for (const QPointer<QObject> &p : popupsNow())
+            if (!start.contains(p))
+                open = p;
+        if (!open)
+            break;
+        if (isDialog(open)) {
+            dismiss(open);
+            continue;
+        }
+        if (QQuickItem *item = popupItem(open); item && item->window())
+            QTest::keyClick(item->window(), Qt::Key_Escape);
+        settle();
+        if (open && open->property("visible").toBool())
+            QMetaObject::invokeMethod(open, "close");
+        settle();
+    }
+    return true;
+}
+
+void Walker::pressAll()
+{
+    QSet<QString> done;
+    QList<QStringList> queue;
+    int presses = 0;
+    for (; presses < maxPresses; ++presses) {
+        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty();
+        if (!here && !arrive()) {
+            fail(QStringLiteral("could not come back to the place"));
+            return;
+        }
+        QStringList next;
+        for (const Target &t : targets(m_scope))
+            if (!done.contains(t.sig)) {
+                next = QStringList{t.sig};
+                break;
+            }
+        while (next.isEmpty() && !queue.isEmpty()) {
+            const QStringList candidate = queue.takeFirst();
+            if (!done.contains(candidate.join(pathSeparator)))
+                next = candidate;
+        }
+        if (next.isEmpty())
+            break;
+        done.insert(next.join(pathSeparator));
+        QList<QStringList> found;
+        pressPath(next, found);
+        for (const QStringList &f : found)
+            if (!done.contains(f.join(pathSeparator)))
+                queue.append(f);
+    }
+    note(QStringLiteral("%1 presses").arg(presses));
+    if (presses == maxPresses)
+        note(QStringLiteral("stopped after %1 presses").arg(maxPresses));
+}
+
+void Walker::shotOnce(const QString &what)
+{
+    if (m_shotNames.contains(what))
+        return;
+    m_shotNames.insert(what);
+    shot(what);
+}
+
+void Walker::shot(const QString &suffix, bool screen)
+{
+    const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !m_window)
+        return;
+    QTest::qWait(150);
+    QDir().mkpath(dir);
+    QString name = QStringLiteral("walk-") + slug(m_placeName);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('-') + slug(suffix);
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    const bool saved = screen ? m_window->screen()->grabWindow(0).save(path) : m_window->grabWindow().save(path);
+    if (!saved)
+        note(QStringLiteral("could not save %1").arg(path));
+}
+
+bool Walker::xdotool(const QStringList &arguments)
+{
+    // Not waited for in a blocking call: the app must keep answering the X server meanwhile.
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!waitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000) || tool.exitCode() != 0) {
+        fail(QStringLiteral("xdotool %1 failed").arg(arguments.join(QLatin1Char(' '))));
+        return false;
+    }
+    return true;
+}
+
+bool Walker::clickPanelItem()
+{
+    step(QStringLiteral("click the panel item"));
+    QWidget *icon = nullptr;
+    auto find = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QSystemTrayIconSys") && w->isVisible())
+                icon = w;
+        return icon != nullptr;
+    };
+    if (!waitFor(find, 5000)) {
+        fail(QStringLiteral("the panel item does not show in the tray host"));
+        return false;
+    }
+    const QPoint at = icon->mapToGlobal(icon->rect().center());
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                  QStringLiteral("1")}))
+        return false;
+    return waitFor([] {
+        for (QQuickWindow *w : quickWindows())
+            if (w->objectName() == QLatin1String("desktopPopover"))
+                return w->isExposed();
+        return false;
+    }, 5000);
+}
+
+bool Walker::chooseMenu(const QString &menu, const QString &entry)
+{
+    step(QStringLiteral("choose %1 › %2").arg(menu, entry));
+    QQuickItem *bar = m_window ? m_window->property("menuBar").value<QQuickItem *>() : nullptr;
+    QQuickItem *title = bar ? withText(menu, bar) : nullptr;
+    if (!title || !click(title))
+        return false;
+    const QList<QObject *> open = popups(m_window);
+    QQuickItem *entryItem = open.isEmpty() ? nullptr : withText(entry, popupItem(open.last()));
+    return entryItem && click(entryItem);
+}
+
+void Walker::quit()
+{
+    const Quit how = m_place ? m_place->quit : Quit::ctrlQ;
+    step(QStringLiteral("quit by %1").arg(quitName(how)));
+    // The app must end within a while; a hang is a failure with the place named.
+    QTimer::singleShot(20000, qApp, [] {
+        writeLine("fail", QStringLiteral("the app still runs 20 s after the quit"));
+        ::_exit(3);
+    });
+    switch (how) {
+    case Quit::ctrlQ:
+        if (m_window) {
+            m_window->requestActivate();
+            (void)QTest::qWaitForWindowActive(m_window, 2000);
+        }
+        key(Qt::Key_Q, Qt::ControlModifier);
+        break;
+    case Quit::quitMenu: chooseMenu(QStringLiteral("pedalmoor"), QStringLiteral("Quit pedalmoor")); break;
+    case Quit::closeMenu: chooseMenu(QStringLiteral("View"), QStringLiteral("Close")); break;
+    case Quit::closeButton:
+        if (m_window)
+            m_window->close();
+        break;
+    case Quit::terminate: ::kill(::getpid(), SIGTERM); break;
+    }
+    log("quit", quitName(how));
+}
+
+void Walker::run()
+{
+    step(QStringLiteral("wait for the main window"));
+    auto found = [&] {
+        for (QQuickWindow *w : quickWindows())
+            if (w->property("game").value<QObject *>() && w->isExposed())
+                m_window = w;
+        return m_window != nullptr;
+    };
+    if (!waitFor(found, 60000)) {
+        fail(QStringLiteral("the main window did not show"));
+        return;
+    }
+    m_game = m_window->property("game").value<QObject *>();
+    m_app = m_window->property("app").value<QObject *>();
+    for (const WalkPlace &p : walkPlaces())
+        if (p.name == m_placeName)
+            m_place = &p;
+    if (!m_place) {
+        fail(QStringLiteral("no place \"%1\"").arg(m_placeName));
+        quit();
+        return;
+    }
+    step(QStringLiteral("go to %1").arg(m_placeName));
+    if (!arrive()) {
+        fail(QStringLiteral("could not reach the place"));
+    } else {
+        shot();
+        if (!(m_place->needs & onlyQuit)) {
+            pressAll();
+            step(QStringLiteral("back to %1 to quit").arg(m_placeName));
+            if (!arrive())
+                fail(QStringLiteral("could not come back to the place to quit"));
+        }
+    }
+    log("done", m_placeName);
+    quit();
+}
+
+} // namespace pm::walk
