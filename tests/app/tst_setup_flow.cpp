@@ -205,6 +205,7 @@ private slots:
         openSetup();
         QQuickItem *left = item("rideColumn");
         QQuickItem *right = item("inputColumn");
+        QVERIFY(left && right);
         QTRY_COMPARE(item("worldChipText")->property("text").toString(), game().setupModel()->worldChipText());
         QCOMPARE(left->width(), 452.0);
         QCOMPARE(right->x() - left->x() - left->width(), 22.0);
@@ -382,13 +383,16 @@ private slots:
         QCOMPARE(message->property("color").value<QColor>().rgba(), pm::ui::Palette::muted().rgba());
         QVERIFY2(fillOf(message).lightness() < 90, qPrintable(fillOf(message).name())); // a dark panel behind
         shot("flow-builder-discard.png");
+        QTRY_VERIFY(pm::test::findItem(root, "keepEditing", true));
         pm::test::clickItem(window(), pm::test::findItem(root, "keepEditing", true));
         QTRY_VERIFY(!builder->confirming());
         QCOMPARE(builder->name(), QStringLiteral("My edits"));
         pm::test::clickItem(window(), load);
         QTRY_VERIFY(menu->property("opened").toBool());
+        QTRY_VERIFY(pm::test::findItem(root, "preset0", true));
         pm::test::clickItem(window(), pm::test::findItem(root, "preset0", true));
         QTRY_VERIFY(builder->confirming());
+        QTRY_VERIFY(pm::test::findItem(root, "discardAndLoad", true));
         pm::test::clickItem(window(), pm::test::findItem(root, "discardAndLoad", true));
         QTRY_VERIFY(builder->name().startsWith(pm::Workout::builtIn().at(0).name)); // its copy
         game().closePanel();
