@@ -100,7 +100,7 @@ public:
         (void)QTest::qWaitFor([this] {
             if (m_process.state() == QProcess::NotRunning)
                 return true;
-            const auto found = runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid()),
+            const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(pid()),
                                                                   "--name", "^pedalmoor$"});
             if (found && !found->trimmed().isEmpty())
                 m_window = QString::fromLatin1(found->trimmed().split('\n').first());
@@ -112,7 +112,7 @@ public:
     // Whether the main window is mapped.
     bool windowShowing() const
     {
-        const auto found = runTool(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid()),
+        const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(pid()),
                                                               "--name", "^pedalmoor$"});
         return found && found->trimmed() == m_window.toLatin1();
     }
