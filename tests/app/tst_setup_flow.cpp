@@ -362,11 +362,17 @@ private slots:
                      pm::ui::Palette::line());
         }
         builder->setName(QStringLiteral("My edits"));
-        pm::test::clickItem(window(), load);
         QObject *menu = window()->findChild<QObject *>("loadMenu");
         QVERIFY(menu);
-        QTRY_VERIFY(menu->property("opened").toBool());
         QQuickItem *root = window()->contentItem(); // the popups lie on its overlay
+        // Opens the menu and waits until its entries are laid out (the last preset below the
+        // first), so that a click lands on the entry it aims at.
+        auto openLoad = [&] {
+            pm::test::clickItem(window(), load);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QTRY_VERIFY(pm::test::findItem(root, "preset2", true) && pm::test::findItem(root, "preset2", true)->y() > 0);
+        };
+        openLoad();
         QQuickItem *heading = pm::test::findItem(root, "presetTitle", true);
         QVERIFY(heading);
         QVERIFY(!heading->isEnabled());
@@ -387,8 +393,7 @@ private slots:
         pm::test::clickItem(window(), pm::test::findItem(root, "keepEditing", true));
         QTRY_VERIFY(!builder->confirming());
         QCOMPARE(builder->name(), QStringLiteral("My edits"));
-        pm::test::clickItem(window(), load);
-        QTRY_VERIFY(menu->property("opened").toBool());
+        openLoad();
         QTRY_VERIFY(pm::test::findItem(root, "preset0", true));
         pm::test::clickItem(window(), pm::test::findItem(root, "preset0", true));
         QTRY_VERIFY(builder->confirming());
