@@ -30,11 +30,6 @@ const Exception exceptions[] = {
      "background; Linux throttles no such app, so no activity is begun and nothing shows it"},
 };
 
-// Gaps that other branches are closing now: remove as each lands. A gap listed here that the
-// check no longer finds fails the test too, so the table empties as the fixes arrive.
-// (An empty list now: every gap the check found when it was written is wired.)
-const QList<const char *> knownGaps{};
-
 struct Occurrence {
     int file = 0;
     int line = 0;
@@ -316,32 +311,19 @@ class TestWiring : public QObject
                 return &e;
         return nullptr;
     }
-    // Fails on every gap that is neither excepted nor known, and on every known gap of `kind`
-    // that is no longer there.
-    static void report(const char *kind, const QList<Gap> &gaps)
+    // Fails on every gap that is not excepted.
+    static void report(const QList<Gap> &gaps)
     {
-        QStringList unexpected, fixed;
-        QSet<QString> found;
+        QStringList unexpected;
         for (const Gap &g : gaps) {
-            found.insert(g.name);
-            const bool known = std::any_of(std::begin(knownGaps), std::end(knownGaps),
-                                           [&](const char *k) { return g.name == QLatin1String(k); });
             if (const Exception *e = exception(g.name))
                 qInfo("left on purpose: %s (%s): %s", qPrintable(g.name), qPrintable(g.where), e->reason);
-            else if (known)
-                qInfo("known gap: %s (%s)", qPrintable(g.name), qPrintable(g.where));
             else
                 unexpected.append(g.name + QStringLiteral(" (") + g.where + ')');
         }
-        for (const char *k : knownGaps)
-            if (QLatin1String(k).startsWith(QLatin1String(kind) + ' ') && !found.contains(QLatin1String(k)))
-                fixed.append(QLatin1String(k));
         for (const QString &g : unexpected)
             qWarning("not wired: %s", qPrintable(g));
-        for (const QString &g : fixed)
-            qWarning("wired now, remove from knownGaps: %s", qPrintable(g));
         QVERIFY2(unexpected.isEmpty(), qPrintable(QString::number(unexpected.size()) + QStringLiteral(" not wired")));
-        QVERIFY2(fixed.isEmpty(), qPrintable(QString::number(fixed.size()) + QStringLiteral(" known gaps are wired now")));
     }
 
     // Every line of the QML files that holds `needle` and matches `pattern`, with its file and
@@ -395,7 +377,7 @@ private slots:
             if (!handled)
                 gaps.append({QStringLiteral("signal %1.%2").arg(component(file), m.captured(1)), where(file, line)});
         });
-        report("signal", gaps);
+        report(gaps);
     }
 
     // The setup panel's slots by key: every key a ScreenSlot asks for is registered with
@@ -447,7 +429,7 @@ private slots:
             if (!asked.contains(it.key()))
                 gaps.append({QStringLiteral("slot ") + it.key(), it.value() + QStringLiteral(" registers it; nothing asks for it")});
         QVERIFY(!registered.isEmpty() && !asked.isEmpty());
-        report("slot", gaps);
+        report(gaps);
     }
 
     // A component slot ("property Component name" with no default) is given a component
@@ -468,7 +450,7 @@ private slots:
                 gaps.append({QStringLiteral("component %1.%2").arg(component(file), m.captured(1)), where(file, line)});
         });
         QVERIFY(declared > 0);
-        report("component", gaps);
+        report(gaps);
     }
 
     // Every text of a subsystem's texts header ("inline const QString name = …" in a
@@ -502,7 +484,7 @@ private slots:
             }
         }
         QVERIFY(texts > 100);
-        report("text", gaps);
+        report(gaps);
     }
 
 private:
