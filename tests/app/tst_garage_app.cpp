@@ -194,6 +194,10 @@ private slots:
         QTRY_VERIFY(find("garageScreen"));
         pm::Garage *garage = game().garage()->screen();
         click("section_Jersey");
+        QTRY_COMPARE(garage->sectionIndex(), int(pm::DesignSection::jersey));
+        // The section's group buttons are laid out anew when the section changes: click once the
+        // Print button stands where the finished row puts it.
+        QTRY_VERIFY(find("group_Print") && find("group_Print")->x() > find("group_Colors")->x());
         click("group_Print");
         QTRY_VERIFY(find("row_jerseyLogo"));
         auto logo = [&] { return garage->draft().design.value_or(pm::RiderKit::Design{}).value(QStringLiteral("jerseyLogo")); };
