@@ -54,22 +54,21 @@ class TestAppQuit : public QObject
         if (!windowStays)
             QTRY_VERIFY_WITH_TIMEOUT(!app.windowShowing(), 20000);
 
-        if (way == "Ctrl+Q") {
-            QVERIFY(AppProcess::keys({"ctrl+q"}));
-        } else if (way == "close") {
-            QVERIFY(AppProcess::keys({"alt+F4"}));
-        } else {
-            // A signal does not queue behind the keys: full screen on and off again shows that
-            // the app has handled them.
-            if (windowStays) {
-                const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-                QVERIFY(AppProcess::keys({"F11"}));
-                QTRY_VERIFY_WITH_TIMEOUT(app.geometry().size() == screen, 20000);
-                QVERIFY(AppProcess::keys({"F11"}));
-                QTRY_VERIFY_WITH_TIMEOUT(app.geometry().size() != screen, 20000);
-            }
-            app.process().terminate();
+        // Full screen on and off again shows that the app has handled the keys, so the quit comes
+        // from the screen they opened (a loaded machine may still be opening it).
+        if (windowStays) {
+            const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+            QVERIFY(AppProcess::keys({"F11"}));
+            QTRY_VERIFY_WITH_TIMEOUT(app.geometry().size() == screen, 20000);
+            QVERIFY(AppProcess::keys({"F11"}));
+            QTRY_VERIFY_WITH_TIMEOUT(app.geometry().size() != screen, 20000);
         }
+        if (way == "Ctrl+Q")
+            QVERIFY(AppProcess::keys({"ctrl+q"}));
+        else if (way == "close")
+            QVERIFY(AppProcess::keys({"alt+F4"}));
+        else
+            app.process().terminate();
         const int status = app.waitForExit();
         QVERIFY2(status == 0, qPrintable(QStringLiteral("exit status %1, %2")
                                              .arg(app.process().exitCode())
