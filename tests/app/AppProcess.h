@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,44 @@ inline std::optional<QByteArray> runTool(const QString &program, const QStringLi
 }
 
 inline bool xdotool(const QStringList &arguments) { return runTool(QStringLiteral("xdotool"), arguments).has_value(); }
+
+// A window manager (openbox) and a panel host for the tray item (trayer) on the test's display,
+// as a rider's desktop has them; ended with the object.
+class DesktopHost
+{
+public:
+    // Why this display can't hold them, or empty.
+    static QString missing()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return QStringLiteral("needs an X11 display");
+        for (const char *tool : {"openbox", "xdotool", "trayer"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                return QStringLiteral("needs openbox, xdotool and trayer");
+        return {};
+    }
+    // Starts both and waits until the window manager has taken the display.
+    bool start()
+    {
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        m_panelHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                                     "120", "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        return m_windowManager.waitForStarted() && m_panelHost.waitForStarted()
+               && QTest::qWaitFor([] { return runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                                                  .value_or(QByteArray()).contains("window id"); }, 10000);
+    }
+    ~DesktopHost()
+    {
+        for (QProcess *helper : {&m_panelHost, &m_windowManager}) {
+            helper->terminate();
+            helper->waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess m_windowManager;
+    QProcess m_panelHost;
+};
 
 // A home of its own (data, caches, settings, runtime folder) for the app's runs.
 struct AppHome

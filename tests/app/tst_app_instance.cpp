@@ -17,31 +17,14 @@ class TestAppInstance : public QObject
 {
     Q_OBJECT
 
-    QProcess m_windowManager;
-    QProcess m_panelHost;
+    DesktopHost m_desktop;
 
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X11 display");
-        for (const char *tool : {"openbox", "xdotool", "trayer"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                QSKIP("needs openbox, xdotool and trayer");
-        m_windowManager.start("openbox", {"--sm-disable"});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").contains("window id"),
-                                 10000);
-        m_panelHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                                     "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(m_panelHost.waitForStarted());
-    }
-    void cleanupTestCase()
-    {
-        for (QProcess *helper : {&m_panelHost, &m_windowManager}) {
-            helper->terminate();
-            helper->waitForFinished(3000);
-        }
+        if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY(m_desktop.start());
     }
 
     // A second start while the first is behind another window, minimised or in the desktop HUD.

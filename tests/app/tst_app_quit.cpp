@@ -15,8 +15,7 @@ class TestAppQuit : public QObject
 {
     Q_OBJECT
 
-    QProcess m_windowManager;
-    QProcess m_panelHost;
+    DesktopHost m_desktop;
 
     void table()
     {
@@ -79,27 +78,9 @@ class TestAppQuit : public QObject
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X11 display");
-        if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
-            QSKIP("needs openbox and xdotool");
-        if (QStandardPaths::findExecutable("trayer").isEmpty())
-            QSKIP("needs trayer");
-        m_windowManager.start("openbox", {"--sm-disable"});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(runTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").contains("window id"),
-                                 10000);
-        // The desktop HUD needs a panel host for its panel item.
-        m_panelHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                                     "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(m_panelHost.waitForStarted());
-    }
-    void cleanupTestCase()
-    {
-        for (QProcess *helper : {&m_panelHost, &m_windowManager}) {
-            helper->terminate();
-            helper->waitForFinished(3000);
-        }
+        if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY(m_desktop.start());
     }
 
     void quitByKey_data() { table(); }

@@ -366,6 +366,7 @@ private slots:
         ui->click("importButton");
         waitIdle();
         QCOMPARE(ui->text("footerMessage"), realTrackErrorMessage(RealTrackError::format));
+        QTRY_VERIFY(ui->find(ui->window->contentItem(), "route_0")); // rows are made again as the routes come back
         ui->click("route_0"); // a row clears the message
         QVERIFY(!pane()->hasMessage());
         QVERIFY(ui->shown("footerCredits"));
