@@ -122,6 +122,9 @@ function(pm_test_environment name env)
     FIXTURES_REQUIRED pm_testhome)
 endfunction()
 
+# RUN_WITH for tests that need an X display of their own (focus, window manager, tray).
+set(PM_OWN_DISPLAY "${PROJECT_SOURCE_DIR}/tests/support/own-display")
+
 option(PM_TEST_PCH "Precompile the Qt Test headers once for all tests of the same Qt modules" ON)
 # A test program's own code is glue around the libraries, which stay optimised: unoptimised it
 # compiles in half to two thirds of the time. Benchmarks keep the build type's flags.
