@@ -14,10 +14,12 @@ starts=${3:-7}
 top=$(pwd)
 dir=${PM_BEFORE_DIR:-/tmp/pedalmoor-before}
 targets="pedalmoor bench_rideloop bench_startup"
+launcher=""
+command -v ccache >/dev/null && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 configure() {
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    -DPM_SHARED_DIR=/work/shared -DPM_NODE_MODULES=/work/main/tools/npm/node_modules >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" $launcher \
+    -DPM_SHARED_DIR="$top/../shared" -DPM_NODE_MODULES="$top/tools/npm/node_modules" >/dev/null
 }
 if [ ! -d "$dir/src" ] || [ "$(cat "$dir/commit" 2>/dev/null)" != "$before" ]; then
   rm -rf "$dir/src" && mkdir -p "$dir/src"
