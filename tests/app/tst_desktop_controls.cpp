@@ -189,11 +189,16 @@ private slots:
         STEP(openControls(desktop));
         STEP(clickLayoutControls(desktop, game));
 
-        // Pause and resume.
-        STEP(click(desktop, "pauseButton"));
-        QTRY_VERIFY(game.paused());
-        STEP(click(desktop, "pauseButton"));
-        QTRY_VERIFY(!game.paused());
+        // Pause and resume. The presets just changed the controls' size, and the X server may
+        // report the window's new place a moment after the click was aimed: a click that missed
+        // is made again, never one that took.
+        for (const bool paused : {true, false}) {
+            for (int attempt = 0; attempt < 3 && game.paused() != paused; ++attempt) {
+                STEP(click(desktop, "pauseButton"));
+                QTest::qWaitFor([&] { return game.paused() == paused; }, 5000);
+            }
+            QCOMPARE(game.paused(), paused);
+        }
 
         // The close button closes the controls; the panel item opens them again.
         STEP(click(desktop, "closeControls"));
