@@ -25,6 +25,25 @@
 
 using namespace pm;
 
+namespace {
+// What this machine's OpenGL is called and how many samples it offers.
+bool machineOpenGL(QByteArray &renderer, int &maxSamples)
+{
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    if (!context.create())
+        return false;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return false;
+    renderer = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+    context.functions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    context.doneCurrent();
+    return true;
+}
+} // namespace
+
 class TestSceneView : public QObject
 {
     Q_OBJECT
@@ -313,17 +332,9 @@ void TestSceneView::screenQuality()
 
 void TestSceneView::windowSamplesOnThisMachine()
 {
-    // What this machine's OpenGL is called and how many samples it offers.
-    QOpenGLContext context;
-    QVERIFY(context.create());
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    QVERIFY(context.makeCurrent(&surface));
-    const QByteArray renderer(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+    QByteArray renderer;
     int maxSamples = 0;
-    context.functions()->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    context.doneCurrent();
+    QVERIFY(machineOpenGL(renderer, maxSamples));
 
     QQuickWindow window;
     window.resize(160, 100);
@@ -374,14 +385,9 @@ void TestSceneView::overlayKeepsFullResolution()
     QVERIFY(QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(&reference));
     QTRY_VERIFY_WITH_TIMEOUT(view->drawStats()->frames.load() > 0, 20000);
 
-    QOpenGLContext context;
-    QVERIFY(context.create());
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    QVERIFY(context.makeCurrent(&surface));
-    const QByteArray renderer(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
-    context.doneCurrent();
+    QByteArray renderer;
+    int maxSamples = 0;
+    QVERIFY(machineOpenGL(renderer, maxSamples));
     const ScreenQuality quality = pm::screenQuality(renderer, 4);
     const qreal ratio = window.effectiveDevicePixelRatio();
     QCOMPARE(view->targetSize(), QSize(qRound(480 * ratio * quality.scale), qRound(300 * ratio * quality.scale)));
