@@ -1,5 +1,7 @@
 #include "scene/gl/OffscreenScene.h"
 
+#include "scene/gl/SceneRiders.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -56,6 +58,7 @@ std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int sampl
     scene->m_renderer = RideRenderer::create(samples >= 4 && maxSamples >= 4 ? 4 : 1, error, detail);
     if (!scene->m_renderer)
         return nullptr;
+    scene->m_renderer->prepareCyclist(SceneRiders::defaultKit(), RiderBody::standard(), false);
     return scene;
 }
 

@@ -70,6 +70,12 @@ bool RideRenderer::compileProgram(QOpenGLShaderProgram &program, const QByteArra
             *error = what + QStringLiteral(": ") + program.log().trimmed();
         return false;
     };
+    // The linked program is kept in Qt's shader cache, so a later start skips the compiler. A
+    // program that does not link is compiled again stage by stage to say which stage failed.
+    if (program.addCacheableShaderFromSourceCode(QOpenGLShader::Vertex, vertex)
+        && program.addCacheableShaderFromSourceCode(QOpenGLShader::Fragment, fragment) && program.link())
+        return true;
+    program.removeAllShaders();
     if (!program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex))
         return fail(QStringLiteral("Vertex shader failed to compile"));
     if (!program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment))
@@ -174,15 +180,10 @@ bool RideRenderer::init(int samples, Detail detail, QString *error)
             *error = QStringLiteral("The shadow maps could not be made.");
         return false;
     }
+    // The meshes are made when the first frame needs them: by then the world and the rider's
+    // outfit are known, so none is made twice.
     m_blockBuilder = worldBlock;
     m_backdropBuilder = worldBackdrop;
-    m_backdrop = uploadWorld(m_backdropBuilder(m_world), 0);
-    prepareCyclist(SceneRiders::defaultKit(), RiderBody::standard(), false);
-    if (!m_cyclist) {
-        if (error)
-            *error = QStringLiteral("The rider mesh could not be made.");
-        return false;
-    }
     return true;
 }
 
@@ -233,8 +234,8 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
     if (m_backdrop)
         release(*m_backdrop);
     m_backdrop.reset();
-    if (m_backdropBuilder)
-        m_backdrop = uploadWorld(m_backdropBuilder(m_world), 0);
+    if (m_backdropBuilder && m_world)
+        m_backdrop = uploadWorld(m_backdropBuilder(*m_world), 0);
 }
 
 void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
@@ -382,7 +383,7 @@ bool RideRenderer::ensureTarget(int width, int height)
 
 void RideRenderer::updateWorld(const RideCamera &camera)
 {
-    const bool same = camera.world == m_world && (!m_world.isRoute() || camera.world.track() == m_world.track());
+    const bool same = m_world && camera.world == *m_world && (!m_world->isRoute() || camera.world.track() == m_world->track());
     if (same)
         return;
     m_world = camera.world;
@@ -392,7 +393,7 @@ void RideRenderer::updateWorld(const RideCamera &camera)
     m_context.reset();
     m_revision.reset();
     if (m_backdropBuilder) {
-        if (auto batch = uploadWorld(m_backdropBuilder(m_world), 0)) {
+        if (auto batch = uploadWorld(m_backdropBuilder(*m_world), 0)) {
             if (m_backdrop)
                 release(*m_backdrop);
             m_backdrop = batch;
@@ -413,7 +414,7 @@ void RideRenderer::clearBlocks()
 void RideRenderer::updateScenery(const RideCamera &camera)
 {
     const SceneryMesh *scenery = camera.scenery.get();
-    if (scenery && !(m_world.isRoute() && QStringLiteral("gpx-") + scenery->trackID == m_world.rawValue()))
+    if (scenery && !(m_world && m_world->isRoute() && QStringLiteral("gpx-") + scenery->trackID == m_world->rawValue()))
         scenery = nullptr;
     if (scenery && m_revision && *m_revision == scenery->revision)
         return;
@@ -459,7 +460,7 @@ void RideRenderer::updateBlocks(int u)
     for (int i = u - 1; i <= u + 5; ++i) {
         if (m_terrain.count(i))
             continue;
-        const BlockMesh block = m_blockBuilder(m_world, i, !m_revision);
+        const BlockMesh block = m_blockBuilder(*m_world, i, !m_revision);
         auto batch = uploadWorld(block.vertices, block.casterStart);
         if (!batch)
             continue;
@@ -548,6 +549,10 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
         return false;
     while (glGetError() != GL_NO_ERROR) {
     }
+    if (!m_cyclist)
+        prepareCyclist(SceneRiders::defaultKit(), RiderBody::standard(), false);
+    if (!m_cyclist)
+        return false;
     const int m = camera.mode;
     const float L = camera.lapDistance();
     const int u = int(std::floor(L / 100.0f));
@@ -563,7 +568,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     SceneFrame &frame = built.frame;
     JointList carJoints;
     if (m != 3) {
-        frame.applySky(m_world, camera.weather);
+        frame.applySky(*m_world, camera.weather);
         if (camera.green)
             frame.jersey[0] = 0x0111DF63;
         if (camera.traffic) {

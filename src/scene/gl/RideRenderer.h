@@ -116,7 +116,7 @@ private:
 
     BlockBuilder m_blockBuilder;
     BackdropBuilder m_backdropBuilder;
-    RideWorld m_world;
+    std::optional<RideWorld> m_world; // none before the first frame
     std::optional<Batch> m_backdrop;
     std::optional<std::pair<TrafficCar, Batch>> m_carMesh;
     std::optional<Batch> m_cyclist;
