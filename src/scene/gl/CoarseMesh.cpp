@@ -129,4 +129,21 @@ bool pieceVisible(const MeshPiece &piece, const Float4x4 &clipFromJoint)
     return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
+void splitForLightDetail(ReadyWorldMesh &mesh)
+{
+    if (mesh.split)
+        return;
+    mesh.pieces = splitMesh(mesh.vertices, mesh.casterStart);
+    mesh.split = true;
+}
+
+ReadyWorldMesh farCopy(const ReadyWorldMesh &block)
+{
+    ReadyWorldMesh far;
+    far.casterStart = block.casterStart;
+    far.vertices = coarseMesh(block.vertices, farCell, &far.casterStart);
+    splitForLightDetail(far);
+    return far;
+}
+
 } // namespace pm

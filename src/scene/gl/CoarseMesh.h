@@ -32,4 +32,24 @@ std::vector<MeshPiece> splitMesh(std::vector<WorldVertex> &mesh, int casterStart
 // the clip volume (or behind the eye) of `clipFromJoint`, the projection times the joint's matrix.
 bool pieceVisible(const MeshPiece &piece, const Float4x4 &clipFromJoint);
 
+// What the light detail draws: the grid cells of the coarse riders and far blocks, and the first
+// far block (counted from the rider's).
+inline constexpr float riderCell = 0.016f;
+inline constexpr float farCell = 0.8f;
+inline constexpr int firstFarBlock = 3;
+
+// A world mesh ready for upload: its vertices and first caster, split into pieces (splitMesh)
+// for the light detail.
+struct ReadyWorldMesh
+{
+    std::vector<WorldVertex> vertices;
+    int casterStart = 0;
+    bool split = false;
+    std::vector<MeshPiece> pieces;
+};
+// Splits `mesh` for the light detail, once.
+void splitForLightDetail(ReadyWorldMesh &mesh);
+// The coarse copy of a far block for the light detail, split.
+ReadyWorldMesh farCopy(const ReadyWorldMesh &block);
+
 } // namespace pm

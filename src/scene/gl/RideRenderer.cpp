@@ -4,6 +4,7 @@
 #include "scene/TrafficCarMesh.h"
 #include "scene/WorldMesh.h"
 #include "scene/gl/CoarseMesh.h"
+#include "scene/gl/MeshPrefetch.h"
 #include "scene/gl/SceneRiders.h"
 
 #include <QOpenGLContext>
@@ -33,11 +34,6 @@ namespace pm {
 namespace {
 
 constexpr int maxJoints = 64;
-// Light detail: the grid cells of the coarse riders and far blocks, and the first far block
-// (counted from the rider's).
-constexpr float riderCell = 0.016f;
-constexpr float farCell = 0.8f;
-constexpr int firstFarBlock = 3;
 
 } // namespace
 
@@ -228,6 +224,13 @@ void RideRenderer::setBlockBuilder(BlockBuilder builder)
     clearBlocks();
 }
 
+void RideRenderer::setPrefetch(std::shared_ptr<MeshPrefetch> prefetch)
+{
+    m_prefetch = std::move(prefetch);
+    if (m_prefetch)
+        m_prefetch->setLightDetail(m_detail == Detail::light);
+}
+
 void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
 {
     m_backdropBuilder = std::move(builder);
@@ -235,13 +238,17 @@ void RideRenderer::setBackdropBuilder(BackdropBuilder builder)
         release(*m_backdrop);
     m_backdrop.reset();
     if (m_backdropBuilder && m_world)
-        m_backdrop = uploadWorld(m_backdropBuilder(*m_world), 0);
+        m_backdrop = uploadWorld({m_backdropBuilder(*m_world)});
 }
 
 void RideRenderer::prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly)
 {
-    const WorldMesh mesh = bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body);
-    if (auto batch = uploadRider(mesh)) {
+    std::optional<MadeRider> made = m_prefetch ? m_prefetch->takeRider(kit, body, bikeOnly) : std::nullopt;
+    if (!made)
+        made = MadeRider{bikeOnly ? SceneRiders::bikeMesh(kit, body) : SceneRiders::riderMesh(kit, body), std::nullopt};
+    const WorldMesh &mesh = made->mesh;
+    const auto batch = m_detail == Detail::light && made->coarse ? upload(*made->coarse, 0) : uploadRider(mesh);
+    if (batch) {
         if (m_cyclist)
             release(*m_cyclist);
         m_cyclist = batch;
@@ -259,14 +266,14 @@ std::optional<RideRenderer::Batch> RideRenderer::uploadRider(const WorldMesh &me
     return upload(m_detail == Detail::light ? coarseMesh(mesh.vertices, riderCell) : mesh.vertices, 0);
 }
 
-std::optional<RideRenderer::Batch> RideRenderer::uploadWorld(std::vector<WorldVertex> vertices, int casterStart)
+std::optional<RideRenderer::Batch> RideRenderer::uploadWorld(ReadyWorldMesh mesh)
 {
     if (m_detail != Detail::light)
-        return upload(vertices, casterStart);
-    std::vector<MeshPiece> pieces = splitMesh(vertices, casterStart);
-    auto batch = upload(vertices, casterStart);
+        return upload(mesh.vertices, mesh.casterStart);
+    splitForLightDetail(mesh);
+    auto batch = upload(mesh.vertices, mesh.casterStart);
     if (batch)
-        batch->pieces = std::move(pieces);
+        batch->pieces = std::move(mesh.pieces);
     return batch;
 }
 
@@ -383,8 +390,7 @@ bool RideRenderer::ensureTarget(int width, int height)
 
 void RideRenderer::updateWorld(const RideCamera &camera)
 {
-    const bool same = m_world && camera.world == *m_world && (!m_world->isRoute() || camera.world.track() == m_world->track());
-    if (same)
+    if (m_world && sameWorld(camera.world, *m_world))
         return;
     m_world = camera.world;
     clearBlocks();
@@ -393,7 +399,8 @@ void RideRenderer::updateWorld(const RideCamera &camera)
     m_context.reset();
     m_revision.reset();
     if (m_backdropBuilder) {
-        if (auto batch = uploadWorld(m_backdropBuilder(*m_world), 0)) {
+        std::optional<ReadyWorldMesh> made = m_prefetch ? m_prefetch->takeBackdrop(*m_world) : std::nullopt;
+        if (auto batch = uploadWorld(made ? std::move(*made) : ReadyWorldMesh{m_backdropBuilder(*m_world)})) {
             if (m_backdrop)
                 release(*m_backdrop);
             m_backdrop = batch;
@@ -414,7 +421,7 @@ void RideRenderer::clearBlocks()
 void RideRenderer::updateScenery(const RideCamera &camera)
 {
     const SceneryMesh *scenery = camera.scenery.get();
-    if (scenery && !(m_world && m_world->isRoute() && QStringLiteral("gpx-") + scenery->trackID == m_world->rawValue()))
+    if (scenery && !(m_world && sceneryFits(scenery, *m_world)))
         scenery = nullptr;
     if (scenery && m_revision && *m_revision == scenery->revision)
         return;
@@ -434,7 +441,7 @@ void RideRenderer::updateScenery(const RideCamera &camera)
         release(*m_context);
     m_context.reset();
     if (scenery->vertices && !scenery->vertices->empty())
-        m_context = uploadWorld(*scenery->vertices, scenery->casterStart);
+        m_context = uploadWorld({*scenery->vertices, scenery->casterStart});
     m_revision = scenery->revision;
 }
 
@@ -447,7 +454,7 @@ void RideRenderer::updateBlocks(int u)
     m_activeBlock = u;
     for (auto *blocks : {&m_terrain, &m_farTerrain}) {
         for (auto it = blocks->begin(); it != blocks->end();) {
-            if (it->first < u - 1 || it->first > u + 5) {
+            if (it->first < u - blocksBehind || it->first > u + blocksAhead) {
                 release(it->second);
                 it = blocks->erase(it);
             } else {
@@ -457,20 +464,25 @@ void RideRenderer::updateBlocks(int u)
     }
     if (!m_blockBuilder)
         return;
-    for (int i = u - 1; i <= u + 5; ++i) {
+    for (int i = u - blocksBehind; i <= u + blocksAhead; ++i) {
         if (m_terrain.count(i))
             continue;
-        const BlockMesh block = m_blockBuilder(*m_world, i, !m_revision);
-        auto batch = uploadWorld(block.vertices, block.casterStart);
+        std::optional<MadeBlock> made = m_prefetch ? m_prefetch->takeBlock(*m_world, i, !m_revision) : std::nullopt;
+        if (!made) {
+            BlockMesh block = m_blockBuilder(*m_world, i, !m_revision);
+            made = MadeBlock{ReadyWorldMesh{std::move(block.vertices), block.casterStart}, std::nullopt};
+        }
+        // A block enters the range at its far end; its coarse copy serves while it is far.
+        const bool far = m_detail == Detail::light && i >= u + firstFarBlock;
+        if (far && !made->far)
+            made->far = farCopy(made->main);
+        auto batch = uploadWorld(std::move(made->main));
         if (!batch)
             continue;
         m_terrain.emplace(i, std::move(*batch));
-        // A block enters the range at its far end; its coarse copy serves while it is far.
-        if (m_detail == Detail::light && i >= u + firstFarBlock) {
-            int casterStart = block.casterStart;
-            std::vector<WorldVertex> coarse = coarseMesh(block.vertices, farCell, &casterStart);
-            if (auto far = uploadWorld(std::move(coarse), casterStart))
-                m_farTerrain.emplace(i, std::move(*far));
+        if (far) {
+            if (auto coarse = uploadWorld(std::move(*made->far)))
+                m_farTerrain.emplace(i, std::move(*coarse));
         }
     }
 }
@@ -652,7 +664,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     if (m != 2 && cyclist)
         drawBatch(*cyclist, 0);
     if (m != 3) {
-        for (int i = u - 1; i <= u + 5; ++i) {
+        for (int i = u - blocksBehind; i <= u + blocksAhead; ++i) {
             const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
             const auto near = m_terrain.find(i);
             if (far != m_farTerrain.end())

@@ -20,6 +20,8 @@ class QOpenGLShaderProgram;
 
 namespace pm {
 
+class MeshPrefetch;
+
 // Everything the scene needs on the GPU: programs, shadow maps and the cached meshes. Lives in
 // one OpenGL context (3.3 core or later), which must be current for every call, including the
 // destructor.
@@ -44,6 +46,9 @@ public:
 
     void setBlockBuilder(BlockBuilder builder);
     void setBackdropBuilder(BackdropBuilder builder);
+    // Where meshes made ahead on other threads wait (the blocks, backdrop and rider a view asked
+    // for); meshes it does not hold are made here.
+    void setPrefetch(std::shared_ptr<MeshPrefetch> prefetch);
     // Rebuilds the rider's mesh: the rider on the kit's bike, or the bike alone.
     void prepareCyclist(const RiderKit &kit, const RiderBody &body, bool bikeOnly);
     // Preview tools only: a last change to every frame's uniform record (after the sky).
@@ -87,7 +92,7 @@ private:
     RideRenderer() = default;
     bool init(int samples, Detail detail, QString *error);
     std::optional<Batch> uploadRider(const WorldMesh &mesh);
-    std::optional<Batch> uploadWorld(std::vector<WorldVertex> vertices, int casterStart);
+    std::optional<Batch> uploadWorld(ReadyWorldMesh mesh);
     void drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints);
     std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
     void release(Batch &batch);
@@ -116,6 +121,7 @@ private:
 
     BlockBuilder m_blockBuilder;
     BackdropBuilder m_backdropBuilder;
+    std::shared_ptr<MeshPrefetch> m_prefetch;
     std::optional<RideWorld> m_world; // none before the first frame
     std::optional<Batch> m_backdrop;
     std::optional<std::pair<TrafficCar, Batch>> m_carMesh;

@@ -1,6 +1,7 @@
 #include "scene/gl/RideSceneView.h"
 
 #include "scene/gl/FramePacer.h"
+#include "scene/gl/MeshPrefetch.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideRenderer.h"
 
@@ -41,6 +42,7 @@ public:
         }
         m_minimumFrameTime = view->m_minimumFrameTime;
         m_stats = view->m_drawStats;
+        m_prefetch = view->m_prefetch;
         chooseQuality();
         const qreal ratio = view->window() ? view->window()->effectiveDevicePixelRatio() : 1.0;
         const QSize target = scaled(QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio);
@@ -49,6 +51,8 @@ public:
         if (m_quality) {
             view->m_renderSamples = m_quality->samples;
             view->m_targetSize = target;
+            // Known before the renderer is made: meshes made from now on come ready for it.
+            m_prefetch->setLightDetail(m_quality->detail == RideRenderer::Detail::light);
         }
         if (!m_problem.isEmpty()) {
             const QString text = m_problem;
@@ -76,6 +80,7 @@ public:
                 QQuickOpenGLUtils::resetOpenGLState();
                 return;
             }
+            m_renderer->setPrefetch(m_prefetch);
         }
         if (m_preparedSerial != m_equipSerial) {
             m_renderer->prepareCyclist(m_kit, m_camera.body, m_camera.bikeOnly);
@@ -135,6 +140,7 @@ private:
     int m_builtSerial = 0; // the renderer starts with the built-in worlds' blocks
     std::unique_ptr<RideRenderer> m_renderer;
     std::shared_ptr<SceneDrawStats> m_stats;
+    std::shared_ptr<MeshPrefetch> m_prefetch;
     bool m_failed = false;
     QString m_problem;
 };
@@ -142,6 +148,7 @@ private:
 RideSceneView::RideSceneView(QQuickItem *parent)
     : QQuickFramebufferObject(parent)
     , m_equipped(SceneRiders::defaultKit())
+    , m_prefetch(std::make_shared<MeshPrefetch>())
 {
     setMirrorVertically(true);
     // The renderer keeps the target's size in step with the item's (scaled on a software
@@ -190,6 +197,7 @@ void RideSceneView::setWorld(const RideWorld &world)
     const float run = std::max(std::hypot(pose.tangent.x, pose.tangent.z), 0.001f);
     m_state.slope = pose.tangent.y / run;
     emit worldChanged();
+    prefetchAhead();
     requestRedraw();
 }
 
@@ -201,6 +209,7 @@ void RideSceneView::setScenery(std::shared_ptr<const SceneryMesh> scenery)
     if (same)
         return;
     m_state.scenery = std::move(scenery);
+    prefetchAhead();
     requestRedraw();
 }
 
@@ -351,6 +360,7 @@ void RideSceneView::equip(const RiderKit &kit, const RiderBody &body, bool bikeO
     m_state.body = body;
     m_state.bikeOnly = bikeOnly;
     ++m_equipSerial;
+    m_prefetch->requestRider(kit, body, bikeOnly);
     requestRedraw();
 }
 
@@ -421,6 +431,7 @@ void RideSceneView::advanceRide(double distance, float phase, float effort, floa
         const double dt = m_lastTime ? double(now - *m_lastTime) / 1e9 : 0.0;
         m_state.time += float(std::min(dt, 0.1));
         m_state.slope = float(grade / 100.0);
+        prefetchAhead();
         requestRedraw();
     }
     m_lastTime = now;
@@ -430,7 +441,20 @@ void RideSceneView::setBlockBuilder(BlockBuilder builder)
 {
     m_blockBuilder = std::move(builder);
     ++m_blockSerial;
+    prefetchAhead();
     requestRedraw();
+}
+
+void RideSceneView::prefetchAhead()
+{
+    const int block = int(std::floor(m_state.lapDistance() / 100.0f));
+    const bool ground = !sceneryFits(m_state.scenery.get(), m_state.world);
+    if (m_prefetched && m_prefetched->block == block && m_prefetched->ground == ground
+        && m_prefetched->builderSerial == m_blockSerial && sameWorld(m_prefetched->world, m_state.world))
+        return;
+    m_prefetched = Stretch{m_state.world, block, ground, m_blockSerial};
+    m_prefetch->requestBackdrop(m_state.world, worldBackdrop);
+    m_prefetch->requestBlocks(m_state.world, block, ground, m_blockBuilder ? m_blockBuilder : BlockBuilder(worldBlock));
 }
 
 QImage RideSceneView::snapshotImage()

@@ -19,6 +19,8 @@
 
 namespace pm {
 
+class MeshPrefetch;
+
 class OffscreenScene;
 
 // What a view has drawn in its window, for measurements: the frames and the processor time
@@ -152,6 +154,8 @@ private:
 
     void studioFrameSwapped();
     void connectStudioLoop(QQuickWindow *window);
+    // Asks for the blocks about to be drawn and the world's backdrop, when the stretch changed.
+    void prefetchAhead();
 
     RideCamera m_state;
     double m_garageAzimuth = 1.16;
@@ -175,6 +179,16 @@ private:
     int m_offscreenBlockSerial = 0;
     std::unique_ptr<OffscreenScene> m_offscreen;
     std::shared_ptr<SceneDrawStats> m_drawStats = std::make_shared<SceneDrawStats>();
+    // Shared with the renderer, which takes what was made ahead.
+    std::shared_ptr<MeshPrefetch> m_prefetch;
+    struct Stretch
+    {
+        RideWorld world;
+        int block = 0;
+        bool ground = true;
+        int builderSerial = 0;
+    };
+    std::optional<Stretch> m_prefetched;
 };
 
 } // namespace pm
