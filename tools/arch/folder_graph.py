@@ -2,8 +2,8 @@
 """Prints how the folders of src/ include each other.
 
 For every pair of folders the number of #include lines from one into the other, then the groups
-of folders that include each other in a circle (each such group is a layering fault), then the
-largest files. Run from the checkout: tools/arch/folder_graph.py [src-dir]
+of folders that include each other in a circle (each such group is a layering fault), or without
+any the layers (a folder includes only folders of lower layers), then the largest files. Run from the checkout: tools/arch/folder_graph.py [src-dir]
 """
 import collections
 import os
@@ -69,6 +69,17 @@ for c in cycles:
             if (a, b) in edges:
                 path, line = examples[(a, b)]
                 print(f"    {a} -> {b} ({edges[(a, b)]}), e.g. {path}: {line}")
+if not cycles:
+    # Each folder's layer: 0 for a folder that includes no other, else one above the highest
+    # folder it includes.
+    layer = {}
+    def height(f):
+        if f not in layer:
+            layer[f] = 1 + max((height(g) for g in graph[f]), default=-1)
+        return layer[f]
+    print("\nlayers, top first:")
+    for level in range(max(height(f) for f in folders), -1, -1):
+        print(f"  {level}: " + " ".join(f for f in folders if height(f) == level))
 print("\nlargest files (lines):")
 for path, n in sorted(lines_of.items(), key=lambda kv: -kv[1])[:12]:
     print(f"  {n:5d} {path}")
