@@ -11,7 +11,6 @@ import Pedalmoor.Garage
 ColumnLayout {
     id: studio
     required property BadgeStudioModel model
-    readonly property var t: model.texts
     width: 355 + 36
     spacing: 12
 
@@ -57,9 +56,9 @@ ColumnLayout {
     RowLayout {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
-        Text { text: studio.t.title; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
+        Text { text: GarageText.badgeTitle; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
         Item { Layout.fillWidth: true }
-        Ui.Press { objectName: "importButton"; text: studio.t["import"]; small: true; onClicked: picker.open() }
+        Ui.Press { objectName: "importButton"; text: GarageText.badgeImport; small: true; onClicked: picker.open() }
     }
     Row {
         Layout.leftMargin: 18
@@ -80,7 +79,7 @@ ColumnLayout {
         objectName: "reuseRow"
         visible: studio.model.existing.length > 0
         spacing: 6
-        Caption { text: studio.t.onThisKit; anchors.verticalCenter: parent.verticalCenter }
+        Caption { text: GarageText.onThisKit; anchors.verticalCenter: parent.verticalCenter }
         Repeater {
             model: studio.model.existing
             delegate: MarkButton {
@@ -88,7 +87,7 @@ ColumnLayout {
                 required property int index
                 objectName: "reuse_" + index
                 text: modelData
-                help: studio.t.reuse
+                help: GarageText.reuseHelp
                 selected: studio.model.selected === modelData
             }
         }
@@ -163,7 +162,7 @@ ColumnLayout {
     D.FileDialog {
         id: picker
         objectName: "logoPicker"
-        nameFilters: [studio.t.filter]
+        nameFilters: [GarageText.imageFilter]
         onAccepted: studio.model.importFile(selectedFile.toString())
     }
 }

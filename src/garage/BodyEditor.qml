@@ -11,7 +11,6 @@ ColumnLayout {
     id: editor
     required property BodyDraftModel draft
     property bool compact: false
-    readonly property var t: draft.texts
 
     spacing: compact ? 9 : 14
 
@@ -47,14 +46,14 @@ ColumnLayout {
         Layout.fillWidth: true
         Field {
             Layout.fillWidth: true
-            title: editor.t.height
+            title: GarageText.heightTitle
             placeholder: "cm"
             value: editor.draft.height
             onEdited: (text) => editor.draft.height = text
         }
         Field {
             Layout.fillWidth: true
-            title: editor.t.weight
+            title: GarageText.weightTitle
             placeholder: "kg"
             value: editor.draft.weight
             onEdited: (text) => editor.draft.weight = text
@@ -67,7 +66,7 @@ ColumnLayout {
         Layout.fillWidth: true
         RowLayout {
             Layout.fillWidth: true
-            SectionLabel { text: editor.t.bodyFat }
+            SectionLabel { text: GarageText.bodyFatTitle }
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "readout"
@@ -128,7 +127,7 @@ ColumnLayout {
         Field {
             Layout.preferredWidth: 105
             Layout.alignment: Qt.AlignTop
-            title: editor.t.age
+            title: GarageText.ageTitle
             placeholder: "Years"
             value: editor.draft.age
             onEdited: (text) => editor.draft.age = text
@@ -137,7 +136,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             spacing: 6
-            SectionLabel { text: editor.t.sex }
+            SectionLabel { text: GarageText.sexTitle }
             C.ComboBox {
                 objectName: "sexPicker"
                 Layout.fillWidth: true
@@ -159,7 +158,7 @@ ColumnLayout {
     Field {
         visible: editor.draft.source === "Enter %"
         Layout.fillWidth: true
-        title: editor.t.percent
+        title: GarageText.percentTitle
         placeholder: "Body fat percentage"
         value: editor.draft.percent
         onEdited: (text) => editor.draft.percent = text
@@ -188,7 +187,7 @@ ColumnLayout {
         Ui.Symbol { name: "lock.fill"; size: 12; color: Ui.Palette.muted; Layout.alignment: Qt.AlignTop }
         Text {
             Layout.fillWidth: true
-            text: editor.t.note
+            text: GarageText.bodyNote
             color: Ui.Palette.muted
             font.family: Ui.Fonts.system
             font.pixelSize: 12
@@ -198,7 +197,7 @@ ColumnLayout {
     Text {
         objectName: "equationLink"
         visible: !editor.compact && editor.draft.source === "Estimate"
-        text: editor.t.link
+        text: GarageText.equationLink
         color: Ui.Palette.mint
         font.family: Ui.Fonts.system
         font.pixelSize: 11
