@@ -11,17 +11,17 @@
     X(routesHeading, "ROUTES ON THIS COMPUTER") \
     X(emptyHint, "Drop a GPX here, or try the Hamburg ride. Routes are saved locally for reuse.") \
     X(liveSwitch, "Live scenery & weather") \
-    X(privacyNote, "Online sends nearby tile IDs and approximate weather coordinates. " "Missing heights use route samples at Open-Meteo on import.") \
+    X(privacyNote, "Online sends nearby tile IDs and approximate weather coordinates. Missing heights use route samples at Open-Meteo on import.") \
     X(reverse, "Reverse") \
     X(removeLabel, "Remove local route") \
     X(onePass, "One pass · Finish at the end of the GPX") \
     X(useRoute, "Use route") \
     X(bringRoute, "Bring your own route") \
-    X(bringRouteBody, "Ride a saved track in 3D. Live mode adds terrain, buildings, " "wind and weather. Offline mode follows the GPX alone.") \
+    X(bringRouteBody, "Ride a saved track in 3D. Live mode adds terrain, buildings, wind and weather. Offline mode follows the GPX alone.") \
     X(removeTitle, "Remove this route from this computer?") \
     X(remove, "Remove") \
     X(cancel, "Cancel") \
-    X(removeMessage, "Past ride summaries and FIT files stay on this computer, including " "any route maps saved with those rides.") \
+    X(removeMessage, "Past ride summaries and FIT files stay on this computer, including any route maps saved with those rides.") \
     X(importPrompt, "Import route") \
     X(gpxFilter, "GPX files (*.gpx *.GPX)") \
     X(routes, "Routes") \

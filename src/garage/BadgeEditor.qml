@@ -126,10 +126,10 @@ ColumnLayout {
             width: 76
             height: 224
             spacing: 8
-            Tool { objectName: "toolDraw"; title: "Draw"; symbol: "pencil"; selected: !studio.model.erasing; onActivated: studio.model.erasing = false }
-            Tool { objectName: "toolErase"; title: "Erase"; symbol: "eraser"; selected: studio.model.erasing; onActivated: studio.model.erasing = true }
-            Tool { objectName: "toolInvert"; title: "Invert"; symbol: "circle.lefthalf.filled"; onActivated: studio.model.invert() }
-            Tool { objectName: "toolClear"; title: "Clear"; symbol: "trash"; onActivated: studio.model.clear() }
+            Tool { objectName: "toolDraw"; title: GarageText.drawTool; symbol: "pencil"; selected: !studio.model.erasing; onActivated: studio.model.erasing = false }
+            Tool { objectName: "toolErase"; title: GarageText.eraseTool; symbol: "eraser"; selected: studio.model.erasing; onActivated: studio.model.erasing = true }
+            Tool { objectName: "toolInvert"; title: GarageText.invertTool; symbol: "circle.lefthalf.filled"; onActivated: studio.model.invert() }
+            Tool { objectName: "toolClear"; title: GarageText.clearTool; symbol: "trash"; onActivated: studio.model.clear() }
             Item { width: 1; height: 224 - 4 * 31 - 5 * 8 - 54 }
             BadgeMark {
                 objectName: "preview"
@@ -153,7 +153,7 @@ ColumnLayout {
     RowLayout {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
-        Ui.Press { objectName: "cancelButton"; text: "Cancel"; small: true; onClicked: studio.model.cancel() }
+        Ui.Press { objectName: "cancelButton"; text: GarageText.cancel; small: true; onClicked: studio.model.cancel() }
         Item { Layout.fillWidth: true }
         Ui.Press { objectName: "finishButton"; text: studio.model.finishLabel; small: true; accent: true; onClicked: studio.model.finish() }
     }

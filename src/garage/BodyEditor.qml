@@ -47,14 +47,14 @@ ColumnLayout {
         Field {
             Layout.fillWidth: true
             title: GarageText.heightTitle
-            placeholder: "cm"
+            placeholder: GarageText.heightUnit
             value: editor.draft.height
             onEdited: (text) => editor.draft.height = text
         }
         Field {
             Layout.fillWidth: true
             title: GarageText.weightTitle
-            placeholder: "kg"
+            placeholder: GarageText.weightUnit
             value: editor.draft.weight
             onEdited: (text) => editor.draft.weight = text
         }
@@ -87,7 +87,7 @@ ColumnLayout {
             border.width: 1
             border.color: Ui.Palette.line
             Accessible.role: Accessible.PageTabList
-            Accessible.name: "Body fat"
+            Accessible.name: GarageText.bodyFatName
             RowLayout {
                 anchors { fill: parent; margins: 2 }
                 spacing: 2
@@ -128,7 +128,7 @@ ColumnLayout {
             Layout.preferredWidth: 105
             Layout.alignment: Qt.AlignTop
             title: GarageText.ageTitle
-            placeholder: "Years"
+            placeholder: GarageText.agePlaceholder
             value: editor.draft.age
             onEdited: (text) => editor.draft.age = text
         }
@@ -143,7 +143,7 @@ ColumnLayout {
                 implicitHeight: 37
                 model: editor.draft.sexes
                 currentIndex: editor.draft.sexes.indexOf(editor.draft.sex)
-                Accessible.name: "Sex for formula"
+                Accessible.name: GarageText.sexName
                 palette.button: Ui.Palette.surface
                 palette.buttonText: "white"
                 palette.text: "white"
@@ -159,7 +159,7 @@ ColumnLayout {
         visible: editor.draft.source === "Enter %"
         Layout.fillWidth: true
         title: GarageText.percentTitle
-        placeholder: "Body fat percentage"
+        placeholder: GarageText.percentPlaceholder
         value: editor.draft.percent
         onEdited: (text) => editor.draft.percent = text
     }

@@ -175,7 +175,7 @@ RowLayout {
                         Ui.Press {
                             id: apply
                             objectName: "applyHex"
-                            text: "Apply"
+                            text: GarageText.applyHex
                             accent: true
                             small: true
                             anchors.verticalCenter: parent.verticalCenter

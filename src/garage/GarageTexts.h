@@ -91,7 +91,21 @@
     X(bodyNote, "Measurements stay on this computer. Weight affects climbing speed. Body fat only changes the model.") \
     X(equationLink, "Deurenberg et al. \u00b7 Adult equation") \
     /* The publication of the adult body-fat equation (Br J Nutr 1991;65(2):105-114). */ \
-    X(equationURL, "https://doi.org/10.1079/BJN19910073")
+    X(equationURL, "https://doi.org/10.1079/BJN19910073") \
+    /* Placeholders, names for assistive technology and the hex field's button. */ \
+    X(heightUnit, "cm") \
+    X(weightUnit, "kg") \
+    X(agePlaceholder, "Years") \
+    X(percentPlaceholder, "Body fat percentage") \
+    X(bodyFatName, "Body fat") \
+    X(sexName, "Sex for formula") \
+    X(applyHex, "Apply") \
+    /* The logo studio's tools. */ \
+    X(drawTool, "Draw") \
+    X(eraseTool, "Erase") \
+    X(invertTool, "Invert") \
+    X(clearTool, "Clear") \
+    X(cancel, "Cancel")
 
 namespace pm::garagetext {
 PM_GARAGE_TEXTS(PM_TEXT_CONSTANT)

@@ -53,7 +53,12 @@
     X(showHud, "Show HUD") \
     X(graphLabel, "Workout power. White line shows actual power, colored blocks show targets.") \
     X(graphHelp, "White line shows measured power. Colored blocks show interval targets.") \
-    X(watts, " watts")
+    X(watts, " watts") \
+    /* Power unit and the workout graph's time scales. */ \
+    X(wattUnit, "W") \
+    X(scaleMinuteHelp, "Show the last minute of power") \
+    X(scaleFiveMinutesHelp, "Show the last five minutes of power") \
+    X(scaleAllHelp, "Show the entire workout")
 
 namespace pm::hud::texts {
 PM_HUD_TEXTS(PM_TEXT_CONSTANT)

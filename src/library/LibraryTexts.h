@@ -43,7 +43,10 @@
     X(strava, "Strava") \
     X(csv, "CSV") \
     X(career, "Career") \
-    X(newRide, "New ride")
+    X(newRide, "New ride") \
+    /* Unit placeholders of the body fields. */ \
+    X(heightUnit, "cm") \
+    X(weightUnit, "kg")
 
 namespace pm::library::texts {
 PM_LIBRARY_TEXTS(PM_TEXT_CONSTANT)

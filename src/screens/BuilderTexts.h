@@ -43,7 +43,13 @@
     X(removeInterval, "Remove interval") \
     X(missing, "–") \
     X(ftp, "FTP") \
-    X(zeroWatts, "0 W")
+    X(zeroWatts, "0 W") \
+    /* The interval table's column headings. */ \
+    X(columnNumber, "#") \
+    X(columnInterval, "INTERVAL") \
+    X(columnSeconds, "SECONDS") \
+    X(columnTarget, "TARGET") \
+    X(columnWatts, "WATTS")
 
 namespace pm::screens::buildertext {
 PM_BUILDER_TEXTS(PM_TEXT_CONSTANT)

@@ -15,7 +15,7 @@
     X(bikeTitle, "Loaded bike · kg") \
     X(areaTitle, "Drag · CdA m²") \
     X(rollingTitle, "Rolling · Crr") \
-    X(calibrationHint, "Empty fields follow your equipment, position and rider size. Enter measured values to override these " "estimates for all routes and bikes on this profile.") \
+    X(calibrationHint, "Empty fields follow your equipment, position and rider size. Enter measured values to override these estimates for all routes and bikes on this profile.") \
     X(checkCalibration, "Check your calibration values") \
     X(steadySpeed, "STEADY SPEED") \
     X(previewPower, "Preview power in watts") \

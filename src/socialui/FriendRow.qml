@@ -121,7 +121,7 @@ Ui.SelectableCard {
             visible: !row.incoming && !row.outgoing
             implicitWidth: 25
             implicitHeight: 30
-            Accessible.name: "Options for @" + row.username
+            Accessible.name: SocialUiText.friendOptions + row.username
             Ui.Symbol { anchors.centerIn: parent; name: "ellipsis"; size: 16 }
             MouseArea {
                 anchors.fill: parent
@@ -131,7 +131,7 @@ Ui.SelectableCard {
                 id: options
                 MenuItem {
                     objectName: "plan " + row.username
-                    text: "Plan a ride with @" + row.username
+                    text: SocialUiText.planWith + row.username
                     onTriggered: row.pane.openPlan(row.username)
                 }
                 MenuItem {

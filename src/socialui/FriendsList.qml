@@ -123,7 +123,7 @@ ColumnLayout {
     Ui.Confirmation {
         objectName: "removeAlert"
         shown: list.pane.removing !== ""
-        title: "Remove @" + list.pane.removing + "?"
+        title: SocialUiText.removeQuestion + list.pane.removing + SocialUiText.questionMark
         message: SocialUiText.removeMessage
         cancelText: SocialUiText.keepFriend
         cancelName: "keepFriend"

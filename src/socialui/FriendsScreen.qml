@@ -67,7 +67,7 @@ Item {
             Ui.PanelField {
                 objectName: "friendsServerField"
                 Layout.fillWidth: true
-                placeholderText: "https://"
+                placeholderText: SocialUiText.serverPlaceholder
                 text: screen.online.address
                 enabled: !screen.online.connecting && !screen.online.signedIn
                 onTextEdited: screen.online.address = text

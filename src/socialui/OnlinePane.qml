@@ -86,8 +86,8 @@ Item {
                 Ui.PanelField {
                     objectName: "serverField"
                     Layout.fillWidth: true
-                    placeholderText: "https://"
-                    Accessible.name: "Multiplayer server"
+                    placeholderText: SocialUiText.serverPlaceholder
+                    Accessible.name: SocialUiText.serverName
                     text: pane.online.address
                     enabled: !pane.online.connecting
                     onTextEdited: pane.online.address = text
@@ -150,7 +150,7 @@ Item {
                         visible: !rules.inviteOnly
                         Layout.fillWidth: true
                         placeholderText: SocialUiText.roomPlaceholder
-                        Accessible.name: "Room code"
+                        Accessible.name: SocialUiText.roomName
                         text: pane.online.room
                         onTextEdited: rules.editRoom(text)
                     }

@@ -85,7 +85,7 @@ ColumnLayout {
                     objectName: "startDate"
                     implicitWidth: 120
                     text: page.planner.startDate
-                    Accessible.name: "Ride start in local time"
+                    Accessible.name: SocialUiText.startName
                     onEditingFinished: page.planner.setStart(text, startTime.text)
                 }
                 Ui.PanelField {
@@ -116,7 +116,7 @@ ColumnLayout {
                 ComboBox {
                     id: coursePicker
                     objectName: "coursePicker"
-                    Accessible.name: "Route"
+                    Accessible.name: SocialUiText.routeName
                     Layout.fillWidth: true
                     model: page.planner.courses
                     currentIndex: page.planner.courseIndex

@@ -176,7 +176,17 @@
     X(pairDevices, "Pair devices") \
     X(joinDemo, "Join & start demo") \
     X(joinFree, "Join & start free shifting") \
-    X(joinErg, "Join & start ERG")
+    X(joinErg, "Join & start ERG") \
+    /* Names for assistive technology, a friend's menu and the removal question ("Remove @name?"). */ \
+    X(friendOptions, "Options for @") \
+    X(planWith, "Plan a ride with @") \
+    X(removeQuestion, "Remove @") \
+    X(questionMark, "?") \
+    X(serverPlaceholder, "https://") \
+    X(serverName, "Multiplayer server") \
+    X(roomName, "Room code") \
+    X(startName, "Ride start in local time") \
+    X(routeName, "Route")
 
 namespace pm::socialuitext {
 PM_SOCIALUI_TEXTS(PM_TEXT_CONSTANT)
