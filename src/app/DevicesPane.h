@@ -27,10 +27,6 @@ class DevicesPane : public QObject
     Q_PROPERTY(QString controlText READ controlText NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString hintTitle READ hintTitle CONSTANT)
-    Q_PROPERTY(QString hintDetail READ hintDetail CONSTANT)
-    Q_PROPERTY(QString footer READ footer CONSTANT)
 
 public:
     DevicesPane(Game &game, pm::devices::BikeDevices &devices, QObject *parent = nullptr);
@@ -46,15 +42,6 @@ public:
 
     Q_INVOKABLE void toggleScan();
     Q_INVOKABLE void pressRow(const QString &id);
-
-    static QString title() { return QStringLiteral("Bluetooth devices"); }
-    static QString hintTitle() { return QStringLiteral("Pedal to wake the trainer and press a Click button."); }
-    static QString hintDetail() { return QStringLiteral("The Cog is mechanical. Pair the trainer and Click separately."); }
-    static QString footer()
-    {
-        return QStringLiteral("Pairing reads sensors only. Starting a Bluetooth ride activates shifting or ERG. "
-                              "Close other trainer apps first.");
-    }
 
 signals:
     void changed();

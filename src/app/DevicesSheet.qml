@@ -17,7 +17,7 @@ Item {
         Item {
             width: parent.width
             height: scanButton.height
-            Ui.PlainText { objectName: "devicesTitle"; text: pane.model.title; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText { objectName: "devicesTitle"; text: AppText.devicesTitle; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
             Row {
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 spacing: 10
@@ -95,8 +95,8 @@ Item {
                     anchors.centerIn: parent
                     spacing: 8
                     Ui.Symbol { name: "antenna.radiowaves.left.and.right"; size: 32; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
-                    Ui.PlainText { objectName: "devicesHintTitle"; text: pane.model.hintTitle; font.weight: Font.DemiBold; anchors.horizontalCenter: parent.horizontalCenter }
-                    Ui.PlainText { objectName: "devicesHintDetail"; text: pane.model.hintDetail; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
+                    Ui.PlainText { objectName: "devicesHintTitle"; text: AppText.devicesHintTitle; font.weight: Font.DemiBold; anchors.horizontalCenter: parent.horizontalCenter }
+                    Ui.PlainText { objectName: "devicesHintDetail"; text: AppText.devicesHintDetail; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
                 }
             }
         }
@@ -106,7 +106,7 @@ Item {
             objectName: "devicesFooter"
             width: parent.width
             wrapMode: Text.WordWrap
-            text: pane.model.footer
+            text: AppText.devicesFooter
             font.pixelSize: 13
             color: Ui.Palette.muted
         }

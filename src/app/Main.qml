@@ -13,7 +13,7 @@ ApplicationWindow {
     // The library and setup screens of the session.
     property GameScreens screens: null
 
-    title: "pedalmoor"
+    title: AppText.appName
     color: Ui.Palette.background
     // The window's sizes are those of its content, the ride view under the in-window menu bar.
     readonly property real menuBarHeight: menuBar && menuBar.visible ? menuBar.height : 0
@@ -58,27 +58,27 @@ ApplicationWindow {
     menuBar: MenuBar {
         Menu {
             objectName: "appMenu"
-            title: "pedalmoor"
-            Action { text: "About pedalmoor"; onTriggered: about.open() }
+            title: AppText.appName
+            Action { text: AppText.about; onTriggered: about.open() }
             MenuSeparator {}
-            Action { text: "Hide pedalmoor"; shortcut: "Ctrl+H"; onTriggered: app.hide() }
-            Action { text: "Quit pedalmoor"; shortcut: "Ctrl+Q"; onTriggered: app.requestQuit() }
+            Action { text: AppText.hide; shortcut: "Ctrl+H"; onTriggered: app.hide() }
+            Action { text: AppText.quit; shortcut: "Ctrl+Q"; onTriggered: app.requestQuit() }
         }
         Menu {
             objectName: "editMenu"
-            title: "Edit"
-            Action { text: "Undo"; shortcut: "Ctrl+Z"; onTriggered: window.editAction("undo") }
-            Action { text: "Cut"; shortcut: "Ctrl+X"; onTriggered: window.editAction("cut") }
-            Action { text: "Copy"; shortcut: "Ctrl+C"; onTriggered: window.editAction("copy") }
-            Action { text: "Paste"; shortcut: "Ctrl+V"; onTriggered: window.editAction("paste") }
-            Action { text: "Select All"; shortcut: "Ctrl+A"; onTriggered: window.editAction("selectAll") }
+            title: AppText.editMenu
+            Action { text: AppText.undo; shortcut: "Ctrl+Z"; onTriggered: window.editAction("undo") }
+            Action { text: AppText.cut; shortcut: "Ctrl+X"; onTriggered: window.editAction("cut") }
+            Action { text: AppText.copy; shortcut: "Ctrl+C"; onTriggered: window.editAction("copy") }
+            Action { text: AppText.paste; shortcut: "Ctrl+V"; onTriggered: window.editAction("paste") }
+            Action { text: AppText.selectAll; shortcut: "Ctrl+A"; onTriggered: window.editAction("selectAll") }
         }
         Menu {
             objectName: "viewMenu"
-            title: "View"
-            Action { text: "Toggle Desktop HUD"; shortcut: "Ctrl+Shift+O"; onTriggered: app.toggleDesktop() }
-            Action { text: "Enter Full Screen"; shortcut: "F11"; onTriggered: app.toggleFullScreen() }
-            Action { text: "Close"; shortcut: "Ctrl+W"; onTriggered: window.close() }
+            title: AppText.viewMenu
+            Action { text: AppText.toggleDesktop; shortcut: "Ctrl+Shift+O"; onTriggered: app.toggleDesktop() }
+            Action { text: AppText.fullScreen; shortcut: "F11"; onTriggered: app.toggleFullScreen() }
+            Action { text: AppText.close; shortcut: "Ctrl+W"; onTriggered: window.close() }
         }
     }
 
@@ -126,8 +126,8 @@ ApplicationWindow {
         contentItem: Column {
             spacing: 10
             Ui.Brand {}
-            Ui.PlainText { text: "Indoor cycling for Linux"; color: Ui.Palette.muted }
-            Ui.Press { text: "OK"; small: true; accent: true; onClicked: about.close() }
+            Ui.PlainText { text: AppText.aboutLine; color: Ui.Palette.muted }
+            Ui.Press { text: AppText.ok; small: true; accent: true; onClicked: about.close() }
         }
     }
 }

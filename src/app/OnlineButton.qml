@@ -9,7 +9,7 @@ Screens.Chip {
     id: button
     required property Game game
     objectName: "onlineButton"
-    help: "Ride online"
+    help: AppText.rideOnline
     implicitHeight: 32
     selected: button.game.panel === "Online"
     onClicked: button.game.openPanel("Online")

@@ -177,7 +177,7 @@ FocusScope {
                     objectName: "closeSheet"
                     anchors { right: parent.right; top: parent.top }
                     icon: "xmark"
-                    label: "Close"
+                    label: AppText.close
                     size: 36
                     onClicked: overlay.game.closePanel()
                 }
@@ -271,7 +271,7 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             width: spinText.implicitWidth + 24
             height: spinText.implicitHeight + 24
-            Ui.PlainText { id: spinText; anchors.centerIn: parent; text: "Easy start  ·  Waiting for steady cadence above 45 rpm"; font.pixelSize: 14; font.weight: Font.DemiBold }
+            Ui.PlainText { id: spinText; anchors.centerIn: parent; text: AppText.spinUpWait; font.pixelSize: 14; font.weight: Font.DemiBold }
         }
         Item {
             width: parent.width
@@ -280,7 +280,7 @@ FocusScope {
                 id: endButton
                 objectName: "endButton"
                 anchors { right: parent.right; rightMargin: 24 * overlay.hudScale }
-                text: "End & release  ·  Esc"
+                text: AppText.endAndRelease
                 symbol: "stop.fill"
                 accent: true
                 small: true
@@ -333,7 +333,7 @@ FocusScope {
             Ui.IconButton {
                 objectName: "dismissProblem"
                 icon: "xmark"
-                label: "Dismiss"
+                label: AppText.dismiss
                 size: 29
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter

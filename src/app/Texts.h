@@ -1,9 +1,42 @@
 #pragma once
 
-#include <QString>
+#include "base/TextList.h"
 
-// The ride session's user-facing texts, kept together so they can be checked byte for byte.
+// The app's user-facing texts, kept together so they can be checked byte for byte: the list that
+// also reaches QML as the singleton `AppText`, then the ride session's texts that C++ builds.
+#define PM_APP_TEXTS(X) \
+    /* The devices sheet. */ \
+    X(devicesTitle, "Bluetooth devices") \
+    X(devicesHintTitle, "Pedal to wake the trainer and press a Click button.") \
+    X(devicesHintDetail, "The Cog is mechanical. Pair the trainer and Click separately.") \
+    X(devicesFooter, "Pairing reads sensors only. Starting a Bluetooth ride activates shifting or ERG. Close other trainer apps first.") \
+    /* The menu bar and the about box. */ \
+    X(appName, "pedalmoor") \
+    X(about, "About pedalmoor") \
+    X(hide, "Hide pedalmoor") \
+    X(quit, "Quit pedalmoor") \
+    X(editMenu, "Edit") \
+    X(undo, "Undo") \
+    X(cut, "Cut") \
+    X(copy, "Copy") \
+    X(paste, "Paste") \
+    X(selectAll, "Select All") \
+    X(viewMenu, "View") \
+    X(toggleDesktop, "Toggle Desktop HUD") \
+    X(fullScreen, "Enter Full Screen") \
+    X(close, "Close") \
+    X(aboutLine, "Indoor cycling for Linux") \
+    X(ok, "OK") \
+    /* The ride overlay. */ \
+    X(spinUpWait, "Easy start  ·  Waiting for steady cadence above 45 rpm") \
+    X(endAndRelease, "End & release  ·  Esc") \
+    X(dismiss, "Dismiss") \
+    X(rideOnline, "Ride online")
+
 namespace pm::app::texts {
+
+PM_APP_TEXTS(PM_TEXT_CONSTANT)
+
 
 inline QString clickIdle() { return QStringLiteral("Press + or − to test"); }
 inline QString clickHarder() { return QStringLiteral("+  Harder"); }

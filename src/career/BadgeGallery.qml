@@ -30,7 +30,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
                         anchors.baseline: count.baseline
-                        text: "COLLECTION"
+                        text: CareerText.collection
                         color: Ui.Palette.muted
                         font.family: Ui.Fonts.system
                         font.pixelSize: 11

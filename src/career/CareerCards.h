@@ -4,6 +4,7 @@
 // saved ride show, as plain values computed from the ride, the progression and the rewards.
 
 #include "career/CareerScreens.h"
+#include "career/CareerTexts.h"
 #include "career/Progression.h"
 #include "career/RideRewards.h"
 
@@ -24,10 +25,6 @@ namespace career {
 // the whole seconds, distance and climb so far plus 5 for every reported car (not capped).
 std::int64_t liveXP(bool bluetooth, double elapsed, double distance, double ascent, std::int64_t reports);
 std::int64_t liveXP(const Ride &ride);
-
-inline const QString riderCardTooltip = QStringLiteral(
-    "Career  \u00b7  P     Garage  \u00b7  G\nRide XP is an estimate until saved. Bonuses are added at the finish.");
-inline const QString missionCardNote = QStringLiteral("  \u00b7  Riding days and completed workouts update at the finish.");
 
 // The rider card.
 struct RiderCard {
@@ -53,9 +50,7 @@ struct MissionHUDCard {
 MissionHUDCard missionCard(const Progression::Badge &goal);
 
 // The badge toast of a running ride: a lifetime badge is a badge, a weekly or monthly one a
-// mission.
-inline const QString badgeReached = QStringLiteral("BADGE REACHED");
-inline const QString missionReached = QStringLiteral("MISSION REACHED");
+// mission (badgeReached, missionReached).
 QString milestoneCaption(const Progression::Badge &badge);
 
 // One line of the reward list.
@@ -85,7 +80,6 @@ struct RewardPanelView {
     std::optional<Progression::Badge> nextBadge;
     bool garageAccent = false;
 };
-inline const QString allBadgesCollected = QStringLiteral("All badges collected!");
 
 // The traffic line of a saved ride: "7 reports  ·  +25 XP"; absent when the ride earned no bonus
 // or did not come from Bluetooth.

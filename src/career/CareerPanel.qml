@@ -119,7 +119,7 @@ Item {
                     objectName: "closeButton"
                     anchors.verticalCenter: parent.verticalCenter
                     icon: "xmark"
-                    label: "Close career"
+                    label: CareerText.closeCareer
                     size: 33
                     onClicked: panel.session.trigger("backToRide")
                 }

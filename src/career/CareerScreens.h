@@ -4,6 +4,7 @@
 // overview, the badge gallery and the missions page, computed from a rider, the history and the
 // rider's progression. The QML layer only lays these out.
 
+#include "career/CareerTexts.h"
 #include "career/Progression.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Rider.h"
@@ -84,7 +85,6 @@ struct ActionRow {
     QList<ActionButton> trailing; // after the note
 };
 ActionRow actionRow(bool hasResult, bool preview, bool usesControl);
-inline const QString savedNote = QStringLiteral("Saved on this computer");
 
 // "New ride" after results: back to the preview, spin-up off, the setup sheet, not paused, in
 // that order.
@@ -131,8 +131,6 @@ struct Overview {
 Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history,
                   const Progression &progress, double now,
                   const QTimeZone &timeZone = historycalendar::systemZone(), const QLocale &locale = QLocale());
-inline const QString addRiderHint = QStringLiteral("Add another local rider in Riders to compare careers.");
-inline const QString xpRule = QStringLiteral("Earn 1 XP per 30 s, 500 m and 20 m climbed on a trainer ride.");
 
 // The badge gallery.
 struct GalleryCell {
@@ -156,7 +154,6 @@ struct Gallery {
     bool pinAccent = false;
 };
 Gallery gallery(const Progression &progress, const Rider &rider, const QString &selectedID);
-inline const QString lockLabel = QStringLiteral("Earn to feature on profile");
 // The rider with the shown badge pinned, or unpinned when it is the pinned one.
 Rider togglePin(Rider rider, const QString &shownID);
 
@@ -186,8 +183,6 @@ struct Missions {
 Missions missions(const Progression &progress, const Rider &rider);
 Rider setGoal(Rider rider, std::int64_t minutes);
 Rider toggleTracking(Rider rider, const QString &missionID);
-inline const QString missionsHint = QStringLiteral("Track one mission on your ride HUD.");
-inline const QString resetRule = QStringLiteral("Weekly missions reset on Monday. Monthly missions reset on the 1st.");
 
 } // namespace career
 } // namespace pm

@@ -27,7 +27,7 @@ Item {
                 Ui.Symbol { name: "timer"; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Weekly goal"
+                    text: CareerText.weeklyGoalTitle
                     color: "white"
                     font.family: Ui.Fonts.system
                     font.pixelSize: 14
@@ -36,7 +36,7 @@ Item {
                 Ui.IconButton {
                     objectName: "goalDown"
                     icon: "minus"
-                    label: "Decrease by 5 min"
+                    label: CareerText.decreaseGoal
                     size: 32
                     enabled: page.m.canDecrease
                     opacity: enabled ? 1 : 0.35
@@ -56,7 +56,7 @@ Item {
                 Ui.IconButton {
                     objectName: "goalUp"
                     icon: "plus"
-                    label: "Increase by 5 min"
+                    label: CareerText.increaseGoal
                     size: 32
                     enabled: page.m.canIncrease
                     onClicked: page.session.stepGoal(5)

@@ -104,7 +104,7 @@ Item {
                     spacing: 10
                     Row {
                         spacing: 8
-                        Heading { text: "THIS WEEK"; color: "white" }
+                        Heading { text: CareerText.thisWeekHeading; color: "white" }
                         Heading { objectName: "streakText"; text: page.o.streakText; color: Ui.Palette.gold }
                     }
                     Row {
@@ -155,7 +155,7 @@ Item {
                     Item { width: 120; height: 1 }
                     Row {
                         spacing: 3
-                        Text { text: "Missions"; color: Ui.Palette.mint; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
+                        Text { text: CareerText.missionsLink; color: Ui.Palette.mint; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
                         Ui.Symbol { name: "chevron.right"; size: 14; color: Ui.Palette.mint }
                     }
                 }
@@ -166,7 +166,7 @@ Item {
                     onClicked: page.session.careerTab = "Missions"
                 }
                 ToolTip.visible: weeklyArea.containsMouse
-                ToolTip.text: "Weekly goal and missions"
+                ToolTip.text: CareerText.weeklyHelp
                 ToolTip.delay: 500
             }
             // Standings card.
@@ -180,8 +180,8 @@ Item {
                     Item {
                         width: parent.width
                         height: 14
-                        Heading { text: "ON THIS COMPUTER" }
-                        Heading { anchors.right: parent.right; text: "ALL-TIME XP"; color: Ui.Palette.gold }
+                        Heading { text: CareerText.onThisComputer }
+                        Heading { anchors.right: parent.right; text: CareerText.allTimeXP; color: Ui.Palette.gold }
                     }
                     ScrollView {
                         width: parent.width
@@ -318,7 +318,7 @@ Item {
                     Item {
                         width: parent.width
                         height: 14
-                        Heading { text: "GARAGE" }
+                        Heading { text: CareerText.garageHeading }
                         Ui.Symbol { anchors.right: parent.right; name: "chevron.right"; size: 12; color: Ui.Palette.muted }
                     }
                     Row {

@@ -12,7 +12,7 @@ Item {
     width: 0.93 * size
     height: size
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Level " + level
+    Accessible.name: CareerText.levelPrefix + level
 
     Canvas {
         id: canvas

@@ -104,7 +104,7 @@ Item {
                 id: split
                 anchors { fill: parent; margins: 12 }
                 Repeater {
-                    model: [["RIDE", root.p.rideText], ["BADGES", root.p.badgeText], ["MISSIONS", root.p.missionText]]
+                    model: [[CareerText.rideColumn, root.p.rideText], [CareerText.badgesColumn, root.p.badgeText], [CareerText.missionsColumn, root.p.missionText]]
                     delegate: RowLayout {
                         required property var modelData
                         required property int index
@@ -164,7 +164,7 @@ Item {
                     }
                 }
                 // Next badge.
-                Caption { visible: !!root.p.showNext && !!root.p.hasNextBadge; text: "NEXT BADGE"; color: Ui.Palette.muted }
+                Caption { visible: !!root.p.showNext && !!root.p.hasNextBadge; text: CareerText.nextBadgeCaption; color: Ui.Palette.muted }
                 RowLayout {
                     visible: !!root.p.showNext && !!root.p.hasNextBadge
                     Medal { badge: root.p.nextBadge || ({}); size: 40 }
@@ -185,7 +185,7 @@ Item {
                     visible: !!root.p.showNext && !root.p.hasNextBadge
                     spacing: 6
                     Ui.Symbol { name: "trophy.fill"; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: root.cards.allCollectedText; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: CareerText.allBadgesCollected; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Item { implicitHeight: 1 }
             }
@@ -194,10 +194,10 @@ Item {
         // Buttons.
         RowLayout {
             spacing: 9
-            Ui.Press { objectName: "careerButton"; text: "Career"; small: true; onClicked: root.cards.openCareer("Overview") }
+            Ui.Press { objectName: "careerButton"; text: CareerText.careerButton; small: true; onClicked: root.cards.openCareer("Overview") }
             Ui.Press {
                 objectName: "garageButton"
-                text: "Garage"
+                text: CareerText.garageButton
                 symbol: "tshirt.fill"
                 small: true
                 accent: !!root.p.garageAccent

@@ -28,8 +28,6 @@ class RideCareerCards : public QObject
     Q_PROPERTY(QVariantMap rewardPanel READ rewardPanel NOTIFY changed)
     // The reduce-motion setting ("reduceMotion"): the reward panel starts in its final state.
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(QString riderTooltip READ riderTooltip CONSTANT)
-    Q_PROPERTY(QString allCollectedText READ allCollectedText CONSTANT)
 
 public:
     explicit RideCareerCards(QObject *parent = nullptr);
@@ -60,8 +58,6 @@ public:
     QVariantMap rewardPanel() const;
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool on);
-    static QString riderTooltip() { return riderCardTooltip; }
-    static QString allCollectedText() { return allBadgesCollected; }
 
     // `tab` is a career tab's raw value ("Overview", "Garage").
     Q_INVOKABLE void openCareer(const QString &tab);

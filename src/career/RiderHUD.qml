@@ -73,7 +73,7 @@ Item {
     HoverHandler { id: hover }
     ToolTip.visible: hover.hovered
     ToolTip.delay: 500
-    ToolTip.text: root.cards.riderTooltip
+    ToolTip.text: CareerText.riderCardTooltip
     TapHandler {
         onTapped: root.cards.openCareer("Overview")
     }

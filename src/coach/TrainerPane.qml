@@ -49,7 +49,7 @@ Item {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Ui.PlainText { text: pane.view.title; font.family: Ui.Fonts.rounded; font.weight: Font.Black; font.pixelSize: 21 }
+                    Ui.PlainText { text: CoachText.title; font.family: Ui.Fonts.rounded; font.weight: Font.Black; font.pixelSize: 21 }
                     Ui.PlainText { objectName: "subtitle"; text: pane.view.subtitle; color: Ui.Palette.muted; font.pixelSize: 13 }
                     Ui.PlainText {
                         objectName: "status"
@@ -64,7 +64,7 @@ Item {
                 objectName: "enableSwitch"
                 anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                 checked: pane.coach.enabled
-                Accessible.name: pane.view.enableLabel
+                Accessible.name: CoachText.enableLabel
                 onToggled: pane.coach.enabled = checked
             }
         }
@@ -84,13 +84,13 @@ Item {
                     Item {
                         width: parent.width
                         height: automaticSwitch.height
-                        Ui.PlainText { text: pane.view.automaticLabel; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.PlainText { text: CoachText.automatic; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                         Ui.Toggle {
                             id: automaticSwitch
                             objectName: "automaticSwitch"
                             anchors.right: parent.right
                             checked: pane.coach.automatic
-                            Accessible.name: pane.view.automaticLabel
+                            Accessible.name: CoachText.automatic
                             onToggled: pane.coach.automatic = checked
                         }
                     }
@@ -98,7 +98,7 @@ Item {
                         spacing: 10
                         enabled: pane.coach.automatic
                         opacity: enabled ? 1 : 0.38
-                        Ui.PlainText { text: pane.view.checkEvery; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.PlainText { text: CoachText.checkEvery; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         Row {
                             spacing: 4
                             Repeater {
@@ -117,15 +117,15 @@ Item {
                             }
                         }
                     }
-                    Caption { text: pane.view.requestNote }
+                    Caption { text: CoachText.requestNote }
                     Rectangle { width: parent.width; height: 1; color: Ui.Palette.line }
                     Row {
                         spacing: 6
                         Ui.Symbol { name: "bubble.left.and.bubble.right.fill"; size: 15; anchors.verticalCenter: parent.verticalCenter }
-                        Ui.PlainText { text: pane.view.liveTitle; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.PlainText { text: CoachText.liveTitle; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                     }
-                    Caption { text: pane.view.liveNote }
-                    Caption { text: pane.view.liveLimit; color: Ui.Palette.mint; font.weight: Font.Medium }
+                    Caption { text: CoachText.liveNote }
+                    Caption { text: CoachText.liveLimit; color: Ui.Palette.mint; font.weight: Font.Medium }
                 }
             }
 
@@ -144,25 +144,25 @@ Item {
                             spacing: 6
                             anchors.verticalCenter: parent.verticalCenter
                             Ui.Symbol { name: "waveform"; size: 16; anchors.verticalCenter: parent.verticalCenter }
-                            Ui.PlainText { text: pane.view.spokenCues; font.bold: true; font.pixelSize: 16 }
+                            Ui.PlainText { text: CoachText.spokenCues; font.bold: true; font.pixelSize: 16 }
                         }
                         Ui.Toggle {
                             id: speechSwitch
                             objectName: "speechSwitch"
                             anchors.right: parent.right
                             checked: pane.coach.speechEnabled
-                            Accessible.name: pane.view.spokenCues
+                            Accessible.name: CoachText.spokenCues
                             onToggled: pane.coach.speechEnabled = checked
                         }
                     }
-                    Caption { text: pane.view.voiceNote }
-                    Ui.PlainText { text: pane.view.voiceCaption; color: Ui.Palette.muted; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1 }
+                    Caption { text: CoachText.voiceNote }
+                    Ui.PlainText { text: CoachText.voiceCaption; color: Ui.Palette.muted; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1 }
                     C.ComboBox {
                         objectName: "voicePicker"
                         width: parent.width
                         model: pane.view.voiceLabels
                         currentIndex: pane.view.voiceIndex
-                        Accessible.name: pane.view.voicePicker
+                        Accessible.name: CoachText.voicePicker
                         palette.button: Ui.Palette.surface
                         palette.buttonText: "white"
                         palette.text: "white"
@@ -189,7 +189,7 @@ Item {
                             snapMode: C.Slider.SnapAlways
                             value: pane.coach.volume
                             palette.dark: Ui.Palette.mint
-                            Accessible.name: pane.view.volumeLabel
+                            Accessible.name: CoachText.volumeLabel
                             onMoved: pane.coach.volume = value
                         }
                         Ui.PlainText {

@@ -1,5 +1,7 @@
 #include "coach/TrainerView.h"
 
+#include "coach/CoachTexts.h"
+
 #include <cmath>
 
 namespace pm::coach {
@@ -20,12 +22,12 @@ void TrainerView::setCoach(Trainer *coach)
 
 QString TrainerView::subtitle() const
 {
-    return m_coach && m_coach->enabled() ? paneText::subtitleOn : paneText::subtitleOff;
+    return m_coach && m_coach->enabled() ? coachText::subtitleOn : coachText::subtitleOff;
 }
 
 QString TrainerView::statusLine() const
 {
-    return statusLive() ? m_coach->status() : paneText::coachingOff;
+    return statusLive() ? m_coach->status() : coachText::coachingOff;
 }
 
 bool TrainerView::statusLive() const
@@ -35,7 +37,7 @@ bool TrainerView::statusLive() const
 
 QStringList TrainerView::voiceLabels() const
 {
-    QStringList labels{paneText::automaticVoice};
+    QStringList labels{coachText::automaticVoice};
     if (m_coach)
         for (const CoachVoiceChoice &voice : m_coach->voices())
             labels.append(voice.label);
@@ -76,7 +78,7 @@ QString TrainerView::volumeText() const
 
 QString TrainerView::sampleButton() const
 {
-    return m_coach && m_coach->samplePlaying() ? paneText::stopSample : paneText::playSample;
+    return m_coach && m_coach->samplePlaying() ? coachText::stopSample : coachText::playSample;
 }
 
 QString TrainerView::sampleSymbol() const
@@ -89,16 +91,16 @@ QString TrainerView::sampleLine() const
     if (!m_coach)
         return {};
     if (m_coach->voiceUnavailable())
-        return paneText::checkVoices;
+        return coachText::checkVoices;
     if (!m_coach->enabled())
-        return paneText::enableToPreview;
+        return coachText::enableToPreview;
     if (!m_coach->speechEnabled())
-        return paneText::screenOnly;
+        return coachText::screenOnly;
     if (m_coach->volume() == 0)
-        return paneText::muted;
+        return coachText::muted;
     if (!m_coach->samplePlaying())
-        return paneText::saved;
-    return paneText::playing;
+        return coachText::saved;
+    return coachText::playing;
 }
 
 bool TrainerView::sampleWarning() const

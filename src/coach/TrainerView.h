@@ -11,40 +11,6 @@
 
 namespace pm::coach {
 
-// Texts of the coach pane and the cue card.
-namespace paneText {
-inline const QString title = QStringLiteral("AI Trainer");
-inline const QString subtitleOn = QStringLiteral("Coaching turns off when this ride ends.");
-inline const QString subtitleOff = QStringLiteral("Turn on coaching for this ride only.");
-inline const QString coachingOff = QStringLiteral("Coaching off");
-inline const QString enableLabel = QStringLiteral("Enable AI Trainer");
-inline const QString automatic = QStringLiteral("Automatic Codex cues");
-inline const QString checkEvery = QStringLiteral("Check every");
-inline const QString requestNote = QStringLiteral(
-    "After 30 seconds, the signed-in Codex CLI sends a ride summary to OpenAI on this schedule. Uses your Codex "
-    "allowance. If unavailable, you get a local tip.");
-inline const QString liveTitle = QStringLiteral("Live coaching in Codex");
-inline const QString liveNote = QStringLiteral(
-    "When enabled, local MCP shares power, cadence, heart rate, grade, gear, FTP, targets and five minutes of "
-    "averages. Ask Codex to send a short cue.");
-inline const QString liveLimit = QStringLiteral("No trainer control or access to saved rides.");
-inline const QString spokenCues = QStringLiteral("Spoken cues");
-inline const QString voiceNote = QStringLiteral(
-    "Hear coaching tips, workout targets and upcoming interval changes. Speech stays on this computer.");
-inline const QString voiceCaption = QStringLiteral("VOICE ON THIS COMPUTER");
-inline const QString voicePicker = QStringLiteral("Installed voice");
-inline const QString automaticVoice = QStringLiteral("Automatic \u00B7 English");
-inline const QString volumeLabel = QStringLiteral("Voice volume");
-inline const QString playSample = QStringLiteral("Play sample");
-inline const QString stopSample = QStringLiteral("Stop sample");
-inline const QString checkVoices = QStringLiteral("Check installed voices in the system settings.");
-inline const QString enableToPreview = QStringLiteral("Enable AI Trainer to preview.");
-inline const QString screenOnly = QStringLiteral("On-screen cues only.");
-inline const QString muted = QStringLiteral("Voice muted.");
-inline const QString saved = QStringLiteral("Voice settings are saved.");
-inline const QString playing = QStringLiteral("Playing on this computer");
-} // namespace paneText
-
 // What the coach pane and the cue card show of a coach: every text and rule as a property, so
 // the QML only lays them out.
 class TrainerView : public QObject
@@ -71,19 +37,6 @@ class TrainerView : public QObject
     Q_PROPERTY(bool showsCard READ showsCard NOTIFY changed)
     Q_PROPERTY(QString cardHeading READ cardHeading NOTIFY changed)
     // Fixed texts.
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString enableLabel READ enableLabel CONSTANT)
-    Q_PROPERTY(QString automaticLabel READ automaticLabel CONSTANT)
-    Q_PROPERTY(QString checkEvery READ checkEvery CONSTANT)
-    Q_PROPERTY(QString requestNote READ requestNote CONSTANT)
-    Q_PROPERTY(QString liveTitle READ liveTitle CONSTANT)
-    Q_PROPERTY(QString liveNote READ liveNote CONSTANT)
-    Q_PROPERTY(QString liveLimit READ liveLimit CONSTANT)
-    Q_PROPERTY(QString spokenCues READ spokenCues CONSTANT)
-    Q_PROPERTY(QString voiceNote READ voiceNote CONSTANT)
-    Q_PROPERTY(QString voiceCaption READ voiceCaption CONSTANT)
-    Q_PROPERTY(QString voicePicker READ voicePicker CONSTANT)
-    Q_PROPERTY(QString volumeLabel READ volumeLabel CONSTANT)
 
 public:
     explicit TrainerView(QObject *parent = nullptr);
@@ -109,19 +62,6 @@ public:
     bool showsCard() const;
     QString cardHeading() const;
 
-    QString title() const { return paneText::title; }
-    QString enableLabel() const { return paneText::enableLabel; }
-    QString automaticLabel() const { return paneText::automatic; }
-    QString checkEvery() const { return paneText::checkEvery; }
-    QString requestNote() const { return paneText::requestNote; }
-    QString liveTitle() const { return paneText::liveTitle; }
-    QString liveNote() const { return paneText::liveNote; }
-    QString liveLimit() const { return paneText::liveLimit; }
-    QString spokenCues() const { return paneText::spokenCues; }
-    QString voiceNote() const { return paneText::voiceNote; }
-    QString voiceCaption() const { return paneText::voiceCaption; }
-    QString voicePicker() const { return paneText::voicePicker; }
-    QString volumeLabel() const { return paneText::volumeLabel; }
 
 signals:
     void changed();

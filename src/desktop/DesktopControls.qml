@@ -14,7 +14,7 @@ Rectangle {
     property bool finished: false
     property bool preview: false
     property bool usesControl: false
-    property string page: "Numbers"
+    property string page: DesktopText.numbersTab
     signal close()
     signal switchMode()
     signal togglePause()
@@ -107,9 +107,9 @@ Rectangle {
             spacing: 10
             Layout.fillWidth: true
             Ui.Symbol { name: "rectangle.on.rectangle"; size: 22; font.bold: true; color: Ui.Palette.mint }
-            Ui.PlainText { text: "Desktop HUD"; font.family: Ui.Fonts.rounded; font.pixelSize: 20; font.weight: Font.Black }
+            Ui.PlainText { text: DesktopText.controlsTitle; font.family: Ui.Fonts.rounded; font.pixelSize: 20; font.weight: Font.Black }
             Item { Layout.fillWidth: true }
-            Ui.IconButton { objectName: "closeControls"; icon: "xmark"; label: "Close controls"; size: 29; onClicked: controls.close() }
+            Ui.IconButton { objectName: "closeControls"; icon: "xmark"; label: DesktopText.closeControls; size: 29; onClicked: controls.close() }
         }
 
         // Preset picker.
@@ -136,9 +136,9 @@ Rectangle {
         RowLayout {
             spacing: 5
             Layout.fillWidth: true
-            Tab { label: "Numbers" }
-            Tab { label: "Graphs & extras" }
-            Tab { label: "Layout" }
+            Tab { label: DesktopText.numbersTab }
+            Tab { label: DesktopText.graphsTab }
+            Tab { label: DesktopText.layoutTab }
         }
 
         // Page area: always 254 high.
@@ -147,23 +147,23 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: 254
             CheckList {
-                visible: controls.page === "Numbers"
+                visible: controls.page === DesktopText.numbersTab
                 items: controls.settings.numberTitles
             }
             Column {
-                visible: controls.page === "Graphs & extras"
+                visible: controls.page === DesktopText.graphsTab
                 width: parent.width
                 spacing: 15
                 CheckList { items: controls.settings.graphTitles }
                 Rectangle { width: parent.width; height: 1; color: Ui.Palette.line }
-                Ui.PlainText { width: parent.width; text: controls.settings.tracesNote; color: Ui.Palette.muted; font.pixelSize: 13; lineHeight: 1.15; wrapMode: Text.WordWrap }
-                Ui.PlainText { width: parent.width; text: controls.settings.hintsNote; color: Ui.Palette.muted; font.pixelSize: 13; lineHeight: 1.15; wrapMode: Text.WordWrap }
+                Ui.PlainText { width: parent.width; text: DesktopText.tracesNote; color: Ui.Palette.muted; font.pixelSize: 13; lineHeight: 1.15; wrapMode: Text.WordWrap }
+                Ui.PlainText { width: parent.width; text: DesktopText.hintsNote; color: Ui.Palette.muted; font.pixelSize: 13; lineHeight: 1.15; wrapMode: Text.WordWrap }
             }
             ColumnLayout {
-                visible: controls.page === "Layout"
+                visible: controls.page === DesktopText.layoutTab
                 width: parent.width
                 spacing: 12
-                Ui.PlainText { text: "MAIN STATS POSITION"; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: Ui.Palette.muted }
+                Ui.PlainText { text: DesktopText.mainStatsPosition; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: Ui.Palette.muted }
                 RowLayout {
                     spacing: 6
                     Layout.fillWidth: true
@@ -188,18 +188,18 @@ Rectangle {
                     }
                 }
                 LevelRow {
-                    label: "Size"; from: 0.7; to: 1.6
+                    label: DesktopText.sizeLabel; from: 0.7; to: 1.6
                     value: controls.settings.scale; valueText: controls.settings.scaleText
                     onMoved: (v) => controls.settings.scale = v
                 }
                 LevelRow {
-                    label: "Background"; from: 0.25; to: 1.0
+                    label: DesktopText.backgroundLabel; from: 0.25; to: 1.0
                     value: controls.settings.opacity; valueText: controls.settings.opacityText
                     onMoved: (v) => controls.settings.opacity = v
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Ui.PlainText { text: "Display"; font.pixelSize: 13; font.weight: Font.DemiBold; Layout.preferredWidth: 90 }
+                    Ui.PlainText { text: DesktopText.displayLabel; font.pixelSize: 13; font.weight: Font.DemiBold; Layout.preferredWidth: 90 }
                     ComboBox {
                         id: displayBox
                         objectName: "displayPicker"
@@ -219,7 +219,7 @@ Rectangle {
                         palette.highlightedText: "white"
                     }
                 }
-                Ui.PlainText { Layout.fillWidth: true; text: controls.settings.layoutNote; font.pixelSize: 12; color: Ui.Palette.muted; wrapMode: Text.WordWrap }
+                Ui.PlainText { Layout.fillWidth: true; text: DesktopText.layoutNote; font.pixelSize: 12; color: Ui.Palette.muted; wrapMode: Text.WordWrap }
             }
         }
 
@@ -229,15 +229,15 @@ Rectangle {
             Layout.fillWidth: true
             Ui.PlainText {
                 objectName: "footerText"
-                text: controls.page === "Layout" ? "Applies to all three layouts" : controls.settings.countText
+                text: controls.page === DesktopText.layoutTab ? DesktopText.layoutFooter : controls.settings.countText
                 font.pixelSize: 12; font.weight: Font.Medium; color: Ui.Palette.muted
             }
             Item { Layout.fillWidth: true }
             Ui.Press {
                 objectName: "resetButton"
                 small: true
-                text: controls.page === "Layout" ? "Reset layout" : controls.settings.resetItemsTitle
-                onClicked: controls.page === "Layout" ? controls.settings.resetLayout() : controls.settings.resetItems()
+                text: controls.page === DesktopText.layoutTab ? DesktopText.resetLayout : controls.settings.resetItemsTitle
+                onClicked: controls.page === DesktopText.layoutTab ? controls.settings.resetLayout() : controls.settings.resetItems()
             }
         }
 
@@ -251,14 +251,14 @@ Rectangle {
             RowLayout {
                 visible: !controls.finished
                 spacing: 8
-                Ui.Press { objectName: "pauseButton"; small: true; text: controls.paused ? "Resume" : "Pause"; onClicked: controls.togglePause() }
+                Ui.Press { objectName: "pauseButton"; small: true; text: controls.paused ? DesktopText.resume : DesktopText.pause; onClicked: controls.togglePause() }
                 Ui.Press {
                     objectName: "endRideButton"
                     visible: !controls.preview
                     small: true
                     accent: true
                     symbol: "stop.fill"
-                    text: (controls.usesControl ? "End & release" : "Finish demo") + (controls.settings.endShortcut ? controls.settings.endKeySign : "")
+                    text: (controls.usesControl ? DesktopText.endAndRelease : DesktopText.finishDemo) + (controls.settings.endShortcut ? DesktopText.endKeySign : "")
                     onClicked: controls.finishRide()
                 }
                 Item { Layout.fillWidth: true }
@@ -268,12 +268,12 @@ Rectangle {
                 objectName: "backButton"
                 Layout.fillWidth: true
                 symbol: "macwindow"
-                text: controls.finished ? "Show ride results" : "Back to pedalmoor"
+                text: controls.finished ? DesktopText.showResults : DesktopText.backToApp
                 onClicked: controls.switchMode()
                 Ui.PlainText {
                     visible: controls.settings.returnShortcut
                     anchors { right: parent.right; rightMargin: 17; verticalCenter: parent.verticalCenter }
-                    text: controls.settings.returnKeySign
+                    text: DesktopText.returnKeySign
                     color: Ui.Palette.muted
                     font.pixelSize: 15
                 }
@@ -289,14 +289,14 @@ Rectangle {
                 spacing: 9
                 Layout.fillWidth: true
                 Ui.Symbol { name: "bicycle"; size: 22; color: Ui.Palette.mint; Layout.alignment: Qt.AlignTop }
-                Ui.PlainText { Layout.fillWidth: true; text: controls.settings.clicksNote; font.pixelSize: 13; font.weight: Font.Medium; color: Ui.Palette.muted; lineHeight: 1.15; wrapMode: Text.WordWrap }
+                Ui.PlainText { Layout.fillWidth: true; text: DesktopText.clicksPassThrough; font.pixelSize: 13; font.weight: Font.Medium; color: Ui.Palette.muted; lineHeight: 1.15; wrapMode: Text.WordWrap }
             }
             Ui.Press {
                 objectName: "showOverDesktop"
                 Layout.fillWidth: true
                 accent: true
                 symbol: "rectangle.on.rectangle"
-                text: "Show over desktop"
+                text: DesktopText.showOverDesktop
                 onClicked: controls.switchMode()
             }
         }

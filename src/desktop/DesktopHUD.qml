@@ -248,7 +248,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 5
                                 Ui.PlainText {
-                                    text: hud.model.workout.hasNext ? "NEXT" : "FINAL INTERVAL"
+                                    text: hud.model.workout.hasNext ? Hud.HudText.next : Hud.HudText.finalInterval
                                     font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: Ui.Palette.muted
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
@@ -401,7 +401,7 @@ Item {
                     Row {
                         spacing: 6
                         Ui.Symbol { name: "bicycle"; size: 13; color: Ui.Palette.muted }
-                        Ui.PlainText { text: hud.model.resultsPointer; font.pixelSize: 12; font.weight: Font.Medium; color: Ui.Palette.muted }
+                        Ui.PlainText { text: DesktopText.resultsPointer; font.pixelSize: 12; font.weight: Font.Medium; color: Ui.Palette.muted }
                     }
                 }
             }

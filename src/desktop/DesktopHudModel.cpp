@@ -1,7 +1,6 @@
 #include "desktop/DesktopHudModel.h"
 
 #include "desktop/DesktopSettings.h"
-#include "desktop/DesktopTexts.h"
 #include "hud/CardRules.h"
 
 namespace pm::desktop {
@@ -141,8 +140,6 @@ QVariantMap DesktopHudModel::workoutMap() const
 }
 
 QString DesktopHudModel::routeProgress() const { return pm::hud::progressText(m_ride); }
-
-QString DesktopHudModel::resultsPointer() { return texts::resultsPointer; }
 
 QString DesktopHudModel::finishTitleText() const
 {

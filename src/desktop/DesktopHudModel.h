@@ -85,7 +85,6 @@ class DesktopHudModel : public QObject
     Q_PROPERTY(QString finishLine READ finishLineText NOTIFY changed)
     Q_PROPERTY(QString finishRelease READ finishRelease NOTIFY changed)
     Q_PROPERTY(QString finishProblem READ finishProblem NOTIFY changed)
-    Q_PROPERTY(QString resultsPointer READ resultsPointer CONSTANT)
 
 public:
     explicit DesktopHudModel(DesktopSettings *settings, QObject *parent = nullptr);
@@ -133,7 +132,6 @@ public:
     QString finishLineText() const;
     QString finishRelease() const;
     QString finishProblem() const { return m_session.problem.value_or(QString()); }
-    static QString resultsPointer();
 
 signals:
     void changed();

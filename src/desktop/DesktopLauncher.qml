@@ -14,7 +14,7 @@ Ui.IconButton {
     signal requestDesktop()
 
     icon: "rectangle.on.rectangle"
-    label: settings.launcherLabel
+    label: DesktopText.launcherLabel
     size: 44
     onClicked: configure = true
 

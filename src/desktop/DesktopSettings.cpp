@@ -1,7 +1,5 @@
 #include "desktop/DesktopSettings.h"
 
-#include "desktop/DesktopTexts.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -100,13 +98,6 @@ QStringList titles(const QList<DesktopItem> &items)
 
 QStringList DesktopSettings::numberTitles() { return titles(numberItems()); }
 QStringList DesktopSettings::graphTitles() { return titles(graphItems()); }
-QString DesktopSettings::tracesNote() { return texts::tracesNote; }
-QString DesktopSettings::hintsNote() { return texts::hintsNote; }
-QString DesktopSettings::layoutNote() { return texts::layoutNote; }
-QString DesktopSettings::clicksNote() { return texts::clicksPassThrough; }
-QString DesktopSettings::endKeySign() { return texts::endKeySign; }
-QString DesktopSettings::launcherLabel() { return texts::launcherLabel; }
-QString DesktopSettings::returnKeySign() { return texts::returnKeySign; }
 
 QVariantList DesktopSettings::displayChoices()
 {

@@ -32,13 +32,6 @@ class DesktopSettings : public QObject
     Q_PROPERTY(QString resetItemsTitle READ resetItemsTitle NOTIFY preferencesChanged)
     Q_PROPERTY(QStringList numberTitles READ numberTitles CONSTANT)
     Q_PROPERTY(QStringList graphTitles READ graphTitles CONSTANT)
-    Q_PROPERTY(QString tracesNote READ tracesNote CONSTANT)
-    Q_PROPERTY(QString hintsNote READ hintsNote CONSTANT)
-    Q_PROPERTY(QString layoutNote READ layoutNote CONSTANT)
-    Q_PROPERTY(QString clicksNote READ clicksNote CONSTANT)
-    Q_PROPERTY(QString endKeySign READ endKeySign CONSTANT)
-    Q_PROPERTY(QString launcherLabel READ launcherLabel CONSTANT)
-    Q_PROPERTY(QString returnKeySign READ returnKeySign CONSTANT)
     Q_PROPERTY(bool returnShortcut READ returnShortcut NOTIFY shortcutsChanged)
     Q_PROPERTY(bool endShortcut READ endShortcut NOTIFY shortcutsChanged)
 
@@ -73,13 +66,6 @@ public:
 
     static QStringList numberTitles();
     static QStringList graphTitles();
-    static QString tracesNote();
-    static QString hintsNote();
-    static QString layoutNote();
-    static QString clicksNote();
-    static QString endKeySign();
-    static QString launcherLabel();
-    static QString returnKeySign();
     // "Game display" (id undefined), then each connected screen with its id.
     Q_INVOKABLE static QVariantList displayChoices();
 

@@ -11,7 +11,6 @@ import Pedalmoor.Garage
 ColumnLayout {
     id: studio
     required property BadgeStudioModel model
-    readonly property var t: model.texts
     width: 355 + 36
     spacing: 12
 
@@ -57,9 +56,9 @@ ColumnLayout {
     RowLayout {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
-        Text { text: studio.t.title; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
+        Text { text: GarageText.badgeTitle; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
         Item { Layout.fillWidth: true }
-        Ui.Press { objectName: "importButton"; text: studio.t["import"]; small: true; onClicked: picker.open() }
+        Ui.Press { objectName: "importButton"; text: GarageText.badgeImport; small: true; onClicked: picker.open() }
     }
     Row {
         Layout.leftMargin: 18
@@ -80,7 +79,7 @@ ColumnLayout {
         objectName: "reuseRow"
         visible: studio.model.existing.length > 0
         spacing: 6
-        Caption { text: studio.t.onThisKit; anchors.verticalCenter: parent.verticalCenter }
+        Caption { text: GarageText.onThisKit; anchors.verticalCenter: parent.verticalCenter }
         Repeater {
             model: studio.model.existing
             delegate: MarkButton {
@@ -88,7 +87,7 @@ ColumnLayout {
                 required property int index
                 objectName: "reuse_" + index
                 text: modelData
-                help: studio.t.reuse
+                help: GarageText.reuseHelp
                 selected: studio.model.selected === modelData
             }
         }
@@ -127,10 +126,10 @@ ColumnLayout {
             width: 76
             height: 224
             spacing: 8
-            Tool { objectName: "toolDraw"; title: "Draw"; symbol: "pencil"; selected: !studio.model.erasing; onActivated: studio.model.erasing = false }
-            Tool { objectName: "toolErase"; title: "Erase"; symbol: "eraser"; selected: studio.model.erasing; onActivated: studio.model.erasing = true }
-            Tool { objectName: "toolInvert"; title: "Invert"; symbol: "circle.lefthalf.filled"; onActivated: studio.model.invert() }
-            Tool { objectName: "toolClear"; title: "Clear"; symbol: "trash"; onActivated: studio.model.clear() }
+            Tool { objectName: "toolDraw"; title: GarageText.drawTool; symbol: "pencil"; selected: !studio.model.erasing; onActivated: studio.model.erasing = false }
+            Tool { objectName: "toolErase"; title: GarageText.eraseTool; symbol: "eraser"; selected: studio.model.erasing; onActivated: studio.model.erasing = true }
+            Tool { objectName: "toolInvert"; title: GarageText.invertTool; symbol: "circle.lefthalf.filled"; onActivated: studio.model.invert() }
+            Tool { objectName: "toolClear"; title: GarageText.clearTool; symbol: "trash"; onActivated: studio.model.clear() }
             Item { width: 1; height: 224 - 4 * 31 - 5 * 8 - 54 }
             BadgeMark {
                 objectName: "preview"
@@ -154,7 +153,7 @@ ColumnLayout {
     RowLayout {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
-        Ui.Press { objectName: "cancelButton"; text: "Cancel"; small: true; onClicked: studio.model.cancel() }
+        Ui.Press { objectName: "cancelButton"; text: GarageText.cancel; small: true; onClicked: studio.model.cancel() }
         Item { Layout.fillWidth: true }
         Ui.Press { objectName: "finishButton"; text: studio.model.finishLabel; small: true; accent: true; onClicked: studio.model.finish() }
     }
@@ -163,7 +162,7 @@ ColumnLayout {
     D.FileDialog {
         id: picker
         objectName: "logoPicker"
-        nameFilters: [studio.t.filter]
+        nameFilters: [GarageText.imageFilter]
         onAccepted: studio.model.importFile(selectedFile.toString())
     }
 }

@@ -4,6 +4,7 @@
 // running stroke and the import failure, with the operations of its controls. Qt Core only; the
 // picture import itself is the caller's (KitDecal::importImage) and comes in as cells.
 
+#include "garage/GarageTexts.h"
 #include "garage/KitDecal.h"
 #include "garage/RiderKit.h"
 
@@ -15,18 +16,6 @@
 #include <vector>
 
 namespace pm {
-
-namespace badgetext {
-inline const QString title = QStringLiteral("Logo studio");
-inline const QString importButton = QStringLiteral("Import\u2026");
-inline const QString onThisKit = QStringLiteral("On this kit");
-inline const QString reuseHelp = QStringLiteral("Reuse artwork");
-inline const QString hint = QStringLiteral("Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best.");
-inline const QString failedHint = QStringLiteral("Try a transparent or high-contrast PNG or JPEG up to 16 MB.");
-inline const QString useLogo = QStringLiteral("Use logo");
-inline const QString removeLogo = QStringLiteral("Remove logo");
-inline const QString imageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff)");
-} // namespace badgetext
 
 class BadgeStudio
 {
@@ -58,8 +47,8 @@ public:
     void imported(const std::optional<KitDecal> &decal);
     // The text "Use logo"/"Remove logo" hands to the host.
     QString finish() const;
-    const QString &hint() const { return m_failed ? badgetext::failedHint : badgetext::hint; }
-    const QString &finishLabel() const { return hasInk() ? badgetext::useLogo : badgetext::removeLogo; }
+    const QString &hint() const { return m_failed ? garagetext::badgeFailedHint : garagetext::badgeHint; }
+    const QString &finishLabel() const { return hasInk() ? garagetext::useLogo : garagetext::removeLogo; }
 
 private:
     QStringList m_existing;

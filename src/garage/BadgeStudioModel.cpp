@@ -52,13 +52,6 @@ QStringList BadgeStudioModel::presets()
     return out;
 }
 
-QVariantMap BadgeStudioModel::texts()
-{
-    using namespace badgetext;
-    return {{"title", title}, {"import", importButton}, {"onThisKit", onThisKit}, {"reuse", reuseHelp},
-            {"filter", imageFilter}};
-}
-
 void BadgeStudioModel::choose(const QString &text)
 {
     m_studio->choose(text);

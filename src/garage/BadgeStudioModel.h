@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -27,7 +26,6 @@ class BadgeStudioModel : public QObject
     Q_PROPERTY(QString finishLabel READ finishLabel NOTIFY changed)
     Q_PROPERTY(QStringList existing READ existing NOTIFY changed)
     Q_PROPERTY(QStringList presets READ presets CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     explicit BadgeStudioModel(QObject *parent = nullptr);
@@ -46,7 +44,6 @@ public:
     QString finishLabel() const { return m_studio->finishLabel(); }
     QStringList existing() const { return m_studio->existing(); }
     static QStringList presets();
-    static QVariantMap texts();
     const BadgeStudio &studio() const { return *m_studio; }
 
     Q_INVOKABLE void choose(const QString &text);

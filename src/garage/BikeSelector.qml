@@ -43,7 +43,7 @@ ColumnLayout {
         }
         Ui.Press {
             objectName: "restoreStock"
-            text: picker.kit.texts.restoreStock
+            text: GarageText.restoreStock
             small: true
             enabled: !picker.kit.isStock
             onClicked: picker.kit.restoreStock()
@@ -127,7 +127,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: picker.kit.texts.frameNote
+        text: GarageText.frameNote
         color: Ui.Palette.muted
         font.family: Ui.Fonts.system
         font.pixelSize: 12

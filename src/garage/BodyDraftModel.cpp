@@ -1,6 +1,6 @@
 #include "garage/BodyDraftModel.h"
 
-#include "garage/BodyEditorTexts.h"
+#include "garage/GarageTexts.h"
 
 #include <QVariantMap>
 
@@ -48,7 +48,7 @@ void BodyDraftModel::setSource(const QString &key)
     edit(d);
 }
 
-QString BodyDraftModel::sex() const { return m_draft.sex ? BodyProfile::sexKey(*m_draft.sex) : bodyeditor::chooseSex; }
+QString BodyDraftModel::sex() const { return m_draft.sex ? BodyProfile::sexKey(*m_draft.sex) : garagetext::chooseSex; }
 
 void BodyDraftModel::setSex(const QString &key)
 {
@@ -68,16 +68,9 @@ QStringList BodyDraftModel::sources()
 QStringList BodyDraftModel::sexes()
 {
     using S = BodyProfile::Sex;
-    return {bodyeditor::chooseSex, BodyProfile::sexKey(S::female), BodyProfile::sexKey(S::male)};
+    return {garagetext::chooseSex, BodyProfile::sexKey(S::female), BodyProfile::sexKey(S::male)};
 }
 
-QVariantMap BodyDraftModel::texts()
-{
-    using namespace bodyeditor;
-    return {{"height", heightTitle}, {"weight", weightTitle}, {"age", ageTitle}, {"percent", percentTitle},
-            {"bodyFat", bodyFatTitle}, {"sex", sexTitle}, {"note", privacyNote}, {"link", equationLink}};
-}
-
-void BodyDraftModel::openEquationLink() { emit openLinkRequested(bodyeditor::equationURL); }
+void BodyDraftModel::openEquationLink() { emit openLinkRequested(garagetext::equationURL); }
 
 } // namespace pm

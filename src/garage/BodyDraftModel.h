@@ -27,7 +27,6 @@ class BodyDraftModel : public QObject
     Q_PROPERTY(bool hintIsProblem READ hintIsProblem NOTIFY changed)
     Q_PROPERTY(QStringList sources READ sources CONSTANT)
     Q_PROPERTY(QStringList sexes READ sexes CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     explicit BodyDraftModel(QObject *parent = nullptr);
@@ -52,7 +51,6 @@ public:
     bool hintIsProblem() const { return m_draft.validationMessage().has_value(); }
     static QStringList sources();
     static QStringList sexes();
-    static QVariantMap texts();
 
     // The link under the estimate: asks the host to open the equation's publication.
     Q_INVOKABLE void openEquationLink();

@@ -11,7 +11,6 @@ ColumnLayout {
     id: editor
     required property BodyDraftModel draft
     property bool compact: false
-    readonly property var t: draft.texts
 
     spacing: compact ? 9 : 14
 
@@ -47,15 +46,15 @@ ColumnLayout {
         Layout.fillWidth: true
         Field {
             Layout.fillWidth: true
-            title: editor.t.height
-            placeholder: "cm"
+            title: GarageText.heightTitle
+            placeholder: GarageText.heightUnit
             value: editor.draft.height
             onEdited: (text) => editor.draft.height = text
         }
         Field {
             Layout.fillWidth: true
-            title: editor.t.weight
-            placeholder: "kg"
+            title: GarageText.weightTitle
+            placeholder: GarageText.weightUnit
             value: editor.draft.weight
             onEdited: (text) => editor.draft.weight = text
         }
@@ -67,7 +66,7 @@ ColumnLayout {
         Layout.fillWidth: true
         RowLayout {
             Layout.fillWidth: true
-            SectionLabel { text: editor.t.bodyFat }
+            SectionLabel { text: GarageText.bodyFatTitle }
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "readout"
@@ -88,7 +87,7 @@ ColumnLayout {
             border.width: 1
             border.color: Ui.Palette.line
             Accessible.role: Accessible.PageTabList
-            Accessible.name: "Body fat"
+            Accessible.name: GarageText.bodyFatName
             RowLayout {
                 anchors { fill: parent; margins: 2 }
                 spacing: 2
@@ -128,8 +127,8 @@ ColumnLayout {
         Field {
             Layout.preferredWidth: 105
             Layout.alignment: Qt.AlignTop
-            title: editor.t.age
-            placeholder: "Years"
+            title: GarageText.ageTitle
+            placeholder: GarageText.agePlaceholder
             value: editor.draft.age
             onEdited: (text) => editor.draft.age = text
         }
@@ -137,14 +136,14 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             spacing: 6
-            SectionLabel { text: editor.t.sex }
+            SectionLabel { text: GarageText.sexTitle }
             C.ComboBox {
                 objectName: "sexPicker"
                 Layout.fillWidth: true
                 implicitHeight: 37
                 model: editor.draft.sexes
                 currentIndex: editor.draft.sexes.indexOf(editor.draft.sex)
-                Accessible.name: "Sex for formula"
+                Accessible.name: GarageText.sexName
                 palette.button: Ui.Palette.surface
                 palette.buttonText: "white"
                 palette.text: "white"
@@ -159,8 +158,8 @@ ColumnLayout {
     Field {
         visible: editor.draft.source === "Enter %"
         Layout.fillWidth: true
-        title: editor.t.percent
-        placeholder: "Body fat percentage"
+        title: GarageText.percentTitle
+        placeholder: GarageText.percentPlaceholder
         value: editor.draft.percent
         onEdited: (text) => editor.draft.percent = text
     }
@@ -188,7 +187,7 @@ ColumnLayout {
         Ui.Symbol { name: "lock.fill"; size: 12; color: Ui.Palette.muted; Layout.alignment: Qt.AlignTop }
         Text {
             Layout.fillWidth: true
-            text: editor.t.note
+            text: GarageText.bodyNote
             color: Ui.Palette.muted
             font.family: Ui.Fonts.system
             font.pixelSize: 12
@@ -198,7 +197,7 @@ ColumnLayout {
     Text {
         objectName: "equationLink"
         visible: !editor.compact && editor.draft.source === "Estimate"
-        text: editor.t.link
+        text: GarageText.equationLink
         color: Ui.Palette.mint
         font.family: Ui.Fonts.system
         font.pixelSize: 11

@@ -143,7 +143,7 @@ RowLayout {
                 }
                 HoverHandler { id: hexHover }
                 C.ToolTip.visible: hexHover.hovered && !popover.visible
-                C.ToolTip.text: row.kit.texts.hexHelp
+                C.ToolTip.text: GarageText.hexHelp
                 C.ToolTip.delay: 500
                 TapHandler {
                     onTapped: {
@@ -167,7 +167,7 @@ RowLayout {
                             objectName: "hexField"
                             width: 96
                             text: row.hex
-                            placeholderText: row.kit.texts.hexPlaceholder
+                            placeholderText: GarageText.hexPlaceholder
                             onTextEdited: row.hex = text
                             onAccepted: apply.clicked()
                             Component.onCompleted: forceActiveFocus()
@@ -175,7 +175,7 @@ RowLayout {
                         Ui.Press {
                             id: apply
                             objectName: "applyHex"
-                            text: "Apply"
+                            text: GarageText.applyHex
                             accent: true
                             small: true
                             anchors.verticalCenter: parent.verticalCenter
@@ -237,12 +237,12 @@ RowLayout {
                 delegate: C.MenuItem {}
                 C.MenuItem {
                     objectName: "menu_default"
-                    text: row.kit.texts["default"]
+                    text: GarageText.defaultTitle
                     onTriggered: row.kit.reset(row.key)
                     contentItem: Row {
                         spacing: 8
                         Item { width: 14; height: 14 }
-                        Ui.PlainText { text: row.kit.texts["default"]; font.pixelSize: 13 }
+                        Ui.PlainText { text: GarageText.defaultTitle; font.pixelSize: 13 }
                     }
                     background: Rectangle { color: parent.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
                 }
@@ -280,7 +280,7 @@ RowLayout {
             objectName: "textField"
             width: 180
             text: row.r.value || ""
-            placeholderText: row.kit.texts.textPlaceholder
+            placeholderText: GarageText.textPlaceholder
             font.pixelSize: 14
             font.weight: Font.DemiBold
             Accessible.name: row.r.label || ""

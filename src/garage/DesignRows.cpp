@@ -1,6 +1,7 @@
 #include "garage/DesignRows.h"
 
 #include "garage/DesignFieldCatalogue.h"
+#include "garage/GarageTexts.h"
 
 #include <QTextBoundaryFinder>
 
@@ -82,7 +83,7 @@ QString pickedColor(double red, double green, double blue)
 QString optionTitle(const DesignField &field, const QString &value)
 {
     if (value.isEmpty())
-        return defaultTitle;
+        return garagetext::defaultTitle;
     if (field.key == QLatin1String("bike")) {
         if (const auto livery = kitOptionFromKey<RiderKit::Frame>(value))
             return RiderKit::liveryName(*livery);
@@ -152,9 +153,9 @@ QString firstCharacters(const QString &text, int count)
 QString logoText(const QString &value)
 {
     if (value.isEmpty())
-        return addLogo;
+        return garagetext::addLogo;
     if (value.startsWith(QLatin1String("mask:")))
-        return myArtwork;
+        return garagetext::myArtwork;
     return value;
 }
 

@@ -15,14 +15,6 @@
 
 namespace pm::designrow {
 
-inline const QString autoText = QStringLiteral("Auto");
-inline const QString defaultTitle = QStringLiteral("Default");
-inline const QString hexHelp = QStringLiteral("Enter a hex color");
-inline const QString hexPlaceholder = QStringLiteral("#RRGGBB");
-inline const QString textPlaceholder = QStringLiteral("Add text");
-inline const QString addLogo = QStringLiteral("Add logo");
-inline const QString myArtwork = QStringLiteral("My artwork");
-inline const QString stylesHeading = QStringLiteral("JERSEY STYLES");
 inline constexpr int textLength = 18; // characters a text entry keeps
 
 // The field's value in the kit: `read` for enumeration fields, else the design entry, else "".

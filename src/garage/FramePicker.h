@@ -11,9 +11,6 @@
 
 namespace pm::framepicker {
 
-inline const QString restoreStock = QStringLiteral("Restore stock");
-inline const QString note = QStringLiteral("Selecting a frame restores its stock parts and paint. Save a look to keep this build.");
-
 ClubBike current(const RiderKit &draft);
 // Factory paint and wheels (absent counts as false), the road livery and no bike part keys.
 bool isStock(const RiderKit &draft);

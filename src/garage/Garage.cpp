@@ -272,22 +272,6 @@ QStringList Garage::cadenceTitles()
     return out;
 }
 
-QVariantMap Garage::texts()
-{
-    namespace t = garagetext;
-    return {{"title", t::title},         {"back", t::back},
-            {"close", t::close},         {"looks", t::looks},
-            {"flip", t::flip},           {"pedalHelp", t::pedalHelp},
-            {"cadence", t::cadence},     {"cadenceHelp", t::cadenceHelp},
-            {"dragHelp", t::dragHelp},   {"rotateLeft", t::rotateLeft},
-            {"rotateRight", t::rotateRight}, {"undo", t::undo},
-            {"redo", t::redo},           {"reset", t::reset},
-            {"revert", t::revert},       {"factory", t::factory},
-            {"share", t::share},         {"shareHelp", t::shareHelp},
-            {"helpTitle", t::helpTitle}, {"helpExample", t::helpExample},
-            {"originals", t::originals}};
-}
-
 // --- derived values
 
 QString Garage::riderLine() const

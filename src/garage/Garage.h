@@ -48,7 +48,6 @@ class Garage : public QObject
     Q_PROPERTY(pm::KitDraftModel *kit READ kit CONSTANT)
     Q_PROPERTY(pm::BodyDraftModel *measurements READ measurements CONSTANT)
     Q_PROPERTY(pm::LookShelfModel *lookShelf READ lookShelf CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(QString riderLine READ riderLine NOTIFY changed)
     // --- sections and groups
     Q_PROPERTY(int section READ sectionIndex NOTIFY changed)
@@ -150,7 +149,6 @@ public:
     int groupColumns() const { return m_section == DesignSection::jersey ? 5 : 3; }
     static QStringList sectionTitles();
     static QStringList sectionSymbols();
-    static QVariantMap texts();
     QString riderLine() const;
 
     QStringList fieldKeys() const { return groupFieldKeys(m_section, m_group); }

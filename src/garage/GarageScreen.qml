@@ -56,13 +56,13 @@ Ui.PanelCard {
             spacing: 12
             Ui.IconButton {
                 objectName: "backToCareer"
-                icon: "chevron.left"; label: screen.garage.texts.back; size: 36
+                icon: "chevron.left"; label: GarageText.back; size: 36
                 onClicked: screen.garage.backToCareer()
             }
             ColumnLayout {
                 spacing: 2
                 Ui.PlainText {
-                    text: screen.garage.texts.title
+                    text: GarageText.title
                     font.family: Ui.Fonts.rounded; font.pixelSize: 25; font.weight: Font.Black
                 }
                 Ui.PlainText {
@@ -114,7 +114,7 @@ Ui.PanelCard {
             Ui.Press {
                 id: looksButton
                 objectName: "looksButton"
-                text: screen.garage.texts.looks; symbol: "square.stack.3d.up"; small: true
+                text: GarageText.looks; symbol: "square.stack.3d.up"; small: true
                 onClicked: screen.garage.toggleLooks()
                 C.Popup {
                     objectName: "looksPopover"
@@ -130,7 +130,7 @@ Ui.PanelCard {
             }
             Ui.IconButton {
                 objectName: "closeGarage"
-                icon: "xmark"; label: screen.garage.texts.close; size: 36
+                icon: "xmark"; label: GarageText.close; size: 36
                 onClicked: screen.garage.close()
             }
         }
@@ -163,10 +163,10 @@ Ui.PanelCard {
                         objectName: "dragSurface"
                         anchors.fill: parent
                         Accessible.name: screen.garage.previewName
-                        Accessible.description: screen.garage.texts.dragHelp
+                        Accessible.description: GarageText.dragHelp
                         HoverHandler { id: dragHover }
                         C.ToolTip.visible: dragHover.hovered
-                        C.ToolTip.text: screen.garage.texts.dragHelp
+                        C.ToolTip.text: GarageText.dragHelp
                         C.ToolTip.delay: 500
                         DragHandler {
                             target: null
@@ -190,7 +190,7 @@ Ui.PanelCard {
                             ChipButton {
                                 objectName: "flipButton"
                                 visible: screen.garage.section !== 2
-                                text: screen.garage.texts.flip; symbol: "arrow.triangle.2.circlepath"
+                                text: GarageText.flip; symbol: "arrow.triangle.2.circlepath"
                                 onClicked: screen.garage.flip()
                             }
                         }
@@ -198,7 +198,7 @@ Ui.PanelCard {
                         RowLayout {
                             Ui.IconButton {
                                 objectName: "rotateLeft"
-                                icon: "arrow.uturn.left"; label: screen.garage.texts.rotateLeft; size: 34
+                                icon: "arrow.uturn.left"; label: GarageText.rotateLeft; size: 34
                                 onClicked: screen.garage.rotateLeft()
                             }
                             Item { Layout.fillWidth: true }
@@ -211,7 +211,7 @@ Ui.PanelCard {
                                 objectName: "pedalButton"
                                 visible: !screen.garage.coasting
                                 text: screen.garage.pedalText; symbol: screen.garage.pedalSymbol
-                                help: screen.garage.texts.pedalHelp
+                                help: GarageText.pedalHelp
                                 onClicked: screen.garage.togglePlaying()
                             }
                             ChipButton {
@@ -219,11 +219,11 @@ Ui.PanelCard {
                                 objectName: "cadenceButton"
                                 visible: !screen.garage.coasting
                                 text: screen.garage.rpmTitle; symbol: "gauge.with.needle"
-                                help: screen.garage.texts.cadenceHelp
+                                help: GarageText.cadenceHelp
                                 onClicked: cadenceMenu.open()
                                 C.Menu {
                                     id: cadenceMenu
-                                    title: screen.garage.texts.cadence
+                                    title: GarageText.cadence
                                     Repeater {
                                         model: screen.garage.cadenceTitles
                                         delegate: C.MenuItem {
@@ -238,7 +238,7 @@ Ui.PanelCard {
                             Item { Layout.fillWidth: true }
                             Ui.IconButton {
                                 objectName: "rotateRight"
-                                icon: "arrow.uturn.right"; label: screen.garage.texts.rotateRight; size: 34
+                                icon: "arrow.uturn.right"; label: GarageText.rotateRight; size: 34
                                 onClicked: screen.garage.rotateRight()
                             }
                         }
@@ -380,7 +380,7 @@ Ui.PanelCard {
                         }
                         Ui.PlainText {
                             visible: screen.garage.showOriginalsNote
-                            text: screen.garage.texts.originals
+                            text: GarageText.originals
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                             Layout.topMargin: 12
@@ -425,10 +425,10 @@ Ui.PanelCard {
                     background: Ui.PanelCard { radius: 18 }
                     contentItem: ColumnLayout {
                         spacing: 10
-                        Ui.PlainText { text: screen.garage.texts.helpTitle; font.pixelSize: 17; font.bold: true }
+                        Ui.PlainText { text: GarageText.helpTitle; font.pixelSize: 17; font.bold: true }
                         Ui.PlainText { text: screen.garage.helpText; wrapMode: Text.Wrap; Layout.fillWidth: true; font.pixelSize: 13 }
                         Ui.PlainText {
-                            text: screen.garage.texts.helpExample; wrapMode: Text.Wrap; Layout.fillWidth: true
+                            text: GarageText.helpExample; wrapMode: Text.Wrap; Layout.fillWidth: true
                             font.pixelSize: 13; color: Ui.Palette.muted
                         }
                     }
@@ -445,13 +445,13 @@ Ui.PanelCard {
                     padding: 0
                     checked: screen.garage.shareDesign
                     onToggled: { screen.garage.shareDesign = checked; checked = Qt.binding(() => screen.garage.shareDesign) }
-                    Accessible.name: screen.garage.texts.share
-                    C.ToolTip.text: screen.garage.texts.shareHelp
+                    Accessible.name: GarageText.share
+                    C.ToolTip.text: GarageText.shareHelp
                     C.ToolTip.visible: hovered
                 }
                 Ui.PlainText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: screen.garage.texts.share; font.pixelSize: 12
+                    text: GarageText.share; font.pixelSize: 12
                 }
             }
             Item { Layout.fillWidth: true }
@@ -480,14 +480,14 @@ Ui.PanelCard {
             }
             Ui.IconButton {
                 objectName: "undoButton"
-                icon: "arrow.uturn.backward"; label: screen.garage.texts.undo; size: 34
+                icon: "arrow.uturn.backward"; label: GarageText.undo; size: 34
                 enabled: screen.garage.canUndo
                 opacity: enabled ? 1 : 0.4
                 onClicked: screen.garage.undoEdit()
             }
             Ui.IconButton {
                 objectName: "redoButton"
-                icon: "arrow.uturn.forward"; label: screen.garage.texts.redo; size: 34
+                icon: "arrow.uturn.forward"; label: GarageText.redo; size: 34
                 enabled: screen.garage.canRedo
                 opacity: enabled ? 1 : 0.4
                 onClicked: screen.garage.redoEdit()
@@ -495,14 +495,14 @@ Ui.PanelCard {
             Ui.Press {
                 id: resetButton
                 objectName: "resetMenuButton"
-                text: screen.garage.texts.reset; small: true
+                text: GarageText.reset; small: true
                 onClicked: resetMenu.open()
                 C.Menu {
                     id: resetMenu
                     y: -height
                     C.MenuItem {
                         objectName: "revertItem"
-                        text: screen.garage.texts.revert
+                        text: GarageText.revert
                         enabled: screen.garage.canRevert
                         onTriggered: screen.garage.revertToEquipped()
                     }
@@ -513,7 +513,7 @@ Ui.PanelCard {
                     }
                     C.MenuItem {
                         objectName: "factoryItem"
-                        text: screen.garage.texts.factory
+                        text: GarageText.factory
                         onTriggered: screen.garage.factoryDefaults()
                     }
                 }

@@ -1,60 +1,112 @@
 #pragma once
 
-#include <QString>
+#include "base/TextList.h"
+
+// The fixed texts of the garage: the screen, its editors and their rules, in one list (see
+// base/TextList.h) so tests can check them byte for byte.
+#define PM_GARAGE_TEXTS(X) \
+    /* The Garage screen. */ \
+    X(title, "Garage") \
+    X(back, "Back to career") \
+    X(close, "Close Garage") \
+    X(looks, "Looks") \
+    X(levelSeparator, "  ·  LV ") \
+    X(bikes, "Bikes") \
+    X(paintAndFork, "Paint & fork") \
+    X(studio, " studio") \
+    X(flip, "Flip") \
+    X(bikeOnly, "Bike only") \
+    X(showRider, "Show rider") \
+    X(pause, "Pause") \
+    X(spin, "Spin") \
+    X(pedal, "Pedal") \
+    X(pedalHelp, "Preview the pedal stroke. Drag anywhere on the model to rotate.") \
+    X(cadenceHelp, "Preview cadence only. Leaves the trainer unchanged.") \
+    X(cadence, "Cadence") \
+    X(rpm, "%1 rpm") \
+    X(coasting, "Coasting at %1 km/h") \
+    X(dragHelp, "Drag to rotate") \
+    X(previewOf, "Rotatable 3D preview of ") \
+    X(andKit, " and kit") \
+    X(rotateLeft, "Rotate left") \
+    X(rotateRight, "Rotate right") \
+    X(levelRequired, "Level %1 required") \
+    X(checkBody, "Check body") \
+    X(unsaved, "Unsaved") \
+    X(equipped, "Equipped") \
+    X(undo, "Undo edit") \
+    X(redo, "Redo edit") \
+    X(reset, "Reset") \
+    X(revert, "Revert to equipped") \
+    X(resetPrefix, "Reset ") \
+    X(factory, "Factory defaults") \
+    X(saveRider, "Save rider") \
+    X(saveKit, "Save kit") \
+    X(share, "Share design online") \
+    X(shareHelp, "Send your equipped appearance, including printed names and logos, to nearby riders when riding online.") \
+    X(mcp, "MCP") \
+    X(mcpReady, "MCP ready") \
+    X(helpTitle, "Design with Codex") \
+    X(helpReady, "Leave this Garage open. Ask Codex to read the design, change parts and preview them. It can also equip the result.") \
+    X(helpUnavailable, "The local designer connection is unavailable. Reopen the Garage to retry.") \
+    X(helpExample, "Try “Give me a violet kit with my initials, Zipp wheels and a matching frame. Show me before saving.”") \
+    X(singleSpeed, "This frame has a single-speed drivetrain. Rear derailleur and cassette options are visible on multi-speed frames.") \
+    X(groupset, "Crankset, derailleur and cassette selections override the groupset. Reset each part to follow the groupset.") \
+    X(originals, "Classic finishes and level rewards. Choosing one replaces the corresponding custom option.") \
+    /* The logo studio. */ \
+    X(badgeTitle, "Logo studio") \
+    X(badgeImport, "Import\u2026") \
+    X(onThisKit, "On this kit") \
+    X(reuseHelp, "Reuse artwork") \
+    X(badgeHint, "Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best.") \
+    X(badgeFailedHint, "Try a transparent or high-contrast PNG or JPEG up to 16 MB.") \
+    X(useLogo, "Use logo") \
+    X(removeLogo, "Remove logo") \
+    X(imageFilter, "Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff)") \
+    /* The design rows and the jersey style strip. */ \
+    X(autoText, "Auto") \
+    X(defaultTitle, "Default") \
+    X(hexHelp, "Enter a hex color") \
+    X(hexPlaceholder, "#RRGGBB") \
+    X(textPlaceholder, "Add text") \
+    X(addLogo, "Add logo") \
+    X(myArtwork, "My artwork") \
+    X(stylesHeading, "JERSEY STYLES") \
+    /* The club-frame picker. */ \
+    X(restoreStock, "Restore stock") \
+    X(frameNote, "Selecting a frame restores its stock parts and paint. Save a look to keep this build.") \
+    /* The look shelf. */ \
+    X(lookShelfTitle, "Complete looks") \
+    X(savedHeading, "SAVED ON THIS PROFILE") \
+    X(lookNamePlaceholder, "New look name") \
+    X(lookShelfNote, "Saved looks include the rider, jersey and bike. Load one to preview it, then use Save kit to equip it.") \
+    /* The body editor form (the draft's messages and hints are in ride/BodyDraft.h). */ \
+    X(heightTitle, "HEIGHT  /  CM") \
+    X(weightTitle, "WEIGHT  /  KG") \
+    X(ageTitle, "AGE  /  YEARS") \
+    X(percentTitle, "YOUR VALUE  /  %") \
+    X(bodyFatTitle, "BODY FAT") \
+    X(sexTitle, "SEX FOR FORMULA") \
+    X(chooseSex, "Choose") \
+    X(bodyNote, "Measurements stay on this computer. Weight affects climbing speed. Body fat only changes the model.") \
+    X(equationLink, "Deurenberg et al. \u00b7 Adult equation") \
+    /* The publication of the adult body-fat equation (Br J Nutr 1991;65(2):105-114). */ \
+    X(equationURL, "https://doi.org/10.1079/BJN19910073") \
+    /* Placeholders, names for assistive technology and the hex field's button. */ \
+    X(heightUnit, "cm") \
+    X(weightUnit, "kg") \
+    X(agePlaceholder, "Years") \
+    X(percentPlaceholder, "Body fat percentage") \
+    X(bodyFatName, "Body fat") \
+    X(sexName, "Sex for formula") \
+    X(applyHex, "Apply") \
+    /* The logo studio's tools. */ \
+    X(drawTool, "Draw") \
+    X(eraseTool, "Erase") \
+    X(invertTool, "Invert") \
+    X(clearTool, "Clear") \
+    X(cancel, "Cancel")
 
 namespace pm::garagetext {
-inline const QString title = QStringLiteral("Garage");
-inline const QString back = QStringLiteral("Back to career");
-inline const QString close = QStringLiteral("Close Garage");
-inline const QString looks = QStringLiteral("Looks");
-inline const QString levelSeparator = QStringLiteral("  ·  LV ");
-inline const QString bikes = QStringLiteral("Bikes");
-inline const QString paintAndFork = QStringLiteral("Paint & fork");
-inline const QString studio = QStringLiteral(" studio");
-inline const QString flip = QStringLiteral("Flip");
-inline const QString bikeOnly = QStringLiteral("Bike only");
-inline const QString showRider = QStringLiteral("Show rider");
-inline const QString pause = QStringLiteral("Pause");
-inline const QString spin = QStringLiteral("Spin");
-inline const QString pedal = QStringLiteral("Pedal");
-inline const QString pedalHelp = QStringLiteral("Preview the pedal stroke. Drag anywhere on the model to rotate.");
-inline const QString cadenceHelp = QStringLiteral("Preview cadence only. Leaves the trainer unchanged.");
-inline const QString cadence = QStringLiteral("Cadence");
-inline const QString rpm = QStringLiteral("%1 rpm");
-inline const QString coasting = QStringLiteral("Coasting at %1 km/h");
-inline const QString dragHelp = QStringLiteral("Drag to rotate");
-inline const QString previewOf = QStringLiteral("Rotatable 3D preview of ");
-inline const QString andKit = QStringLiteral(" and kit");
-inline const QString rotateLeft = QStringLiteral("Rotate left");
-inline const QString rotateRight = QStringLiteral("Rotate right");
-inline const QString levelRequired = QStringLiteral("Level %1 required");
-inline const QString checkBody = QStringLiteral("Check body");
-inline const QString unsaved = QStringLiteral("Unsaved");
-inline const QString equipped = QStringLiteral("Equipped");
-inline const QString undo = QStringLiteral("Undo edit");
-inline const QString redo = QStringLiteral("Redo edit");
-inline const QString reset = QStringLiteral("Reset");
-inline const QString revert = QStringLiteral("Revert to equipped");
-inline const QString resetPrefix = QStringLiteral("Reset ");
-inline const QString factory = QStringLiteral("Factory defaults");
-inline const QString saveRider = QStringLiteral("Save rider");
-inline const QString saveKit = QStringLiteral("Save kit");
-inline const QString share = QStringLiteral("Share design online");
-inline const QString shareHelp = QStringLiteral(
-    "Send your equipped appearance, including printed names and logos, to nearby riders when riding online.");
-inline const QString mcp = QStringLiteral("MCP");
-inline const QString mcpReady = QStringLiteral("MCP ready");
-inline const QString helpTitle = QStringLiteral("Design with Codex");
-inline const QString helpReady = QStringLiteral(
-    "Leave this Garage open. Ask Codex to read the design, change parts and preview them. It can also equip the result.");
-inline const QString helpUnavailable =
-    QStringLiteral("The local designer connection is unavailable. Reopen the Garage to retry.");
-inline const QString helpExample = QStringLiteral(
-    "Try “Give me a violet kit with my initials, Zipp wheels and a matching frame. Show me before saving.”");
-inline const QString singleSpeed = QStringLiteral(
-    "This frame has a single-speed drivetrain. Rear derailleur and cassette options are visible on multi-speed frames.");
-inline const QString groupset = QStringLiteral(
-    "Crankset, derailleur and cassette selections override the groupset. Reset each part to follow the groupset.");
-inline const QString originals =
-    QStringLiteral("Classic finishes and level rewards. Choosing one replaces the corresponding custom option.");
+PM_GARAGE_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::garagetext

@@ -3,6 +3,7 @@
 #include "garage/DesignFieldCatalogue.h"
 #include "garage/DesignRows.h"
 #include "garage/FramePicker.h"
+#include "garage/GarageTexts.h"
 
 namespace pm {
 
@@ -54,14 +55,6 @@ void KitDraftModel::setLevel(int level)
 
 QStringList KitDraftModel::presetNames() { return DesignFieldCatalogue::presets().keys(); }
 
-QVariantMap KitDraftModel::texts()
-{
-    using namespace designrow;
-    return {{"auto", autoText}, {"default", defaultTitle}, {"hexHelp", hexHelp}, {"hexPlaceholder", hexPlaceholder},
-            {"textPlaceholder", textPlaceholder}, {"stylesHeading", stylesHeading},
-            {"restoreStock", framepicker::restoreStock}, {"frameNote", framepicker::note}};
-}
-
 QStringList KitDraftModel::fieldKeys(const QString &section) const
 {
     const int i = int(DesignFieldCatalogue::sectionNames().indexOf(section));
@@ -90,7 +83,7 @@ QVariantMap KitDraftModel::row(const QString &key) const
     case DesignField::Kind::color: {
         const std::uint32_t current = currentColor(*f, m_draft);
         out.insert("color", colourOf(current));
-        out.insert("hexButton", custom ? value : autoText);
+        out.insert("hexButton", custom ? value : garagetext::autoText);
         QVariantList list;
         for (std::uint32_t s : swatches(f->key))
             list << QVariantMap{{"color", colourOf(s)}, {"hex", hexText(s)}, {"ringed", custom && current == s},

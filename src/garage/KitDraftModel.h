@@ -21,7 +21,6 @@ class KitDraftModel : public QObject
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(int level READ level WRITE setLevel NOTIFY changed)
     Q_PROPERTY(QStringList presetNames READ presetNames CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     // The frame picker: the current frame's title and maker line, the stock test and the cells.
     Q_PROPERTY(QString frameTitle READ frameTitle NOTIFY changed)
     Q_PROPERTY(QString frameSubtitle READ frameSubtitle NOTIFY changed)
@@ -37,7 +36,6 @@ public:
     void setLevel(int level);
     int revision() const { return m_revision; }
     static QStringList presetNames();
-    static QVariantMap texts();
 
     // The keys of a section's fields ("jersey", "rider", "bike"), enumeration fields first.
     Q_INVOKABLE QStringList fieldKeys(const QString &section) const;

@@ -14,11 +14,6 @@
 
 namespace pm::lookshelf {
 
-inline const QString title = QStringLiteral("Complete looks");
-inline const QString savedHeading = QStringLiteral("SAVED ON THIS PROFILE");
-inline const QString namePlaceholder = QStringLiteral("New look name");
-inline const QString note =
-    QStringLiteral("Saved looks include the rider, jersey and bike. Load one to preview it, then use Save kit to equip it.");
 inline constexpr int maxNameLength = 30;
 
 using Looks = QMap<QString, RiderKit>;

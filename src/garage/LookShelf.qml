@@ -13,7 +13,7 @@ ColumnLayout {
     width: 355
 
     Text {
-        text: shelf.model.texts.title
+        text: GarageText.lookShelfTitle
         color: "white"
         font.family: Ui.Fonts.system
         font.pixelSize: 17
@@ -41,7 +41,7 @@ ColumnLayout {
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
     Text {
-        text: shelf.model.texts.heading
+        text: GarageText.savedHeading
         color: Ui.Palette.muted
         font.family: Ui.Fonts.system
         font.pixelSize: 11
@@ -100,7 +100,7 @@ ColumnLayout {
             objectName: "lookName"
             Layout.fillWidth: true
             text: shelf.model.name
-            placeholderText: shelf.model.texts.placeholder
+            placeholderText: GarageText.lookNamePlaceholder
             onTextEdited: shelf.model.name = text
         }
         Ui.Press {
@@ -114,7 +114,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: shelf.model.texts.note
+        text: GarageText.lookShelfNote
         color: Ui.Palette.muted
         font.family: Ui.Fonts.system
         font.pixelSize: 11

@@ -57,12 +57,6 @@ QVariantList LookShelfModel::saved() const
     return out;
 }
 
-QVariantMap LookShelfModel::texts()
-{
-    using namespace lookshelf;
-    return {{"title", title}, {"heading", savedHeading}, {"placeholder", namePlaceholder}, {"note", note}};
-}
-
 void LookShelfModel::loadPreset(const QString &name)
 {
     if (!m_kit)

@@ -27,7 +27,6 @@ class LookShelfModel : public QObject
     Q_PROPERTY(QVariantList presets READ presets CONSTANT)
     Q_PROPERTY(QVariantList saved READ saved NOTIFY changed)
     Q_PROPERTY(int listHeight READ listHeight NOTIFY changed)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
 
 public:
     explicit LookShelfModel(QObject *parent = nullptr);
@@ -47,7 +46,6 @@ public:
     static QVariantList presets();
     QVariantList saved() const;
     int listHeight() const { return lookshelf::listHeight(m_looks ? m_looks->size() : 0); }
-    static QVariantMap texts();
 
     Q_INVOKABLE void loadPreset(const QString &name);
     Q_INVOKABLE void loadSaved(const QString &name);

@@ -11,7 +11,7 @@ ColumnLayout {
 
     Item { implicitHeight: 5 }
     Text {
-        text: strip.kit.texts.stylesHeading
+        text: GarageText.stylesHeading
         color: Ui.Palette.muted
         font.family: Ui.Fonts.system
         font.pixelSize: 11

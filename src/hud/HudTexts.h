@@ -1,60 +1,65 @@
 #pragma once
 
-#include <QString>
+#include "base/TextList.h"
 
 // The fixed texts of the in-ride cards, kept together so tests can check them byte for byte.
+#define PM_HUD_TEXTS(X) \
+    X(missing, "–") /* a sensor value that is absent */ \
+    X(power, "POWER") \
+    X(wattsPerKg, "W/kg") \
+    X(bpm, "bpm") \
+    X(rpm, "rpm") \
+    X(speed, "SPEED") \
+    X(group, "GROUP") \
+    X(distance, "DISTANCE") \
+    X(climb, "CLIMB") \
+    X(time, "TIME") \
+    X(speedHelp, "See the live power and road speed breakdown") \
+    X(ghost, "GHOST") \
+    X(even, "Even") \
+    X(ahead, " ahead") \
+    X(behind, " behind") \
+    X(gear, "GEAR") \
+    X(erg, "ERG") \
+    X(easier, "Easier  ·  ↓") \
+    X(harder, "Harder  ·  ↑") \
+    X(intensity, "INTENSITY  ·  ") \
+    X(selfPaced, "SELF-PACED") \
+    X(selfPacedNext, "Self-paced") \
+    X(target, "TARGET") \
+    X(next, "NEXT") \
+    X(finalInterval, "FINAL INTERVAL") \
+    X(left, " left") \
+    X(nextInterval, "Next interval  ·  N") \
+    X(intervalRemaining, "Interval remaining ") \
+    X(sprint200, "200 M SPRINT") \
+    X(keepErg, "Keep ERG target") \
+    X(toTheLine, "To the line") \
+    X(greenJersey, "Green jersey") \
+    X(sprintTime, "Sprint time") \
+    X(sprintAhead, "Sprint ahead") \
+    X(drafting, "Drafting") \
+    X(draftingValue, "−22% drag") \
+    X(sprintPB, "Sprint PB") \
+    X(demoBest, "Demo best") \
+    X(ridePaused, "Ride paused") \
+    X(rideMenu, "Ride menu") \
+    X(resume, "Resume") \
+    X(rideMenuHelp, "Ride menu  ·  M") \
+    X(devicesHelp, "Devices  ·  D") \
+    X(cameraHelp, "Change camera  ·  C") \
+    X(pauseHelp, "Pause or resume  ·  Space") \
+    X(finishHelp, "Finish ride  ·  F") \
+    X(showHud, "Show HUD") \
+    X(graphLabel, "Workout power. White line shows actual power, colored blocks show targets.") \
+    X(graphHelp, "White line shows measured power. Colored blocks show interval targets.") \
+    X(watts, " watts") \
+    /* Power unit and the workout graph's time scales. */ \
+    X(wattUnit, "W") \
+    X(scaleMinuteHelp, "Show the last minute of power") \
+    X(scaleFiveMinutesHelp, "Show the last five minutes of power") \
+    X(scaleAllHelp, "Show the entire workout")
+
 namespace pm::hud::texts {
-
-inline const QString missing = QStringLiteral("–"); // a sensor value that is absent
-inline const QString power = QStringLiteral("POWER");
-inline const QString wattsPerKg = QStringLiteral("W/kg");
-inline const QString bpm = QStringLiteral("bpm");
-inline const QString rpm = QStringLiteral("rpm");
-inline const QString speed = QStringLiteral("SPEED");
-inline const QString group = QStringLiteral("GROUP");
-inline const QString distance = QStringLiteral("DISTANCE");
-inline const QString climb = QStringLiteral("CLIMB");
-inline const QString time = QStringLiteral("TIME");
-inline const QString speedHelp = QStringLiteral("See the live power and road speed breakdown");
-inline const QString ghost = QStringLiteral("GHOST");
-inline const QString even = QStringLiteral("Even");
-inline const QString ahead = QStringLiteral(" ahead");
-inline const QString behind = QStringLiteral(" behind");
-inline const QString gear = QStringLiteral("GEAR");
-inline const QString erg = QStringLiteral("ERG");
-inline const QString easier = QStringLiteral("Easier  ·  ↓");
-inline const QString harder = QStringLiteral("Harder  ·  ↑");
-inline const QString intensity = QStringLiteral("INTENSITY  ·  ");
-inline const QString selfPaced = QStringLiteral("SELF-PACED");
-inline const QString selfPacedNext = QStringLiteral("Self-paced");
-inline const QString target = QStringLiteral("TARGET");
-inline const QString next = QStringLiteral("NEXT");
-inline const QString finalInterval = QStringLiteral("FINAL INTERVAL");
-inline const QString left = QStringLiteral(" left");
-inline const QString nextInterval = QStringLiteral("Next interval  ·  N");
-inline const QString intervalRemaining = QStringLiteral("Interval remaining ");
-inline const QString sprint200 = QStringLiteral("200 M SPRINT");
-inline const QString keepErg = QStringLiteral("Keep ERG target");
-inline const QString toTheLine = QStringLiteral("To the line");
-inline const QString greenJersey = QStringLiteral("Green jersey");
-inline const QString sprintTime = QStringLiteral("Sprint time");
-inline const QString sprintAhead = QStringLiteral("Sprint ahead");
-inline const QString drafting = QStringLiteral("Drafting");
-inline const QString draftingValue = QStringLiteral("−22% drag");
-inline const QString sprintPB = QStringLiteral("Sprint PB");
-inline const QString demoBest = QStringLiteral("Demo best");
-inline const QString ridePaused = QStringLiteral("Ride paused");
-inline const QString rideMenu = QStringLiteral("Ride menu");
-inline const QString resume = QStringLiteral("Resume");
-inline const QString rideMenuHelp = QStringLiteral("Ride menu  ·  M");
-inline const QString devicesHelp = QStringLiteral("Devices  ·  D");
-inline const QString cameraHelp = QStringLiteral("Change camera  ·  C");
-inline const QString pauseHelp = QStringLiteral("Pause or resume  ·  Space");
-inline const QString finishHelp = QStringLiteral("Finish ride  ·  F");
-inline const QString showHud = QStringLiteral("Show HUD");
-inline const QString graphLabel =
-    QStringLiteral("Workout power. White line shows actual power, colored blocks show targets.");
-inline const QString graphHelp = QStringLiteral("White line shows measured power. Colored blocks show interval targets.");
-inline const QString watts = QStringLiteral(" watts");
-
+PM_HUD_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::hud::texts

@@ -33,7 +33,7 @@ Ui.PanelCard {
                 Layout.maximumWidth: 150
                 Layout.alignment: Qt.AlignBaseline
             }
-            Ui.PlainText { text: "W"; font.family: Ui.Fonts.rounded; font.pixelSize: 22; font.bold: true; color: Ui.Palette.muted; Layout.alignment: Qt.AlignBaseline }
+            Ui.PlainText { text: HudText.wattUnit; font.family: Ui.Fonts.rounded; font.pixelSize: 22; font.bold: true; color: Ui.Palette.muted; Layout.alignment: Qt.AlignBaseline }
             Item { Layout.fillWidth: true }
             Rectangle {
                 objectName: "zoneBadge"

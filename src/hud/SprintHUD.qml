@@ -25,7 +25,7 @@ Ui.PanelCard {
             Row {
                 spacing: 4
                 Ui.Symbol { name: "flag.checkered"; size: 11; color: card.green; anchors.verticalCenter: parent.verticalCenter }
-                Caption { text: "200 M SPRINT"; color: card.green; anchors.verticalCenter: parent.verticalCenter }
+                Caption { text: HudText.sprint200; color: card.green; anchors.verticalCenter: parent.verticalCenter }
             }
             Item { Layout.fillWidth: true }
             Ui.PlainText { objectName: "sprintMetres"; text: card.model.sprintMetres; font.family: Ui.Fonts.rounded; font.pixelSize: 15; font.bold: true }

@@ -76,9 +76,9 @@ Ui.PanelCard {
                     spacing: 1
                     Repeater {
                         model: [
-                            { raw: "1m", help: "Show the last minute of power" },
-                            { raw: "5m", help: "Show the last five minutes of power" },
-                            { raw: "All", help: "Show the entire workout" }
+                            { raw: "1m", help: HudText.scaleMinuteHelp },
+                            { raw: "5m", help: HudText.scaleFiveMinutesHelp },
+                            { raw: "All", help: HudText.scaleAllHelp }
                         ]
                         Rectangle {
                             required property var modelData

@@ -1,54 +1,53 @@
 #pragma once
 
-#include <QString>
+#include "base/TextList.h"
 
 // The texts of the history, rider profiles and finish screens.
+#define PM_LIBRARY_TEXTS(X) \
+    X(historyTitle, "Ride history") \
+    X(historyEmpty, "No recorded rides for this rider yet.") \
+    X(historyEmptyHint, "Finish a Bluetooth ride to save it here.") \
+    X(garmin, "Garmin") \
+    X(garminHelp, "Reveal the FIT file and open Garmin Connect Import Data") \
+    X(garminRealHelp, "Reveal the ridden GPX section as a road cycling FIT and open Garmin Connect Import Data") \
+    X(garminOptions, "Garmin export options") \
+    X(garminRoad, "Road cycling with GPX map") \
+    X(garminVirtual, "Virtual cycling without a map") \
+    X(riders, "RIDERS") \
+    X(newRider, "New rider") \
+    X(active, "ACTIVE") \
+    X(privacy, "Measurements stay on this computer.") \
+    X(profilesNote, "FTP sets power zones. Weight affects climbing speed. Preview your fit in Garage → Rider.") \
+    X(displayName, "DISPLAY NAME") \
+    X(namePlaceholder, "Rider name") \
+    X(ftpTitle, "FTP  /  W") \
+    X(ftpPlaceholder, "220") \
+    X(saveAndUse, "Save and use") \
+    X(finishToSwitch, "Finish your ride to switch riders.") \
+    X(heightTitle, "HEIGHT  /  CM") \
+    X(weightTitle, "WEIGHT  /  KG") \
+    X(bodyFat, "BODY FAT") \
+    X(ageTitle, "AGE  /  YEARS") \
+    X(agePlaceholder, "Years") \
+    X(percentTitle, "YOUR VALUE  /  %") \
+    X(percentPlaceholder, "Body fat percentage") \
+    X(routeComplete, "Route complete") \
+    X(offlinePreview, "Simulated trainer ride  ·  Offline preview") \
+    X(demoNotice, "Demo ride · Your profile and history are unchanged.") \
+    X(noEstimate, "No estimate. A full, uninterrupted measurement is required.") \
+    X(applied, "Applied") \
+    X(useThisFTP, "Use this FTP") \
+    X(waitingRelease, "Waiting for the trainer to release…") \
+    X(resetAcknowledged, "Trainer acknowledged reset") \
+    X(resetUnconfirmed, "Trainer reset unconfirmed · ") \
+    X(strava, "Strava") \
+    X(csv, "CSV") \
+    X(career, "Career") \
+    X(newRide, "New ride") \
+    /* Unit placeholders of the body fields. */ \
+    X(heightUnit, "cm") \
+    X(weightUnit, "kg")
+
 namespace pm::library::texts {
-
-inline const QString historyTitle = QStringLiteral("Ride history");
-inline const QString historyEmpty = QStringLiteral("No recorded rides for this rider yet.");
-inline const QString historyEmptyHint = QStringLiteral("Finish a Bluetooth ride to save it here.");
-
-inline const QString garmin = QStringLiteral("Garmin");
-inline const QString garminHelp = QStringLiteral("Reveal the FIT file and open Garmin Connect Import Data");
-inline const QString garminRealHelp =
-    QStringLiteral("Reveal the ridden GPX section as a road cycling FIT and open Garmin Connect Import Data");
-inline const QString garminOptions = QStringLiteral("Garmin export options");
-inline const QString garminRoad = QStringLiteral("Road cycling with GPX map");
-inline const QString garminVirtual = QStringLiteral("Virtual cycling without a map");
-
-inline const QString riders = QStringLiteral("RIDERS");
-inline const QString newRider = QStringLiteral("New rider");
-inline const QString active = QStringLiteral("ACTIVE");
-inline const QString privacy = QStringLiteral("Measurements stay on this computer.");
-inline const QString profilesNote =
-    QStringLiteral("FTP sets power zones. Weight affects climbing speed. Preview your fit in Garage → Rider.");
-inline const QString displayName = QStringLiteral("DISPLAY NAME");
-inline const QString namePlaceholder = QStringLiteral("Rider name");
-inline const QString ftpTitle = QStringLiteral("FTP  /  W");
-inline const QString ftpPlaceholder = QStringLiteral("220");
-inline const QString saveAndUse = QStringLiteral("Save and use");
-inline const QString finishToSwitch = QStringLiteral("Finish your ride to switch riders.");
-inline const QString heightTitle = QStringLiteral("HEIGHT  /  CM");
-inline const QString weightTitle = QStringLiteral("WEIGHT  /  KG");
-inline const QString bodyFat = QStringLiteral("BODY FAT");
-inline const QString ageTitle = QStringLiteral("AGE  /  YEARS");
-inline const QString agePlaceholder = QStringLiteral("Years");
-inline const QString percentTitle = QStringLiteral("YOUR VALUE  /  %");
-inline const QString percentPlaceholder = QStringLiteral("Body fat percentage");
-
-inline const QString routeComplete = QStringLiteral("Route complete");
-inline const QString offlinePreview = QStringLiteral("Simulated trainer ride  ·  Offline preview");
-inline const QString demoNotice = QStringLiteral("Demo ride · Your profile and history are unchanged.");
-inline const QString noEstimate = QStringLiteral("No estimate. A full, uninterrupted measurement is required.");
-inline const QString applied = QStringLiteral("Applied");
-inline const QString useThisFTP = QStringLiteral("Use this FTP");
-inline const QString waitingRelease = QStringLiteral("Waiting for the trainer to release…");
-inline const QString resetAcknowledged = QStringLiteral("Trainer acknowledged reset");
-inline const QString resetUnconfirmed = QStringLiteral("Trainer reset unconfirmed · ");
-inline const QString strava = QStringLiteral("Strava");
-inline const QString csv = QStringLiteral("CSV");
-inline const QString career = QStringLiteral("Career");
-inline const QString newRide = QStringLiteral("New ride");
-
+PM_LIBRARY_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::library::texts

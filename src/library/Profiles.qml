@@ -123,7 +123,7 @@ Item {
                         Ui.PanelField {
                             objectName: "heightField"
                             Layout.fillWidth: true
-                            placeholderText: "cm"
+                            placeholderText: LibraryText.heightUnit
                             Accessible.name: LibraryText.heightTitle
                             text: screen.profiles.height
                             onTextEdited: screen.profiles.height = text
@@ -136,7 +136,7 @@ Item {
                         Ui.PanelField {
                             objectName: "weightField"
                             Layout.fillWidth: true
-                            placeholderText: "kg"
+                            placeholderText: LibraryText.weightUnit
                             Accessible.name: LibraryText.weightTitle
                             text: screen.profiles.weight
                             onTextEdited: screen.profiles.weight = text

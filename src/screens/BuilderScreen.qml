@@ -121,9 +121,9 @@ Item {
         RowLayout {
             spacing: 8
             Repeater {
-                model: [["#", 32, Text.AlignHCenter], ["INTERVAL", 160, Text.AlignLeft],
-                        ["SECONDS", 88, Text.AlignHCenter], ["TARGET", 168, Text.AlignHCenter],
-                        ["WATTS", 65, Text.AlignHCenter]]
+                model: [[BuilderText.columnNumber, 32, Text.AlignHCenter], [BuilderText.columnInterval, 160, Text.AlignLeft],
+                        [BuilderText.columnSeconds, 88, Text.AlignHCenter], [BuilderText.columnTarget, 168, Text.AlignHCenter],
+                        [BuilderText.columnWatts, 65, Text.AlignHCenter]]
                 Text {
                     required property var modelData
                     text: modelData[0]

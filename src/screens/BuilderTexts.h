@@ -1,55 +1,56 @@
 #pragma once
 
-#include <QString>
+#include "base/TextList.h"
 
 // The words of the workout builder screen and its power editor.
+#define PM_BUILDER_TEXTS(X) \
+    X(newWorkout, "New workout") \
+    X(warmUp, "Warm up") \
+    X(tempo, "Tempo") \
+    X(coolDown, "Cool down") \
+    X(effort, "Effort") \
+    X(copySuffix, " copy") \
+    X(checkInterval, "Check interval ") \
+    X(dragHint, "Drag a bar up or down to change power. Targets are capped at 800 W.") \
+    X(discardTitle, "Discard unsaved workout edits?") \
+    X(discardLead, "Loading “") \
+    X(discardTail, "” will replace your current edits.") \
+    X(keepEditing, "Keep editing") \
+    X(discardAndLoad, "Discard and load") \
+    X(workoutName, "Workout name") \
+    X(load, "Load") \
+    X(savedWorkouts, "Saved workouts") \
+    X(startFromPreset, "Start from a preset") \
+    X(saveWorkout, "Save workout") \
+    X(countSuffix, " / 100") \
+    X(insertSet, "Insert set") \
+    X(over100, "Over 100") \
+    X(addInterval, "Add interval") \
+    X(repeat, "Repeat") \
+    X(to, "to") \
+    X(more, " more") \
+    X(firstInterval, "First interval") \
+    X(lastInterval, "Last interval") \
+    X(name, "Name") \
+    X(time, "Time") \
+    X(target, "Target") \
+    X(units, "Units") \
+    X(percentFTP, "% FTP") \
+    X(watts, "W") \
+    X(moveUp, "Move up") \
+    X(moveDown, "Move down") \
+    X(duplicateInterval, "Duplicate interval") \
+    X(removeInterval, "Remove interval") \
+    X(missing, "–") \
+    X(ftp, "FTP") \
+    X(zeroWatts, "0 W") \
+    /* The interval table's column headings. */ \
+    X(columnNumber, "#") \
+    X(columnInterval, "INTERVAL") \
+    X(columnSeconds, "SECONDS") \
+    X(columnTarget, "TARGET") \
+    X(columnWatts, "WATTS")
+
 namespace pm::screens::buildertext {
-
-inline const QString newWorkout = QStringLiteral("New workout");
-inline const QString warmUp = QStringLiteral("Warm up");
-inline const QString tempo = QStringLiteral("Tempo");
-inline const QString coolDown = QStringLiteral("Cool down");
-inline const QString effort = QStringLiteral("Effort");
-inline const QString copySuffix = QStringLiteral(" copy");
-
-inline const QString checkInterval = QStringLiteral("Check interval ");
-inline const QString dragHint = QStringLiteral("Drag a bar up or down to change power. Targets are capped at 800 W.");
-
-inline const QString discardTitle = QStringLiteral("Discard unsaved workout edits?");
-inline const QString discardLead = QStringLiteral("Loading “");
-inline const QString discardTail = QStringLiteral("” will replace your current edits.");
-inline const QString keepEditing = QStringLiteral("Keep editing");
-inline const QString discardAndLoad = QStringLiteral("Discard and load");
-
-inline const QString workoutName = QStringLiteral("Workout name");
-inline const QString load = QStringLiteral("Load");
-inline const QString savedWorkouts = QStringLiteral("Saved workouts");
-inline const QString startFromPreset = QStringLiteral("Start from a preset");
-inline const QString saveWorkout = QStringLiteral("Save workout");
-inline const QString countSuffix = QStringLiteral(" / 100");
-
-inline const QString insertSet = QStringLiteral("Insert set");
-inline const QString over100 = QStringLiteral("Over 100");
-inline const QString addInterval = QStringLiteral("Add interval");
-inline const QString repeat = QStringLiteral("Repeat");
-inline const QString to = QStringLiteral("to");
-inline const QString more = QStringLiteral(" more");
-inline const QString firstInterval = QStringLiteral("First interval");
-inline const QString lastInterval = QStringLiteral("Last interval");
-
-inline const QString name = QStringLiteral("Name");
-inline const QString time = QStringLiteral("Time");
-inline const QString target = QStringLiteral("Target");
-inline const QString units = QStringLiteral("Units");
-inline const QString percentFTP = QStringLiteral("% FTP");
-inline const QString watts = QStringLiteral("W");
-inline const QString moveUp = QStringLiteral("Move up");
-inline const QString moveDown = QStringLiteral("Move down");
-inline const QString duplicateInterval = QStringLiteral("Duplicate interval");
-inline const QString removeInterval = QStringLiteral("Remove interval");
-inline const QString missing = QStringLiteral("–");
-
-inline const QString ftp = QStringLiteral("FTP");
-inline const QString zeroWatts = QStringLiteral("0 W");
-
+PM_BUILDER_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::screens::buildertext

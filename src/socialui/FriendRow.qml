@@ -84,19 +84,19 @@ Ui.SelectableCard {
             visible: row.incoming
             accent: true
             small: true
-            text: Strings.get("accept")
+            text: SocialUiText.accept
             onClicked: row.pane.accept(row.username)
         }
         Ui.IconButton {
             visible: row.incoming
             icon: "xmark"
-            label: Strings.get("declineRequest")
+            label: SocialUiText.declineRequest
             size: 28
             onClicked: row.pane.decline(row.username)
         }
         Ui.PlainText {
             visible: row.outgoing
-            text: Strings.get("sent")
+            text: SocialUiText.sent
             font.pixelSize: 12
             color: Ui.Palette.muted
         }
@@ -104,7 +104,7 @@ Ui.SelectableCard {
             objectName: "cancel " + row.username
             visible: row.outgoing
             icon: "xmark"
-            label: Strings.get("cancelRequest")
+            label: SocialUiText.cancelRequest
             size: 28
             onClicked: row.pane.cancelRequest(row.username)
         }
@@ -113,7 +113,7 @@ Ui.SelectableCard {
             visible: !row.incoming && !row.outgoing && row.live
             accent: true
             small: true
-            text: Strings.get("join")
+            text: SocialUiText.join
             onClicked: row.pane.openFriend(row.username)
         }
         Item {
@@ -121,7 +121,7 @@ Ui.SelectableCard {
             visible: !row.incoming && !row.outgoing
             implicitWidth: 25
             implicitHeight: 30
-            Accessible.name: "Options for @" + row.username
+            Accessible.name: SocialUiText.friendOptions + row.username
             Ui.Symbol { anchors.centerIn: parent; name: "ellipsis"; size: 16 }
             MouseArea {
                 anchors.fill: parent
@@ -131,12 +131,12 @@ Ui.SelectableCard {
                 id: options
                 MenuItem {
                     objectName: "plan " + row.username
-                    text: "Plan a ride with @" + row.username
+                    text: SocialUiText.planWith + row.username
                     onTriggered: row.pane.openPlan(row.username)
                 }
                 MenuItem {
                     objectName: "remove " + row.username
-                    text: Strings.get("removeFriend")
+                    text: SocialUiText.removeFriend
                     onTriggered: row.pane.askRemove(row.username)
                 }
             }

@@ -16,7 +16,7 @@ ColumnLayout {
         spacing: 9
         Layout.fillWidth: true
         Ui.PlainText {
-            text: Strings.get("friendsTitle")
+            text: SocialUiText.friendsTitle
             font.pixelSize: 22
             font.weight: Font.Black
             font.family: Ui.Fonts.rounded
@@ -31,7 +31,7 @@ ColumnLayout {
         Ui.IconButton {
             objectName: "refreshFriends"
             icon: "arrow.clockwise"
-            label: Strings.get("refreshFriends")
+            label: SocialUiText.refreshFriends
             size: 31
             enabled: !list.online.socialBusy
             onClicked: list.pane.refresh()
@@ -43,7 +43,7 @@ ColumnLayout {
         Ui.PanelField {
             objectName: "addFriendField"
             Layout.fillWidth: true
-            placeholderText: Strings.get("handlePlaceholder")
+            placeholderText: SocialUiText.handlePlaceholder
             text: list.pane.handle
             onTextEdited: list.pane.handle = text
             onAccepted: list.pane.sendRequest()
@@ -52,7 +52,7 @@ ColumnLayout {
             objectName: "addFriendButton"
             small: true
             symbol: "person.badge.plus"
-            text: Strings.get("add")
+            text: SocialUiText.add
             enabled: list.pane.canAdd
             onClicked: list.pane.sendRequest()
         }
@@ -82,13 +82,13 @@ ColumnLayout {
         Item { Layout.fillHeight: true }
         Ui.Symbol { name: "person.2.fill"; size: 26; color: Ui.Palette.mint; Layout.alignment: Qt.AlignHCenter }
         Ui.PlainText {
-            text: Strings.get("firstRequest")
+            text: SocialUiText.firstRequest
             font.pixelSize: 17
             font.bold: true
             Layout.alignment: Qt.AlignHCenter
         }
         Ui.PlainText {
-            text: Strings.get("firstRequestNote")
+            text: SocialUiText.firstRequestNote
             font.pixelSize: 13
             color: Ui.Palette.muted
             wrapMode: Text.WordWrap
@@ -103,7 +103,7 @@ ColumnLayout {
         Layout.fillWidth: true
         SheetSwitch {
             objectName: "letFriendsJoin"
-            text: Strings.get("letFriendsJoin")
+            text: SocialUiText.letFriendsJoin
             font.pixelSize: 14
             font.bold: true
             enabled: list.pane.joinSwitchEnabled
@@ -123,11 +123,11 @@ ColumnLayout {
     Ui.Confirmation {
         objectName: "removeAlert"
         shown: list.pane.removing !== ""
-        title: "Remove @" + list.pane.removing + "?"
-        message: Strings.get("removeMessage")
-        cancelText: Strings.get("keepFriend")
+        title: SocialUiText.removeQuestion + list.pane.removing + SocialUiText.questionMark
+        message: SocialUiText.removeMessage
+        cancelText: SocialUiText.keepFriend
         cancelName: "keepFriend"
-        confirmText: Strings.get("remove")
+        confirmText: SocialUiText.remove
         confirmName: "confirmRemove"
         onConfirmed: list.pane.confirmRemove()
         onCanceled: list.pane.keepFriend()

@@ -33,20 +33,20 @@ Item {
             spacing: 15
             Ui.Symbol { name: "person.2.wave.2.fill"; size: 37; color: Ui.Palette.mint }
             Ui.PlainText {
-                text: Strings.get("rideWithFriends")
+                text: SocialUiText.rideWithFriends
                 font.pixelSize: 25
                 font.weight: Font.Black
                 font.family: Ui.Fonts.rounded
             }
             Ui.PlainText {
-                text: Strings.get("introFriends")
+                text: SocialUiText.introFriends
                 color: Ui.Palette.muted
                 wrapMode: Text.WordWrap
                 lineHeight: 1.15
                 Layout.fillWidth: true
             }
             Ui.PlainText {
-                text: Strings.get("introServer")
+                text: SocialUiText.introServer
                 color: Ui.Palette.muted
                 wrapMode: Text.WordWrap
                 lineHeight: 1.15
@@ -55,19 +55,19 @@ Item {
             Item { Layout.fillHeight: true }
             RowLayout {
                 Layout.fillWidth: true
-                SheetCaption { text: Strings.get("serverCaption") }
+                SheetCaption { text: SocialUiText.serverCaption }
                 Item { Layout.fillWidth: true }
                 Ui.Press {
                     objectName: "friendsMultiplayer"
                     small: true
-                    text: Strings.get("multiplayer")
+                    text: SocialUiText.multiplayer
                     onClicked: screen.openMultiplayer()
                 }
             }
             Ui.PanelField {
                 objectName: "friendsServerField"
                 Layout.fillWidth: true
-                placeholderText: "https://"
+                placeholderText: SocialUiText.serverPlaceholder
                 text: screen.online.address
                 enabled: !screen.online.connecting && !screen.online.signedIn
                 onTextEdited: screen.online.address = text
@@ -97,13 +97,13 @@ Item {
                 width: parent.width - 48
                 spacing: 14
                 Ui.PlainText {
-                    text: Strings.get("ridingAsGuest")
+                    text: SocialUiText.ridingAsGuest
                     font.pixelSize: 22
                     font.bold: true
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Ui.PlainText {
-                    text: Strings.get("leaveGuestNote")
+                    text: SocialUiText.leaveGuestNote
                     color: Ui.Palette.muted
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
@@ -111,7 +111,7 @@ Item {
                 }
                 Ui.Press {
                     accent: true
-                    text: Strings.get("leaveGuest")
+                    text: SocialUiText.leaveGuest
                     Layout.alignment: Qt.AlignHCenter
                     onClicked: screen.online.signOut()
                 }
@@ -172,10 +172,10 @@ Item {
             ColumnLayout {
                 anchors.centerIn: parent
                 spacing: 14
-                Ui.PlainText { text: Strings.get("friendsUnavailable"); font.pixelSize: 17; font.bold: true }
+                Ui.PlainText { text: SocialUiText.friendsUnavailable; font.pixelSize: 17; font.bold: true }
                 Ui.Press {
                     small: true
-                    text: Strings.get("tryAgain")
+                    text: SocialUiText.tryAgain
                     Layout.alignment: Qt.AlignHCenter
                     onClicked: pane.refresh()
                 }
@@ -188,9 +188,9 @@ Item {
             ColumnLayout {
                 anchors.centerIn: parent
                 spacing: 15
-                Ui.PlainText { text: Strings.get("noLongerAvailable"); font.pixelSize: 17; font.bold: true }
+                Ui.PlainText { text: SocialUiText.noLongerAvailable; font.pixelSize: 17; font.bold: true }
                 Ui.Press {
-                    text: Strings.get("backToFriends")
+                    text: SocialUiText.backToFriends
                     Layout.alignment: Qt.AlignHCenter
                     onClicked: pane.openOverview()
                 }

@@ -28,8 +28,8 @@ Ui.Press {
     FileDialog {
         id: fileDialog
         fileMode: FileDialog.OpenFile
-        acceptLabel: Strings.get("importPrompt")
-        nameFilters: [Strings.get("gpxFilter")]
+        acceptLabel: SocialUiText.importPrompt
+        nameFilters: [SocialUiText.gpxFilter]
         onAccepted: button.importer.importFile(selectedFile)
     }
 
@@ -49,7 +49,7 @@ Ui.Press {
         anchors.centerIn: parent
         width: 420
         modal: true
-        title: Strings.get("importFailedTitle")
+        title: SocialUiText.importFailedTitle
         padding: 16
         background: Rectangle { radius: 12; color: Ui.Palette.surface; border.width: 1; border.color: Ui.Palette.line }
         header: Ui.PlainText {
@@ -67,7 +67,7 @@ Ui.Press {
         footer: RowLayout {
             spacing: 8
             Item { Layout.fillWidth: true }
-            Ui.Press { objectName: "importAlertOK"; text: Strings.get("ok"); small: true; accent: true; onClicked: alert.close() }
+            Ui.Press { objectName: "importAlertOK"; text: SocialUiText.ok; small: true; accent: true; onClicked: alert.close() }
             Item { width: 8 }
         }
         onClosed: button.importer.dismissError()

@@ -144,7 +144,7 @@ Ui.PanelCard {
                     name: "play.circle"
                     size: 11
                     color: Ui.Palette.muted
-                    ToolTip.text: Strings.get("demoRider")
+                    ToolTip.text: SocialUiText.demoRider
                     ToolTip.visible: demoHover.hovered
                     HoverHandler { id: demoHover }
                 }

@@ -72,11 +72,11 @@ Item {
                 Item { Layout.fillHeight: true }
                 RowLayout {
                     Layout.fillWidth: true
-                    SheetCaption { text: Strings.get("serverCaption") }
+                    SheetCaption { text: SocialUiText.serverCaption }
                     Item { Layout.fillWidth: true }
                     Ui.PlainText {
                         objectName: "useDefault"
-                        text: Strings.get("useDefault")
+                        text: SocialUiText.useDefault
                         color: Ui.Palette.mint
                         enabled: rules.canUseDefault
                         opacity: enabled ? 1 : 0.4
@@ -86,14 +86,14 @@ Item {
                 Ui.PanelField {
                     objectName: "serverField"
                     Layout.fillWidth: true
-                    placeholderText: "https://"
-                    Accessible.name: "Multiplayer server"
+                    placeholderText: SocialUiText.serverPlaceholder
+                    Accessible.name: SocialUiText.serverName
                     text: pane.online.address
                     enabled: !pane.online.connecting
                     onTextEdited: pane.online.address = text
                 }
                 Ui.PlainText {
-                    text: Strings.get("serverNote")
+                    text: SocialUiText.serverNote
                     font.pixelSize: 12
                     font.weight: Font.Medium
                     color: Ui.Palette.muted
@@ -126,7 +126,7 @@ Item {
                 }
                 SheetSwitch {
                     objectName: "rideOnline"
-                    text: Strings.get("rideOnline")
+                    text: SocialUiText.rideOnline
                     font.weight: Font.DemiBold
                     checked: pane.online.participate
                     enabled: !pane.online.riding
@@ -142,27 +142,27 @@ Item {
                         visible: rules.inviteOnly
                         spacing: 6
                         Ui.Symbol { name: "lock.fill"; size: 13; color: Ui.Palette.mint }
-                        Ui.PlainText { objectName: "inviteOnlyText"; text: Strings.get("inviteOnly"); font.weight: Font.DemiBold; color: Ui.Palette.mint }
+                        Ui.PlainText { objectName: "inviteOnlyText"; text: SocialUiText.inviteOnly; font.weight: Font.DemiBold; color: Ui.Palette.mint }
                     }
-                    SheetCaption { objectName: "roomCaption"; visible: !rules.inviteOnly; text: Strings.get("roomCaption") }
+                    SheetCaption { objectName: "roomCaption"; visible: !rules.inviteOnly; text: SocialUiText.roomCaption }
                     Ui.PanelField {
                         objectName: "roomField"
                         visible: !rules.inviteOnly
                         Layout.fillWidth: true
-                        placeholderText: Strings.get("roomPlaceholder")
-                        Accessible.name: "Room code"
+                        placeholderText: SocialUiText.roomPlaceholder
+                        Accessible.name: SocialUiText.roomName
                         text: pane.online.room
                         onTextEdited: rules.editRoom(text)
                     }
                     Ui.PlainText {
                         visible: pane.test
-                        text: Strings.get("testsNoBand")
+                        text: SocialUiText.testsNoBand
                         color: Ui.Palette.muted
                         Layout.topMargin: 6
                     }
                     SheetSwitch {
                         visible: !pane.test
-                        text: Strings.get("stayTogether")
+                        text: SocialUiText.stayTogether
                         font.weight: Font.DemiBold
                         checked: pane.online.banded
                         onToggled: pane.online.banded = checked

@@ -41,7 +41,7 @@ Rectangle {
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
-        SheetCaption { text: Strings.get("multiplayerCaption"); color: banner.tint }
+        SheetCaption { text: SocialUiText.multiplayerCaption; color: banner.tint }
         Ui.PlainText {
             text: banner.title
             font.pixelSize: 21

@@ -39,7 +39,7 @@ Ui.SelectableCard {
             }
             Ui.IconButton {
                 icon: "arrow.clockwise"
-                label: Strings.get("refreshRankings")
+                label: SocialUiText.refreshRankings
                 size: 34
                 enabled: !card.online.refreshing
                 onClicked: card.rankings.refresh()
@@ -150,7 +150,7 @@ Ui.SelectableCard {
             Item { Layout.fillHeight: true }
         }
         Ui.PlainText {
-            text: Strings.get("rankingsFooter")
+            text: SocialUiText.rankingsFooter
             font.pixelSize: 12
             font.weight: Font.Medium
             color: Ui.Palette.muted

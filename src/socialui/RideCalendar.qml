@@ -13,7 +13,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Ui.PlainText {
-            text: Strings.get("groupRides")
+            text: SocialUiText.groupRides
             font.pixelSize: 22
             font.weight: Font.Black
             font.family: Ui.Fonts.rounded
@@ -24,7 +24,7 @@ ColumnLayout {
             accent: true
             small: true
             symbol: "plus"
-            text: Strings.get("schedule")
+            text: SocialUiText.schedule
             onClicked: calendar.pane.openPlan("")
         }
     }
@@ -39,9 +39,9 @@ ColumnLayout {
             spacing: 12
             Item { Layout.fillHeight: true }
             Ui.Symbol { name: "calendar.badge.plus"; size: 34; color: Ui.Palette.mint; Layout.alignment: Qt.AlignHCenter }
-            Ui.PlainText { text: Strings.get("firstRide"); font.pixelSize: 17; font.bold: true; Layout.alignment: Qt.AlignHCenter }
+            Ui.PlainText { text: SocialUiText.firstRide; font.pixelSize: 17; font.bold: true; Layout.alignment: Qt.AlignHCenter }
             Ui.PlainText {
-                text: Strings.get("firstRideNote")
+                text: SocialUiText.firstRideNote
                 color: Ui.Palette.muted
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
@@ -147,6 +147,6 @@ ColumnLayout {
     RowLayout {
         spacing: 5
         Ui.Symbol { name: "clock"; size: 12; color: Ui.Palette.muted }
-        Ui.PlainText { text: Strings.get("calendarFooter"); font.pixelSize: 12; color: Ui.Palette.muted }
+        Ui.PlainText { text: SocialUiText.calendarFooter; font.pixelSize: 12; color: Ui.Palette.muted }
     }
 }

@@ -43,7 +43,7 @@ ColumnLayout {
             objectName: "detailBack"
             small: true
             symbol: "chevron.left"
-            text: Strings.get("friendsTitle")
+            text: SocialUiText.friendsTitle
             onClicked: page.pane.openOverview()
         }
         Ui.PlainText {
@@ -63,7 +63,7 @@ ColumnLayout {
             visible: page.detail.showsCancel
             enabled: page.detail.cancelEnabled
             small: true
-            text: Strings.get("cancelRide")
+            text: SocialUiText.cancelRide
             onClicked: page.detail.confirmingCancel = true
         }
     }
@@ -90,14 +90,14 @@ ColumnLayout {
                 objectName: "liveScenery"
                 visible: page.detail.showsLiveEarth
                 small: true
-                text: Strings.get("liveScenery")
+                text: SocialUiText.liveScenery
                 checked: page.detail.liveEarth
                 onToggled: {
                     page.detail.liveEarth = checked;
                     checked = Qt.binding(() => page.detail.liveEarth);
                 }
                 ToolTip.visible: hovered
-                ToolTip.text: Strings.get("liveSceneryHelp")
+                ToolTip.text: SocialUiText.liveSceneryHelp
                 ToolTip.delay: 500
             }
             Ui.SelectableCard {
@@ -121,7 +121,7 @@ ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                     }
                     Ui.PlainText {
-                        text: Strings.get("needSameGpx")
+                        text: SocialUiText.needSameGpx
                         color: Ui.Palette.muted
                         wrapMode: Text.WordWrap
                         horizontalAlignment: Text.AlignHCenter
@@ -131,7 +131,7 @@ ColumnLayout {
                         objectName: "useReverse"
                         visible: page.detail.offersReverse
                         small: true
-                        text: Strings.get("useReverse")
+                        text: SocialUiText.useReverse
                         Layout.alignment: Qt.AlignHCenter
                         onClicked: page.detail.useReverseRoute()
                     }
@@ -156,7 +156,7 @@ ColumnLayout {
                 RowLayout {
                     spacing: 10
                     Layout.fillWidth: true
-                    Ui.PlainText { text: Strings.get("input"); font.pixelSize: 13; font.weight: Font.DemiBold; color: Ui.Palette.muted }
+                    Ui.PlainText { text: SocialUiText.input; font.pixelSize: 13; font.weight: Font.DemiBold; color: Ui.Palette.muted }
                     Rectangle {
                         objectName: "inputPicker"
                         enabled: page.detail.inputEnabled
@@ -201,7 +201,7 @@ ColumnLayout {
                     Ui.Press {
                         objectName: "changeSetup"
                         small: true
-                        text: Strings.get("changeSetup")
+                        text: SocialUiText.changeSetup
                         onClicked: page.detail.changeSetup()
                     }
                 }
@@ -209,7 +209,7 @@ ColumnLayout {
             Ui.PlainText {
                 objectName: "finishFirst"
                 visible: page.detail.showsFinishNote
-                text: Strings.get("finishBeforeSwitching")
+                text: SocialUiText.finishBeforeSwitching
                 color: Ui.Palette.muted
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
@@ -331,7 +331,7 @@ ColumnLayout {
                     objectName: "endCurrentRide"
                     visible: page.detail.showsEndRide
                     small: true
-                    text: Strings.get("endCurrentRide")
+                    text: SocialUiText.endCurrentRide
                     onClicked: page.detail.confirmingFinish = true
                 }
             }
@@ -341,9 +341,9 @@ ColumnLayout {
     Ui.Confirmation {
         objectName: "sessionChanged"
         shown: page.detail.sessionChanged
-        title: Strings.get("sessionChanged")
-        message: Strings.get("reviewSession")
-        confirmText: Strings.get("ok")
+        title: SocialUiText.sessionChanged
+        message: SocialUiText.reviewSession
+        confirmText: SocialUiText.ok
         confirmName: "sessionChangedOK"
         onConfirmed: page.detail.sessionChanged = false
         onCanceled: page.detail.sessionChanged = false
@@ -351,11 +351,11 @@ ColumnLayout {
     Ui.Confirmation {
         objectName: "cancelQuestion"
         shown: page.detail.confirmingCancel
-        title: Strings.get("cancelQuestion")
-        message: Strings.get("cancelNote")
-        cancelText: Strings.get("keepRide")
+        title: SocialUiText.cancelQuestion
+        message: SocialUiText.cancelNote
+        cancelText: SocialUiText.keepRide
         cancelName: "keepRide"
-        confirmText: Strings.get("cancelRide")
+        confirmText: SocialUiText.cancelRide
         confirmName: "confirmCancel"
         onConfirmed: page.detail.cancelRide()
         onCanceled: page.detail.confirmingCancel = false
@@ -363,11 +363,11 @@ ColumnLayout {
     Ui.Confirmation {
         objectName: "finishQuestion"
         shown: page.detail.confirmingFinish
-        title: Strings.get("finishQuestion")
-        message: Strings.get("finishNote")
-        cancelText: Strings.get("keepRiding")
+        title: SocialUiText.finishQuestion
+        message: SocialUiText.finishNote
+        cancelText: SocialUiText.keepRiding
         cancelName: "keepRiding"
-        confirmText: Strings.get("endRide")
+        confirmText: SocialUiText.endRide
         confirmName: "confirmEndRide"
         onConfirmed: page.detail.endRide()
         onCanceled: page.detail.confirmingFinish = false

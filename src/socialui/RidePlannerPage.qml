@@ -21,17 +21,17 @@ ColumnLayout {
             objectName: "plannerBack"
             small: true
             symbol: "chevron.left"
-            text: Strings.get("friendsTitle")
+            text: SocialUiText.friendsTitle
             onClicked: page.pane.openOverview()
         }
         Ui.PlainText {
-            text: Strings.get("scheduleRide")
+            text: SocialUiText.scheduleRide
             font.pixelSize: 21
             font.weight: Font.Black
             font.family: Ui.Fonts.rounded
         }
         Item { Layout.fillWidth: true }
-        SheetCaption { text: Strings.get("inviteOnlyCaption"); color: Ui.Palette.mint }
+        SheetCaption { text: SocialUiText.inviteOnlyCaption; color: Ui.Palette.mint }
         Ui.Press {
             objectName: "plannerSend"
             small: true
@@ -56,7 +56,7 @@ ColumnLayout {
             Ui.PanelField {
                 objectName: "rideTitleField"
                 Layout.fillWidth: true
-                placeholderText: Strings.get("titlePlaceholder")
+                placeholderText: SocialUiText.titlePlaceholder
                 text: page.planner.title
                 onTextEdited: page.planner.title = text
                 Ui.PanelCard {
@@ -71,7 +71,7 @@ ColumnLayout {
                         id: maxLabel
                         objectName: "sixtyMax"
                         anchors.centerIn: parent
-                        text: Strings.get("sixtyMax")
+                        text: SocialUiText.sixtyMax
                         color: FriendsTints.amber
                         font.pixelSize: 12
                         font.bold: true
@@ -85,7 +85,7 @@ ColumnLayout {
                     objectName: "startDate"
                     implicitWidth: 120
                     text: page.planner.startDate
-                    Accessible.name: "Ride start in local time"
+                    Accessible.name: SocialUiText.startName
                     onEditingFinished: page.planner.setStart(text, startTime.text)
                 }
                 Ui.PanelField {
@@ -106,7 +106,7 @@ ColumnLayout {
                 Ui.Press {
                     objectName: "inFiveMinutes"
                     small: true
-                    text: Strings.get("inFiveMinutes")
+                    text: SocialUiText.inFiveMinutes
                     onClicked: page.planner.startInFiveMinutes()
                 }
             }
@@ -116,7 +116,7 @@ ColumnLayout {
                 ComboBox {
                     id: coursePicker
                     objectName: "coursePicker"
-                    Accessible.name: "Route"
+                    Accessible.name: SocialUiText.routeName
                     Layout.fillWidth: true
                     model: page.planner.courses
                     currentIndex: page.planner.courseIndex
@@ -168,7 +168,7 @@ ColumnLayout {
             SheetSwitch {
                 objectName: "shareName"
                 visible: page.planner.isRoute
-                text: Strings.get("includeRouteName")
+                text: SocialUiText.includeRouteName
                 font.pixelSize: 13
                 checked: page.planner.shareName
                 onToggled: page.planner.shareName = checked
@@ -184,7 +184,7 @@ ColumnLayout {
                 spacing: 9
                 RowLayout {
                     Layout.fillWidth: true
-                    SheetCaption { text: Strings.get("inviteFriends") }
+                    SheetCaption { text: SocialUiText.inviteFriends }
                     Item { Layout.fillWidth: true }
                     Ui.PlainText {
                         objectName: "inviteCount"
@@ -197,7 +197,7 @@ ColumnLayout {
                 }
                 Ui.PlainText {
                     visible: !page.planner.hasFriends
-                    text: Strings.get("noFriendsToInvite")
+                    text: SocialUiText.noFriendsToInvite
                     color: Ui.Palette.muted
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignHCenter
@@ -209,7 +209,7 @@ ColumnLayout {
                     objectName: "friendSearch"
                     visible: page.planner.showsSearch
                     Layout.fillWidth: true
-                    placeholderText: Strings.get("findFriend")
+                    placeholderText: SocialUiText.findFriend
                     text: page.planner.search
                     onTextEdited: page.planner.search = text
                 }
@@ -252,7 +252,7 @@ ColumnLayout {
                 }
                 SheetSwitch {
                     objectName: "together"
-                    text: Strings.get("stayTogether")
+                    text: SocialUiText.stayTogether
                     font.bold: true
                     checked: page.planner.together
                     onToggled: page.planner.together = checked

@@ -64,14 +64,14 @@ Ui.SelectableCard {
                 Layout.alignment: Qt.AlignHCenter
             }
             Ui.PlainText {
-                text: Strings.get("joinAsGuestTitle")
+                text: SocialUiText.joinAsGuestTitle
                 font.pixelSize: 21
                 font.weight: Font.Black
                 font.family: Ui.Fonts.rounded
                 Layout.alignment: Qt.AlignHCenter
             }
             Ui.PlainText {
-                text: Strings.get("guestNote")
+                text: SocialUiText.guestNote
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: Ui.Palette.muted
@@ -86,31 +86,31 @@ Ui.SelectableCard {
             enabled: !form.connecting
             spacing: 5
             Layout.fillWidth: true
-            SheetCaption { text: Strings.get("usernameCaption") }
+            SheetCaption { text: SocialUiText.usernameCaption }
             Ui.PanelField {
                 objectName: "usernameField"
                 Layout.fillWidth: true
-                placeholderText: Strings.get("usernamePlaceholder")
+                placeholderText: SocialUiText.usernamePlaceholder
                 text: form.username
                 onTextEdited: form.username = text
                 onAccepted: form.submit()
             }
-            SheetCaption { text: Strings.get("passwordCaption"); Layout.topMargin: 2 }
+            SheetCaption { text: SocialUiText.passwordCaption; Layout.topMargin: 2 }
             Ui.PanelField {
                 objectName: "passwordField"
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
-                placeholderText: Strings.get("passwordPlaceholder")
+                placeholderText: SocialUiText.passwordPlaceholder
                 text: form.password
                 onTextEdited: form.password = text
                 onAccepted: form.submit()
             }
-            SheetCaption { visible: form.showsName; text: Strings.get("nameCaption"); Layout.topMargin: 2 }
+            SheetCaption { visible: form.showsName; text: SocialUiText.nameCaption; Layout.topMargin: 2 }
             Ui.PanelField {
                 objectName: "nameField"
                 visible: form.showsName
                 Layout.fillWidth: true
-                placeholderText: Strings.get("namePlaceholder")
+                placeholderText: SocialUiText.namePlaceholder
                 text: form.name
                 onTextEdited: form.name = text
                 onAccepted: form.submit()

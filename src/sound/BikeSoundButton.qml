@@ -20,7 +20,7 @@ Item {
         objectName: "soundIconButton"
         visible: !button.compact
         icon: button.audio.icon
-        label: "Bike sound settings"
+        label: SoundText.soundSettings
         size: 44
         color: "white"
         onClicked: button.showMix = !button.showMix
@@ -35,13 +35,13 @@ Item {
         width: implicitWidth
         height: 30
         Accessible.role: Accessible.Button
-        Accessible.name: "Sound"
+        Accessible.name: SoundText.sound
         Row {
             id: compactRow
             anchors.centerIn: parent
             spacing: 5
             Ui.Symbol { name: button.audio.icon; size: 14; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
-            Ui.PlainText { text: "Sound"; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText { text: SoundText.sound; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
         }
         MouseArea { anchors.fill: parent; onClicked: button.showMix = !button.showMix }
     }

@@ -57,29 +57,29 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Ui.Symbol { name: "waveform"; size: 17 }
-            Ui.PlainText { text: "Bike sounds"; font.pixelSize: 17; font.weight: Font.DemiBold }
+            Ui.PlainText { text: SoundText.bikeSounds; font.pixelSize: 17; font.weight: Font.DemiBold }
             Item { Layout.fillWidth: true }
             Ui.Toggle {
                 objectName: "soundSwitch"
                 checked: panel.audio.soundOn
-                Accessible.name: "Bike sounds"
+                Accessible.name: SoundText.bikeSounds
                 onToggled: panel.audio.soundOn = checked
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
 
-        LevelRow { label: "Overall"; level: panel.audio.master; onMoved: (v) => panel.audio.master = v }
-        LevelRow { label: "Freehub"; level: panel.audio.hub; onMoved: (v) => panel.audio.hub = v }
-        LevelRow { label: "Chain & brakes"; level: panel.audio.drivetrain; onMoved: (v) => panel.audio.drivetrain = v }
-        LevelRow { label: "Tyres"; level: panel.audio.tyres; onMoved: (v) => panel.audio.tyres = v }
-        LevelRow { label: "Wind"; level: panel.audio.wind; onMoved: (v) => panel.audio.wind = v }
+        LevelRow { label: SoundText.overall; level: panel.audio.master; onMoved: (v) => panel.audio.master = v }
+        LevelRow { label: SoundText.freehub; level: panel.audio.hub; onMoved: (v) => panel.audio.hub = v }
+        LevelRow { label: SoundText.drivetrain; level: panel.audio.drivetrain; onMoved: (v) => panel.audio.drivetrain = v }
+        LevelRow { label: SoundText.tyres; level: panel.audio.tyres; onMoved: (v) => panel.audio.tyres = v }
+        LevelRow { label: SoundText.wind; level: panel.audio.wind; onMoved: (v) => panel.audio.wind = v }
 
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }
 
         C.CheckBox {
             id: desktopBox
             objectName: "desktopSwitch"
-            text: "Play bike sounds in Desktop HUD"
+            text: SoundText.playOnDesktop
             checked: panel.audio.desktopSound
             onToggled: panel.audio.desktopSound = checked
             Layout.fillWidth: true
@@ -97,14 +97,14 @@ Rectangle {
         Ui.PlainText {
             objectName: "unavailableLine"
             visible: panel.audio.unavailable
-            text: "Audio output unavailable. Check your output device and toggle bike sounds back on."
+            text: SoundText.outputUnavailable
             font.pixelSize: 12
             color: Ui.Palette.accent
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
         Ui.PlainText {
-            text: "Coach voice and traffic horns have their own controls. Bike sounds soften while your coach speaks."
+            text: SoundText.otherControls
             font.pixelSize: 12
             color: Ui.Palette.muted
             wrapMode: Text.WordWrap
@@ -112,7 +112,7 @@ Rectangle {
         }
         Ui.PlainText {
             objectName: "restoreDefaults"
-            text: "Restore defaults"
+            text: SoundText.restoreDefaults
             font.pixelSize: 12
             font.bold: true
             color: Ui.Palette.mint

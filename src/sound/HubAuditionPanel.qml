@@ -28,7 +28,7 @@ Ui.SelectableCard {
         RowLayout {
             Layout.fillWidth: true
             Ui.PlainText {
-                text: "FREEHUB"
+                text: SoundText.freehubCaption
                 font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1
                 color: Ui.Palette.mint
             }
@@ -115,7 +115,7 @@ Ui.SelectableCard {
                     }
                 }
                 HoverHandler { id: listenHover }
-                C.ToolTip.text: "Spin the wheel for six seconds. Change hub or speed while listening."
+                C.ToolTip.text: SoundText.auditionHelp
                 C.ToolTip.visible: listenHover.hovered
                 C.ToolTip.delay: 600
                 TapHandler { onTapped: panel.audition.toggleListen() }
@@ -133,7 +133,7 @@ Ui.SelectableCard {
                 snapMode: C.Slider.SnapAlways
                 value: panel.audition.audio.kmh
                 Layout.fillWidth: true
-                Accessible.name: "Coasting speed"
+                Accessible.name: SoundText.coastingSpeed
                 onMoved: panel.audition.audio.kmh = value
             }
             Ui.PlainText {

@@ -413,10 +413,10 @@ private slots:
         clickItem(item("devicesButton"));
         QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
         // The devices sheet shows the pane's own texts.
-        for (const auto &[name, text] : {std::pair{"devicesTitle", DevicesPane::title()},
-                                         std::pair{"devicesHintTitle", DevicesPane::hintTitle()},
-                                         std::pair{"devicesHintDetail", DevicesPane::hintDetail()},
-                                         std::pair{"devicesFooter", DevicesPane::footer()}}) {
+        for (const auto &[name, text] : {std::pair{"devicesTitle", texts::devicesTitle},
+                                         std::pair{"devicesHintTitle", texts::devicesHintTitle},
+                                         std::pair{"devicesHintDetail", texts::devicesHintDetail},
+                                         std::pair{"devicesFooter", texts::devicesFooter}}) {
             QTRY_VERIFY2(item(name), name);
             QCOMPARE(item(name)->property("text").toString(), text);
         }

@@ -453,15 +453,17 @@ private slots:
         report(gaps);
     }
 
-    // Every text of a subsystem's texts header ("inline const QString name = …" in a
-    // …Texts.h) is used outside tests and its own definition. A use through a QML-facing table
-    // counts only when its key is asked for: a text-class macro line (PM_…(name)) when QML or
-    // C++ reads Class.name, and a table entry {"key", ns::name} when "key" or .key is read.
-    // A help text that QML gives only as an accessibility description is never shown.
+    // Every text of a subsystem's texts header (an entry "X(name, …)" of its text list, or
+    // "inline const QString name = …", in a …Texts.h) is used outside tests and its own
+    // definition: as a C++ constant, or read as Class.name of the QML singleton that expands the
+    // list. A use through a table counts only when its key is asked for: a table entry
+    // {"key", ns::name} when "key" or .key is read. A help text that QML gives only as an
+    // accessibility description is never shown.
     void textsAreShown()
     {
-        static const QRegularExpression definition(R"(^\s*inline\s+(?:const\s+)?QString\s+(\w+)\s*[=(])");
+        static const QRegularExpression definition(R"(^\s*(?:inline\s+(?:const\s+)?QString\s+(\w+)\s*[=(]|X\((\w+),))");
         static const QRegularExpression namespaceOpen(R"(\bnamespace\s+([\w:]+)\s*\{)");
+        static const QRegularExpression listOpen(R"(^#define\s+(PM_\w+_TEXTS)\(X\))");
         QList<Gap> gaps;
         int texts = 0;
         for (int h = 0; h < int(src.files.size()); ++h) {
@@ -469,18 +471,31 @@ private slots:
             if (!header.path.endsWith("Texts.h"))
                 continue;
             QByteArray ns;
+            QByteArray singleton;
+            QList<std::pair<int, QByteArray>> list; // entries seen before the namespace that holds them
+            const auto check = [&](int l, const QByteArray &name) {
+                ++texts;
+                if (!textUsed(h, l, ns, name, singleton))
+                    gaps.append({QStringLiteral("text %1::%2").arg(QString::fromUtf8(ns), QString::fromUtf8(name)), where(h, l)});
+            };
             for (int l = 0; l < int(header.lines.size()); ++l) {
                 const QString line = QString::fromUtf8(header.line(l));
+                if (const auto open = listOpen.match(line); open.hasMatch())
+                    singleton = singletonOf(open.captured(1).toUtf8());
                 const auto scope = namespaceOpen.match(line);
-                if (scope.hasMatch())
+                if (scope.hasMatch()) {
                     ns = lastComponent(scope.captured(1).toUtf8());
+                    for (const auto &[at, name] : std::as_const(list))
+                        check(at, name);
+                    list.clear();
+                }
                 const auto m = definition.match(line);
                 if (!m.hasMatch())
                     continue;
-                ++texts;
-                const QByteArray name = m.captured(1).toUtf8();
-                if (!textUsed(h, l, ns, name))
-                    gaps.append({QStringLiteral("text %1::%2").arg(QString::fromUtf8(ns), m.captured(1)), where(h, l)});
+                if (m.hasCaptured(2))
+                    list.append({l, m.captured(2).toUtf8()});
+                else
+                    check(l, m.captured(1).toUtf8());
             }
         }
         QVERIFY(texts > 100);
@@ -493,23 +508,27 @@ private:
         return !s.isQml(o) || !s.lineOf(o).contains("Accessible.description");
     }
 
-    bool textUsed(int header, int definitionLine, const QByteArray &ns, const QByteArray &name)
+    // The QML singleton that expands a text list: the class whose body says LIST(PM_TEXT_PROPERTY).
+    QByteArray singletonOf(const QByteArray &listMacro) const
     {
-        const QRegularExpression macro(QStringLiteral(R"(\bPM_\w*\(\s*%1\s*\))").arg(QString::fromUtf8(name)));
+        static const QRegularExpression klass("\\bclass\\s+(\\w+)");
+        for (const Source &f : src.files)
+            if (!f.qml && f.text.contains(listMacro + "(PM_TEXT_PROPERTY)"))
+                return klass.match(QString::fromUtf8(f.text)).captured(1).toUtf8();
+        return {};
+    }
+
+    bool textUsed(int header, int definitionLine, const QByteArray &ns, const QByteArray &name, const QByteArray &singleton)
+    {
+        if (!singleton.isEmpty())
+            for (const Occurrence &use : src.occurrences(name))
+                if (use.qualifier == singleton && shows(src, use))
+                    return true;
         const QRegularExpression entry(QStringLiteral("\"(\\w+)\"\\)?\\s*,\\s*(?:\\w+\\s*::\\s*)*%1\\s*\\}").arg(QString::fromUtf8(name)));
         for (const Occurrence &o : src.occurrences(name)) {
             if (src.isQml(o) || (o.file == header && o.line == definitionLine) || !src.includes(o.file, header))
                 continue;
             const QString line = QString::fromUtf8(src.lineOf(o));
-            if (macro.match(line).hasMatch()) {
-                // Read as a property or function of the text class the macro builds.
-                static const QRegularExpression klass("\\bclass\\s+(\\w+)");
-                const QByteArray owner = klass.match(QString::fromUtf8(src.files[std::size_t(o.file)].text)).captured(1).toUtf8();
-                for (const Occurrence &use : src.occurrences(name))
-                    if (use.qualifier == owner && use.file != o.file && shows(src, use))
-                        return true;
-                continue;
-            }
             const Sources::Scopes &scopes = src.scopes(o.file);
             const bool reached = o.separator == ':' ? (o.qualifier == ns || scopes.aliases.value(o.qualifier.toByteArray()) == ns)
                                : o.separator == 0 && scopes.open.contains(ns);

@@ -45,7 +45,7 @@ private slots:
     {
         const BadgeStudio empty(QString(), RiderKit{});
         QCOMPARE(inkCount(empty), 0);
-        QCOMPARE(empty.finishLabel(), badgetext::removeLogo);
+        QCOMPARE(empty.finishLabel(), garagetext::removeLogo);
         QCOMPARE(empty.finish(), QString());
         QVERIFY(empty.existing().isEmpty());
 
@@ -116,7 +116,7 @@ private slots:
         s.endStroke();
         s.setErasing(true);
         s.paint(3, 3);
-        QCOMPARE(s.finishLabel(), badgetext::removeLogo);
+        QCOMPARE(s.finishLabel(), garagetext::removeLogo);
         QCOMPARE(s.finish(), QString());
         // A failed import keeps the grid and turns the hint; a later success clears it.
         s.choose("Sun");
@@ -124,7 +124,7 @@ private slots:
         s.imported(std::nullopt);
         QVERIFY(s.failed());
         QCOMPARE(s.work(), before);
-        QCOMPARE(s.hint(), badgetext::failedHint);
+        QCOMPARE(s.hint(), garagetext::badgeFailedHint);
         QCOMPARE(s.selected(), QStringLiteral("Sun"));
         KitDecal square;
         square.pixels[0] = true;
@@ -144,7 +144,7 @@ private slots:
         model.open(QString(), kit);
         QVERIFY(form.load("BadgeEditor { x: 10; y: 10 }", {{"model", QVariant::fromValue(&model)}}, {415, 500}));
         QVERIFY(form.find("reuseRow")->isVisible());
-        QCOMPARE(form.find("finishButton")->property("text").toString(), badgetext::removeLogo);
+        QCOMPARE(form.find("finishButton")->property("text").toString(), garagetext::removeLogo);
 
         // Start from a preset, then draw a stroke across it.
         form.click("preset_Peak");
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(model.selected().isEmpty());
         for (int c = 0; c < 32; ++c)
             QVERIFY2(model.studio().work()[std::size_t(28 * 32 + c)], qPrintable(QString::number(c)));
-        QCOMPARE(form.find("finishButton")->property("text").toString(), badgetext::useLogo);
+        QCOMPARE(form.find("finishButton")->property("text").toString(), garagetext::useLogo);
         QVERIFY(form.shot("logo-studio"));
 
         // A picture that is not one: the rose hint, the grid unchanged.

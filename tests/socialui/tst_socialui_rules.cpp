@@ -3,15 +3,12 @@
 #include "socialui/OnlineHudRules.h"
 #include "socialui/OnlinePaneRules.h"
 #include "socialui/OnlineRankings.h"
-#include "socialui/SocialUiStrings.h"
 #include "socialui/SocialUiTexts.h"
 #include "ui/Palette.h"
 
 #include "SocialUiFixtures.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace pm;
@@ -34,22 +31,13 @@ class TestSocialUiRules : public QObject
     Q_OBJECT
 
 private slots:
-    // The screens read their texts by name; every name resolves, byte for byte.
-    void textsByName()
+    // Texts the screens show, byte for byte.
+    void texts()
     {
-        QCOMPARE(SocialUiStrings::get("introServer"),
+        QCOMPARE(socialuitext::introServer,
                  QString("Sign in on the same server to find each other. Your local rider stays on this computer."));
-        QCOMPARE(SocialUiStrings::get("needSameGpx"),
+        QCOMPARE(socialuitext::needSameGpx,
                  QString("You need the same GPX on this computer. Ask for the file and import it here. We’ll check the route and direction."));
-        QFile header(test::sourcePath("src/socialui/SocialUiTexts.h"));
-        QVERIFY(header.open(QIODevice::ReadOnly));
-        const QRegularExpression constant(QStringLiteral("inline const QString (\\w+) ="));
-        int count = 0;
-        for (auto it = constant.globalMatch(QString::fromUtf8(header.readAll())); it.hasNext(); ++count) {
-            const QString name = it.next().captured(1);
-            QVERIFY2(SocialUiStrings::get(name) != name, qPrintable(name));
-        }
-        QVERIFY(count > 100);
     }
 
     void hudGap_data()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/TextList.h"
+
+// The career screens' and in-ride career cards' fixed texts (see base/TextList.h).
+#define PM_CAREER_TEXTS(X) \
+    X(savedNote, "Saved on this computer") \
+    X(addRiderHint, "Add another local rider in Riders to compare careers.") \
+    X(xpRule, "Earn 1 XP per 30 s, 500 m and 20 m climbed on a trainer ride.") \
+    X(lockLabel, "Earn to feature on profile") \
+    X(missionsHint, "Track one mission on your ride HUD.") \
+    X(resetRule, "Weekly missions reset on Monday. Monthly missions reset on the 1st.") \
+    X(riderCardTooltip, "Career  \u00b7  P     Garage  \u00b7  G\nRide XP is an estimate until saved. Bonuses are added at the finish.") \
+    X(missionCardNote, "  \u00b7  Riding days and completed workouts update at the finish.") \
+    X(badgeReached, "BADGE REACHED") \
+    X(missionReached, "MISSION REACHED") \
+    X(allBadgesCollected, "All badges collected!") \
+    /* Headings, labels and names for assistive technology of the career screens. */ \
+    X(thisWeekHeading, "THIS WEEK") \
+    X(weeklyHelp, "Weekly goal and missions") \
+    X(onThisComputer, "ON THIS COMPUTER") \
+    X(allTimeXP, "ALL-TIME XP") \
+    X(garageHeading, "GARAGE") \
+    X(collection, "COLLECTION") \
+    X(weeklyGoalTitle, "Weekly goal") \
+    X(decreaseGoal, "Decrease by 5 min") \
+    X(increaseGoal, "Increase by 5 min") \
+    X(rideColumn, "RIDE") \
+    X(badgesColumn, "BADGES") \
+    X(missionsColumn, "MISSIONS") \
+    X(nextBadgeCaption, "NEXT BADGE") \
+    X(garageButton, "Garage") \
+    X(closeCareer, "Close career") \
+    X(levelPrefix, "Level ") \
+    X(missionsLink, "Missions") \
+    X(careerButton, "Career")
+
+namespace pm::career {
+PM_CAREER_TEXTS(PM_TEXT_CONSTANT)
+} // namespace pm::career
