@@ -24,6 +24,11 @@ void LookShelfModel::setKit(KitDraftModel *kit)
 void LookShelfModel::setLooks(const std::optional<lookshelf::Looks> &looks)
 {
     m_looks = looks;
+    QList<QVariantMap> rows;
+    for (const lookshelf::SavedRow &row : lookshelf::savedRows(m_looks))
+        rows << QVariantMap{{"name", row.name}, {"jersey", QColor::fromRgb(QRgb(0xFF000000u | row.jersey))},
+                            {"frameTitle", row.frameTitle}, {"deleteLabel", QStringLiteral("Delete ") + row.name}};
+    m_saved.setRows(rows);
     emit changed();
 }
 
@@ -45,15 +50,6 @@ QVariantList LookShelfModel::presets()
             colours << QColor::fromRgb(QRgb(0xFF000000u | designrow::stripeColor(design, QString::fromLatin1(key))));
         out << QVariantMap{{"name", row.name}, {"frontWheel", row.frontWheel}, {"colors", colours}};
     }
-    return out;
-}
-
-QVariantList LookShelfModel::saved() const
-{
-    QVariantList out;
-    for (const lookshelf::SavedRow &row : lookshelf::savedRows(m_looks))
-        out << QVariantMap{{"name", row.name}, {"jersey", QColor::fromRgb(QRgb(0xFF000000u | row.jersey))},
-                           {"frameTitle", row.frameTitle}, {"deleteLabel", QStringLiteral("Delete ") + row.name}};
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "support/QuickHarness.h"
 #include "SocialUiFixtures.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -370,12 +371,15 @@ private slots:
         QCOMPARE(m_quick.text("decline"), QString("Decline"));
         QVERIFY(m_quick.item("going")->isEnabled() && m_quick.item("decline")->isEnabled());
 
+        test::RowSignals guests(*m_pane->detail()->guestLines());
         m_quick.click("going");
         QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("going"), QString("✓ Going"), 10000);
         QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"going"})"));
         QVERIFY(!m_quick.item("going")->isEnabled());
         QVERIFY(m_quick.item("going")->property("accent").toBool());
-        QTRY_VERIFY(m_pane->detail()->guestLines().first().toMap().value("text") == "GUESTS  ·  1 GOING");
+        QTRY_COMPARE(m_pane->detail()->guestLines()->value(0, "text").toString(), QString("GUESTS  ·  1 GOING"));
+        // The count line changes in place; the list is never reset.
+        QVERIFY2(guests.log.contains("change 0 text") && !guests.log.contains("reset"), qPrintable(guests.log.join("; ")));
         QCOMPARE(m_pane->page(), FriendsPane::Page::event);
 
         QVERIFY(m_quick.shown("liveScenery"));
@@ -392,7 +396,7 @@ private slots:
         QVERIFY(!m_quick.item("decline")->isEnabled());
         QCOMPARE(m_quick.text("going"), QString("Going"));
         QVERIFY(m_quick.item("going")->isEnabled());
-        QTRY_VERIFY(m_pane->detail()->guestLines().first().toMap().value("text") == "GUESTS  ·  0 GOING");
+        QTRY_COMPARE(m_pane->detail()->guestLines()->value(0, "text").toString(), QString("GUESTS  ·  0 GOING"));
         m_quick.click("liveScenery");
         QTRY_VERIFY(!m_session.earth);
     }
