@@ -84,6 +84,9 @@ struct RewardPanelView {
     bool showNext = false;
     std::optional<Progression::Badge> nextBadge;
     bool garageAccent = false;
+
+    bool showsNextBadge() const { return showNext && nextBadge; }
+    bool showsAllCollected() const { return showNext && !nextBadge; }
 };
 inline const QString allBadgesCollected = QStringLiteral("All badges collected!");
 

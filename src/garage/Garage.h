@@ -95,6 +95,7 @@ class Garage : public QObject
     // --- the save bar
     Q_PROPERTY(int status READ statusValue NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool showsStatusSymbol READ showsStatusSymbol NOTIFY changed)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
     Q_PROPERTY(bool canRevert READ canRevert NOTIFY changed)
@@ -200,6 +201,8 @@ public:
     RiderBody previewBody() const;
     Status status() const;
     int statusValue() const { return int(status()); }
+    // The status line's lock (level required) or check mark (equipped).
+    bool showsStatusSymbol() const { return status() == LevelRequired || status() == Equipped; }
     QString statusText() const;
     bool unchanged() const;
     bool canUndo() const { return !m_undo.isEmpty(); }

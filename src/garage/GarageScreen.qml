@@ -463,7 +463,7 @@ Ui.PanelCard {
                                               : screen.garage.status === Garage.Unsaved ? Ui.Palette.muted : Ui.Palette.mint
                 Ui.Symbol {
                     name: screen.garage.status === Garage.LevelRequired ? "lock.fill" : "checkmark.circle.fill"
-                    visible: screen.garage.status === Garage.LevelRequired || screen.garage.status === Garage.Equipped
+                    visible: screen.garage.showsStatusSymbol
                     size: 14; color: parent.tone
                     anchors.verticalCenter: parent.verticalCenter
                 }

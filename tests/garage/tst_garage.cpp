@@ -311,13 +311,15 @@ private slots:
         QTest::addColumn<bool>("canSave");
         QTest::addColumn<QString>("saveTitle");
         QTest::addColumn<bool>("canRevert");
-        QTest::newRow("equipped") << 30 << false << "" << "" << "Equipped" << false << "Save kit" << false;
-        QTest::newRow("height only") << 30 << false << "" << "180" << "Unsaved" << true << "Save rider" << true;
-        QTest::newRow("draft") << 30 << true << "" << "" << "Unsaved" << true << "Save kit" << true;
-        QTest::newRow("20 kg") << 30 << false << "20" << "" << "Check body" << false << "Save rider" << true;
-        QTest::newRow("level first") << 5 << true << "20" << "" << "Level 12 required" << false << "Save rider" << true;
+        QTest::addColumn<bool>("statusSymbol");
+        QTest::newRow("equipped") << 30 << false << "" << "" << "Equipped" << false << "Save kit" << false << true;
+        QTest::newRow("height only") << 30 << false << "" << "180" << "Unsaved" << true << "Save rider" << true << false;
+        QTest::newRow("draft") << 30 << true << "" << "" << "Unsaved" << true << "Save kit" << true << false;
+        QTest::newRow("20 kg") << 30 << false << "20" << "" << "Check body" << false << "Save rider" << true << false;
+        QTest::newRow("level first") << 5 << true << "20" << "" << "Level 12 required" << false << "Save rider" << true
+                                     << true;
         QTest::newRow("level, body fine") << 5 << true << "" << "180" << "Level 12 required" << false << "Save rider"
-                                          << true;
+                                          << true << true;
     }
     void status()
     {
@@ -329,6 +331,7 @@ private slots:
         QFETCH(bool, canSave);
         QFETCH(QString, saveTitle);
         QFETCH(bool, canRevert);
+        QFETCH(bool, statusSymbol);
         FakeHost host;
         host.level = level;
         Garage g(host, nullptr);
@@ -345,6 +348,7 @@ private slots:
         QCOMPARE(g.canSave(), canSave);
         QCOMPARE(g.saveTitle(), saveTitle);
         QCOMPARE(g.canRevert(), canRevert);
+        QCOMPARE(g.showsStatusSymbol(), statusSymbol);
     }
 
     void checkBody()

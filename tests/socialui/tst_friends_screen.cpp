@@ -172,6 +172,8 @@ private slots:
     void signUp()
     {
         QCOMPARE(m_pane->content(), FriendsPane::Content::signIn);
+        QVERIFY(m_pane->showsSignIn());
+        QVERIFY(m_pane->serverEditable());
         // The friends pane's sheet has no guest tab and opens on "Sign in".
         QVERIFY(!m_quick.popupItem("tab Guest"));
         QVERIFY(m_quick.shown("tab Sign in"));
@@ -195,6 +197,8 @@ private slots:
         QCOMPARE(m_quick.text("passwordField"), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
                                   qPrintable(m_online->errorText() + m_online->socialErrorText()), 15000);
+        QVERIFY(!m_pane->showsSignIn());
+        QVERIFY(!m_pane->serverEditable());
         QCOMPARE(captured("/v1/register").size(), 1);
         QCOMPARE(captured("/v1/register").first().value("body").toString(),
                  QString(R"({"name":"Crew","password":"password1","username":"crew_7"})"));
