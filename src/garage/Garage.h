@@ -71,7 +71,8 @@ class Garage : public QObject
     Q_PROPERTY(double drag READ drag NOTIFY changed)
     Q_PROPERTY(double angle READ angle NOTIFY changed)
     Q_PROPERTY(QString focus READ focusKey WRITE setFocusKey NOTIFY changed)
-    Q_PROPERTY(QVariantList focusChoices READ focusChoiceList NOTIFY changed)
+    // The focus chips of the section and group, by key: key, title, chosen.
+    Q_PROPERTY(QAbstractItemModel *focusChoices READ focusChoiceList CONSTANT)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(int rpm READ rpm WRITE setRpm NOTIFY changed)
     Q_PROPERTY(QStringList cadenceTitles READ cadenceTitles CONSTANT)
@@ -168,7 +169,7 @@ public:
     StudioFocus focus() const { return m_focus; }
     QString focusKey() const { return m_focus.key(); }
     void setFocusKey(const QString &key);
-    QVariantList focusChoiceList() const;
+    RowListModel *focusChoiceList() { return &m_focusChoices; }
     bool playing() const { return m_playing; }
     int rpm() const { return m_rpm; }
     void setRpm(int rpm);
@@ -254,6 +255,9 @@ signals:
 private:
     void recordDraftChange(const RiderKit &previous);
     void stopSoundPreview();
+    void updateFocusChoices();
+
+    RowListModel m_focusChoices{{"key", "title", "chosen"}, "key"};
 
     GarageHost *m_host;
     DesignerSession *m_session = nullptr;

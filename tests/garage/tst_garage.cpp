@@ -6,6 +6,7 @@
 #include "garage/DesignerSession.h"
 #include "garage/Garage.h"
 #include "garage/GarageTexts.h"
+#include "support/RowSignals.h"
 
 #include "FakeGarageHost.h"
 
@@ -172,6 +173,23 @@ private slots:
         for (const StudioFocus f : Garage::focusChoices(section, group, kit))
             out << f.title();
         QCOMPARE(out.join(u' '), titles);
+    }
+
+    // The focus chips change in place: choosing another focus moves the mark between two chips.
+    void focusChipsChangeInPlace()
+    {
+        FakeHost host;
+        Garage g(host, nullptr);
+        test::RowSignals chips(*g.focusChoiceList());
+        QCOMPARE(chips.column("title"), (QVariantList{"Full", "Jersey", "Face"}));
+        const QVariantList keys = chips.column("key");
+        const int before = int(chips.column("chosen").indexOf(true));
+        QVERIFY(before >= 0);
+        const int after = before == 2 ? 1 : 2;
+        g.setFocusKey(keys.at(after).toString());
+        QCOMPARE(chips.take(), (QStringList{QStringLiteral("change %1 chosen").arg(std::min(before, after)),
+                                            QStringLiteral("change %1 chosen").arg(std::max(before, after))}));
+        QCOMPARE(chips.column("chosen").at(after), QVariant(true));
     }
 
     void studioControls()
