@@ -13,6 +13,17 @@ HudCard {
     height: 66 * rows + (rows - 1)
 
     Repeater {
+        model: Math.max(0, grid.rows - 1)
+        Rectangle {
+            required property int index
+            x: 12
+            y: 67 * (index + 1) - 1
+            width: grid.width - 24
+            height: 1
+            color: Ui.Palette.line
+        }
+    }
+    Repeater {
         id: repeater
         Item {
             id: tile
@@ -31,14 +42,6 @@ HudCard {
             y: 67 * row
             width: span
             height: 66
-            Rectangle {
-                visible: tile.column === 0 && tile.row > 0
-                x: 12
-                y: -1
-                width: grid.width - 24
-                height: 1
-                color: Ui.Palette.line
-            }
             Rectangle {
                 visible: tile.column > 0
                 width: 1
