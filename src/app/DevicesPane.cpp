@@ -1,6 +1,7 @@
 #include "app/DevicesPane.h"
 
 #include "app/Game.h"
+#include "base/RowListModel.h"
 #include "devices/BikeDevices.h"
 
 #include <QVariantMap>
@@ -20,7 +21,10 @@ QString orDash(const std::optional<int> &v, const char *unit)
 } // namespace
 
 DevicesPane::DevicesPane(Game &game, BikeDevices &devices, QObject *parent)
-    : QObject(parent), m_game(game), m_devices(devices)
+    : QObject(parent), m_game(game), m_devices(devices),
+      m_cards(std::make_unique<pm::RowListModel>(QList<QByteArray>{"title", "symbol", "name", "detail", "active"})),
+      m_rows(std::make_unique<pm::RowListModel>(
+          QList<QByteArray>{"deviceId", "role", "name", "rssi", "button", "accent", "selected"}, "deviceId"))
 {
     for (auto signal : {&BikeDevices::statusChanged, &BikeDevices::scanningChanged, &BikeDevices::foundChanged,
                         &BikeDevices::connectingChanged, &BikeDevices::trainerNameChanged, &BikeDevices::heartNameChanged,
@@ -29,7 +33,11 @@ DevicesPane::DevicesPane(Game &game, BikeDevices &devices, QObject *parent)
                         &BikeDevices::controlStatusChanged})
         connect(&m_devices, signal, this, &DevicesPane::changed);
     connect(&m_game, &Game::clickStatusChanged, this, &DevicesPane::changed);
+    connect(this, &DevicesPane::changed, this, &DevicesPane::refresh);
+    refresh();
 }
+
+DevicesPane::~DevicesPane() = default;
 
 bool DevicesPane::scanning() const { return m_devices.scanning(); }
 
@@ -47,7 +55,7 @@ QString DevicesPane::controlText() const
     return m_devices.controlStatus();
 }
 
-QVariantList DevicesPane::cards() const
+void DevicesPane::refresh()
 {
     auto card = [](const QString &title, const char *symbol, const std::optional<QString> &name, const QString &detail) {
         return QVariantMap{{"title", title.toUpper()},
@@ -57,18 +65,15 @@ QVariantList DevicesPane::cards() const
                            {"active", name.has_value()}};
     };
     const QString trainerDetail = orDash(m_devices.watts(), " W") + QStringLiteral("   ") + orDash(m_devices.cadence(), " rpm");
-    return {card(QStringLiteral("Trainer"), "bicycle", m_devices.trainerName(), trainerDetail),
+    m_cards->setRows({card(QStringLiteral("Trainer"), "bicycle", m_devices.trainerName(), trainerDetail),
             card(QStringLiteral("Heart rate"), "heart.fill", m_devices.heartName(), orDash(m_devices.heartRate(), " bpm")),
-            card(QStringLiteral("Shifter"), "plus.forwardslash.minus", m_devices.clickName(), m_game.clickStatus())};
-}
+            card(QStringLiteral("Shifter"), "plus.forwardslash.minus", m_devices.clickName(), m_game.clickStatus())});
 
-QVariantList DevicesPane::rows() const
-{
-    QVariantList out;
+    QList<QVariantMap> rows;
     for (const BikeDevice &d : m_devices.found()) {
         const bool selected = m_devices.isSelected(d);
         const bool connecting = m_devices.connecting().contains(d.id);
-        out << QVariantMap{{"id", d.idText()},
+        rows << QVariantMap{{"deviceId", d.idText()},
                            {"role", pm::devices::roleRawValue(d.role).toUpper()},
                            {"name", d.name},
                            {"rssi", d.rssi != 0 ? QString::number(d.rssi) + QStringLiteral(" dBm") : QString()},
@@ -77,7 +82,7 @@ QVariantList DevicesPane::rows() const
                            {"accent", !selected},
                            {"selected", selected}};
     }
-    return out;
+    m_rows->setRows(rows);
 }
 
 void DevicesPane::toggleScan()

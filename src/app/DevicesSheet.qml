@@ -33,7 +33,12 @@ Item {
             Repeater {
                 model: pane.model.cards
                 delegate: Ui.SelectableCard {
-                    required property var modelData
+                    id: card
+                    required property string symbol
+                    required property string title
+                    required property string name
+                    required property string detail
+                    required property bool active
                     width: (cards.width - 18) / 3
                     height: cardColumn.implicitHeight + 28
                     Column {
@@ -42,11 +47,11 @@ Item {
                         spacing: 7
                         Row {
                             spacing: 5
-                            Ui.Symbol { name: modelData.symbol; size: 12; color: modelData.active ? Ui.Palette.mint : Ui.Palette.muted }
-                            Ui.PlainText { text: modelData.title; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: modelData.active ? Ui.Palette.mint : Ui.Palette.muted }
+                            Ui.Symbol { name: card.symbol; size: 12; color: card.active ? Ui.Palette.mint : Ui.Palette.muted }
+                            Ui.PlainText { text: card.title; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: card.active ? Ui.Palette.mint : Ui.Palette.muted }
                         }
-                        Ui.PlainText { text: modelData.name; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; width: parent.width }
-                        Ui.PlainText { text: modelData.detail; color: Ui.Palette.muted; elide: Text.ElideRight; width: parent.width }
+                        Ui.PlainText { text: card.name; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; width: parent.width }
+                        Ui.PlainText { text: card.detail; color: Ui.Palette.muted; elide: Text.ElideRight; width: parent.width }
                     }
                 }
             }
@@ -65,32 +70,38 @@ Item {
             ListView {
                 id: list
                 anchors.fill: parent
-                visible: pane.model.rows.length > 0
+                visible: count > 0
                 clip: true
                 spacing: 6
                 model: pane.model.rows
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
                 delegate: Ui.SelectableCard {
-                    required property var modelData
+                    id: device
+                    required property string deviceId
+                    required property string role
+                    required property string name
+                    required property string rssi
+                    required property string button
+                    required property bool accent
                     width: list.width - 14
                     height: 46
                     Row {
                         anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                         spacing: 0
-                        Ui.PlainText { width: 92; text: modelData.role; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
-                        Ui.PlainText { text: modelData.name; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.PlainText { width: 92; text: device.role; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.PlainText { text: device.name; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                     }
                     Row {
                         anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                         spacing: 12
-                        Ui.PlainText { text: modelData.rssi; color: Ui.Palette.muted; visible: text !== ""; anchors.verticalCenter: parent.verticalCenter }
-                        Ui.Press { text: modelData.button; small: true; accent: modelData.accent; onClicked: pane.model.pressRow(modelData.id) }
+                        Ui.PlainText { text: device.rssi; color: Ui.Palette.muted; visible: text !== ""; anchors.verticalCenter: parent.verticalCenter }
+                        Ui.Press { text: device.button; small: true; accent: device.accent; onClicked: pane.model.pressRow(device.deviceId) }
                     }
                 }
             }
             Ui.SelectableCard {
                 anchors.fill: parent
-                visible: pane.model.rows.length === 0
+                visible: list.count === 0
                 Column {
                     anchors.centerIn: parent
                     spacing: 8

@@ -21,19 +21,19 @@ ApplicationWindow {
     minimumHeight: 632 + menuBarHeight
     font.family: Ui.Fonts.system
     font.pixelSize: 14
-    palette.window: "#161e2c"
-    palette.windowText: "#eceff5"
-    palette.base: "#101826"
-    palette.text: "#eceff5"
-    palette.button: "#222c3e"
-    palette.buttonText: "#eceff5"
+    palette.window: Ui.Palette.windowFill
+    palette.windowText: Ui.Palette.ink
+    palette.base: Ui.Palette.fieldFill
+    palette.text: Ui.Palette.ink
+    palette.button: Ui.Palette.buttonFill
+    palette.buttonText: Ui.Palette.ink
     palette.highlight: Ui.Palette.accent
     palette.highlightedText: "white"
-    palette.light: "#2a3548"
-    palette.midlight: "#222c3e"
-    palette.mid: "#1a2232"
-    palette.dark: "#0e1420"
-    palette.shadow: "#000000"
+    palette.light: Ui.Palette.bevelLight
+    palette.midlight: Ui.Palette.buttonFill
+    palette.mid: Ui.Palette.bevelMid
+    palette.dark: Ui.Palette.bevelDark
+    palette.shadow: Ui.Palette.bevelShadow
 
     onClosing: (close) => { close.accepted = false; app.requestQuit(); }
 
@@ -100,7 +100,7 @@ ApplicationWindow {
             visible: sceneView.problem !== ""
             text: sceneView.problem
             wrapMode: Text.Wrap
-            color: "#eceff5"
+            color: Ui.Palette.ink
             font.pixelSize: 16
         }
     }

@@ -79,6 +79,9 @@ struct RewardPanelView {
     bool showNext = false;
     std::optional<Progression::Badge> nextBadge;
     bool garageAccent = false;
+
+    bool showsNextBadge() const { return showNext && nextBadge; }
+    bool showsAllCollected() const { return showNext && !nextBadge; }
 };
 
 // The traffic line of a saved ride: "7 reports  ·  +25 XP"; absent when the ride earned no bonus

@@ -49,21 +49,21 @@ Item {
                             ctx.scale(width / 452, height / 185);
                             ctx.fillRule = Qt.WindingFill;
                             const sky = ctx.createLinearGradient(0, 0, 0, 122);
-                            sky.addColorStop(0, "#418FAE");
-                            sky.addColorStop(1, "#FFC270");
+                            sky.addColorStop(0, Ui.Palette.coastSkyTop);
+                            sky.addColorStop(1, Ui.Palette.coastSkyHorizon);
                             ctx.fillStyle = sky;
                             ctx.fillRect(0, 0, 452, 185);
                             ctx.beginPath();
                             ctx.arc(299 + 33.5, 44 + 33.5, 33.5, 0, 2 * Math.PI);
-                            ctx.fillStyle = "#FFDF85";
+                            ctx.fillStyle = Ui.Palette.coastSun;
                             ctx.fill();
                             const polys = [
-                                ["#637B98", [180,121, 235,68, 270,91, 290,82, 329,112, 400,72, 452,105, 452,163, 180,163]],
-                                ["#315069", [0,122, 250,80, 267,86, 282,99, 311,114, 331,121, 0,136]],
-                                ["#347E90", [0,122, 452,122, 452,185, 0,185]],
-                                ["#80CEC3", [234,122, 410,122, 313,126, 374,129, 249,131, 342,126]],
-                                ["#1D3F57", [332,124, 362,111, 389,80, 404,84, 423,67, 452,60, 452,145]],
-                                ["#102C44", [0,134, 161,108, 245,122, 292,142, 354,134, 419,98, 452,95, 452,185, 0,185]]];
+                                [Ui.Palette.coastFarHills, [180,121, 235,68, 270,91, 290,82, 329,112, 400,72, 452,105, 452,163, 180,163]],
+                                [Ui.Palette.coastHeadland, [0,122, 250,80, 267,86, 282,99, 311,114, 331,121, 0,136]],
+                                [Ui.Palette.coastSea, [0,122, 452,122, 452,185, 0,185]],
+                                [Ui.Palette.coastSeaGlint, [234,122, 410,122, 313,126, 374,129, 249,131, 342,126]],
+                                [Ui.Palette.coastCliff, [332,124, 362,111, 389,80, 404,84, 423,67, 452,60, 452,145]],
+                                [Ui.Palette.coastShore, [0,134, 161,108, 245,122, 292,142, 354,134, 419,98, 452,95, 452,185, 0,185]]];
                             for (const [colour, pts] of polys) {
                                 ctx.beginPath();
                                 ctx.moveTo(pts[0], pts[1]);
@@ -73,7 +73,7 @@ Item {
                                 ctx.fillStyle = colour;
                                 ctx.fill();
                             }
-                            ctx.fillStyle = "#102C44";
+                            ctx.fillStyle = Ui.Palette.coastShore;
                             for (const [x, y] of [[255,127], [271,136], [389,128], [401,119], [427,118], [445,104]]) {
                                 ctx.beginPath();
                                 ctx.moveTo(x - 6, y); ctx.lineTo(x - 3, y - 11); ctx.lineTo(x - 5, y - 11);

@@ -164,9 +164,9 @@ Item {
                     }
                 }
                 // Next badge.
-                Caption { visible: !!root.p.showNext && !!root.p.hasNextBadge; text: CareerText.nextBadgeCaption; color: Ui.Palette.muted }
+                Caption { visible: !!root.p.showsNextBadge; text: CareerText.nextBadgeCaption; color: Ui.Palette.muted }
                 RowLayout {
-                    visible: !!root.p.showNext && !!root.p.hasNextBadge
+                    visible: !!root.p.showsNextBadge
                     Medal { badge: root.p.nextBadge || ({}); size: 40 }
                     ColumnLayout {
                         Ui.PlainText { text: root.p.nextBadge ? root.p.nextBadge.name : ""; font.bold: true }
@@ -174,7 +174,7 @@ Item {
                     }
                 }
                 Ui.PlainText {
-                    visible: !!root.p.showNext && !!root.p.hasNextBadge
+                    visible: !!root.p.showsNextBadge
                     text: root.p.nextBadge ? root.p.nextBadge.detail : ""
                     color: Ui.Palette.muted
                     wrapMode: Text.WordWrap
@@ -182,7 +182,7 @@ Item {
                 }
                 Row {
                     objectName: "allCollected"
-                    visible: !!root.p.showNext && !root.p.hasNextBadge
+                    visible: !!root.p.showsAllCollected
                     spacing: 6
                     Ui.Symbol { name: "trophy.fill"; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }
                     Ui.PlainText { text: CareerText.allBadgesCollected; color: Ui.Palette.gold; anchors.verticalCenter: parent.verticalCenter }

@@ -94,7 +94,7 @@ QVariantMap RideCareerCards::rewardPanel() const
     QVariantMap out{{"level", qint64(v.level)}, {"heading", v.heading}, {"totalText", v.totalText},
                     {"fraction", v.fraction}, {"levelTitle", v.levelTitle}, {"toNextText", v.toNextText},
                     {"rideText", v.rideText}, {"badgeText", v.badgeText}, {"missionText", v.missionText},
-                    {"rows", rows}, {"showNext", v.showNext}, {"hasNextBadge", v.nextBadge.has_value()},
+                    {"rows", rows}, {"showsNextBadge", v.showsNextBadge()}, {"showsAllCollected", v.showsAllCollected()},
                     {"garageAccent", v.garageAccent}};
     if (v.nextBadge)
         out.insert(QStringLiteral("nextBadge"), CareerSession::badgeMap(*v.nextBadge));

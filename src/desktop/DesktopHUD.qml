@@ -49,7 +49,7 @@ Item {
 
                 DesktopNumbers {
                     objectName: "primaryNumbers"
-                    visible: tiles.length > 0
+                    visible: count > 0
                     tiles: hud.model.primaryTiles
                     fillOpacity: hud.fill
                     x: hud.atLeft ? 0 : mainColumn.width - width
@@ -192,7 +192,7 @@ Item {
 
                 DesktopNumbers {
                     objectName: "extraNumbers"
-                    visible: tiles.length > 0
+                    visible: count > 0
                     tiles: hud.model.extraTiles
                     fillOpacity: hud.fill
                     x: hud.atLeft ? extrasColumn.width - width : 0

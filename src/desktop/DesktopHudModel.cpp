@@ -1,5 +1,6 @@
 #include "desktop/DesktopHudModel.h"
 
+#include "base/RowListModel.h"
 #include "desktop/DesktopSettings.h"
 #include "hud/CardRules.h"
 
@@ -7,9 +8,11 @@ namespace pm::desktop {
 
 namespace {
 
-QVariantList tiles(const QList<DesktopItem> &items, const Ride &ride)
+QList<QByteArray> tileRoles() { return {"item", "name", "icon", "value", "unit", "tint"}; }
+
+QList<QVariantMap> tiles(const QList<DesktopItem> &items, const Ride &ride)
 {
-    QVariantList out;
+    QList<QVariantMap> out;
     for (DesktopItem item : items) {
         const DesktopMetric m = makeMetric(item, ride);
         out << QVariantMap{{"item", rawValue(item)}, {"name", m.name.toUpper()}, {"icon", m.icon},
@@ -27,8 +30,13 @@ QVariantMap labelMap(const std::optional<StatusLabel> &label)
 
 } // namespace
 
-DesktopHudModel::DesktopHudModel(DesktopSettings *settings, QObject *parent) : QObject(parent), m_settings(settings)
+DesktopHudModel::DesktopHudModel(DesktopSettings *settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_primaryTiles(std::make_unique<RowListModel>(tileRoles(), "item")),
+      m_extraTiles(std::make_unique<RowListModel>(tileRoles(), "item"))
 {
+    // The tiles follow first, so what reads them on a change reads the new rows.
+    connect(this, &DesktopHudModel::changed, this, &DesktopHudModel::updateTiles);
+    updateTiles();
     connect(settings, &DesktopSettings::preferencesChanged, this, &DesktopHudModel::changed);
     connect(settings, &DesktopSettings::shortcutsChanged, this, &DesktopHudModel::changed);
     connect(settings, &DesktopSettings::preferencesChanged, this, &DesktopHudModel::missionChanged);
@@ -82,14 +90,12 @@ bool DesktopHudModel::isTop() const { return !m_settings || desktop::isTop(m_set
 bool DesktopHudModel::isLeft() const { return !m_settings || desktop::isLeft(m_settings->preferences().corner); }
 double DesktopHudModel::cardOpacity() const { return m_settings ? m_settings->opacity() : 0.83; }
 
-QVariantList DesktopHudModel::primaryTiles() const
-{
-    return m_settings ? tiles(m_settings->primaryNumbers(), m_ride) : QVariantList{};
-}
+DesktopHudModel::~DesktopHudModel() = default;
 
-QVariantList DesktopHudModel::extraTiles() const
+void DesktopHudModel::updateTiles()
 {
-    return m_settings ? tiles(extraNumbers(m_settings->activeItems(), m_ride), m_ride) : QVariantList{};
+    m_primaryTiles->setRows(m_settings ? tiles(m_settings->primaryNumbers(), m_ride) : QList<QVariantMap>{});
+    m_extraTiles->setRows(m_settings ? tiles(extraNumbers(m_settings->activeItems(), m_ride), m_ride) : QList<QVariantMap>{});
 }
 
 bool DesktopHudModel::showInterval() const { return has(DesktopItem::interval) && hasCurrentBlock(m_ride); }

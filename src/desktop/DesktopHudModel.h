@@ -10,7 +10,13 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
+
+class QAbstractItemModel;
+namespace pm {
+class RowListModel;
+}
 
 namespace pm::desktop {
 
@@ -51,13 +57,15 @@ class DesktopHudModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("DesktopHudModel belongs to the ride session")
     Q_MOC_INCLUDE("desktop/DesktopSettings.h")
+    Q_MOC_INCLUDE("base/RowListModel.h")
     Q_PROPERTY(pm::desktop::DesktopSettings *settings READ settings CONSTANT)
     Q_PROPERTY(double designWidth READ designWidth NOTIFY changed)
     Q_PROPERTY(bool isTop READ isTop NOTIFY changed)
     Q_PROPERTY(bool isLeft READ isLeft NOTIFY changed)
     Q_PROPERTY(double cardOpacity READ cardOpacity NOTIFY changed)
-    Q_PROPERTY(QVariantList primaryTiles READ primaryTiles NOTIFY changed)
-    Q_PROPERTY(QVariantList extraTiles READ extraTiles NOTIFY changed)
+    // The number tiles, by item: item, name, icon, value, unit, tint.
+    Q_PROPERTY(QAbstractItemModel *primaryTiles READ primaryTiles CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *extraTiles READ extraTiles CONSTANT)
     Q_PROPERTY(bool showInterval READ showInterval NOTIFY changed)
     Q_PROPERTY(QString intervalName READ intervalName NOTIFY changed)
     Q_PROPERTY(QString intervalLeft READ intervalLeftText NOTIFY changed)
@@ -88,6 +96,7 @@ class DesktopHudModel : public QObject
 
 public:
     explicit DesktopHudModel(DesktopSettings *settings, QObject *parent = nullptr);
+    ~DesktopHudModel() override;
 
     void update(const Ride &ride, const DesktopSession &session);
     // The tracked mission, none when the rider tracks none; it arrives apart from the session
@@ -103,8 +112,8 @@ public:
     bool isTop() const;
     bool isLeft() const;
     double cardOpacity() const;
-    QVariantList primaryTiles() const;
-    QVariantList extraTiles() const;
+    RowListModel *primaryTiles() const { return m_primaryTiles.get(); }
+    RowListModel *extraTiles() const { return m_extraTiles.get(); }
     bool showInterval() const;
     QString intervalName() const;
     QString intervalLeftText() const { return intervalLeft(m_ride); }
@@ -140,11 +149,13 @@ signals:
 private:
     bool has(DesktopItem item) const;
     StatusSession statusSession() const;
+    void updateTiles();
 
     QPointer<DesktopSettings> m_settings;
     Ride m_ride;
     DesktopSession m_session;
     std::optional<DesktopMission> m_mission;
+    std::unique_ptr<RowListModel> m_primaryTiles, m_extraTiles;
 };
 
 } // namespace pm::desktop

@@ -1,93 +1,96 @@
 import QtQuick
 import Pedalmoor.Ui as Ui
 
-// The HUD's number tiles, four to a row, 97.5 wide per column, on the HUD card.
+// The HUD's number tiles, four to a row, 97.5 wide per column, on the HUD card. The tiles of a
+// shorter last row share the card's width; a line runs above each later row and before each
+// later tile of a row.
 HudCard {
     id: grid
-    property var tiles: []
-    readonly property int count: tiles.length
+    property alias tiles: repeater.model
+    readonly property int count: repeater.count
     readonly property int rows: Math.ceil(count / 4)
     width: 97.5 * Math.min(count, 4)
     height: 66 * rows + (rows - 1)
 
-    Column {
-        anchors.fill: parent
-        Repeater {
-            model: grid.rows
+    Repeater {
+        model: Math.max(0, grid.rows - 1)
+        Rectangle {
+            required property int index
+            x: 12
+            y: 67 * (index + 1) - 1
+            width: grid.width - 24
+            height: 1
+            color: Ui.Palette.line
+        }
+    }
+    Repeater {
+        id: repeater
+        Item {
+            id: tile
+            required property int index
+            required property string item
+            required property string name
+            required property string icon
+            required property string value
+            required property string unit
+            required property color tint
+            readonly property int row: Math.floor(index / 4)
+            readonly property int column: index % 4
+            readonly property real span: grid.width / Math.min(4, grid.count - 4 * row)
+            objectName: "tile:" + item
+            x: column * span
+            y: 67 * row
+            width: span
+            height: 66
+            Rectangle {
+                visible: tile.column > 0
+                width: 1
+                height: 32
+                anchors.verticalCenter: parent.verticalCenter
+                color: Ui.Palette.line
+            }
             Column {
-                id: row
-                required property int index
-                readonly property var items: grid.tiles.slice(4 * index, Math.min(4 * index + 4, grid.count))
-                width: grid.width
-                Rectangle {
-                    visible: row.index > 0
-                    x: 12
-                    width: grid.width - 24
-                    height: 1
-                    color: Ui.Palette.line
+                x: tile.column > 0 ? 1 : 0
+                width: tile.span - x
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 3
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 4
+                    Ui.Symbol { name: tile.icon; size: 11; font.bold: true; color: tile.tint; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText {
+                        text: tile.name
+                        font.pixelSize: 10
+                        font.weight: Font.Black
+                        font.letterSpacing: 0.65
+                        color: tile.tint
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
                 Row {
-                    height: 66
-                    Repeater {
-                        model: row.items
-                        Row {
-                            id: tile
-                            required property var modelData
-                            required property int index
-                            objectName: "tile:" + modelData.item
-                            height: 66
-                            Rectangle {
-                                visible: tile.index > 0
-                                width: 1
-                                height: 32
-                                anchors.verticalCenter: parent.verticalCenter
-                                color: Ui.Palette.line
-                            }
-                            Column {
-                                width: grid.width / row.items.length - (tile.index > 0 ? 1 : 0)
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 3
-                                Row {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    spacing: 4
-                                    Ui.Symbol { name: tile.modelData.icon; size: 11; font.bold: true; color: tile.modelData.tint; anchors.verticalCenter: parent.verticalCenter }
-                                    Ui.PlainText {
-                                        text: tile.modelData.name
-                                        font.pixelSize: 10
-                                        font.weight: Font.Black
-                                        font.letterSpacing: 0.65
-                                        color: tile.modelData.tint
-                                        anchors.verticalCenter: parent.verticalCenter
-                                    }
-                                }
-                                Row {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    height: 29
-                                    spacing: 3
-                                    Ui.PlainText {
-                                        objectName: "value"
-                                        text: tile.modelData.value
-                                        font.family: Ui.Fonts.rounded
-                                        font.pixelSize: 25
-                                        font.bold: true
-                                        fontSizeMode: Text.HorizontalFit
-                                        minimumPixelSize: 16
-                                        width: Math.min(implicitWidth, grid.width / row.items.length - 10)
-                                        anchors.baseline: unitText.baseline
-                                    }
-                                    Ui.PlainText {
-                                        id: unitText
-                                        visible: text !== ""
-                                        text: tile.modelData.unit
-                                        font.pixelSize: 11
-                                        font.weight: Font.DemiBold
-                                        color: Ui.Palette.muted
-                                        anchors.bottom: parent.bottom
-                                        anchors.bottomMargin: 4
-                                    }
-                                }
-                            }
-                        }
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 29
+                    spacing: 3
+                    Ui.PlainText {
+                        objectName: "value"
+                        text: tile.value
+                        font.family: Ui.Fonts.rounded
+                        font.pixelSize: 25
+                        font.bold: true
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 16
+                        width: Math.min(implicitWidth, tile.span - 10)
+                        anchors.baseline: unitText.baseline
+                    }
+                    Ui.PlainText {
+                        id: unitText
+                        visible: text !== ""
+                        text: tile.unit
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: Ui.Palette.muted
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 4
                     }
                 }
             }

@@ -196,18 +196,6 @@ void BikeDevices::publish(std::optional<T> &field, const std::optional<T> &value
     }
 }
 
-QVariantList BikeDevices::foundVariant() const
-{
-    QVariantList list;
-    for (const BikeDevice &d : m_found) {
-        list << QVariantMap{{QStringLiteral("id"), d.idText()},
-                            {QStringLiteral("name"), d.name},
-                            {QStringLiteral("role"), roleRawValue(d.role)},
-                            {QStringLiteral("rssi"), d.rssi}};
-    }
-    return list;
-}
-
 QStringList BikeDevices::connectingVariant() const
 {
     QStringList ids;

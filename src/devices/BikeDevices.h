@@ -42,7 +42,6 @@ class BikeDevices : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
-    Q_PROPERTY(QVariantList found READ foundVariant NOTIFY foundChanged)
     Q_PROPERTY(QStringList connecting READ connectingVariant NOTIFY connectingChanged)
     Q_PROPERTY(QVariant trainerName READ trainerNameVariant NOTIFY trainerNameChanged)
     Q_PROPERTY(QVariant heartName READ heartNameVariant NOTIFY heartNameChanged)
@@ -92,7 +91,6 @@ public:
     QString controlStatus() const { return m_controlStatus; }
 
     // The published state in the form the screens read.
-    QVariantList foundVariant() const;
     QStringList connectingVariant() const;
     QVariant trainerNameVariant() const { return m_trainerName ? QVariant(*m_trainerName) : QVariant(); }
     QVariant heartNameVariant() const { return m_heartName ? QVariant(*m_heartName) : QVariant(); }

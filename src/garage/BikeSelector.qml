@@ -61,55 +61,55 @@ ColumnLayout {
         boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
         C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
         model: picker.kit.frameCells
-        currentIndex: {
-            const cells = picker.kit.frameCells;
-            for (let i = 0; i < cells.length; ++i)
-                if (cells[i].current)
-                    return i;
-            return 0;
-        }
+        currentIndex: picker.kit.currentFrame
         highlightFollowsCurrentItem: false
         onCurrentIndexChanged: positionViewAtIndex(currentIndex, GridView.Contain)
         Component.onCompleted: positionViewAtIndex(currentIndex, GridView.Contain)
         delegate: Item {
             id: cell
-            required property var modelData
+            required property string key
+            required property string title
+            required property string subtitle
+            required property string number
+            required property color paint
+            required property bool darkNumber
+            required property bool current
             required property int index
             width: grid.cellWidth
             height: 45
-            objectName: "frame_" + modelData.key
+            objectName: "frame_" + cell.key
             Accessible.role: Accessible.Button
-            Accessible.name: modelData.title
-            Accessible.description: modelData.subtitle
-            Accessible.selected: modelData.current
+            Accessible.name: cell.title
+            Accessible.description: cell.subtitle
+            Accessible.selected: cell.current
             Ui.SelectableCard {
                 anchors { fill: parent; leftMargin: index % 2 ? 3 : 0; rightMargin: index % 2 ? 0 : 3; bottomMargin: 5 }
-                selected: cell.modelData.current
+                selected: cell.current
                 Row {
                     anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }
                     spacing: 7
                     Rectangle {
                         width: 21; height: 21; radius: 10.5
-                        color: cell.modelData.paint
+                        color: cell.paint
                         border.width: 1
                         border.color: Qt.rgba(1, 1, 1, 0.28)
                         Text {
                             anchors.centerIn: parent
-                            text: cell.modelData.number
+                            text: cell.number
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 10
                             font.bold: true
-                            color: cell.modelData.darkNumber ? Ui.Palette.background : "white"
+                            color: cell.darkNumber ? Ui.Palette.background : "white"
                         }
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: cell.modelData.title
+                        text: cell.title
                         font.family: Ui.Fonts.system
                         font.pixelSize: 12 // whole pixels only
-                        font.weight: cell.modelData.current ? Font.Bold : Font.DemiBold
+                        font.weight: cell.current ? Font.Bold : Font.DemiBold
                         color: {
-                            const base = cell.modelData.current ? "white" : Ui.Palette.muted;
+                            const base = cell.current ? "white" : Ui.Palette.muted;
                             return hover.hovered ? Qt.lighter(base, 1.095) : base;
                         }
                     }
@@ -117,12 +117,12 @@ ColumnLayout {
             }
             HoverHandler {
                 id: hover
-                onHoveredChanged: picker.hovered = hovered ? cell.modelData.key : (picker.hovered === cell.modelData.key ? "" : picker.hovered)
+                onHoveredChanged: picker.hovered = hovered ? cell.key : (picker.hovered === cell.key ? "" : picker.hovered)
             }
             C.ToolTip.visible: hover.hovered
-            C.ToolTip.text: modelData.subtitle
+            C.ToolTip.text: cell.subtitle
             C.ToolTip.delay: 500
-            TapHandler { onTapped: picker.kit.chooseFrame(cell.modelData.key) }
+            TapHandler { onTapped: picker.kit.chooseFrame(cell.key) }
         }
     }
     Text {

@@ -61,6 +61,8 @@ Garage::Garage(GarageHost &host, std::unique_ptr<DesignerLink> link, GarageOptio
     connect(m_session, &DesignerSession::availableChanged, this, &Garage::changed);
     connect(m_session, &DesignerSession::revisionChanged, this, &Garage::changed);
     connect(m_body, &BodyDraftModel::changed, this, &Garage::changed);
+    connect(this, &Garage::changed, this, &Garage::updateFocusChoices);
+    updateFocusChoices();
 }
 
 Garage::~Garage()
@@ -288,12 +290,12 @@ void Garage::setFocusKey(const QString &key)
     emit changed();
 }
 
-QVariantList Garage::focusChoiceList() const
+void Garage::updateFocusChoices()
 {
-    QVariantList out;
+    QList<QVariantMap> rows;
     for (const StudioFocus f : focusChoices(m_section, m_group, draft()))
-        out << QVariantMap{{"key", f.key()}, {"title", f.title()}, {"selected", f == m_focus}};
-    return out;
+        rows << QVariantMap{{"key", f.key()}, {"title", f.title()}, {"chosen", f == m_focus}};
+    m_focusChoices.setRows(rows);
 }
 
 void Garage::setRpm(int rpm)

@@ -70,7 +70,8 @@ class Garage : public QObject
     Q_PROPERTY(double drag READ drag NOTIFY changed)
     Q_PROPERTY(double angle READ angle NOTIFY changed)
     Q_PROPERTY(QString focus READ focusKey WRITE setFocusKey NOTIFY changed)
-    Q_PROPERTY(QVariantList focusChoices READ focusChoiceList NOTIFY changed)
+    // The focus chips of the section and group, by key: key, title, chosen.
+    Q_PROPERTY(QAbstractItemModel *focusChoices READ focusChoiceList CONSTANT)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(int rpm READ rpm WRITE setRpm NOTIFY changed)
     Q_PROPERTY(QStringList cadenceTitles READ cadenceTitles CONSTANT)
@@ -94,6 +95,7 @@ class Garage : public QObject
     // --- the save bar
     Q_PROPERTY(int status READ statusValue NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool showsStatusSymbol READ showsStatusSymbol NOTIFY changed)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
     Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
     Q_PROPERTY(bool canRevert READ canRevert NOTIFY changed)
@@ -165,7 +167,7 @@ public:
     StudioFocus focus() const { return m_focus; }
     QString focusKey() const { return m_focus.key(); }
     void setFocusKey(const QString &key);
-    QVariantList focusChoiceList() const;
+    RowListModel *focusChoiceList() { return &m_focusChoices; }
     bool playing() const { return m_playing; }
     int rpm() const { return m_rpm; }
     void setRpm(int rpm);
@@ -198,6 +200,8 @@ public:
     RiderBody previewBody() const;
     Status status() const;
     int statusValue() const { return int(status()); }
+    // The status line's lock (level required) or check mark (equipped).
+    bool showsStatusSymbol() const { return status() == LevelRequired || status() == Equipped; }
     QString statusText() const;
     bool unchanged() const;
     bool canUndo() const { return !m_undo.isEmpty(); }
@@ -249,6 +253,9 @@ signals:
 private:
     void recordDraftChange(const RiderKit &previous);
     void stopSoundPreview();
+    void updateFocusChoices();
+
+    RowListModel m_focusChoices{{"key", "title", "chosen"}, "key"};
 
     GarageHost *m_host;
     DesignerSession *m_session = nullptr;

@@ -252,25 +252,29 @@ Ui.PanelCard {
                     objectName: "focusRow"
                     Layout.fillWidth: true
                     implicitHeight: 34
-                    readonly property int count: screen.garage.focusChoices.length
+                    readonly property int count: focusChips.count
                     readonly property real cell: count > 0 ? (width - 6 * (count - 1)) / count : 0
                     Repeater {
+                        id: focusChips
                         model: screen.garage.focusChoices
                         delegate: Ui.SelectableCard {
-                            required property var modelData
+                            id: chip
+                            required property string key
+                            required property string title
+                            required property bool chosen
                             required property int index
-                            objectName: "focus_" + modelData.key
-                            selected: modelData.selected
+                            objectName: "focus_" + chip.key
+                            selected: chip.chosen
                             x: index * (focusRow.cell + 6)
                             width: focusRow.cell
                             height: 34
                             Ui.PlainText {
                                 anchors.centerIn: parent
-                                text: modelData.title
+                                text: chip.title
                                 font.pixelSize: 13; font.weight: Font.DemiBold
-                                color: modelData.selected ? "white" : Ui.Palette.muted
+                                color: chip.chosen ? "white" : Ui.Palette.muted
                             }
-                            TapHandler { onTapped: screen.garage.focus = modelData.key }
+                            TapHandler { onTapped: screen.garage.focus = chip.key }
                         }
                     }
                 }
@@ -463,7 +467,7 @@ Ui.PanelCard {
                                               : screen.garage.status === Garage.Unsaved ? Ui.Palette.muted : Ui.Palette.mint
                 Ui.Symbol {
                     name: screen.garage.status === Garage.LevelRequired ? "lock.fill" : "checkmark.circle.fill"
-                    visible: screen.garage.status === Garage.LevelRequired || screen.garage.status === Garage.Equipped
+                    visible: screen.garage.showsStatusSymbol
                     size: 14; color: parent.tone
                     anchors.verticalCenter: parent.verticalCenter
                 }

@@ -5,6 +5,8 @@
 #include "garage/FramePicker.h"
 #include "garage/GarageTexts.h"
 
+#include <algorithm>
+
 namespace pm {
 
 namespace {
@@ -33,6 +35,7 @@ QString kindName(DesignField::Kind kind)
 KitDraftModel::KitDraftModel(QObject *parent)
     : QObject(parent)
 {
+    updateFrameCells();
 }
 
 void KitDraftModel::setDraft(const RiderKit &kit)
@@ -41,6 +44,7 @@ void KitDraftModel::setDraft(const RiderKit &kit)
         return;
     m_draft = kit;
     ++m_revision;
+    updateFrameCells();
     emit changed();
 }
 
@@ -171,9 +175,16 @@ QString KitDraftModel::frameTitle() const { return framepicker::current(m_draft)
 QString KitDraftModel::frameSubtitle() const { return framepicker::current(m_draft).subtitle(); }
 bool KitDraftModel::isStock() const { return framepicker::isStock(m_draft); }
 
-QVariantList KitDraftModel::frameCells() const
+int KitDraftModel::currentFrame() const
 {
-    QVariantList out;
+    const auto &all = ClubBike::allCases();
+    const auto at = std::find(all.begin(), all.end(), framepicker::current(m_draft));
+    return at == all.end() ? 0 : int(at - all.begin());
+}
+
+void KitDraftModel::updateFrameCells()
+{
+    QList<QVariantMap> out;
     const ClubBike now = framepicker::current(m_draft);
     for (ClubBike frame : ClubBike::allCases()) {
         const std::uint32_t paint = frame.stockPaint();
@@ -181,7 +192,7 @@ QVariantList KitDraftModel::frameCells() const
                            {"number", framepicker::number(frame)}, {"paint", colourOf(paint)},
                            {"darkNumber", framepicker::darkNumber(paint)}, {"current", frame == now}};
     }
-    return out;
+    m_frameCells.setRows(out);
 }
 
 void KitDraftModel::chooseFrame(const QString &key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "garage/RiderKit.h"
 
 #include <QColor>
@@ -25,7 +26,10 @@ class KitDraftModel : public QObject
     Q_PROPERTY(QString frameTitle READ frameTitle NOTIFY changed)
     Q_PROPERTY(QString frameSubtitle READ frameSubtitle NOTIFY changed)
     Q_PROPERTY(bool isStock READ isStock NOTIFY changed)
-    Q_PROPERTY(QVariantList frameCells READ frameCells NOTIFY changed)
+    // The frame picker's cells, by key: key, title, subtitle, number, paint, darkNumber, current.
+    Q_PROPERTY(QAbstractItemModel *frameCells READ frameCells CONSTANT)
+    // The row of the current frame among the cells.
+    Q_PROPERTY(int currentFrame READ currentFrame NOTIFY changed)
 
 public:
     explicit KitDraftModel(QObject *parent = nullptr);
@@ -56,7 +60,8 @@ public:
     QString frameTitle() const;
     QString frameSubtitle() const;
     bool isStock() const;
-    QVariantList frameCells() const;
+    RowListModel *frameCells() { return &m_frameCells; }
+    int currentFrame() const;
     // A frame by its key, with its stock parts and paint; the current frame does nothing.
     Q_INVOKABLE void chooseFrame(const QString &key);
     Q_INVOKABLE void restoreStock();
@@ -67,9 +72,12 @@ signals:
     void changed();
 
 private:
+    void updateFrameCells();
+
     RiderKit m_draft;
     int m_level = 1;
     int m_revision = 0;
+    RowListModel m_frameCells{{"key", "title", "subtitle", "number", "paint", "darkNumber", "current"}, "key"};
 };
 
 } // namespace pm

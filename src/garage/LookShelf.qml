@@ -51,43 +51,48 @@ ColumnLayout {
     C.ScrollView {
         id: scroll
         objectName: "savedList"
-        visible: shelf.model.saved.length > 0
+        visible: savedRows.count > 0
         Layout.fillWidth: true
         Layout.preferredHeight: shelf.model.listHeight
         clip: true
         contentWidth: availableWidth
-        C.ScrollBar.vertical.policy: shelf.model.saved.length > 4 ? C.ScrollBar.AlwaysOn : C.ScrollBar.AsNeeded
+        C.ScrollBar.vertical.policy: savedRows.count > 4 ? C.ScrollBar.AlwaysOn : C.ScrollBar.AsNeeded
         Column {
             width: scroll.availableWidth
             spacing: 6
             Repeater {
+                id: savedRows
                 model: shelf.model.saved
                 delegate: RowLayout {
-                    required property var modelData
-                    objectName: "saved_" + modelData.name
+                    id: look
+                    required property string name
+                    required property color jersey
+                    required property string frameTitle
+                    required property string deleteLabel
+                    objectName: "saved_" + look.name
                     width: parent.width
                     height: 29
                     Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.name
+                        Accessible.name: look.name
                         RowLayout {
                             anchors.fill: parent
                             spacing: 8
-                            Ui.Symbol { name: "tshirt.fill"; color: modelData.jersey; size: 15 }
-                            Ui.PlainText { text: modelData.name; elide: Text.ElideRight; Layout.maximumWidth: 170 }
+                            Ui.Symbol { name: "tshirt.fill"; color: look.jersey; size: 15 }
+                            Ui.PlainText { text: look.name; elide: Text.ElideRight; Layout.maximumWidth: 170 }
                             Item { Layout.fillWidth: true }
-                            Ui.PlainText { text: modelData.frameTitle; color: Ui.Palette.muted; font.pixelSize: 11 }
+                            Ui.PlainText { text: look.frameTitle; color: Ui.Palette.muted; font.pixelSize: 11 }
                         }
-                        TapHandler { onTapped: shelf.model.loadSaved(modelData.name) }
+                        TapHandler { onTapped: shelf.model.loadSaved(look.name) }
                     }
                     Ui.IconButton {
-                        objectName: "delete_" + modelData.name
+                        objectName: "delete_" + look.name
                         icon: "trash"
-                        label: modelData.deleteLabel
+                        label: look.deleteLabel
                         size: 28
-                        onClicked: shelf.model.remove(modelData.name)
+                        onClicked: shelf.model.remove(look.name)
                     }
                 }
             }

@@ -24,6 +24,11 @@ void LookShelfModel::setKit(KitDraftModel *kit)
 void LookShelfModel::setLooks(const std::optional<lookshelf::Looks> &looks)
 {
     m_looks = looks;
+    QList<QVariantMap> rows;
+    for (const lookshelf::SavedRow &row : lookshelf::savedRows(m_looks))
+        rows << QVariantMap{{"name", row.name}, {"jersey", QColor::fromRgb(QRgb(0xFF000000u | row.jersey))},
+                            {"frameTitle", row.frameTitle}, {"deleteLabel", QStringLiteral("Delete ") + row.name}};
+    m_saved.setRows(rows);
     emit changed();
 }
 
@@ -48,13 +53,6 @@ QVariantList LookShelfModel::presets()
     return out;
 }
 
-QVariantList LookShelfModel::saved() const
-{
-    QVariantList out;
-    for (const lookshelf::SavedRow &row : lookshelf::savedRows(m_looks))
-        out << QVariantMap{{"name", row.name}, {"jersey", QColor::fromRgb(QRgb(0xFF000000u | row.jersey))},
-                           {"frameTitle", row.frameTitle}, {"deleteLabel", QStringLiteral("Delete ") + row.name}};
-    return out;
 }
 
 void LookShelfModel::loadPreset(const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "garage/KitDraftModel.h"
 #include "garage/LookShelf.h"
 
@@ -25,7 +26,7 @@ class LookShelfModel : public QObject
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(QVariantList presets READ presets CONSTANT)
-    Q_PROPERTY(QVariantList saved READ saved NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *saved READ saved CONSTANT)
     Q_PROPERTY(int listHeight READ listHeight NOTIFY changed)
 
 public:
@@ -44,7 +45,8 @@ public:
     QString saveLabel() const { return lookshelf::saveLabel(m_name, m_looks); }
     bool canSave() const { return lookshelf::canSave(m_name); }
     static QVariantList presets();
-    QVariantList saved() const;
+    // The saved looks, by name: name, jersey (colour), frameTitle, deleteLabel.
+    RowListModel *saved() { return &m_saved; }
     int listHeight() const { return lookshelf::listHeight(m_looks ? m_looks->size() : 0); }
 
     Q_INVOKABLE void loadPreset(const QString &name);
@@ -61,6 +63,7 @@ private:
     QPointer<KitDraftModel> m_kit;
     std::optional<lookshelf::Looks> m_looks;
     QString m_name;
+    RowListModel m_saved{{"name", "jersey", "frameTitle", "deleteLabel"}, "name"};
 };
 
 } // namespace pm

@@ -126,6 +126,16 @@ QString FinishScreen::release() const
     return QString();
 }
 
+bool releaseSymbol(const ReleaseState &state)
+{
+    return !state.releasing;
+}
+
+bool FinishScreen::showsReleaseSymbol() const
+{
+    return card().release == FinishCard::Release::label && m_session && releaseSymbol(m_session->release());
+}
+
 QString FinishScreen::releaseLine() const
 {
     switch (card().release) {

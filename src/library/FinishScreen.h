@@ -40,12 +40,17 @@ struct FinishCard
     QString ftpButtonText;
     bool ftpButtonEnabled = false;
     bool strava = false, csv = false, garmin = false, career = false;
+
+    // The outcome is a muted note under the tiles (the demo notice, no estimate).
+    bool outcomeNote() const { return outcome == Outcome::demoNotice || outcome == Outcome::noEstimate; }
 };
 
 FinishCard finishCard(const RideSummary &result, const FinishInputs &in);
 // The trainer release line: its kind ("releasing", "acknowledged", "unconfirmed") and text.
 QString releaseKind(const ReleaseState &state);
 QString releaseText(const ReleaseState &state);
+// The line's check mark or warning: once the release has its answer (or none came).
+bool releaseSymbol(const ReleaseState &state);
 // The finished ride reached its route's end, counted from its starting offset.
 bool routeComplete(const Ride &ride);
 
@@ -66,6 +71,8 @@ class FinishScreen : public QObject
     Q_PROPERTY(QString releaseText READ releaseLine NOTIFY changed)
     Q_PROPERTY(QString outcome READ outcome NOTIFY changed)
     Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY changed)
+    Q_PROPERTY(bool showsReleaseSymbol READ showsReleaseSymbol NOTIFY changed)
+    Q_PROPERTY(bool showsOutcomeNote READ showsOutcomeNote NOTIFY changed)
     Q_PROPERTY(bool ftpButton READ ftpButton NOTIFY changed)
     Q_PROPERTY(QString ftpButtonText READ ftpButtonText NOTIFY changed)
     Q_PROPERTY(bool ftpButtonEnabled READ ftpButtonEnabled NOTIFY changed)
@@ -94,6 +101,8 @@ public:
     QString releaseLine() const;
     QString outcome() const;
     QString outcomeText() const { return card().outcomeText; }
+    bool showsReleaseSymbol() const;
+    bool showsOutcomeNote() const { return card().outcomeNote(); }
     bool ftpButton() const { return card().ftpButton; }
     QString ftpButtonText() const { return card().ftpButtonText; }
     bool ftpButtonEnabled() const { return card().ftpButtonEnabled; }

@@ -103,7 +103,7 @@ Item {
             spacing: 6
             BusyIndicator { visible: screen.finish.release === "releasing"; running: visible; width: 18; height: 18 }
             Ui.Symbol {
-                visible: screen.finish.release === "acknowledged" || screen.finish.release === "unconfirmed"
+                visible: screen.finish.showsReleaseSymbol
                 name: screen.finish.release === "acknowledged" ? "checkmark.circle.fill" : "exclamationmark.triangle"
                 size: 14
                 color: screen.finish.release === "acknowledged" ? Ui.Palette.mint : Ui.Palette.gold
@@ -120,7 +120,7 @@ Item {
 
         Ui.PlainText {
             objectName: "finishOutcome"
-            visible: screen.finish.outcome === "demo" || screen.finish.outcome === "noEstimate"
+            visible: screen.finish.showsOutcomeNote
             Layout.alignment: Qt.AlignHCenter
             text: screen.finish.outcomeText
             color: Ui.Palette.muted

@@ -39,30 +39,34 @@ ColumnLayout {
         model: column.setup.sourceCards
         delegate: Ui.SelectableCard {
             id: card
-            required property var modelData
-            objectName: "source " + modelData.source
-            selected: modelData.chosen
+            required property string source
+            required property string title
+            required property string symbol
+            required property string subtitle
+            required property bool chosen
+            objectName: "source " + card.source
+            selected: card.chosen
             Layout.fillWidth: true
             Layout.preferredHeight: 62
             Accessible.role: Accessible.Button
-            Accessible.name: modelData.title
+            Accessible.name: card.title
             RowLayout {
                 anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
                 spacing: 11
                 Ui.Symbol {
-                    name: card.modelData.symbol
+                    name: card.symbol
                     size: 18
                     font.bold: true
-                    color: card.modelData.chosen ? Ui.Palette.accent : Ui.Palette.muted
+                    color: card.chosen ? Ui.Palette.accent : Ui.Palette.muted
                     Layout.preferredWidth: 24
                 }
                 Column {
                     spacing: 3
                     Layout.fillWidth: true
-                    Ui.PlainText { text: card.modelData.title; font.pixelSize: 15; font.bold: true }
+                    Ui.PlainText { text: card.title; font.pixelSize: 15; font.bold: true }
                     Ui.PlainText {
                         objectName: "subtitle"
-                        text: card.modelData.subtitle
+                        text: card.subtitle
                         width: parent.width
                         elide: Text.ElideRight
                         font.pixelSize: 12
@@ -70,13 +74,13 @@ ColumnLayout {
                     }
                 }
                 Ui.Symbol {
-                    visible: card.modelData.chosen
+                    visible: card.chosen
                     name: "checkmark.circle.fill"
                     size: 18
                     color: Ui.Palette.accent
                 }
             }
-            MouseArea { anchors.fill: parent; onClicked: column.setup.source = card.modelData.source }
+            MouseArea { anchors.fill: parent; onClicked: column.setup.source = card.source }
         }
     }
 

@@ -6,8 +6,10 @@ namespace pm::screens {
 
 PowerBreakdown::PowerBreakdown(SheetSession *session, QObject *parent) : QObject(parent), m_session(session)
 {
+    connect(this, &PowerBreakdown::changed, this, &PowerBreakdown::updateRows);
     if (session)
         connect(session, &SheetSession::changed, this, &PowerBreakdown::changed);
+    updateRows();
 }
 
 Breakdown PowerBreakdown::breakdown() const
@@ -15,15 +17,13 @@ Breakdown PowerBreakdown::breakdown() const
     return m_session ? speedBreakdown(m_session->ride()) : Breakdown{};
 }
 
-QVariantList PowerBreakdown::rows() const
+void PowerBreakdown::updateRows()
 {
-    QVariantList out;
-    for (const BreakdownRow &row : breakdown().rows) {
-        out.append(QVariantMap{{QStringLiteral("label"), row.label},
-                               {QStringLiteral("text"), row.text},
-                               {QStringLiteral("mint"), row.mint}});
-    }
-    return out;
+    QList<QVariantMap> rows;
+    for (const BreakdownRow &row : breakdown().rows)
+        rows << QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("text"), row.text},
+                            {QStringLiteral("mint"), row.mint}};
+    m_rows.setRows(rows);
 }
 
 } // namespace pm::screens

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "screens/SheetSession.h"
 #include "screens/SpeedBreakdown.h"
 
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::screens {
@@ -17,7 +17,8 @@ class PowerBreakdown : public QObject
     QML_UNCREATABLE("made by the host with its session")
     Q_PROPERTY(QString speed READ speed NOTIFY changed)
     Q_PROPERTY(QString constants READ constants NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The breakdown's rows by place: label, text, mint.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString assistance READ assistance NOTIFY changed)
     Q_PROPERTY(bool assistanceGold READ assistanceGold NOTIFY changed)
     Q_PROPERTY(QString physics READ physics NOTIFY changed)
@@ -28,7 +29,7 @@ public:
     Breakdown breakdown() const;
     QString speed() const { return breakdown().speed; }
     QString constants() const { return breakdown().constants; }
-    QVariantList rows() const;
+    RowListModel *rows() { return &m_rows; }
     QString assistance() const { return breakdown().assistance; }
     bool assistanceGold() const { return breakdown().assistanceGold; }
     QString physics() const { return breakdown().physics; }
@@ -38,7 +39,10 @@ signals:
     void changed();
 
 private:
+    void updateRows();
+
     QPointer<SheetSession> m_session;
+    RowListModel m_rows{{"label", "text", "mint"}};
 };
 
 } // namespace pm::screens

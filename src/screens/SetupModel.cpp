@@ -84,7 +84,7 @@ SetupModel::SetupModel(SetupSession *session, QObject *game, QObject *parent)
     : QObject(parent), m_session(session), m_game(game), m_workouts(this)
 {
     m_workouts.update(offeredWorkouts(), m_session->selected().id);
-    m_sourceCards = makeSourceCards();
+    m_sourceCards.setRows(makeSourceCards());
     m_testBlocks = makeTestBlocks();
     updateBuilder();
 }
@@ -103,10 +103,7 @@ void SetupModel::refresh()
 
 void SetupModel::updateLists()
 {
-    if (QVariantList cards = makeSourceCards(); cards != m_sourceCards) {
-        m_sourceCards = cards;
-        emit sourceCardsChanged();
-    }
+    m_sourceCards.setRows(makeSourceCards());
     if (QVariantList blocks = makeTestBlocks(); blocks != m_testBlocks) {
         m_testBlocks = blocks;
         emit testBlocksChanged();
@@ -366,7 +363,7 @@ void SetupModel::setSourceText(const QString &source)
         m_session->setSource(*input);
 }
 
-QVariantList SetupModel::makeSourceCards() const
+QList<QVariantMap> SetupModel::makeSourceCards() const
 {
     const auto card = [&](RideInput input, const char *symbol, const QString &subtitle) {
         return QVariantMap{{QStringLiteral("source"), rawValue(input)},

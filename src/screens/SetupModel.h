@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "ride/Workout.h"
 #include "screens/Builder.h"
 #include "screens/SetupSession.h"
@@ -95,7 +96,7 @@ class SetupModel : public QObject
     Q_PROPERTY(QVariantList testBlocks READ testBlocks NOTIFY testBlocksChanged)
     // Right column.
     Q_PROPERTY(QString source READ sourceText WRITE setSourceText NOTIFY changed)
-    Q_PROPERTY(QVariantList sourceCards READ sourceCards NOTIFY sourceCardsChanged)
+    Q_PROPERTY(QAbstractItemModel *sourceCards READ sourceCards CONSTANT)
     Q_PROPERTY(bool bluetooth READ bluetooth NOTIFY changed)
     Q_PROPERTY(bool showRouteNote READ showRouteNote NOTIFY changed)
     Q_PROPERTY(QString controlHeading READ controlHeading NOTIFY changed)
@@ -184,8 +185,8 @@ public:
 
     QString sourceText() const;
     void setSourceText(const QString &source);
-    // The two source cards: {source, title, symbol, subtitle, chosen}.
-    QVariantList sourceCards() const { return m_sourceCards; }
+    // The two source cards, by source: source, title, symbol, subtitle, chosen.
+    RowListModel *sourceCards() { return &m_sourceCards; }
     bool bluetooth() const;
     bool showRouteNote() const;
     QString controlHeading() const;
@@ -214,21 +215,20 @@ public:
 signals:
     void changed();
     void builderChanged();
-    void sourceCardsChanged();
     void testBlocksChanged();
 
 private:
     void updateBuilder();
     // The lists QML repeats are replaced only when their content changed.
     void updateLists();
-    QVariantList makeSourceCards() const;
+    QList<QVariantMap> makeSourceCards() const;
     QVariantList makeTestBlocks() const;
 
     SetupSession *m_session;
     QObject *m_game;
     WorkoutRows m_workouts;
     QPointer<Builder> m_builder;
-    QVariantList m_sourceCards;
+    RowListModel m_sourceCards{{"source", "title", "symbol", "subtitle", "chosen"}, "source"};
     QVariantList m_testBlocks;
 };
 

@@ -26,15 +26,18 @@ Item {
         Repeater {
             model: card.breakdown.rows
             RowLayout {
-                required property var modelData
+                id: breakdownRow
+                required property string label
+                required property string text
+                required property bool mint
                 required property int index
                 Layout.fillWidth: true
-                Ui.PlainText { text: modelData.label }
+                Ui.PlainText { text: breakdownRow.label }
                 Item { Layout.fillWidth: true }
                 Ui.PlainText {
-                    objectName: "breakdownValue" + index
-                    text: modelData.text
-                    color: modelData.mint ? Ui.Palette.mint : "white"
+                    objectName: "breakdownValue" + breakdownRow.index
+                    text: breakdownRow.text
+                    color: breakdownRow.mint ? Ui.Palette.mint : "white"
                     font.bold: true
                 }
             }

@@ -23,6 +23,8 @@ QString firstUpper(QString text)
 SpeedSetup::SpeedSetup(SheetSession *session, QObject *parent) : QObject(parent), m_session(session)
 {
     m_draft = SpeedDraft::of(rider().speedSettings);
+    connect(this, &SpeedSetup::changed, this, &SpeedSetup::updateGrades);
+    updateGrades();
 }
 
 Rider SpeedSetup::rider() const
@@ -148,22 +150,21 @@ QString SpeedSetup::wattsText() const
     return QString::number(w) + QStringLiteral(" W");
 }
 
-QVariantList SpeedSetup::grades() const
+void SpeedSetup::updateGrades()
 {
-    QVariantList out;
-    if (hasProblem())
-        return out;
-    // The system cyan, then the palette's mint, accent and rose.
-    const QColor colors[] = {QColor::fromRgbF(0.196f, 0.678f, 0.902f), ui::Palette::mint(), ui::Palette::accent(),
-                             ui::Palette::rose()};
-    int i = 0;
-    for (const PreviewGrade &g : previewGrades(speedPreviewModel(rider(), m_draft), m_watts)) {
-        out.append(QVariantMap{{QStringLiteral("label"), g.label},
+    QList<QVariantMap> out;
+    if (!hasProblem()) {
+        // The system cyan, then the palette's mint, accent and rose.
+        const QColor colors[] = {QColor::fromRgbF(0.196f, 0.678f, 0.902f), ui::Palette::mint(), ui::Palette::accent(),
+                                 ui::Palette::rose()};
+        int i = 0;
+        for (const PreviewGrade &g : previewGrades(speedPreviewModel(rider(), m_draft), m_watts))
+            out << QVariantMap{{QStringLiteral("label"), g.label},
                                {QStringLiteral("speed"), g.speedText},
                                {QStringLiteral("fraction"), g.fraction},
-                               {QStringLiteral("color"), colors[i++ % 4]}});
+                               {QStringLiteral("color"), colors[i++ % 4]}};
     }
-    return out;
+    m_grades.setRows(out);
 }
 
 QString SpeedSetup::total() const

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "screens/SheetSession.h"
 #include "screens/SpeedDraft.h"
 
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::screens {
@@ -34,7 +34,8 @@ class SpeedSetup : public QObject
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(double watts READ watts WRITE setWatts NOTIFY changed)
     Q_PROPERTY(QString wattsText READ wattsText NOTIFY changed)
-    Q_PROPERTY(QVariantList grades READ grades NOTIFY changed)
+    // The preview's grades, by label: label, speed, fraction, color; none while a field is wrong.
+    Q_PROPERTY(QAbstractItemModel *grades READ grades CONSTANT)
     Q_PROPERTY(QString total READ total NOTIFY changed)
     Q_PROPERTY(QString powerNote READ powerNoteText NOTIFY changed)
 
@@ -67,7 +68,7 @@ public:
     double watts() const { return m_watts; }
     void setWatts(double watts);
     QString wattsText() const;
-    QVariantList grades() const;
+    RowListModel *grades() { return &m_grades; }
     QString total() const;
     QString powerNoteText() const;
 
@@ -80,9 +81,12 @@ signals:
 private:
     Rider rider() const;
     SpeedModel estimate() const;
+    void updateGrades();
+
     QPointer<SheetSession> m_session;
     SpeedDraft m_draft;
     double m_watts = 200;
+    RowListModel m_grades{{"label", "speed", "fraction", "color"}, "label"};
 };
 
 } // namespace pm::screens

@@ -196,11 +196,15 @@ Item {
                     Repeater {
                         model: screen.speed.grades
                         RowLayout {
-                            required property var modelData
+                            id: grade
+                            required property string label
+                            required property string speed
+                            required property real fraction
+                            required property color color
                             required property int index
                             Layout.fillWidth: true
                             spacing: 8
-                            Ui.PlainText { text: modelData.label; Layout.preferredWidth: 42 }
+                            Ui.PlainText { text: grade.label; Layout.preferredWidth: 42 }
                             Rectangle {
                                 id: track
                                 Layout.fillWidth: true
@@ -210,13 +214,13 @@ Item {
                                 Rectangle {
                                     height: parent.height
                                     radius: 4
-                                    width: track.width * modelData.fraction
-                                    color: modelData.color
+                                    width: track.width * grade.fraction
+                                    color: grade.color
                                 }
                             }
                             Ui.PlainText {
-                                objectName: "gradeSpeed" + index
-                                text: modelData.speed
+                                objectName: "gradeSpeed" + grade.index
+                                text: grade.speed
                                 horizontalAlignment: Text.AlignRight
                                 Layout.preferredWidth: 83
                             }

@@ -19,6 +19,8 @@ Ui.SelectableCard {
     required property bool incoming
     required property bool outgoing
     required property string help
+    required property bool isFriend
+    required property bool joinable
 
     objectName: "friend " + username
     height: 52
@@ -110,7 +112,7 @@ Ui.SelectableCard {
         }
         Ui.Press {
             objectName: "join " + row.username
-            visible: !row.incoming && !row.outgoing && row.live
+            visible: row.joinable
             accent: true
             small: true
             text: SocialUiText.join
@@ -118,7 +120,7 @@ Ui.SelectableCard {
         }
         Item {
             objectName: "options " + row.username
-            visible: !row.incoming && !row.outgoing
+            visible: row.isFriend
             implicitWidth: 25
             implicitHeight: 30
             Accessible.name: SocialUiText.friendOptions + row.username

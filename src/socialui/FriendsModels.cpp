@@ -6,89 +6,61 @@
 
 namespace pm {
 
+FriendsListModel::FriendsListModel(QObject *parent)
+    : RowListModel({"username", "title", "subtitle", "subtitleColor", "tint", "avatar", "live", "incoming", "outgoing",
+                    "help", "isFriend", "joinable"},
+                   "username", parent)
+{
+}
+
 void FriendsListModel::setEntries(const QList<OnlineFriend> &friends, const RouteList &tracks)
 {
-    beginResetModel();
-    m_rows = friends::ranked(friends);
-    m_tracks = tracks;
-    endResetModel();
-}
-
-int FriendsListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant FriendsListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const OnlineFriend &f = m_rows.at(index.row());
-    switch (role) {
-    case UsernameRole: return f.username;
-    case TitleRole: return friends::rowTitle(f);
-    case SubtitleRole: return friends::rowSubtitle(f, m_tracks).text;
-    case SubtitleColorRole: return friends::tintColor(friends::rowSubtitle(f, m_tracks).tint);
-    case TintRole: return friends::tintColor(friends::friendTint(f));
-    case AvatarRole: return friends::avatarLetter(f.name);
-    case LiveRole: return f.live;
-    case IncomingRole: return f.status == QStringLiteral("incoming");
-    case OutgoingRole: return f.status == QStringLiteral("outgoing");
-    case HelpRole: return f.name + QStringLiteral(" · @") + f.username;
-    default: return {};
+    QList<QVariantMap> rows;
+    for (const OnlineFriend &f : friends::ranked(friends)) {
+        const bool incoming = f.status == QStringLiteral("incoming"), outgoing = f.status == QStringLiteral("outgoing");
+        const auto subtitle = friends::rowSubtitle(f, tracks);
+        rows << QVariantMap{{QStringLiteral("username"), f.username},
+                            {QStringLiteral("title"), friends::rowTitle(f)},
+                            {QStringLiteral("subtitle"), subtitle.text},
+                            {QStringLiteral("subtitleColor"), friends::tintColor(subtitle.tint)},
+                            {QStringLiteral("tint"), friends::tintColor(friends::friendTint(f))},
+                            {QStringLiteral("avatar"), friends::avatarLetter(f.name)},
+                            {QStringLiteral("live"), f.live},
+                            {QStringLiteral("incoming"), incoming},
+                            {QStringLiteral("outgoing"), outgoing},
+                            {QStringLiteral("help"), f.name + QStringLiteral(" · @") + f.username},
+                            {QStringLiteral("isFriend"), !incoming && !outgoing},
+                            {QStringLiteral("joinable"), !incoming && !outgoing && f.live}};
     }
+    setRows(rows);
 }
 
-QHash<int, QByteArray> FriendsListModel::roleNames() const
+RideCalendarModel::RideCalendarModel(QObject *parent)
+    : RowListModel({"rideId", "title", "month", "day", "time", "host", "course", "courseSymbol", "courseTint", "status",
+                    "statusColor"},
+                   "rideId", parent)
 {
-    return {{UsernameRole, "username"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"},
-            {SubtitleColorRole, "subtitleColor"}, {TintRole, "tint"}, {AvatarRole, "avatar"}, {LiveRole, "live"},
-            {IncomingRole, "incoming"}, {OutgoingRole, "outgoing"}, {HelpRole, "help"}};
 }
 
 void RideCalendarModel::setRides(const QList<ScheduledRide> &rides, const RouteList &tracks, double now)
 {
-    beginResetModel();
-    m_rows = rides;
-    m_tracks = tracks;
-    m_now = now;
-    endResetModel();
-}
-
-int RideCalendarModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant RideCalendarModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const ScheduledRide &r = m_rows.at(index.row());
-    switch (role) {
-    case RideIdRole: return r.id;
-    case TitleRole: return r.title;
-    case MonthRole: return plannertimes::monthAbbreviation(r.startsAt);
-    case DayRole: return plannertimes::dayOfMonth(r.startsAt);
-    case TimeRole: return plannertimes::timeOfDay(r.startsAt);
-    case HostRole: return QStringLiteral("@") + r.host;
-    case CourseRole: return friends::courseLabel(r, m_tracks);
-    case CourseSymbolRole: return friends::courseSymbol(r.world);
-    case CourseTintRole: {
-        const auto tint = friends::courseTint(r.world, m_tracks);
-        return tint ? friends::rgbColor(*tint) : ui::Palette::mint();
+    QList<QVariantMap> rows;
+    for (const ScheduledRide &r : rides) {
+        const auto tint = friends::courseTint(r.world, tracks);
+        const auto status = friends::rideStatus(r, now);
+        rows << QVariantMap{{QStringLiteral("rideId"), r.id},
+                            {QStringLiteral("title"), r.title},
+                            {QStringLiteral("month"), plannertimes::monthAbbreviation(r.startsAt)},
+                            {QStringLiteral("day"), plannertimes::dayOfMonth(r.startsAt)},
+                            {QStringLiteral("time"), plannertimes::timeOfDay(r.startsAt)},
+                            {QStringLiteral("host"), QStringLiteral("@") + r.host},
+                            {QStringLiteral("course"), friends::courseLabel(r, tracks)},
+                            {QStringLiteral("courseSymbol"), friends::courseSymbol(r.world)},
+                            {QStringLiteral("courseTint"), tint ? friends::rgbColor(*tint) : ui::Palette::mint()},
+                            {QStringLiteral("status"), status.label},
+                            {QStringLiteral("statusColor"), friends::tintColor(status.tint)}};
     }
-    case StatusRole: return friends::rideStatus(r, m_now).label;
-    case StatusColorRole: return friends::tintColor(friends::rideStatus(r, m_now).tint);
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> RideCalendarModel::roleNames() const
-{
-    return {{RideIdRole, "rideId"}, {TitleRole, "title"}, {MonthRole, "month"}, {DayRole, "day"},
-            {TimeRole, "time"}, {HostRole, "host"}, {CourseRole, "course"}, {CourseSymbolRole, "courseSymbol"},
-            {CourseTintRole, "courseTint"}, {StatusRole, "status"}, {StatusColorRole, "statusColor"}};
+    setRows(rows);
 }
 
 } // namespace pm

@@ -1,60 +1,34 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
 
-#include <QAbstractListModel>
-#include <QtQml/qqmlregistration.h>
-
 namespace pm {
 
-// The friends list's rows: the entries of the social data in rank order.
-class FriendsListModel : public QAbstractListModel
+// The friends list's rows: the entries of the social data in rank order, by username. Roles:
+// username, title, subtitle, subtitleColor, tint, avatar, live, incoming, outgoing, help, and
+// isFriend (neither request) and joinable (a friend riding now).
+class FriendsListModel : public RowListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the friends pane")
 
 public:
-    enum Role {
-        UsernameRole = Qt::UserRole + 1, TitleRole, SubtitleRole, SubtitleColorRole, TintRole, AvatarRole,
-        LiveRole, IncomingRole, OutgoingRole, HelpRole
-    };
-    using QAbstractListModel::QAbstractListModel;
+    explicit FriendsListModel(QObject *parent = nullptr);
 
     void setEntries(const QList<OnlineFriend> &friends, const RouteList &tracks);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<OnlineFriend> m_rows;
-    RouteList m_tracks;
 };
 
-// The ride calendar's rows: the scheduled rides in the server's order.
-class RideCalendarModel : public QAbstractListModel
+// The ride calendar's rows: the scheduled rides in the server's order, by rideId. Roles: rideId,
+// title, month, day, time, host, course, courseSymbol, courseTint, status, statusColor.
+class RideCalendarModel : public RowListModel
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the friends pane")
 
 public:
-    enum Role {
-        RideIdRole = Qt::UserRole + 1, TitleRole, MonthRole, DayRole, TimeRole, HostRole, CourseRole,
-        CourseSymbolRole, CourseTintRole, StatusRole, StatusColorRole
-    };
-    using QAbstractListModel::QAbstractListModel;
+    explicit RideCalendarModel(QObject *parent = nullptr);
 
     void setRides(const QList<ScheduledRide> &rides, const RouteList &tracks, double now);
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<ScheduledRide> m_rows;
-    RouteList m_tracks;
-    double m_now = 0;
 };
 
 } // namespace pm

@@ -33,11 +33,15 @@ class FriendsPane : public QObject
     Q_PROPERTY(pm::Multiplayer *online READ online CONSTANT)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(Content content READ content NOTIFY changed)
+    // The sign-in layout (signed out or a guest) in place of the pages.
+    Q_PROPERTY(bool showsSignIn READ showsSignIn NOTIFY changed)
+    // The server address can change: signed out and not connecting.
+    Q_PROPERTY(bool serverEditable READ serverEditable NOTIFY changed)
     Q_PROPERTY(Page page READ page NOTIFY changed)
     Q_PROPERTY(QString username READ username NOTIFY changed)
-    Q_PROPERTY(pm::FriendsListModel *friends READ friendsModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *friends READ friendsModel CONSTANT)
     Q_PROPERTY(bool noFriends READ noFriends NOTIFY changed)
-    Q_PROPERTY(pm::RideCalendarModel *calendar READ calendarModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *calendar READ calendarModel CONSTANT)
     Q_PROPERTY(bool noRides READ noRides NOTIFY changed)
     Q_PROPERTY(QString handle READ handle WRITE setHandle NOTIFY changed)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
@@ -65,6 +69,9 @@ public:
     bool active() const { return m_active; }
     void setActive(bool on);
     Content content() const;
+    static bool showsSignIn(Content content) { return content == Content::signIn || content == Content::guest; }
+    bool showsSignIn() const { return showsSignIn(content()); }
+    bool serverEditable() const { return m_online && !m_online->connecting() && !m_online->signedIn(); }
     Page page() const;
     SocialPage socialPage() const { return m_page; }
     QString username() const;

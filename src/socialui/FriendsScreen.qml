@@ -24,7 +24,7 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 18
-        visible: pane.content === FriendsPane.Content.signIn || pane.content === FriendsPane.Content.guest
+        visible: pane.showsSignIn
 
         ColumnLayout {
             Layout.preferredWidth: 354
@@ -69,7 +69,7 @@ Item {
                 Layout.fillWidth: true
                 placeholderText: SocialUiText.serverPlaceholder
                 text: screen.online.address
-                enabled: !screen.online.connecting && !screen.online.signedIn
+                enabled: screen.pane.serverEditable
                 onTextEdited: screen.online.address = text
             }
         }
@@ -122,7 +122,7 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
-        visible: !(pane.content === FriendsPane.Content.signIn || pane.content === FriendsPane.Content.guest)
+        visible: !pane.showsSignIn
 
         Loader {
             Layout.fillWidth: true

@@ -52,13 +52,13 @@ Ui.PanelCard {
             color: Ui.Palette.muted
         }
         RowLayout {
-            visible: card.hud.hasState && card.hud.cheer !== ""
+            visible: card.hud.showsCheer
             spacing: 5
             Ui.Symbol { name: "hands.clap.fill"; size: 13; color: Ui.Palette.accent }
             Ui.PlainText { text: card.hud.cheer; font.pixelSize: 13; font.bold: true; color: Ui.Palette.accent; elide: Text.ElideRight }
         }
         RowLayout {
-            visible: card.hud.hasState && card.hud.cheer === "" && card.hud.route
+            visible: card.hud.showsRouteRow
             spacing: 5
             Layout.fillWidth: true
             Ui.Symbol { name: "flag.checkered"; size: 12; color: Ui.Palette.muted }
@@ -79,7 +79,7 @@ Ui.PanelCard {
             }
         }
         ColumnLayout {
-            visible: card.hud.hasState && card.hud.cheer === "" && !card.hud.route
+            visible: card.hud.showsSprintBlock
             spacing: 4
             Layout.fillWidth: true
             RowLayout {
@@ -117,14 +117,14 @@ Ui.PanelCard {
             }
         }
         Rectangle {
-            visible: card.hud.hasState && riders.count > 0
+            visible: card.hud.showsRiders
             Layout.fillWidth: true
             implicitHeight: 1
             color: Ui.Palette.line
         }
         Repeater {
             id: riders
-            model: card.hud.hasState ? card.hud : null
+            model: card.hud.riders
             delegate: RowLayout {
                 id: rider
                 required property string riderId

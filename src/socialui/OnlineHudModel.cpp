@@ -10,24 +10,20 @@ namespace pm {
 void OnlineHudModel::update(const OnlineHudInput &input)
 {
     m_in = input;
-    QList<OnlineRider> rows = m_in.state ? onlinehud::nearby(m_in.riders, position(), m_in.world) : QList<OnlineRider>();
-    // The card is fed every frame: the rows are rebuilt only when other riders take them, so a
-    // row's cheer button outlives the updates of its figures.
-    const auto sameRiders = [&] {
-        return rows.size() == m_rows.size()
-            && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const OnlineRider &a, const OnlineRider &b) {
-                   return a.id == b.id;
-               });
-    };
-    if (sameRiders()) {
-        m_rows = std::move(rows);
-        if (!m_rows.isEmpty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
-    } else {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
+    // The card is fed every frame: rows keep their place by rider, so a row's cheer button
+    // outlives the updates of its figures and a rider who passes another moves.
+    QList<QVariantMap> rows;
+    if (m_in.state) {
+        for (const OnlineRider &r : onlinehud::nearby(m_in.riders, position(), m_in.world))
+            rows << QVariantMap{{QStringLiteral("riderId"), r.id},
+                                {QStringLiteral("name"), r.name},
+                                {QStringLiteral("shirt"), onlinehud::shirtColor(r.green, r.color)},
+                                {QStringLiteral("demo"), r.demo},
+                                {QStringLiteral("watts"), onlinehud::wattsText(r.watts)},
+                                {QStringLiteral("gap"), onlinehud::gapText(onlinehud::gap(r.distance, position(), m_in.world))},
+                                {QStringLiteral("cheerLabel"), socialuitext::cheer + r.name}};
     }
+    m_riders.setRows(rows);
     emit changed();
 }
 
@@ -94,34 +90,6 @@ bool OnlineHudModel::inGate() const
 QString OnlineHudModel::last() const
 {
     return m_in.state ? onlinehud::lastText(m_in.state->last) : QString();
-}
-
-int OnlineHudModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant OnlineHudModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const OnlineRider &r = m_rows.at(index.row());
-    switch (role) {
-    case RiderIdRole: return r.id;
-    case NameRole: return r.name;
-    case ShirtRole: return onlinehud::shirtColor(r.green, r.color);
-    case DemoRole: return r.demo;
-    case WattsRole: return onlinehud::wattsText(r.watts);
-    case GapRole: return onlinehud::gapText(onlinehud::gap(r.distance, position(), m_in.world));
-    case CheerLabelRole: return socialuitext::cheer + r.name;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> OnlineHudModel::roleNames() const
-{
-    return {{RiderIdRole, "riderId"}, {NameRole, "name"}, {ShirtRole, "shirt"}, {DemoRole, "demo"},
-            {WattsRole, "watts"}, {GapRole, "gap"}, {CheerLabelRole, "cheerLabel"}};
 }
 
 } // namespace pm

@@ -3,7 +3,8 @@
 #include "online/OnlineEvent.h"
 #include "ride/RideWorld.h"
 
-#include <QAbstractListModel>
+#include "base/RowListModel.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -35,7 +36,7 @@ struct OnlineHudInput
 };
 
 // The group card's rows and texts over the room state; the three nearest riders as rows.
-class OnlineHudModel : public QAbstractListModel
+class OnlineHudModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,10 +58,15 @@ class OnlineHudModel : public QAbstractListModel
     Q_PROPERTY(QString sprint READ sprint NOTIFY changed)
     Q_PROPERTY(bool inGate READ inGate NOTIFY changed)
     Q_PROPERTY(QString last READ last NOTIFY changed)
+    Q_PROPERTY(bool showsCheer READ showsCheer NOTIFY changed)
+    Q_PROPERTY(bool showsRouteRow READ showsRouteRow NOTIFY changed)
+    Q_PROPERTY(bool showsSprintBlock READ showsSprintBlock NOTIFY changed)
+    Q_PROPERTY(bool showsRiders READ showsRiders NOTIFY changed)
+    // The three nearest riders, by riderId: name, shirt, demo, watts, gap, cheerLabel.
+    Q_PROPERTY(QAbstractItemModel *riders READ riders CONSTANT)
 
 public:
-    enum Role { RiderIdRole = Qt::UserRole + 1, NameRole, ShirtRole, DemoRole, WattsRole, GapRole, CheerLabelRole };
-    using QAbstractListModel::QAbstractListModel;
+    using QObject::QObject;
 
     void update(const OnlineHudInput &input);
 
@@ -81,10 +87,13 @@ public:
     QString sprint() const;
     bool inGate() const;
     QString last() const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    // Under the header, once the room state came: the cheer line, else the route row on a GPX
+    // route or the sprint block on a built-in world; the riders below a divider.
+    bool showsCheer() const { return hasState() && !cheer().isEmpty(); }
+    bool showsRouteRow() const { return hasState() && cheer().isEmpty() && route(); }
+    bool showsSprintBlock() const { return hasState() && cheer().isEmpty() && !route(); }
+    bool showsRiders() const { return hasState() && m_riders.count() > 0; }
+    RowListModel *riders() { return &m_riders; }
 
 signals:
     void changed();
@@ -98,7 +107,7 @@ private:
     double position() const;
 
     OnlineHudInput m_in;
-    QList<OnlineRider> m_rows;
+    RowListModel m_riders{{"riderId", "name", "shirt", "demo", "watts", "gap", "cheerLabel"}, "riderId"};
 };
 
 } // namespace pm

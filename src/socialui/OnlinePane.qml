@@ -43,7 +43,10 @@ Item {
                 Repeater {
                     model: rules.features
                     delegate: RowLayout {
-                        required property var modelData
+                        id: feature
+                        required property string symbol
+                        required property string title
+                        required property string text
                         spacing: 11
                         Layout.fillWidth: true
                         Rectangle {
@@ -52,14 +55,14 @@ Item {
                             implicitHeight: 31
                             radius: 9
                             color: Ui.Palette.tint(Ui.Palette.mint, 0.1)
-                            Ui.Symbol { anchors.centerIn: parent; name: modelData.symbol; size: 15; color: Ui.Palette.mint }
+                            Ui.Symbol { anchors.centerIn: parent; name: feature.symbol; size: 15; color: Ui.Palette.mint }
                         }
                         ColumnLayout {
                             spacing: 3
                             Layout.fillWidth: true
-                            Ui.PlainText { text: modelData.title; font.bold: true }
+                            Ui.PlainText { text: feature.title; font.bold: true }
                             Ui.PlainText {
-                                text: modelData.text
+                                text: feature.text
                                 font.pixelSize: 13
                                 font.weight: Font.Medium
                                 color: Ui.Palette.muted
@@ -134,7 +137,7 @@ Item {
                 }
                 ColumnLayout {
                     spacing: 6
-                    enabled: pane.online.participate && !pane.online.riding
+                    enabled: rules.roomEditable
                     opacity: enabled ? 1 : 0.45
                     Layout.fillWidth: true
                     RowLayout {

@@ -6,7 +6,10 @@
 
 namespace pm {
 
-OnlinePaneModel::OnlinePaneModel(QObject *parent) : QObject(parent) {}
+OnlinePaneModel::OnlinePaneModel(QObject *parent) : QObject(parent)
+{
+    updateFeatures();
+}
 
 void OnlinePaneModel::setOnline(Multiplayer *online)
 {
@@ -19,6 +22,15 @@ void OnlinePaneModel::setOnline(Multiplayer *online)
         connect(online, &Multiplayer::changed, this, &OnlinePaneModel::follow);
     }
     follow();
+}
+
+void OnlinePaneModel::updateFeatures()
+{
+    QList<QVariantMap> rows;
+    for (const auto &row : onlinepane::featureRows(m_world.isRoute()))
+        rows << QVariantMap{{QStringLiteral("symbol"), row.symbol}, {QStringLiteral("title"), row.title},
+                            {QStringLiteral("text"), row.text}};
+    m_features.setRows(rows);
 }
 
 void OnlinePaneModel::follow()
@@ -42,6 +54,7 @@ void OnlinePaneModel::setWorld(const QVariant &value)
     if (!world || *world == m_world)
         return;
     m_world = *world;
+    updateFeatures();
     emit changed();
 }
 
@@ -60,15 +73,6 @@ void OnlinePaneModel::setTest(bool on)
 QColor OnlinePaneModel::worldTint() const
 {
     return friends::rgbColor(m_world.tint());
-}
-
-QVariantList OnlinePaneModel::features() const
-{
-    QVariantList out;
-    for (const auto &row : onlinepane::featureRows(m_world.isRoute()))
-        out.append(QVariantMap{{QStringLiteral("symbol"), row.symbol}, {QStringLiteral("title"), row.title},
-                               {QStringLiteral("text"), row.text}});
-    return out;
 }
 
 bool OnlinePaneModel::canUseDefault() const

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "ride/RideWorld.h"
 #include "social/Multiplayer.h"
+#include "socialui/OnlinePaneRules.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm {
@@ -22,7 +23,8 @@ class OnlinePaneModel : public QObject
     Q_PROPERTY(bool test READ test WRITE setTest NOTIFY changed)
     Q_PROPERTY(QString worldTitle READ worldTitle NOTIFY changed)
     Q_PROPERTY(QColor worldTint READ worldTint NOTIFY changed)
-    Q_PROPERTY(QVariantList features READ features NOTIFY changed)
+    // The signed-out layout's feature rows by place: symbol, title, text.
+    Q_PROPERTY(QAbstractItemModel *features READ features CONSTANT)
     Q_PROPERTY(bool canUseDefault READ canUseDefault NOTIFY changed)
     Q_PROPERTY(QString accountLine READ accountLine NOTIFY changed)
     Q_PROPERTY(QString leaveLabel READ leaveLabel NOTIFY changed)
@@ -30,6 +32,8 @@ class OnlinePaneModel : public QObject
     Q_PROPERTY(bool footerAccent READ footerAccent NOTIFY changed)
     // Riding in a generated private room: the room's caption and field give way to the note.
     Q_PROPERTY(bool inviteOnly READ inviteOnly NOTIFY changed)
+    // The room settings under "Ride online": while taking part and not riding.
+    Q_PROPERTY(bool roomEditable READ roomEditable NOTIFY changed)
     // Told only when it flips: the pane swaps the sign-in sheet and the rankings on it, and the
     // rankings start a request (a change of the session) as they come.
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
@@ -47,7 +51,7 @@ public:
     void setTest(bool on);
     QString worldTitle() const { return m_world.name(); }
     QColor worldTint() const;
-    QVariantList features() const;
+    RowListModel *features() { return &m_features; }
     bool canUseDefault() const;
     QString accountLine() const;
     QString leaveLabel() const;
@@ -55,6 +59,7 @@ public:
     bool footerAccent() const;
     bool inviteOnly() const { return m_online && m_online->riding() && m_online->isPrivateRoom(); }
     bool signedIn() const { return m_signedIn; }
+    bool roomEditable() const { return m_online && onlinepane::roomEditable(m_online->participate(), m_online->riding()); }
 
     // The room field after an edit: upper case when all ASCII.
     Q_INVOKABLE void editRoom(const QString &typed);
@@ -67,12 +72,14 @@ signals:
 
 private:
     void follow();
+    void updateFeatures();
 
     QPointer<Multiplayer> m_online;
     RideWorld m_world;
     bool m_preview = true;
     bool m_test = false;
     bool m_signedIn = false;
+    RowListModel m_features{{"symbol", "title", "text"}};
 };
 
 } // namespace pm

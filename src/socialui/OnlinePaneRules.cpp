@@ -27,6 +27,11 @@ Note footerNote(bool roomValid, bool riding, bool participate, bool preview, boo
     return {socialuitext::offlineNote};
 }
 
+bool roomEditable(bool participate, bool riding)
+{
+    return participate && !riding;
+}
+
 QString roomText(const QString &typed)
 {
     for (const QChar c : typed) {

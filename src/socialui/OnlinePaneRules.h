@@ -24,6 +24,8 @@ std::optional<RideWorld> shownWorld(const QVariant &value);
 
 // The footer note of the signed-in layout: the first matching line.
 Note footerNote(bool roomValid, bool riding, bool participate, bool preview, bool realLife);
+// The room settings can change while taking part and not riding.
+bool roomEditable(bool participate, bool riding);
 // The room field's text after an edit: upper case when every character is ASCII, else as typed.
 QString roomText(const QString &typed);
 

@@ -78,7 +78,7 @@ QList<Cell> statCells(const OnlineStats &stats, bool realLife)
 
 } // namespace rankings
 
-OnlineRankings::OnlineRankings(QObject *parent) : QAbstractListModel(parent) {}
+OnlineRankings::OnlineRankings(QObject *parent) : QObject(parent) {}
 
 void OnlineRankings::setOnline(Multiplayer *online)
 {
@@ -94,7 +94,7 @@ void OnlineRankings::setOnline(Multiplayer *online)
                 refresh();
             if (rankings::entries(shownBoard(), m_online->leaders()) != m_rows)
                 return reload();
-            emit changed();
+            update();
         });
     }
     reload();
@@ -197,16 +197,6 @@ QString OnlineRankings::messageSymbol() const
     return QStringLiteral("flag.checkered");
 }
 
-QVariantList OnlineRankings::cells() const
-{
-    QVariantList out;
-    if (m_online && m_online->stats()) {
-        for (const auto &cell : rankings::statCells(*m_online->stats(), m_world.isRoute()))
-            out.append(QVariantMap{{QStringLiteral("caption"), cell.caption}, {QStringLiteral("value"), cell.value}});
-    }
-    return out;
-}
-
 void OnlineRankings::refresh()
 {
     if (!m_online)
@@ -218,32 +208,26 @@ void OnlineRankings::refresh()
 
 void OnlineRankings::reload()
 {
-    beginResetModel();
-    m_rows = rankings::entries(shownBoard(), m_online ? m_online->leaders() : std::nullopt);
-    endResetModel();
-    emit changed();
+    const rankings::Board board = shownBoard();
+    m_rows = rankings::entries(board, m_online ? m_online->leaders() : std::nullopt);
+    QList<QVariantMap> rows;
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        rows << QVariantMap{{QStringLiteral("rank"), QString::number(i + 1)},
+                            {QStringLiteral("name"), m_rows.at(i).name},
+                            {QStringLiteral("value"), rankings::valueText(board, m_rows.at(i).value)}};
+    m_boardRows.setRows(rows);
+    update();
 }
 
-int OnlineRankings::rowCount(const QModelIndex &parent) const
+void OnlineRankings::update()
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant OnlineRankings::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    switch (role) {
-    case RankRole: return QString::number(index.row() + 1);
-    case NameRole: return m_rows.at(index.row()).name;
-    case ValueRole: return rankings::valueText(shownBoard(), m_rows.at(index.row()).value);
-    default: return {};
+    QList<QVariantMap> cells;
+    if (m_online && m_online->stats()) {
+        for (const auto &cell : rankings::statCells(*m_online->stats(), m_world.isRoute()))
+            cells << QVariantMap{{QStringLiteral("caption"), cell.caption}, {QStringLiteral("value"), cell.value}};
     }
-}
-
-QHash<int, QByteArray> OnlineRankings::roleNames() const
-{
-    return {{RankRole, "rank"}, {NameRole, "name"}, {ValueRole, "value"}};
+    m_cells.setRows(cells);
+    emit changed();
 }
 
 } // namespace pm

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "online/OnlineStats.h"
 #include "ride/RideWorld.h"
 #include "social/Multiplayer.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -42,7 +42,7 @@ QList<Cell> statCells(const OnlineStats &stats, bool realLife);
 // boards of its world once it is complete and again whenever the world changes; a load asked for
 // while another refresh runs follows when that one ends, so the boards shown are always those of
 // the world shown.
-class OnlineRankings : public QAbstractListModel, public QQmlParserStatus
+class OnlineRankings : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -57,12 +57,14 @@ class OnlineRankings : public QAbstractListModel, public QQmlParserStatus
     Q_PROPERTY(bool sprintTitle READ sprintTitle NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(QString messageSymbol READ messageSymbol NOTIFY changed)
-    Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
+    // The board's rows by place: rank ("1", "2", …), name, value.
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
+    // The rider's statistics: caption, value; by caption.
+    Q_PROPERTY(QAbstractItemModel *cells READ cells CONSTANT)
 
 public:
     enum class Content { message, progress, stats, board };
     Q_ENUM(Content)
-    enum Role { RankRole = Qt::UserRole + 1, NameRole, ValueRole };
 
     explicit OnlineRankings(QObject *parent = nullptr);
 
@@ -79,16 +81,13 @@ public:
     bool sprintTitle() const;
     QString message() const;
     QString messageSymbol() const;
-    QVariantList cells() const;
+    RowListModel *rows() { return &m_boardRows; }
+    RowListModel *cells() { return &m_cells; }
 
     Q_INVOKABLE void refresh();
 
     void classBegin() override { m_complete = false; }
     void componentComplete() override;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void changed();
@@ -96,11 +95,14 @@ signals:
 private:
     rankings::Board shownBoard() const;
     void reload();
+    void update();
 
     QPointer<Multiplayer> m_online;
     RideWorld m_world;
     rankings::Board m_board = rankings::Board::sprint;
     QList<OnlineLeaders::Entry> m_rows;
+    RowListModel m_boardRows{{"rank", "name", "value"}};
+    RowListModel m_cells{{"caption", "value"}, "caption"};
     bool m_complete = true; // made from QML: false until all its properties are set
     bool m_pending = false; // a load waits for the running refresh to end
 };

@@ -68,7 +68,7 @@ Ui.SelectableCard {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                model: card.rankings
+                model: card.rankings.rows
                 delegate: Item {
                     id: entry
                     required property int index
@@ -105,15 +105,17 @@ Ui.SelectableCard {
             Repeater {
                 model: card.rankings.cells
                 delegate: Ui.SelectableCard {
-                    required property var modelData
+                    id: cell
+                    required property string caption
+                    required property string value
                     Layout.fillWidth: true
                     implicitHeight: 59
                     Column {
                         anchors.centerIn: parent
                         spacing: 4
-                        SheetCaption { text: modelData.caption; anchors.horizontalCenter: parent.horizontalCenter }
+                        SheetCaption { text: cell.caption; anchors.horizontalCenter: parent.horizontalCenter }
                         Ui.PlainText {
-                            text: modelData.value
+                            text: cell.value
                             font.pixelSize: 18
                             font.bold: true
                             font.family: Ui.Fonts.rounded

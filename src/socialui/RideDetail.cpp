@@ -13,9 +13,12 @@
 namespace pm {
 
 namespace {
-QVariantMap line(const QString &text, const QString &style)
+// Every role present, so a delegate's required properties always get a value.
+QVariantMap line(const QString &text, const QString &style, const QString &key = {})
 {
-    return {{QStringLiteral("text"), text}, {QStringLiteral("style"), style}};
+    return {{QStringLiteral("text"), text},  {QStringLiteral("style"), style},   {QStringLiteral("symbol"), QString()},
+            {QStringLiteral("name"), QString()}, {QStringLiteral("answer"), QString()}, {QStringLiteral("going"), false},
+            {QStringLiteral("key"), key}};
 }
 } // namespace
 
@@ -52,8 +55,10 @@ RideDetail::RideDetail(Multiplayer *online, DetailSession *session, const Target
       m_clock(std::move(clock)), m_previewOnly(previewOnly)
 {
     connect(online, &Multiplayer::changed, this, &RideDetail::changed);
+    connect(this, &RideDetail::changed, this, &RideDetail::updateLists);
     makeImporter();
     m_shownSession = shownSession();
+    updateLists();
 }
 
 void RideDetail::makeImporter()
@@ -147,10 +152,17 @@ bool RideDetail::joinable() const
     return std::get<OnlineFriend>(m_target).live;
 }
 
-QVariantList RideDetail::lines() const
+void RideDetail::updateLists()
+{
+    m_lines.setRows(lineRows());
+    m_guestLines.setRows(guestRows());
+    m_badges.setRows(badgeRows());
+}
+
+QList<QVariantMap> RideDetail::lineRows() const
 {
     using namespace socialuitext;
-    QVariantList out;
+    QList<QVariantMap> out;
     if (const auto *f = std::get_if<OnlineFriend>(&m_target)) {
         QVariantMap heading = line(f->live ? ridingNow : noActiveRide, f->live ? QStringLiteral("heading-mint") : QStringLiteral("heading"));
         heading.insert(QStringLiteral("symbol"), QStringLiteral("bicycle"));
@@ -172,7 +184,7 @@ QVariantList RideDetail::lines() const
     return out;
 }
 
-QVariantList RideDetail::badges() const
+QList<QVariantMap> RideDetail::badgeRows() const
 {
     using namespace socialuitext;
     const auto *ride = std::get_if<ScheduledRide>(&m_target);
@@ -181,7 +193,7 @@ QVariantList RideDetail::badges() const
     const auto badge = [](const QString &text, const QString &symbol) {
         return QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("symbol"), symbol}};
     };
-    QVariantList out;
+    QList<QVariantMap> out;
     if (ride->live)
         out << badge(ridingNow, QStringLiteral("bicycle"));
     else
@@ -191,27 +203,27 @@ QVariantList RideDetail::badges() const
     return out;
 }
 
-QVariantList RideDetail::guestLines() const
+QList<QVariantMap> RideDetail::guestRows() const
 {
     using namespace socialuitext;
-    QVariantList out;
+    QList<QVariantMap> out;
     const auto *ride = std::get_if<ScheduledRide>(&m_target);
     if (!ride)
         return out;
     const qsizetype goingCount = std::count_if(ride->guests.begin(), ride->guests.end(),
                                                [](const RideGuest &g) { return g.rsvp == QStringLiteral("going"); });
-    out << line(QStringLiteral("GUESTS  ·  %1 GOING").arg(goingCount), QStringLiteral("caption"));
+    out << line(QStringLiteral("GUESTS  ·  %1 GOING").arg(goingCount), QStringLiteral("caption"), QStringLiteral("count"));
     if (ride->guests.isEmpty())
-        out << line(noGuests, QStringLiteral("muted"));
+        out << line(noGuests, QStringLiteral("muted"), QStringLiteral("none"));
     for (const RideGuest &g : ride->guests) {
-        QVariantMap guest = line(QStringLiteral("@") + g.username, QStringLiteral("guest"));
+        QVariantMap guest = line(QStringLiteral("@") + g.username, QStringLiteral("guest"), QStringLiteral("@") + g.username);
         guest.insert(QStringLiteral("name"), g.name);
         guest.insert(QStringLiteral("answer"), friends::capitalized(g.rsvp));
         guest.insert(QStringLiteral("going"), g.rsvp == QStringLiteral("going"));
         out << guest;
     }
     if (!joinable())
-        out << line(joinWindowNote, QStringLiteral("muted"));
+        out << line(joinWindowNote, QStringLiteral("muted"), QStringLiteral("note"));
     return out;
 }
 

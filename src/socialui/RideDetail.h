@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "ride/Mode.h"
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -76,9 +76,9 @@ class RideDetail : public QObject
     Q_PROPERTY(QVariant courseWorld READ courseWorld NOTIFY changed)
     Q_PROPERTY(pm::ImportSocialRoute *importer READ importer NOTIFY changed)
     Q_PROPERTY(bool joinable READ joinable NOTIFY changed)
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
-    Q_PROPERTY(QVariantList guestLines READ guestLines NOTIFY changed)
-    Q_PROPERTY(QVariantList badges READ badges NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel *lines READ lines CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *guestLines READ guestLines CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *badges READ badges CONSTANT)
     Q_PROPERTY(QString joinTitle READ joinTitle NOTIFY changed)
     Q_PROPERTY(QString joinSymbol READ joinSymbol NOTIFY changed)
     Q_PROPERTY(bool joining READ joining NOTIFY changed)
@@ -129,14 +129,16 @@ public:
     // The missing-route card's "Import GPX": expects the ride's route (either direction).
     ImportSocialRoute *importer() const { return m_import; }
     bool joinable() const;
-    // The right column's lines above the answer row, and (for a ride) those below its divider:
-    // {text, style} with style "time", "heading", "heading-mint", "headline", "mint", "muted", "caption",
-    // "amber", "guest"; a heading also carries its "symbol", a guest line "name" and "answer".
-    QVariantList lines() const;
-    QVariantList guestLines() const;
-    // A ride's badge row under its heading, each {text, symbol}: "Riding now", "Open" or
+    // The right column's lines above the answer row (by place), and (for a ride) those below its
+    // divider (by key: the count, the note, each guest's username): roles text, style, symbol,
+    // name, answer, going, key. Style is "time", "heading", "heading-mint", "headline", "mint",
+    // "muted", "caption", "amber" or "guest"; a heading also carries its symbol, a guest line its
+    // name, answer and going.
+    RowListModel *lines() { return &m_lines; }
+    RowListModel *guestLines() { return &m_guestLines; }
+    // A ride's badge row under its heading, each text and symbol: "Riding now", "Open" or
     // "Invite only", then "Stay together" for a ride that keeps its riders together.
-    QVariantList badges() const;
+    RowListModel *badges() { return &m_badges; }
     QString joinTitle() const;
     QString joinSymbol() const;
     bool joining() const { return m_joining; }
@@ -200,6 +202,10 @@ signals:
     void leave();
 
 private:
+    QList<QVariantMap> lineRows() const;
+    QList<QVariantMap> guestRows() const;
+    QList<QVariantMap> badgeRows() const;
+    void updateLists();
     std::shared_ptr<const RealTrack> reverseCandidate() const;
     std::optional<RideWorld> course() const;
     void afterPress(std::function<void()> step);
@@ -217,6 +223,8 @@ private:
     std::function<double()> m_clock;
     bool m_previewOnly;
     ImportSocialRoute *m_import = nullptr; // a child
+    RowListModel m_lines{lineRoles()}, m_guestLines{lineRoles(), "key"}, m_badges{{"text", "symbol"}};
+    static QList<QByteArray> lineRoles() { return {"text", "style", "symbol", "name", "answer", "going", "key"}; }
     bool m_joining = false;
     int m_joinToken = 0;
     bool m_changed = false;

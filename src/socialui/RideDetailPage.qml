@@ -19,21 +19,20 @@ ColumnLayout {
     Component.onDestruction: if (page.detail) page.detail.cancelJoin()
 
     component Line: Ui.PlainText {
-        required property var modelData
-        text: modelData.text
+        required property string lineStyle
         Layout.fillWidth: true
-        wrapMode: modelData.style === "guest" ? Text.NoWrap : Text.WordWrap
+        wrapMode: lineStyle === "guest" ? Text.NoWrap : Text.WordWrap
         elide: Text.ElideRight
-        font.pixelSize: modelData.style.startsWith("heading") ? 20 : modelData.style === "headline" || modelData.style === "time" ? 17
-                      : modelData.style === "caption" ? 11 : 13
-        font.family: modelData.style === "time" ? Ui.Fonts.rounded : Ui.Fonts.system
-        font.weight: modelData.style === "caption" ? Font.Black
-                   : modelData.style.startsWith("heading") || ["headline", "time"].includes(modelData.style) ? Font.Bold
-                   : modelData.style === "guest" ? Font.Medium : Font.Normal
-        font.letterSpacing: modelData.style === "caption" ? 1 : 0
-        color: modelData.style === "heading-mint" || modelData.style === "mint" ? Ui.Palette.mint
-             : modelData.style === "amber" ? FriendsTints.amber
-             : modelData.style === "muted" || modelData.style === "caption" ? Ui.Palette.muted : "white"
+        font.pixelSize: lineStyle.startsWith("heading") ? 20 : lineStyle === "headline" || lineStyle === "time" ? 17
+                      : lineStyle === "caption" ? 11 : 13
+        font.family: lineStyle === "time" ? Ui.Fonts.rounded : Ui.Fonts.system
+        font.weight: lineStyle === "caption" ? Font.Black
+                   : lineStyle.startsWith("heading") || ["headline", "time"].includes(lineStyle) ? Font.Bold
+                   : lineStyle === "guest" ? Font.Medium : Font.Normal
+        font.letterSpacing: lineStyle === "caption" ? 1 : 0
+        color: lineStyle === "heading-mint" || lineStyle === "mint" ? Ui.Palette.mint
+             : lineStyle === "amber" ? FriendsTints.amber
+             : lineStyle === "muted" || lineStyle === "caption" ? Ui.Palette.muted : "white"
     }
 
     RowLayout {
@@ -228,38 +227,42 @@ ColumnLayout {
                     // A line, a heading with its symbol before it in the same colour.
                     delegate: RowLayout {
                         id: lineRow
-                        required property var modelData
+                        required property string text
+                        required property string style
+                        required property string symbol
                         spacing: 7
                         Layout.fillWidth: true
                         Ui.Symbol {
-                            objectName: "symbol " + lineRow.modelData.text
-                            visible: !!lineRow.modelData.symbol
-                            name: lineRow.modelData.symbol || ""
+                            objectName: "symbol " + lineRow.text
+                            visible: lineRow.symbol !== ""
+                            name: lineRow.symbol
                             size: lineText.font.pixelSize
                             color: lineText.color
                         }
-                        Line { id: lineText; modelData: lineRow.modelData }
+                        Line { id: lineText; text: lineRow.text; lineStyle: lineRow.style }
                     }
                 }
                 RowLayout {
                     objectName: "badgeRow"
-                    visible: page.detail.badges.length > 0
+                    visible: badgeRepeater.count > 0
                     spacing: 12
                     Repeater {
+                        id: badgeRepeater
                         model: page.detail.badges
                         delegate: Row {
                             id: badge
-                            required property var modelData
-                            objectName: "badge " + modelData.text
+                            required property string text
+                            required property string symbol
+                            objectName: "badge " + badge.text
                             spacing: 5
                             Ui.Symbol {
-                                objectName: "symbol " + badge.modelData.text
-                                name: badge.modelData.symbol
+                                objectName: "symbol " + badge.text
+                                name: badge.symbol
                                 size: 13
                                 color: Ui.Palette.mint
                                 anchors.verticalCenter: parent.verticalCenter
                             }
-                            Ui.PlainText { text: badge.modelData.text; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
+                            Ui.PlainText { text: badge.text; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint }
                         }
                     }
                 }
@@ -298,20 +301,25 @@ ColumnLayout {
                         // and the answer, mint for going.
                         delegate: RowLayout {
                             id: guestLine
-                            required property var modelData
+                            required property string text
+                            required property string style
+                            required property string name
+                            required property string answer
+                            required property bool going
                             width: ListView.view.width
                             Line {
-                                modelData: guestLine.modelData
+                                text: guestLine.text
+                                lineStyle: guestLine.style
                                 HoverHandler { id: guestHover }
-                                ToolTip.visible: guestHover.hovered && guestLine.modelData.style === "guest"
-                                ToolTip.text: guestLine.modelData.name || ""
+                                ToolTip.visible: guestHover.hovered && guestLine.style === "guest"
+                                ToolTip.text: guestLine.name
                             }
                             Ui.PlainText {
-                                visible: guestLine.modelData.style === "guest"
-                                text: guestLine.modelData.answer || ""
+                                visible: guestLine.style === "guest"
+                                text: guestLine.answer
                                 font.pixelSize: 13
                                 font.weight: Font.Medium
-                                color: guestLine.modelData.going ? Ui.Palette.mint : Ui.Palette.muted
+                                color: guestLine.going ? Ui.Palette.mint : Ui.Palette.muted
                             }
                         }
                     }

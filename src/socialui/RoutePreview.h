@@ -39,6 +39,7 @@ class RoutePreview : public QObject
     Q_PROPERTY(QString figures READ figures NOTIFY changed)
     Q_PROPERTY(bool showsMap READ showsMap NOTIFY changed)
     Q_PROPERTY(bool showsPicture READ showsPicture NOTIFY changed)
+    Q_PROPERTY(bool showsThumbnail READ showsThumbnail NOTIFY changed)
     Q_PROPERTY(QString picture READ picture NOTIFY changed)
     // The GPX route for the map (a std::shared_ptr<const RealTrack>); empty for a built-in world.
     Q_PROPERTY(QVariant route READ route NOTIFY changed)
@@ -54,6 +55,7 @@ public:
     PreviewThumbnail thumbnail() const;
     bool showsMap() const { return thumbnail() == PreviewThumbnail::map; }
     bool showsPicture() const { return thumbnail() == PreviewThumbnail::picture; }
+    bool showsThumbnail() const { return thumbnail() != PreviewThumbnail::none; }
     QString picture() const;
     QVariant route() const;
 

@@ -25,7 +25,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: preview.thumbnailHeight
         // A built-in world without a picture shows no thumbnail at all.
-        visible: rules.showsMap || rules.showsPicture
+        visible: rules.showsThumbnail
         layer.enabled: true
         layer.effect: GE.OpacityMask {
             maskSource: Rectangle { width: thumbnail.width; height: thumbnail.height; radius: 12 }

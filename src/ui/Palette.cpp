@@ -20,6 +20,24 @@ QColor Palette::line() { static const QColor c = srgb(1, 1, 1, 0.13); return c; 
 QColor Palette::gold() { static const QColor c = srgb(1, 0.79, 0.3); return c; }
 QColor Palette::lilac() { static const QColor c = srgb(0.68, 0.64, 1); return c; }
 
+QColor Palette::windowFill() { return QColor::fromRgb(0x161e2c); }
+QColor Palette::ink() { return QColor::fromRgb(0xeceff5); }
+QColor Palette::fieldFill() { return QColor::fromRgb(0x101826); }
+QColor Palette::buttonFill() { return QColor::fromRgb(0x222c3e); }
+QColor Palette::bevelLight() { return QColor::fromRgb(0x2a3548); }
+QColor Palette::bevelMid() { return QColor::fromRgb(0x1a2232); }
+QColor Palette::bevelDark() { return QColor::fromRgb(0x0e1420); }
+QColor Palette::bevelShadow() { return QColor::fromRgb(0x000000); }
+QColor Palette::coastSkyTop() { return QColor::fromRgb(0x418fae); }
+QColor Palette::coastSkyHorizon() { return QColor::fromRgb(0xffc270); }
+QColor Palette::coastSun() { return QColor::fromRgb(0xffdf85); }
+QColor Palette::coastFarHills() { return QColor::fromRgb(0x637b98); }
+QColor Palette::coastHeadland() { return QColor::fromRgb(0x315069); }
+QColor Palette::coastSea() { return QColor::fromRgb(0x347e90); }
+QColor Palette::coastSeaGlint() { return QColor::fromRgb(0x80cec3); }
+QColor Palette::coastCliff() { return QColor::fromRgb(0x1d3f57); }
+QColor Palette::coastShore() { return QColor::fromRgb(0x102c44); }
+
 const QList<QColor> &Palette::zones()
 {
     // Gray, cyan, yellow, pink and purple are opaque stand-ins for the standard named colours.

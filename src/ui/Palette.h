@@ -25,6 +25,23 @@ class Palette : public QObject
     Q_PROPERTY(QColor gold READ gold CONSTANT)
     Q_PROPERTY(QColor lilac READ lilac CONSTANT)
     Q_PROPERTY(QVariantList zones READ zoneList CONSTANT)
+    Q_PROPERTY(QColor windowFill READ windowFill CONSTANT)
+    Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
+    Q_PROPERTY(QColor buttonFill READ buttonFill CONSTANT)
+    Q_PROPERTY(QColor bevelLight READ bevelLight CONSTANT)
+    Q_PROPERTY(QColor bevelMid READ bevelMid CONSTANT)
+    Q_PROPERTY(QColor bevelDark READ bevelDark CONSTANT)
+    Q_PROPERTY(QColor bevelShadow READ bevelShadow CONSTANT)
+    Q_PROPERTY(QColor coastSkyTop READ coastSkyTop CONSTANT)
+    Q_PROPERTY(QColor coastSkyHorizon READ coastSkyHorizon CONSTANT)
+    Q_PROPERTY(QColor coastSun READ coastSun CONSTANT)
+    Q_PROPERTY(QColor coastFarHills READ coastFarHills CONSTANT)
+    Q_PROPERTY(QColor coastHeadland READ coastHeadland CONSTANT)
+    Q_PROPERTY(QColor coastSea READ coastSea CONSTANT)
+    Q_PROPERTY(QColor coastSeaGlint READ coastSeaGlint CONSTANT)
+    Q_PROPERTY(QColor coastCliff READ coastCliff CONSTANT)
+    Q_PROPERTY(QColor coastShore READ coastShore CONSTANT)
 
 public:
     explicit Palette(QObject *parent = nullptr);
@@ -40,6 +57,29 @@ public:
     static QColor gold();
     // Medals and missions outside the named badge families.
     static QColor lilac();
+    // The controls' window: sheets, menus and popups (the Qt Quick Controls palette's window).
+    static QColor windowFill();
+    // Text on that window and the scene's problem note.
+    static QColor ink();
+    // Text fields and lists.
+    static QColor fieldFill();
+    // Buttons.
+    static QColor buttonFill();
+    // The controls' light, mid, dark and shadow edges.
+    static QColor bevelLight();
+    static QColor bevelMid();
+    static QColor bevelDark();
+    static QColor bevelShadow();
+    // The Overview's coast picture: the sky from top to horizon, the sun, the far hills, the headland, the sea and its glint, the cliff, and the shore with its trees.
+    static QColor coastSkyTop();
+    static QColor coastSkyHorizon();
+    static QColor coastSun();
+    static QColor coastFarHills();
+    static QColor coastHeadland();
+    static QColor coastSea();
+    static QColor coastSeaGlint();
+    static QColor coastCliff();
+    static QColor coastShore();
     // The seven zone colours, indexed by the power zone index.
     static const QList<QColor> &zones();
     // The zone colour of a ratio (watts / FTP).

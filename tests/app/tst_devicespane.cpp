@@ -1,6 +1,8 @@
 #include "GameRig.h"
 #include "app/DevicesPane.h"
+#include "base/RowListModel.h"
 #include "devices/FakeBle.h"
+#include "support/RowSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,12 +17,12 @@ class TestDevicesPane : public QObject
 {
     Q_OBJECT
 
-    static QVariantMap card(DevicesPane &pane, int i) { return pane.cards().at(i).toMap(); }
+    static QVariantMap card(DevicesPane &pane, int i) { return pane.cards()->row(i); }
     static QVariantMap row(DevicesPane &pane, const QString &name)
     {
-        for (const QVariant &v : pane.rows())
-            if (v.toMap().value("name") == name)
-                return v.toMap();
+        for (int i = 0; i < pane.rows()->count(); ++i)
+            if (pane.rows()->value(i, "name") == name)
+                return pane.rows()->row(i);
         return {};
     }
 
@@ -29,7 +31,7 @@ private slots:
     {
         GameRig rig;
         DevicesPane &pane = *rig.game->devicesPane();
-        QCOMPARE(pane.cards().size(), 3);
+        QCOMPARE(pane.cards()->count(), 3);
         const QStringList titles{"TRAINER", "HEART RATE", "SHIFTER"};
         const QStringList symbols{"bicycle", "heart.fill", "plus.forwardslash.minus"};
         for (int i = 0; i < 3; ++i) {
@@ -42,7 +44,7 @@ private slots:
         QCOMPARE(pane.status(), rig.devices().status());
         QCOMPARE(pane.controlText(), QStringLiteral("Read only"));
         QCOMPARE(pane.scanLabel(), QStringLiteral("Scan Bluetooth"));
-        QVERIFY(pane.rows().isEmpty());
+        QCOMPARE(pane.rows()->count(), 0);
     }
 
     void scanConnectAndReadings()
@@ -53,6 +55,7 @@ private slots:
         FakePeer *strap = makeHeartStrap(rig.central, "HRM Pro");
         strap->rssi = 0;
         QSignalSpy changed(&pane, &DevicesPane::changed);
+        pm::test::RowSignals rows(*pane.rows()), cards(*pane.cards());
         pane.toggleScan();
         rig.settle();
         QVERIFY(pane.scanning());
@@ -60,7 +63,9 @@ private slots:
         rig.central->advertiseAll();
         rig.settle();
         QVERIFY(changed.count() > 0);
-        QCOMPARE(pane.rows().size(), 2);
+        QCOMPARE(pane.rows()->count(), 2);
+        QCOMPARE(rows.take(), (QStringList{"insert 0", "insert 1"}));
+        QCOMPARE(rows.column("name"), (QVariantList{"KICKR SIM", "HRM Pro"}));
         QCOMPARE(row(pane, "KICKR SIM").value("role").toString(), QStringLiteral("TRAINER"));
         QCOMPARE(row(pane, "KICKR SIM").value("rssi").toString(), QStringLiteral("-60 dBm"));
         QCOMPARE(row(pane, "HRM Pro").value("rssi").toString(), QString()); // no signal strength given
@@ -69,27 +74,34 @@ private slots:
 
         // A heart strap leaves the ride input alone.
         QCOMPARE(rig.game->sourceRaw(), QStringLiteral("Demo"));
-        pane.pressRow(row(pane, "HRM Pro").value("id").toString());
+        cards.take();
+        pane.pressRow(row(pane, "HRM Pro").value("deviceId").toString());
         rig.settle();
         QCOMPARE(rig.game->sourceRaw(), QStringLiteral("Demo"));
         QCOMPARE(card(pane, 1).value("name").toString(), QStringLiteral("HRM Pro"));
         QCOMPARE(card(pane, 1).value("detail").toString(), QStringLiteral("–"));
+        // Only the strap's row and card change; the list keeps its rows.
+        QVERIFY(!rows.log.isEmpty());
+        for (const QString &line : rows.take())
+            QVERIFY2(line.startsWith("change 1 "), qPrintable(line));
+        QCOMPARE(cards.take(), (QStringList{"change 1 name,active"}));
         strap->notify(BleUuid::heartRateMeasurement, QByteArray::fromHex("008c"));
         rig.settle();
         QCOMPARE(card(pane, 1).value("detail").toString(), QStringLiteral("140 bpm"));
+        QCOMPARE(cards.take(), (QStringList{"change 1 detail"}));
 
         // While the trainer's connection is pending the row offers Cancel, not accented.
         trainer->neverConnects = true;
-        pane.pressRow(row(pane, "KICKR SIM").value("id").toString());
+        pane.pressRow(row(pane, "KICKR SIM").value("deviceId").toString());
         QCOMPARE(rig.game->sourceRaw(), QStringLiteral("Bluetooth"));
         QCOMPARE(row(pane, "KICKR SIM").value("button").toString(), QStringLiteral("Cancel"));
         QVERIFY(!row(pane, "KICKR SIM").value("accent").toBool());
-        pane.pressRow(row(pane, "KICKR SIM").value("id").toString()); // Cancel lets the role go
+        pane.pressRow(row(pane, "KICKR SIM").value("deviceId").toString()); // Cancel lets the role go
         rig.settle();
         QCOMPARE(row(pane, "KICKR SIM").value("button").toString(), QStringLiteral("Connect"));
 
         trainer->neverConnects = false;
-        pane.pressRow(row(pane, "KICKR SIM").value("id").toString());
+        pane.pressRow(row(pane, "KICKR SIM").value("deviceId").toString());
         rig.settle();
         QCOMPARE(card(pane, 0).value("name").toString(), QStringLiteral("KICKR SIM"));
         QVERIFY(card(pane, 0).value("active").toBool());
@@ -109,7 +121,7 @@ private slots:
         QCOMPARE(pane.controlText(), rig.devices().controlStatus());
 
         // Disconnect from the row.
-        pane.pressRow(row(pane, "HRM Pro").value("id").toString());
+        pane.pressRow(row(pane, "HRM Pro").value("deviceId").toString());
         rig.settle();
         QCOMPARE(card(pane, 1).value("name").toString(), QStringLiteral("Not connected"));
         pane.toggleScan();

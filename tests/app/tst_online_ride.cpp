@@ -196,15 +196,14 @@ private slots:
                                               ride.world.lapLength());
 
             // The group card.
-            const pm::OnlineHudModel &hud = *me->game().onlineScreens()->hud();
+            pm::OnlineHudModel &hud = *me->game().onlineScreens()->hud();
             QVERIFY(hud.riding());
-            QCOMPARE(hud.rowCount(), 1);
-            const QModelIndex row = hud.index(0);
-            QCOMPARE(hud.data(row, pm::OnlineHudModel::RiderIdRole).toString(), other->id());
-            QCOMPARE(hud.data(row, pm::OnlineHudModel::WattsRole).toString(), pm::onlinehud::wattsText(expected->watts));
+            QCOMPARE(hud.riders()->count(), 1);
+            QCOMPARE(hud.riders()->value(0, "riderId").toString(), other->id());
+            QCOMPARE(hud.riders()->value(0, "watts").toString(), pm::onlinehud::wattsText(expected->watts));
             // The card reads the ride's place at the session's last announcement, at most
             // `announcePeriod` ago, and rounds to the metre.
-            const QString gapText = hud.data(row, pm::OnlineHudModel::GapRole).toString();
+            const QString gapText = hud.riders()->value(0, "gap").toString();
             QVERIFY2(gapText.endsWith(QStringLiteral(" m")), qPrintable(gapText));
             const double cardGap = pm::onlinehud::gap(
                 expected->distance, pm::onlinehud::coursePosition(ride.routeOffset, ride.distance, ride.world), ride.world);

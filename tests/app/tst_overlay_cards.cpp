@@ -150,7 +150,7 @@ private slots:
         emit screens().breakdown()->changed(); // as the session's next refresh does
         QTRY_COMPARE(text("roadSpeed"), screens().breakdown()->speed());
         QVERIFY(text("roadSpeed").endsWith(QStringLiteral(" km/h")));
-        QCOMPARE(text("breakdownValue0"), screens().breakdown()->rows().first().toMap().value("text").toString());
+        QCOMPARE(text("breakdownValue0"), screens().breakdown()->rows()->value(0, "text").toString());
         QCOMPARE(text("xpText"), QStringLiteral("Career"));
         QVERIFY(!item("missionCard"));
         shot("overlay-speed-breakdown.png");

@@ -199,6 +199,8 @@ private slots:
         QCOMPARE(captions(v), rows);
         QCOMPARE(v.showNext, !next.isEmpty());
         QCOMPARE(v.nextBadge ? v.nextBadge->id : QString(), next);
+        QCOMPARE(v.showsNextBadge(), !next.isEmpty());
+        QVERIFY(!v.showsAllCollected());
         QCOMPARE(v.garageAccent, accent);
         // The header total is the sum of the split.
         QCOMPARE(v.totalText, QStringLiteral("+%1 XP").arg(rewards.rideXP + rewards.badgeXP + rewards.missionXP));
@@ -214,6 +216,8 @@ private slots:
         const RewardPanelView v = rewardPanel(p, RideRewards{}, std::nullopt);
         QVERIFY(v.showNext);
         QVERIFY(!v.nextBadge);
+        QVERIFY(v.showsAllCollected());
+        QVERIFY(!v.showsNextBadge());
         QVERIFY(v.rows.isEmpty());
         QCOMPARE(career::allBadgesCollected, QStringLiteral("All badges collected!"));
     }

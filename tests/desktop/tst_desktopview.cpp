@@ -1,9 +1,11 @@
+#include "base/RowListModel.h"
 #include "desktop/DesktopHudModel.h"
 #include "desktop/DesktopSettings.h"
 #include "desktop/DesktopX11.h"
 #include "hud/HudFixtures.h"
 #include "hud/HudModel.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
@@ -179,6 +181,52 @@ private slots:
         QVERIFY(findItem(hud, "finishCard", true));
         QVERIFY(!findItem(hud, "mainColumn", true));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-finished.png"));
+    }
+
+    // The tiles follow the ride one by one: new readings change values in place and the tiles
+    // stay; a preset with more numbers inserts tiles and one with fewer removes them.
+    void tilesChangeOneByOne()
+    {
+        Ride ride = sampleRide();
+        update(ride);
+        QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 1400; height: 860 }",
+                               {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
+                               QSize(1440, 900));
+        QVERIFY(hud);
+        pm::test::RowSignals primary(*model->primaryTiles()), extra(*model->extraTiles());
+        QVERIFY(model->primaryTiles()->count() > 0);
+        const QString firstItem = model->primaryTiles()->value(0, "item").toString();
+        QQuickItem *first = findItem(hud, "tile:" + firstItem);
+        QVERIFY(first);
+
+        ride.elapsed += 61;
+        ride.distance += 700;
+        ride.watts = 305;
+        ride.rpm = 97;
+        ride.heart = 152;
+        update(ride);
+        QVERIFY(!primary.log.isEmpty());
+        for (const QString &line : primary.take())
+            QVERIFY2(line.startsWith("change ") && line.contains("value"), qPrintable(line));
+        QCOMPARE(findItem(hud, "tile:" + firstItem), first);
+
+        QCOMPARE(model->extraTiles()->count(), 0);
+        settings->setPresetRaw("Full");
+        QVERIFY(model->extraTiles()->count() > 0);
+        for (const QString &line : extra.take())
+            QVERIFY2(line.startsWith("insert "), qPrintable(line));
+        // The extra tiles' values and units are those of their rows.
+        const QVariantList items = extra.column("item");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QQuickItem *tile = findItem(hud, "tile:" + items.at(i).toString(), true);
+            QVERIFY2(tile, qPrintable(items.at(i).toString()));
+            QCOMPARE(findItem(tile, "value")->property("text"), extra.column("value").at(i));
+        }
+        settings->setPresetRaw("Medium");
+        QCOMPARE(model->extraTiles()->count(), 0);
+        for (const QString &line : extra.take())
+            QVERIFY2(line.startsWith("remove "), qPrintable(line));
+        QCOMPARE(findItem(hud, "tile:" + firstItem), first);
     }
 
     void emptySelectionKeepsTheStatusRow()

@@ -261,7 +261,6 @@ void TstBikeDevices::classification()
     QCOMPARE(roleRawValue(d.role), role);
     QCOMPARE(d.name, QString(listedName).replace("#", d.idText().left(4)));
     QCOMPARE(d.rssi, listedRssi);
-    QCOMPARE(rig.devices.foundVariant().size(), 1);
 }
 
 void TstBikeDevices::relistingRules()

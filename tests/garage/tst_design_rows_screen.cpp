@@ -5,11 +5,14 @@
 #include "GarageForm.h"
 
 #include "garage/KitDraftModel.h"
+#include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_GaragePlugin)
@@ -157,6 +160,8 @@ private slots:
         form->click("frame_terraRace");
         QCOMPARE(kit->draft(), draft);
         QVERIFY(form->shot("frame-picker"));
+        pm::test::RowSignals cells(*kit->frameCells());
+        QQuickItem *terraRace = form->find("frame_terraRace");
 
         form->click("frame_brff");
         QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
@@ -164,10 +169,16 @@ private slots:
         QVERIFY(kit->isStock());
         QVERIFY(!form->find("restoreStock")->isEnabled());
         // The swatch numbers: dark on the light brff paint, white on retro.
-        const QVariantList cells = kit->frameCells();
-        QCOMPARE(cells.at(2).toMap().value("number").toString(), QStringLiteral("03"));
-        QVERIFY(cells.at(2).toMap().value("darkNumber").toBool());
-        QVERIFY(!cells.at(4).toMap().value("darkNumber").toBool());
+        QCOMPARE(cells.column("number").at(2).toString(), QStringLiteral("03"));
+        QVERIFY(cells.column("darkNumber").at(2).toBool());
+        QVERIFY(!cells.column("darkNumber").at(4).toBool());
+        // Choosing a frame changes the two cells' marks in place; the picker keeps its cells.
+        const int brff = int(cells.column("key").indexOf("brff"));
+        const int terra = int(cells.column("key").indexOf("terraRace"));
+        QCOMPARE(kit->currentFrame(), brff);
+        QCOMPARE(cells.take(), (QStringList{QStringLiteral("change %1 current").arg(std::min(brff, terra)),
+                                            QStringLiteral("change %1 current").arg(std::max(brff, terra))}));
+        QCOMPARE(form->find("frame_terraRace"), terraRace);
 
         QVERIFY(kit->setValue("wheels", "tri"));
         QVERIFY(form->find("restoreStock")->isEnabled());

@@ -6,11 +6,13 @@
 #include "garage/DesignerSession.h"
 #include "garage/Garage.h"
 #include "garage/GarageTexts.h"
+#include "support/RowSignals.h"
 
 #include "FakeGarageHost.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -173,6 +175,23 @@ private slots:
         QCOMPARE(out.join(u' '), titles);
     }
 
+    // The focus chips change in place: choosing another focus moves the mark between two chips.
+    void focusChipsChangeInPlace()
+    {
+        FakeHost host;
+        Garage g(host, nullptr);
+        test::RowSignals chips(*g.focusChoiceList());
+        QCOMPARE(chips.column("title"), (QVariantList{"Full", "Jersey", "Face"}));
+        const QVariantList keys = chips.column("key");
+        const int before = int(chips.column("chosen").indexOf(true));
+        QVERIFY(before >= 0);
+        const int after = before == 2 ? 1 : 2;
+        g.setFocusKey(keys.at(after).toString());
+        QCOMPARE(chips.take(), (QStringList{QStringLiteral("change %1 chosen").arg(std::min(before, after)),
+                                            QStringLiteral("change %1 chosen").arg(std::max(before, after))}));
+        QCOMPARE(chips.column("chosen").at(after), QVariant(true));
+    }
+
     void studioControls()
     {
         FakeHost host;
@@ -311,13 +330,15 @@ private slots:
         QTest::addColumn<bool>("canSave");
         QTest::addColumn<QString>("saveTitle");
         QTest::addColumn<bool>("canRevert");
-        QTest::newRow("equipped") << 30 << false << "" << "" << "Equipped" << false << "Save kit" << false;
-        QTest::newRow("height only") << 30 << false << "" << "180" << "Unsaved" << true << "Save rider" << true;
-        QTest::newRow("draft") << 30 << true << "" << "" << "Unsaved" << true << "Save kit" << true;
-        QTest::newRow("20 kg") << 30 << false << "20" << "" << "Check body" << false << "Save rider" << true;
-        QTest::newRow("level first") << 5 << true << "20" << "" << "Level 12 required" << false << "Save rider" << true;
+        QTest::addColumn<bool>("statusSymbol");
+        QTest::newRow("equipped") << 30 << false << "" << "" << "Equipped" << false << "Save kit" << false << true;
+        QTest::newRow("height only") << 30 << false << "" << "180" << "Unsaved" << true << "Save rider" << true << false;
+        QTest::newRow("draft") << 30 << true << "" << "" << "Unsaved" << true << "Save kit" << true << false;
+        QTest::newRow("20 kg") << 30 << false << "20" << "" << "Check body" << false << "Save rider" << true << false;
+        QTest::newRow("level first") << 5 << true << "20" << "" << "Level 12 required" << false << "Save rider" << true
+                                     << true;
         QTest::newRow("level, body fine") << 5 << true << "" << "180" << "Level 12 required" << false << "Save rider"
-                                          << true;
+                                          << true << true;
     }
     void status()
     {
@@ -329,6 +350,7 @@ private slots:
         QFETCH(bool, canSave);
         QFETCH(QString, saveTitle);
         QFETCH(bool, canRevert);
+        QFETCH(bool, statusSymbol);
         FakeHost host;
         host.level = level;
         Garage g(host, nullptr);
@@ -345,6 +367,7 @@ private slots:
         QCOMPARE(g.canSave(), canSave);
         QCOMPARE(g.saveTitle(), saveTitle);
         QCOMPARE(g.canRevert(), canRevert);
+        QCOMPARE(g.showsStatusSymbol(), statusSymbol);
     }
 
     void checkBody()

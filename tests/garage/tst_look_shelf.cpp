@@ -6,6 +6,7 @@
 #include "garage/KitDraftModel.h"
 #include "garage/LookShelf.h"
 #include "garage/LookShelfModel.h"
+#include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
@@ -84,6 +85,12 @@ private slots:
         QVERIFY(form.shot("look-shelf"));
         QCOMPARE(form.find("savedList")->height(), 70.0);
 
+        pm::test::RowSignals rows(*shelf.saved());
+        QCOMPARE(rows.column("name"), (QVariantList{"Race day", "commute"}));
+        QCOMPARE(rows.column("deleteLabel"), (QVariantList{"Delete Race day", "Delete commute"}));
+        QCOMPARE(rows.column("frameTitle").size(), 2);
+        QQuickItem *raceDay = form.find("saved_Race day");
+
         QSignalSpy dismiss(&shelf, &LookShelfModel::dismissRequested);
         form.click("preset_Aurora");
         QCOMPARE(kit.draft().design->value("jerseyColor"), QStringLiteral("#4833A9"));
@@ -104,11 +111,17 @@ private slots:
         form.click("saveLook");
         QCOMPARE(shelf.name(), QString());
         QCOMPARE(looks.value("Weekend"), saved);
+        // The new look joins in its place; the rows shown stay (same delegate).
+        QCOMPARE(rows.take(), QStringList{"insert 1"});
+        QCOMPARE(rows.column("name"), (QVariantList{"Race day", "Weekend", "commute"}));
+        QCOMPARE(form.find("saved_Race day"), raceDay);
         QCOMPARE(form.find("lookName")->property("text").toString(), QString());
         QVERIFY(!form.find("saveLook")->isEnabled());
 
         form.click("delete_commute");
         QCOMPARE(looks.keys(), (QStringList{"Race day", "Weekend"}));
+        QCOMPARE(rows.take(), QStringList{"remove 2"});
+        QCOMPARE(form.find("saved_Race day"), raceDay);
         QCOMPARE(dismiss.size(), 2);
         QVERIFY2(form.warnings.isEmpty(), form.warnings.isEmpty() ? "" : qPrintable(form.warnings.first().toString()));
     }

@@ -223,31 +223,32 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("button"); // "" no button; "!" prefix: disabled
         QTest::addColumn<QString>("actions");
+        QTest::addColumn<bool>("outcomeNote");
         const int none = int(FinishCard::Release::none), offline = int(FinishCard::Release::offlinePreview),
                   label = int(FinishCard::Release::label);
         QTest::newRow("demo") << "Demo" << false << false << false << false << false << 0 << 250 << "DEMO" << "Free ride"
-                              << none << texts::demoNotice << "" << "career";
+                              << none << texts::demoNotice << "" << "career" << true;
         QTest::newRow("bluetooth free") << "Bluetooth" << true << false << true << false << false << 0 << 250 << "BLUETOOTH"
-                                        << "Free ride" << label << "" << "" << "strava csv garmin";
+                                        << "Free ride" << label << "" << "" << "strava csv garmin" << false;
         QTest::newRow("bluetooth not saved") << "Bluetooth" << false << false << false << false << false << 0 << 250
-                                             << "BLUETOOTH" << "Free ride" << label << "" << "" << "career";
+                                             << "BLUETOOTH" << "Free ride" << label << "" << "" << "career" << false;
         QTest::newRow("ramp without ftp") << "Bluetooth" << true << false << false << true << false << 0 << 250 << "BLUETOOTH"
-                                          << "Free ride" << label << texts::noEstimate << "" << "strava csv garmin career";
+                                          << "Free ride" << label << texts::noEstimate << "" << "strava csv garmin career" << true;
         QTest::newRow("estimate 265") << "Bluetooth" << true << false << false << true << false << 265 << 250 << "BLUETOOTH"
                                       << "Free ride" << label << "Estimated FTP   265 W" << texts::useThisFTP
-                                      << "strava csv garmin career";
+                                      << "strava csv garmin career" << false;
         QTest::newRow("applied") << "Bluetooth" << true << false << false << true << false << 265 << 265 << "BLUETOOTH"
                                  << "Free ride" << label << "Estimated FTP   265 W" << "!" + texts::applied
-                                 << "strava csv garmin career";
+                                 << "strava csv garmin career" << false;
         QTest::newRow("estimate 35") << "Bluetooth" << true << false << false << true << false << 35 << 250 << "BLUETOOTH"
-                                     << "Free ride" << label << "Estimated FTP   35 W" << "" << "strava csv garmin career";
+                                     << "Free ride" << label << "Estimated FTP   35 W" << "" << "strava csv garmin career" << false;
         QTest::newRow("estimate 620") << "Bluetooth" << true << false << false << true << false << 620 << 250 << "BLUETOOTH"
-                                      << "Free ride" << label << "Estimated FTP   620 W" << "" << "strava csv garmin career";
+                                      << "Free ride" << label << "Estimated FTP   620 W" << "" << "strava csv garmin career" << false;
         QTest::newRow("offline preview") << "Bluetooth" << false << true << false << false << false << 0 << 250
-                                         << "BLUETOOTH" << "Free ride" << offline << "" << "" << "career";
+                                         << "BLUETOOTH" << "Free ride" << offline << "" << "" << "career" << false;
         QTest::newRow("real life complete") << "Bluetooth" << true << false << false << false << true << 0 << 250
                                             << "BLUETOOTH" << texts::routeComplete << label << "" << ""
-                                            << "strava csv garmin career";
+                                            << "strava csv garmin career" << false;
     }
     void finishCard()
     {
@@ -294,6 +295,7 @@ private slots:
         if (c.career)
             actions << "career";
         QTEST(actions.join(u' '), "actions");
+        QTEST(c.outcomeNote(), "outcomeNote");
     }
 
     void finishTiles_data()
@@ -340,9 +342,10 @@ private slots:
         QTest::addColumn<bool>("acknowledged");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("releasing") << true << true << "releasing" << texts::waitingRelease;
-        QTest::newRow("acknowledged") << false << true << "acknowledged" << texts::resetAcknowledged;
-        QTest::newRow("unconfirmed") << false << false << "unconfirmed" << "Trainer reset unconfirmed · No reply";
+        QTest::addColumn<bool>("symbol");
+        QTest::newRow("releasing") << true << true << "releasing" << texts::waitingRelease << false;
+        QTest::newRow("acknowledged") << false << true << "acknowledged" << texts::resetAcknowledged << true;
+        QTest::newRow("unconfirmed") << false << false << "unconfirmed" << "Trainer reset unconfirmed · No reply" << true;
     }
     void releaseLine()
     {
@@ -351,6 +354,7 @@ private slots:
         const ReleaseState s{releasing, acknowledged, QStringLiteral("No reply")};
         QTEST(releaseKind(s), "kind");
         QTEST(releaseText(s), "text");
+        QTEST(releaseSymbol(s), "symbol");
     }
 
     void historyRows()

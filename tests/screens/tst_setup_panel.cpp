@@ -5,6 +5,7 @@
 #include "screens/Builder.h"
 #include "screens/SetupModel.h"
 #include "screens/SetupTexts.h"
+#include "support/RowSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -392,31 +393,31 @@ private slots:
         QCOMPARE(model.controlHeading(), DATA(QString, heading));
         QCOMPARE(model.showGearRange(), DATA(bool, gearRange));
         QVERIFY(!model.showRouteNote());
-        int chosen = 0;
-        for (const QVariant &card : model.sourceCards())
-            chosen += card.toMap().value("chosen").toBool() ? 1 : 0;
-        QCOMPARE(chosen, 1);
+        QCOMPARE(model.sourceCards()->count(), 2);
+        QCOMPARE(model.sourceCards()->value(0, "chosen").toBool() + model.sourceCards()->value(1, "chosen").toBool(), 1);
     }
 
-    // The Bluetooth card follows the trainer's name live; the list is replaced only on a change.
+    // The Bluetooth card follows the trainer's name live; the cards change in place, only on a change.
     void sourceCards()
     {
         SetupFake fake;
         SetupModel model(&fake, nullptr);
-        QSignalSpy spy(&model, &SetupModel::sourceCardsChanged);
-        const auto subtitle = [&] { return model.sourceCards().at(1).toMap().value("subtitle").toString(); };
-        QCOMPARE(model.sourceCards().at(0).toMap().value("subtitle").toString(), setuptext::demoSubtitle);
+        test::RowSignals cards(*model.sourceCards());
+        const auto subtitle = [&] { return model.sourceCards()->value(1, "subtitle").toString(); };
+        QCOMPARE(cards.column("source"), (QVariantList{"Demo", "Bluetooth"}));
+        QCOMPARE(model.sourceCards()->value(0, "subtitle").toString(), setuptext::demoSubtitle);
         QCOMPARE(subtitle(), setuptext::pairSubtitle);
         model.refresh();
-        QCOMPARE(spy.count(), 0);
+        QCOMPARE(cards.take(), QStringList());
         fake.trainer = "Wahoo KICKR 1234";
         model.refresh();
-        QCOMPARE(spy.count(), 1);
+        QCOMPARE(cards.take(), QStringList{"change 1 subtitle"});
         QCOMPARE(subtitle(), QString("Wahoo KICKR 1234"));
         model.setSourceText("Bluetooth");
         model.refresh();
         QCOMPARE(fake.input, RideInput::bluetooth);
-        QVERIFY(model.sourceCards().at(1).toMap().value("chosen").toBool());
+        QCOMPARE(cards.take(), (QStringList{"change 0 chosen", "change 1 chosen"}));
+        QVERIFY(model.sourceCards()->value(1, "chosen").toBool());
         fake.trainer.reset();
         model.refresh();
         QCOMPARE(subtitle(), setuptext::pairSubtitle);

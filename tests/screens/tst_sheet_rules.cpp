@@ -7,6 +7,7 @@
 #include "screens/SpeedSetup.h"
 #include "screens/TrafficScreen.h"
 #include "screens/WorldPicker.h"
+#include "support/RowSignals.h"
 
 #include <QTest>
 
@@ -187,14 +188,25 @@ private slots:
         SpeedSetup setup(&session);
         QCOMPARE(setup.draft(), SpeedDraft{});
         QCOMPARE(setup.wattsText(), QStringLiteral("200 W"));
+        // The preview's grades change in place with the power; a wrong field takes them away.
+        test::RowSignals grades(*setup.grades());
+        QVERIFY(setup.grades()->count() > 0);
+        const QVariantList labels = grades.column("label");
         setup.setWatts(333);
         QCOMPARE(setup.wattsText(), QStringLiteral("335 W"));
+        QCOMPARE(grades.column("label"), labels);
+        const QStringList seen = grades.take();
+        QVERIFY(!seen.isEmpty());
+        for (const QString &line : seen)
+            QVERIFY2(line.startsWith("change "), qPrintable(line));
         setup.setWatts(5000);
         QCOMPARE(setup.watts(), 800.0);
+        grades.take();
         setup.setBike(QStringLiteral("9"));
         setup.setArea(QStringLiteral("2"));
         QVERIFY(setup.hasProblem());
-        QVERIFY(setup.grades().isEmpty());
+        QCOMPARE(setup.grades()->count(), 0);
+        QVERIFY(!grades.take().contains("reset"));
         setup.save();
         QVERIFY(session.saved.isEmpty());
         setup.setArea(QString());

@@ -10,6 +10,7 @@
 #include "support/QuickHarness.h"
 #include "SocialUiFixtures.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -171,6 +172,8 @@ private slots:
     void signUp()
     {
         QCOMPARE(m_pane->content(), FriendsPane::Content::signIn);
+        QVERIFY(m_pane->showsSignIn());
+        QVERIFY(m_pane->serverEditable());
         // The friends pane's sheet has no guest tab and opens on "Sign in".
         QVERIFY(!m_quick.popupItem("tab Guest"));
         QVERIFY(m_quick.shown("tab Sign in"));
@@ -194,6 +197,8 @@ private slots:
         QCOMPARE(m_quick.text("passwordField"), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
                                   qPrintable(m_online->errorText() + m_online->socialErrorText()), 15000);
+        QVERIFY(!m_pane->showsSignIn());
+        QVERIFY(!m_pane->serverEditable());
         QCOMPARE(captured("/v1/register").size(), 1);
         QCOMPARE(captured("/v1/register").first().value("body").toString(),
                  QString(R"({"name":"Crew","password":"password1","username":"crew_7"})"));
@@ -370,12 +375,15 @@ private slots:
         QCOMPARE(m_quick.text("decline"), QString("Decline"));
         QVERIFY(m_quick.item("going")->isEnabled() && m_quick.item("decline")->isEnabled());
 
+        test::RowSignals guests(*m_pane->detail()->guestLines());
         m_quick.click("going");
         QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("going"), QString("✓ Going"), 10000);
         QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"going"})"));
         QVERIFY(!m_quick.item("going")->isEnabled());
         QVERIFY(m_quick.item("going")->property("accent").toBool());
-        QTRY_VERIFY(m_pane->detail()->guestLines().first().toMap().value("text") == "GUESTS  ·  1 GOING");
+        QTRY_COMPARE(m_pane->detail()->guestLines()->value(0, "text").toString(), QString("GUESTS  ·  1 GOING"));
+        // The count line changes in place; the list is never reset.
+        QVERIFY2(guests.log.contains("change 0 text") && !guests.log.contains("reset"), qPrintable(guests.log.join("; ")));
         QCOMPARE(m_pane->page(), FriendsPane::Page::event);
 
         QVERIFY(m_quick.shown("liveScenery"));
@@ -392,7 +400,7 @@ private slots:
         QVERIFY(!m_quick.item("decline")->isEnabled());
         QCOMPARE(m_quick.text("going"), QString("Going"));
         QVERIFY(m_quick.item("going")->isEnabled());
-        QTRY_VERIFY(m_pane->detail()->guestLines().first().toMap().value("text") == "GUESTS  ·  0 GOING");
+        QTRY_COMPARE(m_pane->detail()->guestLines()->value(0, "text").toString(), QString("GUESTS  ·  0 GOING"));
         m_quick.click("liveScenery");
         QTRY_VERIFY(!m_session.earth);
     }

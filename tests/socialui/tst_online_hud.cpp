@@ -1,6 +1,8 @@
 #include "socialui/OnlineHudModel.h"
+#include "SocialUiFixtures.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -114,6 +116,70 @@ Window {
                           row->mapToScene(QPointF(row->width() - 13, row->height() / 2)).toPoint());
         QCOMPARE(cheers.size(), 1);
         QCOMPARE(cheers.first().first().toString(), QString("d"));
+    }
+
+    // What shows under the header: nothing before the room state, then the cheer line, else
+    // the route row on a GPX route or the sprint block on a built-in world.
+    void partsShown_data()
+    {
+        QTest::addColumn<bool>("state");
+        QTest::addColumn<QString>("cheer");
+        QTest::addColumn<bool>("route");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("joining") << false << "" << false << "";
+        QTest::newRow("joining, cheered") << false << "Ana cheered you!" << true << "";
+        QTest::newRow("world") << true << "" << false << "sprint riders";
+        QTest::newRow("route") << true << "" << true << "route riders";
+        QTest::newRow("cheered on a world") << true << "Ana cheered you!" << false << "cheer riders";
+        QTest::newRow("cheered on a route") << true << "Ana cheered you!" << true << "cheer riders";
+    }
+    void partsShown()
+    {
+        QFETCH(bool, state);
+        QFETCH(QString, cheer);
+        QFETCH(bool, route);
+        OnlineHudInput in = demoRoom();
+        if (!state)
+            in.state.reset();
+        in.cheerMessage = cheer;
+        if (route)
+            in.world = RideWorld::route(test::straightRoute(QString("a").repeated(32), QString("b").repeated(32), "Elbe ride"));
+        OnlineHudModel hud;
+        hud.update(in);
+        QStringList shown;
+        if (hud.showsCheer())
+            shown << "cheer";
+        if (hud.showsRouteRow())
+            shown << "route";
+        if (hud.showsSprintBlock())
+            shown << "sprint";
+        if (hud.showsRiders())
+            shown << "riders";
+        QTEST(shown.join(' '), "shown");
+    }
+
+    // The rows follow the riders one by one: figures change in place, a rider who passes
+    // another moves, one who drops out of the nearest three is replaced.
+    void ridersChangeRowByRow()
+    {
+        OnlineHudModel hud;
+        OnlineHudInput in = demoRoom();
+        hud.update(in);
+        test::RowSignals rows(*hud.riders());
+        QCOMPARE(rows.column("riderId"), (QVariantList{"b", "a", "d"}));
+        QCOMPARE(rows.column("gap"), (QVariantList{"-10 m", "+25 m", "-40 m"}));
+        in.riders[0].watts = 300; // Ana
+        hud.update(in);
+        QCOMPARE(rows.take(), QStringList{"change 1 watts"});
+        in.riders[3].distance = 1002; // Dee passes Bo and Ana: +2 m
+        hud.update(in);
+        QCOMPARE(rows.take(), (QStringList{"move 2>0", "change 0 gap"}));
+        QCOMPARE(rows.column("riderId"), (QVariantList{"d", "b", "a"}));
+        in.riders[0].distance = 2500; // Ana rides away; Cy is nearer
+        hud.update(in);
+        QCOMPARE(rows.take(), (QStringList{"remove 2", "insert 2"}));
+        QCOMPARE(rows.column("name"), (QVariantList{"Dee", "Bo", "Cy"}));
+        QCOMPARE(rows.column("cheerLabel").size(), 3);
     }
 
     void cheerLineReplacesSprintBlock()

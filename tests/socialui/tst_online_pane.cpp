@@ -8,6 +8,7 @@
 #include "socialui/SocialUiTexts.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -114,6 +115,10 @@ Window {
         shot("online-pane-signed-in");
         m_quick.click("board My stats");
         QTRY_VERIFY(m_quick.shown("board My stats"));
+        QObject *rankings = m_quick.item("rankingsCard")->property("rankings").value<QObject *>();
+        test::RowSignals cells(*rankings->property("cells").value<QAbstractItemModel *>());
+        QTRY_COMPARE(cells.column("caption"),
+                 (QVariantList{"DISTANCE", "ASCENT", "RIDES", "WINS", "DISTANCE RANK", "SPRINT RANK"}));
         shot("online-pane-my-stats");
     }
 
@@ -125,7 +130,12 @@ Window {
         QObject *card = m_quick.item("rankingsCard");
         QVERIFY(card);
         m_quick.click("board Sprint");
-        QMetaObject::invokeMethod(card->property("rankings").value<QObject *>(), "refresh");
+        QObject *rankings = card->property("rankings").value<QObject *>();
+        // The board's rows change one by one as the world and the board change.
+        auto *board = rankings->property("rows").value<QAbstractItemModel *>();
+        QVERIFY(board);
+        test::RowSignals rows(*board);
+        QMetaObject::invokeMethod(rankings, "refresh");
         QVERIFY(m_online->refreshing());
         m_quick.window->setProperty("world", "fjord");
         QTRY_VERIFY_WITH_TIMEOUT(!m_online->refreshing() && queries("/v1/leaders").last() == "world=fjord", 10000);
@@ -138,6 +148,10 @@ Window {
         QCOMPARE(queries("/v1/leaders").last(), QString());
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("All worlds · Total distance"));
         QVERIFY(!m_quick.item("board Sprint"));
+        QVERIFY(!rows.log.isEmpty());
+        QVERIFY2(!rows.log.contains("reset"), qPrintable(rows.log.join("; ")));
+        QCOMPARE(rows.column("rank").value(0), QVariant("1"));
+        QCOMPARE(rows.column("name").size(), board->rowCount());
         shot("online-pane-route-rankings");
     }
 

@@ -4,6 +4,7 @@
 #include "social/Multiplayer.h"
 #include "socialui/RoutePreview.h"
 #include "SocialUiFixtures.h"
+#include "support/RowSignals.h"
 
 #include <QTest>
 
@@ -33,6 +34,56 @@ class TestRideDetail : public QObject
     };
 
 private slots:
+    // The page's lists follow the ride row by row: an answer changes the count line and that
+    // guest's row, a new guest is inserted in place, a guest who leaves is removed; a friend who
+    // starts riding changes the lines in place and adds the rest at their end.
+    void listsChangeRowByRow()
+    {
+        ScheduledRide ride;
+        ride.id = "Ride-1";
+        ride.title = "Spin";
+        ride.host = "ann";
+        ride.world = "alpine";
+        ride.startsAt = now + 3600; // not yet in the join window: the note closes the list
+        ride.guests = {{"bo", "Bo", "pending"}, {"cy", "Cy", "going"}};
+        Page page(ride);
+        test::RowSignals guests(*page.detail->guestLines()), badges(*page.detail->badges());
+        QCOMPARE(guests.column("key"), (QVariantList{"count", "@bo", "@cy", "note"}));
+        QCOMPARE(guests.column("text").first(), QVariant("GUESTS  ·  1 GOING"));
+        QCOMPARE(guests.column("answer"), (QVariantList{"", "Pending", "Going", ""}));
+        QCOMPARE(badges.column("symbol"), QVariantList{"lock.fill"});
+
+        ride.guests[0].rsvp = "going";
+        page.detail->setTarget(ride);
+        QCOMPARE(guests.take(), (QStringList{"change 0 text", "change 1 answer,going"}));
+        QCOMPARE(guests.column("going"), (QVariantList{false, true, true, false}));
+        ride.guests.insert(1, {"bz", "Bz", "pending"});
+        page.detail->setTarget(ride);
+        QCOMPARE(guests.take(), QStringList{"insert 2"});
+        QCOMPARE(guests.column("text"), (QVariantList{"GUESTS  ·  2 GOING", "@bo", "@bz", "@cy", page.detail->guestLines()->value(4, "text")}));
+        ride.guests.removeFirst();
+        page.detail->setTarget(ride);
+        QCOMPARE(guests.take(), (QStringList{"remove 1", "change 0 text"}));
+        ride.live = true;
+        ride.band = true;
+        page.detail->setTarget(ride);
+        QCOMPARE(badges.take(), (QStringList{"change 0 text,symbol", "insert 1"}));
+        QCOMPARE(badges.column("symbol"), (QVariantList{"bicycle", "person.2.fill"}));
+
+        OnlineFriend friendRider{"dee", "Dee", "friend", false, std::nullopt, false};
+        Page friendPage(friendRider);
+        test::RowSignals lines(*friendPage.detail->lines());
+        QCOMPARE(lines.column("style"), (QVariantList{"heading", "headline", "muted"}));
+        QCOMPARE(lines.column("symbol"), (QVariantList{"bicycle", "", ""}));
+        friendRider.live = true;
+        friendRider.liveWorld = "alpine";
+        friendPage.detail->setTarget(friendRider);
+        const QStringList seen = lines.take();
+        QCOMPARE(seen.mid(0, 3), (QStringList{"change 0 text,style", "change 2 text,style", "insert 3"}));
+        QCOMPARE(lines.column("style").mid(0, 4), (QVariantList{"heading-mint", "headline", "caption", "muted"}));
+        QVERIFY(!seen.contains("reset"));
+    }
+
     void controls_data()
     {
         QTest::addColumn<bool>("event");

@@ -113,11 +113,13 @@ private slots:
     void previewOfTheProgram()
     {
         RoutePreview preview;
+        QVERIFY(!preview.showsThumbnail()); // no course yet
         QSignalSpy changed(&preview, &RoutePreview::changed);
         preview.setWorld(QVariant::fromValue(RideWorld(RideWorld::Kind::midnight)));
         QCOMPARE(changed.size(), 1);
         QVERIFY(preview.showsPicture());
         QVERIFY(!preview.showsMap());
+        QVERIFY(preview.showsThumbnail());
         QCOMPARE(preview.picture(), QString("qrc:/Worlds/midnight.jpg"));
         preview.setWorld(QVariant::fromValue(RideWorld(RideWorld::Kind::midnight)));
         QCOMPARE(changed.size(), 1);
@@ -126,6 +128,7 @@ private slots:
         preview.setWorld(QVariant::fromValue(RideWorld::route(route)));
         QCOMPARE(changed.size(), 2);
         QVERIFY(preview.showsMap());
+        QVERIFY(preview.showsThumbnail());
         QVERIFY(preview.picture().isEmpty());
         QCOMPARE(preview.route().value<std::shared_ptr<const RealTrack>>(), route);
         // The same road under another file name is redrawn with its own name.

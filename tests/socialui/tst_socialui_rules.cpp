@@ -1,4 +1,6 @@
 #include "socialui/FriendsBadge.h"
+#include "socialui/FriendsModels.h"
+#include "socialui/FriendsPane.h"
 #include "socialui/FriendsRules.h"
 #include "socialui/OnlineHudRules.h"
 #include "socialui/OnlinePaneRules.h"
@@ -7,6 +9,7 @@
 #include "ui/Palette.h"
 
 #include "SocialUiFixtures.h"
+#include "support/RowSignals.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -172,14 +175,15 @@ private slots:
         QTest::addColumn<bool>("realLife");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accent");
+        QTest::addColumn<bool>("roomEditable"); // the room settings under "Ride online"
         using namespace socialuitext;
-        QTest::newRow("bad room wins") << false << true << true << true << false << badRoom << true;
-        QTest::newRow("bad room offline") << false << false << false << true << false << badRoom << true;
-        QTest::newRow("riding") << true << true << true << false << false << ridingNote << false;
-        QTest::newRow("idle route") << true << false << true << true << true << routeNote << false;
-        QTest::newRow("idle world") << true << false << true << true << false << bandNote << false;
-        QTest::newRow("ride in progress") << true << false << true << false << false << nextRideNote << false;
-        QTest::newRow("offline") << true << false << false << true << false << offlineNote << false;
+        QTest::newRow("bad room wins") << false << true << true << true << false << badRoom << true << false;
+        QTest::newRow("bad room offline") << false << false << false << true << false << badRoom << true << false;
+        QTest::newRow("riding") << true << true << true << false << false << ridingNote << false << false;
+        QTest::newRow("idle route") << true << false << true << true << true << routeNote << false << true;
+        QTest::newRow("idle world") << true << false << true << true << false << bandNote << false << true;
+        QTest::newRow("ride in progress") << true << false << true << false << false << nextRideNote << false << true;
+        QTest::newRow("offline") << true << false << false << true << false << offlineNote << false << false;
     }
     void paneFooter()
     {
@@ -193,6 +197,69 @@ private slots:
         const auto note = onlinepane::footerNote(roomValid, riding, participate, preview, realLife);
         QCOMPARE(note.text, text);
         QCOMPARE(note.accent, accent);
+        QTEST(onlinepane::roomEditable(participate, riding), "roomEditable");
+    }
+
+    // The friends sheet shows its sign-in layout to a rider signed out or a guest.
+    void friendsSignInShown_data()
+    {
+        QTest::addColumn<FriendsPane::Content>("content");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("signed out") << FriendsPane::Content::signIn << true;
+        QTest::newRow("guest") << FriendsPane::Content::guest << true;
+        QTest::newRow("loading") << FriendsPane::Content::loading << false;
+        QTest::newRow("unavailable") << FriendsPane::Content::unavailable << false;
+        QTest::newRow("pages") << FriendsPane::Content::pages << false;
+    }
+    void friendsSignInShown()
+    {
+        QFETCH(FriendsPane::Content, content);
+        QTEST(FriendsPane::showsSignIn(content), "shown");
+    }
+
+    // The friends list changes row by row as the social data come again: a friend who starts
+    // riding changes in place and can be joined, a new request is inserted, an accepted one
+    // changes its buttons, a removed friend goes.
+    void friendsListRowByRow()
+    {
+        const auto entry = [](const QString &username, const QString &status, bool live) {
+            OnlineFriend f;
+            f.username = username;
+            f.name = username.toUpper();
+            f.status = status;
+            f.live = live;
+            return f;
+        };
+        FriendsListModel model;
+        QList<OnlineFriend> list{entry("ana", "friend", false), entry("bo", "friend", false)};
+        model.setEntries(list, {});
+        test::RowSignals rows(model);
+        QCOMPARE(rows.column("isFriend"), (QVariantList{true, true}));
+        QCOMPARE(rows.column("joinable"), (QVariantList{false, false}));
+
+        list[1].live = true;
+        model.setEntries(list, {});
+        QVERIFY(!rows.log.isEmpty());
+        for (const QString &line : rows.take())
+            QVERIFY2(line.startsWith("change ") || line.startsWith("move "), qPrintable(line));
+        const int bo = int(rows.column("username").indexOf("bo"));
+        QCOMPARE(rows.column("joinable").at(bo), QVariant(true));
+        QCOMPARE(rows.column("live").at(bo), QVariant(true));
+
+        list.append(entry("cy", "incoming", false));
+        model.setEntries(list, {});
+        const QStringList inserted = rows.take();
+        QCOMPARE(inserted.size(), 1);
+        QVERIFY2(inserted.first().startsWith("insert "), qPrintable(inserted.first()));
+        const int cy = int(rows.column("username").indexOf("cy"));
+        QCOMPARE(rows.column("isFriend").at(cy), QVariant(false));
+        QCOMPARE(rows.column("incoming").at(cy), QVariant(true));
+
+        const qsizetype ana = rows.column("username").indexOf("ana");
+        list.removeFirst();
+        model.setEntries(list, {});
+        QCOMPARE(rows.take(), QStringList{QStringLiteral("remove %1").arg(ana)});
+        QVERIFY(!rows.column("username").contains("ana"));
     }
 
     void paneRoomAndRows()

@@ -162,6 +162,37 @@ private slots:
         QCOMPARE(obj->property("zones").toInt(), 7);
     }
 
+    // The named colours of the controls' window and the coast picture, as the screens read them.
+    void namedColours_data()
+    {
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("windowFill") << "#161e2c";
+        QTest::newRow("ink") << "#eceff5";
+        QTest::newRow("fieldFill") << "#101826";
+        QTest::newRow("buttonFill") << "#222c3e";
+        QTest::newRow("bevelLight") << "#2a3548";
+        QTest::newRow("bevelMid") << "#1a2232";
+        QTest::newRow("bevelDark") << "#0e1420";
+        QTest::newRow("bevelShadow") << "#000000";
+        QTest::newRow("coastSkyTop") << "#418fae";
+        QTest::newRow("coastSkyHorizon") << "#ffc270";
+        QTest::newRow("coastSun") << "#ffdf85";
+        QTest::newRow("coastFarHills") << "#637b98";
+        QTest::newRow("coastHeadland") << "#315069";
+        QTest::newRow("coastSea") << "#347e90";
+        QTest::newRow("coastSeaGlint") << "#80cec3";
+        QTest::newRow("coastCliff") << "#1d3f57";
+        QTest::newRow("coastShore") << "#102c44";
+    }
+    void namedColours()
+    {
+        QFETCH(QString, hex);
+        Palette palette;
+        const QColor colour = palette.property(QTest::currentDataTag()).value<QColor>();
+        QCOMPARE(colour.name(), hex);
+        QCOMPARE(colour.alpha(), 255);
+    }
+
     void icons()
     {
         for (const char *name : {"bicycle", "heart.fill", "plus.forwardslash.minus", "antenna.radiowaves.left.and.right",

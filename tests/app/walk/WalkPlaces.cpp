@@ -1,5 +1,6 @@
 #include "Walker.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -145,9 +146,12 @@ bool pairDevices(Walker &w)
         const QString name = device.first, connected = device.second;
         QString id;
         const bool seen = w.waitFor([&] {
-            for (const QVariant &row : w.get("devicesPane.rows").toList())
-                if (row.toMap().value("name").toString().startsWith(name))
-                    id = row.toMap().value("id").toString();
+            // The pane's rows as the list on the screen reads them.
+            const auto *rows = w.get("devicesPane.rows").value<QAbstractItemModel *>();
+            const int nameRole = rows->roleNames().key("name"), idRole = rows->roleNames().key("deviceId");
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (rows->data(rows->index(r, 0), nameRole).toString().startsWith(name))
+                    id = rows->data(rows->index(r, 0), idRole).toString();
             return !id.isEmpty();
         }, 20000);
         if (!seen) {
