@@ -68,9 +68,9 @@ Item {
                 objectName: "friendsServerField"
                 Layout.fillWidth: true
                 placeholderText: "https://"
-                text: screen.online.address
-                enabled: !screen.online.connecting && !screen.online.signedIn
-                onTextEdited: screen.online.address = text
+                text: screen.online.account.address
+                enabled: !screen.online.account.connecting && !screen.online.account.signedIn
+                onTextEdited: screen.online.account.address = text
             }
         }
 

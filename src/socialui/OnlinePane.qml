@@ -36,7 +36,7 @@ Item {
             OnlineRoute { title: rules.worldTitle; tint: rules.worldTint; Layout.fillWidth: true }
 
             ColumnLayout {
-                visible: !pane.online.signedIn
+                visible: !pane.online.account.signedIn
                 spacing: 13
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -88,9 +88,9 @@ Item {
                     Layout.fillWidth: true
                     placeholderText: "https://"
                     Accessible.name: "Multiplayer server"
-                    text: pane.online.address
-                    enabled: !pane.online.connecting
-                    onTextEdited: pane.online.address = text
+                    text: pane.online.account.address
+                    enabled: !pane.online.account.connecting
+                    onTextEdited: pane.online.account.address = text
                 }
                 Ui.PlainText {
                     text: Strings.get("serverNote")
@@ -103,7 +103,7 @@ Item {
             }
 
             ColumnLayout {
-                visible: pane.online.signedIn
+                visible: pane.online.account.signedIn
                 spacing: 12
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -114,7 +114,7 @@ Item {
                     ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
-                        Ui.PlainText { objectName: "accountName"; text: pane.online.accountName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Ui.PlainText { objectName: "accountName"; text: pane.online.account.accountName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
                         Ui.PlainText { objectName: "accountLine"; text: rules.accountLine; font.pixelSize: 12; color: Ui.Palette.muted }
                     }
                     Ui.Press {
@@ -128,13 +128,13 @@ Item {
                     objectName: "rideOnline"
                     text: Strings.get("rideOnline")
                     font.weight: Font.DemiBold
-                    checked: pane.online.participate
-                    enabled: !pane.online.riding
-                    onToggled: pane.online.participate = checked
+                    checked: pane.online.lobby.participate
+                    enabled: !pane.online.stream.riding
+                    onToggled: pane.online.lobby.participate = checked
                 }
                 ColumnLayout {
                     spacing: 6
-                    enabled: pane.online.participate && !pane.online.riding
+                    enabled: pane.online.lobby.participate && !pane.online.stream.riding
                     opacity: enabled ? 1 : 0.45
                     Layout.fillWidth: true
                     RowLayout {
@@ -151,7 +151,7 @@ Item {
                         Layout.fillWidth: true
                         placeholderText: Strings.get("roomPlaceholder")
                         Accessible.name: "Room code"
-                        text: pane.online.room
+                        text: pane.online.lobby.room
                         onTextEdited: rules.editRoom(text)
                     }
                     Ui.PlainText {
@@ -164,8 +164,8 @@ Item {
                         visible: !pane.test
                         text: Strings.get("stayTogether")
                         font.weight: Font.DemiBold
-                        checked: pane.online.banded
-                        onToggled: pane.online.banded = checked
+                        checked: pane.online.lobby.banded
+                        onToggled: pane.online.lobby.banded = checked
                         Layout.topMargin: 6
                     }
                 }

@@ -53,7 +53,10 @@ public:
     QString leaveLabel() const;
     QString footer() const;
     bool footerAccent() const;
-    bool inviteOnly() const { return m_online && m_online->riding() && m_online->isPrivateRoom(); }
+    bool inviteOnly() const
+    {
+        return m_online && m_online->stream().riding() && m_online->stream().isPrivateRoom();
+    }
     bool signedIn() const { return m_signedIn; }
 
     // The room field after an edit: upper case when all ASCII.
