@@ -303,8 +303,8 @@ void Game::startRide()
         m_requestedAt = now();
         m_devices->requestControl();
     }
-    if (!m_previewOnly && m_services.online->canRideOnline())
-        m_services.online->rideEndpoint(m_ride);
+    if (!m_previewOnly && m_services.online->lobby().canRideOnline())
+        m_services.online->stream().rideEndpoint(m_ride);
     if (m_startOnDesktop && requestDesktop)
         requestDesktop();
     announce();
@@ -336,7 +336,7 @@ void Game::selectWorld(const pm::RideWorld &world)
         return;
     if (world.rawValue() != m_world.rawValue() || world.isRoute()) {
         leaveLiveEarth();
-        m_services.online->setShareLocation(false);
+        m_services.online->lobby().setShareLocation(false);
     }
     pm::Rider rider = activeRider();
     rider.preferredWorld = world;
@@ -527,8 +527,8 @@ bool Game::sprintBeatsRecord() const
 {
     if (m_preview || m_result)
         return false;
-    if (m_services.online->riding())
-        return m_services.online->holdsGreen();
+    if (m_services.online->stream().riding())
+        return m_services.online->stream().holdsGreen();
     return m_ride.sprint.best && *m_ride.sprint.best < m_sprintRecord;
 }
 
@@ -870,7 +870,7 @@ void Game::routeRemoved(const QString &routeID)
             rider.preferredWorld = pm::RideWorld(pm::RideWorld::Kind::vuraz);
     if (isRemoved(m_world)) {
         leaveLiveEarth();
-        m_services.online->setShareLocation(false);
+        m_services.online->lobby().setShareLocation(false);
         resetToPreview();
     }
     persist();
@@ -1038,10 +1038,10 @@ bool Game::draftingNow(double &bandPace) const
 {
     bandPace = 0;
     const pm::Multiplayer &online = *m_services.online;
-    if (m_preview || !online.riding() || pm::isTest(m_ride.mode))
+    if (m_preview || !online.stream().riding() || pm::isTest(m_ride.mode))
         return false;
-    if (online.banded()) {
-        bandPace = online.bandPace();
+    if (online.lobby().banded()) {
+        bandPace = online.stream().bandPace();
         return false;
     }
     if (!m_ride.world.isRoute()) {
@@ -1053,7 +1053,7 @@ bool Game::draftingNow(double &bandPace) const
         return false;
     const double p = unwrappedPosition();
     const bool demo = m_ride.source == pm::RideInput::demo;
-    for (const pm::OnlineRider &r : online.riders()) {
+    for (const pm::OnlineRider &r : online.stream().riders()) {
         if (r.demo != demo || !(r.speed > 1))
             continue;
         double gap = r.distance - p;
@@ -1112,8 +1112,8 @@ void Game::tick()
         emit feedbackChanged();
     }
     // 3. Online.
-    if (!m_preview && !m_result && m_services.online->canRideOnline())
-        m_services.online->tick(m_ride, rideIsLive() ? m_spinningUp : true);
+    if (!m_preview && !m_result && m_services.online->lobby().canRideOnline())
+        m_services.online->stream().tick(m_ride, rideIsLive() ? m_spinningUp : true);
     // 4. Live scenery.
     updateLiveEarth();
     // 5. Not live.

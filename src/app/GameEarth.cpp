@@ -43,12 +43,12 @@ public:
     QString weatherStatus() const override { return m_game.conditions()->status(); }
     QString sceneryStatus() const override { return m_game.scenery().status(); }
     std::shared_ptr<const pm::RealScenerySnapshot> scenerySnapshot() const override { return m_game.scenery().snapshot(); }
-    bool canRideOnline() const override { return m_game.online().canRideOnline(); }
-    QString room() const override { return m_game.online().room(); }
-    QString roomLabel() const override { return m_game.online().roomLabel(); }
-    bool shareLocation() const override { return m_game.online().shareLocation(); }
-    void setShareLocation(bool on) override { m_game.online().setShareLocation(on); }
-    QList<pm::RealLocation> locations() const override { return m_game.online().locations(); }
+    bool canRideOnline() const override { return m_game.online().lobby().canRideOnline(); }
+    QString room() const override { return m_game.online().lobby().room(); }
+    QString roomLabel() const override { return m_game.online().lobby().roomLabel(); }
+    bool shareLocation() const override { return m_game.online().lobby().shareLocation(); }
+    void setShareLocation(bool on) override { m_game.online().lobby().setShareLocation(on); }
+    QList<pm::RealLocation> locations() const override { return m_game.online().stream().locations(); }
     bool rideIsLive() const override { return m_game.rideIsLive(); }
     bool expandedMap() const override { return m_game.expandedMap(); }
     void setExpandedMap(bool on) override { m_game.setExpandedMap(on); }

@@ -21,8 +21,8 @@ void Game::refreshHud()
     pm::hud::HudSession session;
     session.spinningUp = m_spinningUp;
     session.drafting = m_drafting;
-    session.onlineRiding = m_services.online->riding();
-    session.canRideOnline = m_services.online->canRideOnline();
+    session.onlineRiding = m_services.online->stream().riding();
+    session.canRideOnline = m_services.online->lobby().canRideOnline();
     session.tags = riderTags();
     session.sprintBeatsRecord = sprintBeatsRecord();
     session.preview = m_preview;
@@ -52,7 +52,7 @@ void Game::refreshHud()
 QList<pm::hud::RiderTag> Game::riderTags() const
 {
     QList<pm::hud::RiderTag> out;
-    if (!m_scene || !m_services.online->riding() || m_preview)
+    if (!m_scene || !m_services.online->stream().riding() || m_preview)
         return out;
     const double scale = pm::hud::HudModel::canvasScale(m_scene->width(), m_scene->height());
     if (!(scale > 0))

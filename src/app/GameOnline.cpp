@@ -69,8 +69,8 @@ OnlineScreens::OnlineScreens(Game &game)
                         &Game::liveEarthChanged})
         connect(&game, signal, this, &OnlineScreens::refresh);
     connect(game.onlineObject(), &pm::Multiplayer::changed, this, &OnlineScreens::refresh);
-    connect(m_hud.get(), &pm::OnlineHudModel::cheerRequested, game.onlineObject(),
-            qOverload<const QString &>(&pm::Multiplayer::cheer));
+    connect(m_hud.get(), &pm::OnlineHudModel::cheerRequested, &game.online().stream(),
+            qOverload<const QString &>(&pm::RideStream::cheer));
     refresh();
 }
 
@@ -91,17 +91,17 @@ void OnlineScreens::refresh()
     const pm::Multiplayer &online = m_game.online();
     const pm::Ride &ride = m_game.ride();
     pm::OnlineHudInput in;
-    in.riding = online.riding() && !m_game.preview();
-    in.state = online.state();
-    in.riders = online.riders();
-    in.cheerMessage = online.cheerText();
-    in.reconnecting = online.reconnecting();
-    in.banded = online.banded();
+    in.riding = online.stream().riding() && !m_game.preview();
+    in.state = online.stream().state();
+    in.riders = online.stream().riders();
+    in.cheerMessage = online.stream().cheerText();
+    in.reconnecting = online.stream().reconnecting();
+    in.banded = online.lobby().banded();
     in.test = pm::isTest(ride.mode);
-    in.privateRoom = online.isPrivateRoom();
-    in.roomLabel = online.roomLabel();
-    in.shareLocation = online.shareLocation();
-    in.located = online.locations().size();
+    in.privateRoom = online.stream().isPrivateRoom();
+    in.roomLabel = online.lobby().roomLabel();
+    in.shareLocation = online.lobby().shareLocation();
+    in.located = online.stream().locations().size();
     in.world = ride.world;
     in.routeOffset = ride.routeOffset;
     in.distance = ride.distance;
@@ -114,8 +114,8 @@ void OnlineScreens::refresh()
 void Game::startJoinedRide(const pm::RideJoin &join)
 {
     pm::Multiplayer &online = *m_services.online;
-    if (!m_preview || !canStart() || m_result || m_panel != Panel::friends || !online.signedIn() || online.guest()
-        || online.riding())
+    if (!m_preview || !canStart() || m_result || m_panel != Panel::friends || !online.account().signedIn()
+        || online.account().guest() || online.stream().riding())
         return;
     leaveLiveEarth();
     if (!online.beginJoinedRide(join))
@@ -127,8 +127,8 @@ void Game::startJoinedRide(const pm::RideJoin &join)
 
 void Game::syncOnlinePack()
 {
-    const pm::Multiplayer &online = *m_services.online;
-    const QList<pm::OnlineRider> riders = online.riding() && !m_preview ? online.riders() : QList<pm::OnlineRider>{};
+    const pm::RideStream &stream = m_services.online->stream();
+    const QList<pm::OnlineRider> riders = stream.riding() && !m_preview ? stream.riders() : QList<pm::OnlineRider>{};
     // Preview renderers place their own pack; the view keeps it until the session has riders.
     if (riders.isEmpty() && !m_onlinePackShown)
         return;

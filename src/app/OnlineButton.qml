@@ -18,7 +18,7 @@ Screens.Chip {
         Ui.Symbol {
             name: "person.2.fill"
             size: 14
-            color: button.game.online.signedIn ? Ui.Palette.mint : Ui.Palette.muted
+            color: button.game.online.account.signedIn ? Ui.Palette.mint : Ui.Palette.muted
             anchors.verticalCenter: parent.verticalCenter
         }
         Ui.PlainText {

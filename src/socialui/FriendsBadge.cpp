@@ -26,9 +26,10 @@ void FriendsBadgeModel::setOnline(Multiplayer *online)
 
 QString FriendsBadgeModel::watchedAccount() const
 {
-    if (!m_online || !m_online->participate() || !m_online->identity() || m_online->guest())
+    if (!m_online || !m_online->lobby().participate() || !m_online->account().identity()
+        || m_online->account().guest())
         return {};
-    return m_online->identity()->id;
+    return m_online->account().identity()->id;
 }
 
 friends::Dot FriendsBadgeModel::dot() const

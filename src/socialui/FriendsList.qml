@@ -107,8 +107,8 @@ ColumnLayout {
             font.pixelSize: 14
             font.bold: true
             enabled: list.pane.joinSwitchEnabled
-            checked: list.online.allowFriendsToJoin
-            onToggled: list.online.allowFriendsToJoin = checked
+            checked: list.online.lobby.allowFriendsToJoin
+            onToggled: list.online.lobby.allowFriendsToJoin = checked
         }
         Ui.PlainText {
             objectName: "joinCaption"

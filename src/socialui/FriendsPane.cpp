@@ -41,9 +41,9 @@ void FriendsPane::setActive(bool on)
 
 FriendsPane::Content FriendsPane::content() const
 {
-    if (!m_online || !m_online->signedIn())
+    if (!m_online || !m_online->account().signedIn())
         return Content::signIn;
-    if (m_online->guest())
+    if (m_online->account().guest())
         return Content::guest;
     if (m_online->hasSocial())
         return Content::pages;
@@ -104,12 +104,12 @@ bool FriendsPane::canAdd() const
 
 bool FriendsPane::joinSwitchEnabled() const
 {
-    return friends::joinSwitch(m_online->participate(), m_online->isPrivateRoom()).enabled;
+    return friends::joinSwitch(m_online->lobby().participate(), m_online->stream().isPrivateRoom()).enabled;
 }
 
 QString FriendsPane::joinCaption() const
 {
-    return friends::joinSwitch(m_online->participate(), m_online->isPrivateRoom()).caption;
+    return friends::joinSwitch(m_online->lobby().participate(), m_online->stream().isPrivateRoom()).caption;
 }
 
 void FriendsPane::addTracks(const RouteList &routes)
@@ -253,8 +253,8 @@ void FriendsPane::followSession()
 void FriendsPane::followAccount()
 {
     emit changed();
-    const bool member = m_online->signedIn() && !m_online->guest();
-    const QString account = member && m_active ? m_online->identity()->id : QString();
+    const bool member = m_online->account().signedIn() && !m_online->account().guest();
+    const QString account = member && m_active ? m_online->account().identity()->id : QString();
     if (account == m_watched)
         return;
     m_watched = account;

@@ -68,9 +68,9 @@ Item {
                 objectName: "friendsServerField"
                 Layout.fillWidth: true
                 placeholderText: SocialUiText.serverPlaceholder
-                text: screen.online.address
+                text: screen.online.account.address
                 enabled: screen.pane.serverEditable
-                onTextEdited: screen.online.address = text
+                onTextEdited: screen.online.account.address = text
             }
         }
 

@@ -36,7 +36,7 @@ Item {
             OnlineRoute { title: rules.worldTitle; tint: rules.worldTint; Layout.fillWidth: true }
 
             ColumnLayout {
-                visible: !pane.online.signedIn
+                visible: !pane.online.account.signedIn
                 spacing: 13
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -91,9 +91,9 @@ Item {
                     Layout.fillWidth: true
                     placeholderText: SocialUiText.serverPlaceholder
                     Accessible.name: SocialUiText.serverName
-                    text: pane.online.address
-                    enabled: !pane.online.connecting
-                    onTextEdited: pane.online.address = text
+                    text: pane.online.account.address
+                    enabled: !pane.online.account.connecting
+                    onTextEdited: pane.online.account.address = text
                 }
                 Ui.PlainText {
                     text: SocialUiText.serverNote
@@ -106,7 +106,7 @@ Item {
             }
 
             ColumnLayout {
-                visible: pane.online.signedIn
+                visible: pane.online.account.signedIn
                 spacing: 12
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -117,7 +117,7 @@ Item {
                     ColumnLayout {
                         spacing: 2
                         Layout.fillWidth: true
-                        Ui.PlainText { objectName: "accountName"; text: pane.online.accountName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Ui.PlainText { objectName: "accountName"; text: pane.online.account.accountName; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true }
                         Ui.PlainText { objectName: "accountLine"; text: rules.accountLine; font.pixelSize: 12; color: Ui.Palette.muted }
                     }
                     Ui.Press {
@@ -131,9 +131,9 @@ Item {
                     objectName: "rideOnline"
                     text: SocialUiText.rideOnline
                     font.weight: Font.DemiBold
-                    checked: pane.online.participate
-                    enabled: !pane.online.riding
-                    onToggled: pane.online.participate = checked
+                    checked: pane.online.lobby.participate
+                    enabled: !pane.online.stream.riding
+                    onToggled: pane.online.lobby.participate = checked
                 }
                 ColumnLayout {
                     spacing: 6
@@ -154,7 +154,7 @@ Item {
                         Layout.fillWidth: true
                         placeholderText: SocialUiText.roomPlaceholder
                         Accessible.name: SocialUiText.roomName
-                        text: pane.online.room
+                        text: pane.online.lobby.room
                         onTextEdited: rules.editRoom(text)
                     }
                     Ui.PlainText {
@@ -167,8 +167,8 @@ Item {
                         visible: !pane.test
                         text: SocialUiText.stayTogether
                         font.weight: Font.DemiBold
-                        checked: pane.online.banded
-                        onToggled: pane.online.banded = checked
+                        checked: pane.online.lobby.banded
+                        onToggled: pane.online.lobby.banded = checked
                         Layout.topMargin: 6
                     }
                 }

@@ -35,7 +35,7 @@ void OnlinePaneModel::updateFeatures()
 
 void OnlinePaneModel::follow()
 {
-    const bool signedIn = m_online && m_online->signedIn();
+    const bool signedIn = m_online && m_online->account().signedIn();
     if (signedIn != m_signedIn) {
         m_signedIn = signedIn;
         emit signedInChanged();
@@ -77,43 +77,44 @@ QColor OnlinePaneModel::worldTint() const
 
 bool OnlinePaneModel::canUseDefault() const
 {
-    return m_online && !m_online->connecting() && m_online->address() != Multiplayer::builtInAddress;
+    return m_online && !m_online->account().connecting()
+        && m_online->account().address() != OnlineAccount::builtInAddress;
 }
 
 QString OnlinePaneModel::accountLine() const
 {
-    return onlinepane::accountLine(m_online && m_online->guest());
+    return onlinepane::accountLine(m_online && m_online->account().guest());
 }
 
 QString OnlinePaneModel::leaveLabel() const
 {
-    return onlinepane::leaveLabel(m_online && m_online->guest());
+    return onlinepane::leaveLabel(m_online && m_online->account().guest());
 }
 
 QString OnlinePaneModel::footer() const
 {
     if (!m_online)
         return {};
-    return onlinepane::footerNote(m_online->isRoomValid(), m_online->riding(), m_online->participate(), m_preview,
-                                  m_world.isRoute())
+    return onlinepane::footerNote(m_online->lobby().isRoomValid(), m_online->stream().riding(),
+                                  m_online->lobby().participate(), m_preview, m_world.isRoute())
         .text;
 }
 
 bool OnlinePaneModel::footerAccent() const
 {
-    return m_online && !m_online->isRoomValid();
+    return m_online && !m_online->lobby().isRoomValid();
 }
 
 void OnlinePaneModel::useDefault()
 {
     if (canUseDefault())
-        m_online->setAddress(Multiplayer::builtInAddress);
+        m_online->account().setAddress(OnlineAccount::builtInAddress);
 }
 
 void OnlinePaneModel::editRoom(const QString &typed)
 {
     if (m_online)
-        m_online->setRoom(onlinepane::roomText(typed));
+        m_online->lobby().setRoom(onlinepane::roomText(typed));
 }
 
 } // namespace pm

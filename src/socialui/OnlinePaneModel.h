@@ -57,7 +57,10 @@ public:
     QString leaveLabel() const;
     QString footer() const;
     bool footerAccent() const;
-    bool inviteOnly() const { return m_online && m_online->riding() && m_online->isPrivateRoom(); }
+    bool inviteOnly() const
+    {
+        return m_online && m_online->stream().riding() && m_online->stream().isPrivateRoom();
+    }
     bool signedIn() const { return m_signedIn; }
     bool roomEditable() const { return m_online && onlinepane::roomEditable(m_online->participate(), m_online->riding()); }
 

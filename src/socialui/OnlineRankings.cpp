@@ -90,9 +90,9 @@ void OnlineRankings::setOnline(Multiplayer *online)
     if (online) {
         // The session changes on every ride tick: the board is rebuilt only when its rows differ.
         connect(online, &Multiplayer::changed, this, [this] {
-            if (m_pending && !m_online->refreshing())
+            if (m_pending && !m_online->account().refreshing())
                 refresh();
-            if (rankings::entries(shownBoard(), m_online->leaders()) != m_rows)
+            if (rankings::entries(shownBoard(), m_online->account().leaders()) != m_rows)
                 return reload();
             update();
         });
@@ -160,12 +160,12 @@ rankings::Board OnlineRankings::shownBoard() const
 
 OnlineRankings::Content OnlineRankings::content() const
 {
-    if (!m_online || !m_online->errorText().isEmpty())
+    if (!m_online || !m_online->account().errorText().isEmpty())
         return Content::message;
-    if (m_online->refreshing())
+    if (m_online->account().refreshing())
         return Content::progress;
     if (shownBoard() == rankings::Board::profile)
-        return m_online->stats() ? Content::stats : Content::message;
+        return m_online->account().stats() ? Content::stats : Content::message;
     return m_rows.isEmpty() ? Content::message : Content::board;
 }
 
@@ -181,8 +181,8 @@ bool OnlineRankings::sprintTitle() const
 
 QString OnlineRankings::message() const
 {
-    if (m_online && !m_online->errorText().isEmpty())
-        return m_online->errorText();
+    if (m_online && !m_online->account().errorText().isEmpty())
+        return m_online->account().errorText();
     if (shownBoard() == rankings::Board::profile)
         return socialuitext::guestUnranked;
     return rankings::emptyText(shownBoard());
@@ -190,7 +190,7 @@ QString OnlineRankings::message() const
 
 QString OnlineRankings::messageSymbol() const
 {
-    if (m_online && !m_online->errorText().isEmpty())
+    if (m_online && !m_online->account().errorText().isEmpty())
         return QStringLiteral("wifi.exclamationmark");
     if (shownBoard() == rankings::Board::profile)
         return QStringLiteral("person.crop.circle");
@@ -201,15 +201,15 @@ void OnlineRankings::refresh()
 {
     if (!m_online)
         return;
-    m_pending = m_online->refreshing();
+    m_pending = m_online->account().refreshing();
     if (!m_pending)
-        m_online->refreshRankings(m_world);
+        m_online->account().refreshRankings(m_world);
 }
 
 void OnlineRankings::reload()
 {
     const rankings::Board board = shownBoard();
-    m_rows = rankings::entries(board, m_online ? m_online->leaders() : std::nullopt);
+    m_rows = rankings::entries(board, m_online ? m_online->account().leaders() : std::nullopt);
     QList<QVariantMap> rows;
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         rows << QVariantMap{{QStringLiteral("rank"), QString::number(i + 1)},
@@ -222,8 +222,8 @@ void OnlineRankings::reload()
 void OnlineRankings::update()
 {
     QList<QVariantMap> cells;
-    if (m_online && m_online->stats()) {
-        for (const auto &cell : rankings::statCells(*m_online->stats(), m_world.isRoute()))
+    if (m_online && m_online->account().stats()) {
+        for (const auto &cell : rankings::statCells(*m_online->account().stats(), m_world.isRoute()))
             cells << QVariantMap{{QStringLiteral("caption"), cell.caption}, {QStringLiteral("value"), cell.value}};
     }
     m_cells.setRows(cells);

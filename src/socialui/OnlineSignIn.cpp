@@ -76,7 +76,7 @@ void OnlineSignIn::setName(const QString &text)
 
 bool OnlineSignIn::connecting() const
 {
-    return m_online && m_online->connecting();
+    return m_online && m_online->account().connecting();
 }
 
 QString OnlineSignIn::buttonLabel() const
@@ -86,12 +86,12 @@ QString OnlineSignIn::buttonLabel() const
 
 QString OnlineSignIn::message() const
 {
-    return onlinepane::signInMessage(m_online ? m_online->errorText() : QString()).text;
+    return onlinepane::signInMessage(m_online ? m_online->account().errorText() : QString()).text;
 }
 
 bool OnlineSignIn::messageAccent() const
 {
-    return onlinepane::signInMessage(m_online ? m_online->errorText() : QString()).accent;
+    return onlinepane::signInMessage(m_online ? m_online->account().errorText() : QString()).accent;
 }
 
 void OnlineSignIn::submit()
@@ -100,7 +100,7 @@ void OnlineSignIn::submit()
         return;
     const QString password = m_password;
     setPassword(QString());
-    m_online->join(mode(), m_username, password, m_name);
+    m_online->account().join(mode(), m_username, password, m_name);
 }
 
 void OnlineSignIn::dismissed()

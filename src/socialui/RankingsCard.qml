@@ -41,7 +41,7 @@ Ui.SelectableCard {
                 icon: "arrow.clockwise"
                 label: SocialUiText.refreshRankings
                 size: 34
-                enabled: !card.online.refreshing
+                enabled: !card.online.account.refreshing
                 onClicked: card.rankings.refresh()
             }
         }

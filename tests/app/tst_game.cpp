@@ -39,13 +39,13 @@ namespace {
 void rideOnline(Game &game, const QList<pm::OnlineRider> &riders)
 {
     pm::Multiplayer &online = game.online();
-    online.adopt(*pm::OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:9")),
+    online.account().adopt(*pm::OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:9")),
                  pm::OnlineIdentity{QStringLiteral("tok-me"), QStringLiteral("me"), QStringLiteral("Me"), false});
-    online.rideEndpoint(game.ride());
+    online.stream().rideEndpoint(game.ride());
     pm::OnlineEvent event;
     event.state.count = riders.size() + 1;
     event.state.riders = riders;
-    online.handleEvent(event);
+    online.stream().handleEvent(event);
 }
 
 pm::OnlineRider roomRider(double distance, double speed, bool demo)
@@ -759,15 +759,15 @@ private slots:
         GameRig rig;
         Game &game = *rig.game;
         pm::Multiplayer &online = game.online();
-        online.adopt(*pm::OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:9")),
+        online.account().adopt(*pm::OnlineServer::fromAddress(QStringLiteral("http://127.0.0.1:9")),
                      pm::OnlineIdentity{QStringLiteral("tok-me"), QStringLiteral("me"), QStringLiteral("Me"), false});
-        online.setRoom(QStringLiteral("home"));
+        online.lobby().setRoom(QStringLiteral("home"));
         pm::RideJoin join;
         join.world = pm::RideWorld(pm::RideWorld::Kind::dunes);
         join.room = QStringLiteral("DUO");
         join.band = true;
         join.distance = 4500;
-        join.generation = online.generation();
+        join.generation = online.account().generation();
         game.startJoinedRide(join); // not from the friends sheet
         QVERIFY(game.preview());
         game.openPanel(Panel::friends);
@@ -775,19 +775,19 @@ private slots:
         stale.generation = QUuid::createUuid();
         game.startJoinedRide(stale);
         QVERIFY(game.preview());
-        QCOMPARE(online.room(), QStringLiteral("home"));
+        QCOMPARE(online.lobby().room(), QStringLiteral("home"));
 
         game.startJoinedRide(join);
         QVERIFY(!game.preview());
         QCOMPARE(game.ride().world.rawValue(), QStringLiteral("dunes"));
         QCOMPARE(game.ride().routeOffset, 500.0); // within the 4000 m lap
-        QVERIFY(online.riding());
-        QCOMPARE(online.room(), QStringLiteral("DUO"));
-        QVERIFY(online.banded());
+        QVERIFY(online.stream().riding());
+        QCOMPARE(online.lobby().room(), QStringLiteral("DUO"));
+        QVERIFY(online.lobby().banded());
         game.finishRide();
-        QVERIFY(!online.riding());
-        QCOMPARE(online.room(), QStringLiteral("home"));
-        QVERIFY(!online.banded());
+        QVERIFY(!online.stream().riding());
+        QCOMPARE(online.lobby().room(), QStringLiteral("home"));
+        QVERIFY(!online.lobby().banded());
     }
 
     void noDraftInSprintZone()
@@ -987,10 +987,10 @@ private slots:
         Game &game = *rig.game;
 
         // While idle, saving another rider makes it active, signs out and moves the preview.
-        const QUuid epoch = game.online().generation();
+        const QUuid epoch = game.online().account().generation();
         game.saveRider(other);
         QCOMPARE(game.activeRider().id, other.id);
-        QVERIFY(game.online().generation() != epoch);
+        QVERIFY(game.online().account().generation() != epoch);
         QVERIFY(!game.coach().enabled());
         QCOMPARE(game.world().rawValue(), QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), QStringLiteral("alpine"));
@@ -1501,7 +1501,7 @@ private slots:
         game.saveRider(a);
         QCOMPARE(game.world().rawValue(), onRoute ? route.rawValue() : QStringLiteral("alpine"));
         game.setLiveEarth(true);
-        game.online().setShareLocation(true);
+        game.online().lobby().setShareLocation(true);
         rig.run(0.1);
         if (onRoute)
             QTRY_VERIFY(game.conditions()->hasReading());
@@ -1521,7 +1521,7 @@ private slots:
         if (riding) {
             QCOMPARE(preferred(b), route.rawValue());
             QCOMPARE(game.ride().world.rawValue(), route.rawValue());
-            QVERIFY(game.online().shareLocation());
+            QVERIFY(game.online().lobby().shareLocation());
             return;
         }
         QCOMPARE(preferred(b), QStringLiteral("vuraz"));
@@ -1529,7 +1529,7 @@ private slots:
         QCOMPARE(preferred(a), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
         QCOMPARE(game.world().rawValue(), onRoute ? QStringLiteral("vuraz") : QStringLiteral("alpine"));
         QCOMPARE(game.ride().world.rawValue(), game.world().rawValue());
-        QCOMPARE(game.online().shareLocation(), !onRoute);
+        QCOMPARE(game.online().lobby().shareLocation(), !onRoute);
         QCOMPARE(game.conditions()->hasReading(), false);
         QCOMPARE(game.conditions()->status(), pm::LocalWeather::off);
         QVERIFY(game.preview());

@@ -111,12 +111,12 @@ private slots:
     void guestJoins()
     {
         type("serverField", server.base());
-        QCOMPARE(game().online().address(), server.base());
+        QCOMPARE(game().online().account().address(), server.base());
         click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(game().online().signedIn(), 10000);
-        QVERIFY(game().online().guest());
+        QTRY_VERIFY_WITH_TIMEOUT(game().online().account().signedIn(), 10000);
+        QVERIFY(game().online().account().guest());
         QTRY_VERIFY(item("leaveButton"));
-        QVERIFY(game().online().participate());
+        QVERIFY(game().online().lobby().participate());
         QTRY_VERIFY_WITH_TIMEOUT(item("rankingsCard"), 5000);
         QTRY_COMPARE(text("onlineStatus"), game().online().statusLine());
         shot("app-setup-online-button.png");
@@ -128,41 +128,42 @@ private slots:
     void onlineRideShowsTheCard()
     {
         const QString room = QStringLiteral("RVEABCDEFGHJK234");
-        game().online().setRoom(room);
-        QVERIFY(game().online().canRideOnline());
+        game().online().lobby().setRoom(room);
+        QVERIFY(game().online().lobby().canRideOnline());
         other = std::make_unique<pm::app::test::GameRig>(
             [this](GameServices &services) { services.libraryFolder = otherFolder.path(); });
         pm::Multiplayer &second = other->game->online();
-        second.setAddress(server.base());
-        second.join(pm::OnlineAccess::guest, QString(), QString(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(second.signedIn(), 10000);
-        second.setRoom(room);
+        second.account().setAddress(server.base());
+        second.account().join(pm::OnlineAccess::guest, QString(), QString(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(second.account().signedIn(), 10000);
+        second.lobby().setRoom(room);
         other->game->setSourceRaw(QStringLiteral("Demo"));
         other->game->startRide();
-        QVERIFY(second.riding());
+        QVERIFY(second.stream().riding());
         game().openPanel(QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("startButton"));
         click("source Demo");
         click("mode Free ride");
         click("startButton");
         QVERIFY(!game().preview());
-        QVERIFY(game().online().riding());
-        for (int i = 0; i < 600 && !game().online().state(); ++i)
+        QVERIFY(game().online().stream().riding());
+        for (int i = 0; i < 600 && !game().online().stream().state(); ++i)
             run(0.1);
-        QVERIFY(game().online().state());
+        QVERIFY(game().online().stream().state());
         QTRY_VERIFY(item("onlineCard"));
         QVERIFY(!text("hudTitle").isEmpty());
         QVERIFY(item("hudCount"));
 
         // The other rider 12 m ahead: its tag is drawn over the scene with its name.
-        const QString otherID = second.identity()->id;
+        const QString otherID = second.account().identity()->id;
         pm::Ride &ahead = other->game->mutableRide();
         ahead.distance = game().ride().distance + 12;
         QQuickItem *tag = nullptr;
         for (int i = 0; i < 100 && !(tag = item("riderTag " + otherID)); ++i)
             run(0.1);
         QVERIFY(tag);
-        QCOMPARE(pm::test::findItem(tag, "riderTagName")->property("text").toString(), second.identity()->token.mid(4));
+        QCOMPARE(pm::test::findItem(tag, "riderTagName")->property("text").toString(),
+                 second.account().identity()->token.mid(4));
         const QRectF chip = tag->mapRectToScene(QRectF(QPointF(0, 0), tag->size()));
         QVERIFY2(QRectF(QPointF(0, 0), window()->size()).contains(chip), qPrintable(QDebug::toString(chip)));
         // Centred on the point the scene gave for the rider's head, on the HUD's canvas.
@@ -186,7 +187,7 @@ private slots:
         QVERIFY(!item("riderTag " + otherID));
         other->game->finishRide();
         other.reset();
-        game().online().setRoom(QString());
+        game().online().lobby().setRoom(QString());
     }
 
     // An account signs in on the Friends screen and joins a friend's ride: the session's join
@@ -208,7 +209,7 @@ private slots:
         type("usernameField", QStringLiteral("crew_7"));
         type("passwordField", QStringLiteral("password1"));
         click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(game().online().signedIn(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(game().online().account().signedIn(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
         click("join ana_1");
         QTRY_VERIFY_WITH_TIMEOUT(item("joinButton"), 5000);
@@ -237,7 +238,7 @@ private slots:
         pm::test::clickItem(window(), end);
         QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
         QCOMPARE(game().panel(), std::optional<Panel>(Panel::friends));
-        QVERIFY(!game().online().riding());
+        QVERIFY(!game().online().stream().riding());
         // The sheet comes back afresh, on the overview.
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 5000);
     }
@@ -246,7 +247,7 @@ private slots:
     // setup panel carries the amber dot.
     void friendsBadgeShowsTheDot()
     {
-        game().online().setParticipate(true);
+        game().online().lobby().setParticipate(true);
         game().openPanel(QStringLiteral("Ride setup"));
         QQuickItem *dot = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dot = item("friendsDot")) && dot->isVisible(), 10000);

@@ -40,8 +40,8 @@ struct PairRider
     Game &game() const { return *rig.game; }
     pm::Multiplayer &online() const { return rig.game->online(); }
     // The rider as the others in the room know it: the server names a rider after its token.
-    QString id() const { return online().identity()->id; }
-    QString wireName() const { return online().identity()->token.mid(4); }
+    QString id() const { return online().account().identity()->id; }
+    QString wireName() const { return online().account().identity()->token.mid(4); }
     // One 1/60 s step of the session clock and of the ride loop.
     void step()
     {
@@ -92,9 +92,10 @@ class TestOnlineRide : public QObject
 
     bool joinAsGuest(pm::Multiplayer &online) const
     {
-        online.setAddress(m_server.base());
-        online.join(pm::OnlineAccess::guest, QString(), QString(), QString());
-        return QTest::qWaitFor([&] { return online.signedIn() || !online.connecting(); }, 15000) && online.signedIn();
+        pm::OnlineAccount &account = online.account();
+        account.setAddress(m_server.base());
+        account.join(pm::OnlineAccess::guest, QString(), QString(), QString());
+        return QTest::qWaitFor([&] { return account.signedIn() || !account.connecting(); }, 15000) && account.signedIn();
     }
 
     // What `receiver` should hold of `sender` once every answer has arrived: the server answers
@@ -131,18 +132,18 @@ private slots:
         PairRider *const pair[] = {&first, &second};
         for (PairRider *r : pair) {
             QVERIFY(joinAsGuest(r->online()));
-            QVERIFY(r->online().guest());
-            r->online().setRoom(QStringLiteral("pair"));
+            QVERIFY(r->online().account().guest());
+            r->online().lobby().setRoom(QStringLiteral("pair"));
             r->game().setSourceRaw(QStringLiteral("Demo"));
         }
         QVERIFY(first.id() != second.id());
         for (PairRider *r : pair) {
             r->game().startRide();
             QVERIFY(!r->game().preview());
-            QVERIFY(r->online().riding());
+            QVERIFY(r->online().stream().riding());
         }
         const auto seesOther = [](const PairRider &me, const PairRider &other) {
-            return std::any_of(me.online().riders().begin(), me.online().riders().end(),
+            return std::any_of(me.online().stream().riders().begin(), me.online().stream().riders().end(),
                                [&](const pm::OnlineRider &r) { return r.id == other.id(); });
         };
         // Both ride loops step together, the session clocks about twice as fast as the wall clock.
@@ -164,8 +165,8 @@ private slots:
             const auto sent = ticks(QStringLiteral("PAIR"));
             for (const auto &[me, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
                 const std::optional<Sent> expected = relayed(sent, me->wireName(), other->wireName());
-                if (!expected || me->online().riders().size() != 1
-                    || me->online().riders().first().distance != expected->distance)
+                if (!expected || me->online().stream().riders().size() != 1
+                    || me->online().stream().riders().first().distance != expected->distance)
                     return false;
             }
             return true;
@@ -180,8 +181,8 @@ private slots:
             QVERIFY(expected->watts > 0);
 
             // The room.
-            QCOMPARE(me->online().riders().size(), 1);
-            const pm::OnlineRider held = me->online().riders().first();
+            QCOMPARE(me->online().stream().riders().size(), 1);
+            const pm::OnlineRider held = me->online().stream().riders().first();
             QCOMPARE(held.id, other->id());
             QCOMPARE(held.name, other->wireName());
             QCOMPARE(held.distance, expected->distance);
@@ -259,13 +260,13 @@ private slots:
         game.startTimer();
 
         const int before = openings(room);
-        online.setRoom(room);
+        online.lobby().setRoom(room);
         pm::test::TickGaps gaps(game.timer());
         game.startRide();
-        QVERIFY(online.riding());
+        QVERIFY(online.stream().riding());
         QTest::qWait(int(stall * 1000));
         const qint64 longest = gaps.longest();
-        QVERIFY(!online.state()); // nothing came back
+        QVERIFY(!online.stream().state()); // nothing came back
         QVERIFY(!game.preview() && !game.paused());
         QCOMPARE(openings(room) - before, attempts);
         QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));

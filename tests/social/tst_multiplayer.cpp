@@ -33,20 +33,6 @@ Ride demoRide(const RideWorld &world = RideWorld(), double distance = 0, std::in
     return ride;
 }
 
-OnlineRider rider(const QString &id, const QString &name = QStringLiteral("Ana"))
-{
-    OnlineRider r;
-    r.id = id;
-    r.name = name;
-    r.distance = 100;
-    r.speed = 8;
-    r.watts = 200;
-    r.rpm = 90;
-    r.bike = QStringLiteral("terraRace");
-    r.color = 0x112233;
-    return r;
-}
-
 } // namespace
 
 class TestMultiplayer : public QObject
@@ -60,15 +46,16 @@ class TestMultiplayer : public QObject
     std::unique_ptr<Multiplayer> make()
     {
         auto m = std::make_unique<Multiplayer>([this] { return m_now; }, std::make_unique<OnlineSession>(3000));
-        m->setAddress(m_base);
+        m->account().setAddress(m_base);
         return m;
     }
 
     // Joins with the kind and waits for the account.
     static bool signIn(Multiplayer &m, OnlineAccess kind, const QString &user = {})
     {
-        m.join(kind, user, QStringLiteral("password1"), QString());
-        return QTest::qWaitFor([&] { return m.signedIn() || !m.connecting(); }, 15000) && m.signedIn();
+        m.account().join(kind, user, QStringLiteral("password1"), QString());
+        const OnlineAccount &account = m.account();
+        return QTest::qWaitFor([&] { return account.signedIn() || !account.connecting(); }, 15000) && account.signedIn();
     }
 
     // Frames of the ride loop at 60 Hz on the test clock, with the event loop turning between.
@@ -144,82 +131,25 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(bool, isPrivate);
         Multiplayer m([] { return 0.0; });
-        m.setRoom(room);
-        QCOMPARE(m.isRoomValid(), valid);
-        QCOMPARE(m.isPrivateRoom(), isPrivate);
-        m.setParticipate(true);
+        m.lobby().setRoom(room);
+        QCOMPARE(m.lobby().isRoomValid(), valid);
+        QCOMPARE(m.stream().isPrivateRoom(), isPrivate);
+        m.lobby().setParticipate(true);
         QCOMPARE(m.statusLine(), valid ? multiplayertext::offline : multiplayertext::checkRoom);
     }
 
     void roomObservers()
     {
         Multiplayer m([] { return 0.0; });
-        m.setRoom(QStringLiteral("tour"));
-        m.setShareLocation(true);
-        m.setAllowFriendsToJoin(true);
-        m.setRoom(QStringLiteral("TOUR")); // a change of case only
-        QVERIFY(m.shareLocation());
-        QVERIFY(m.allowFriendsToJoin());
-        m.setRoom(QStringLiteral("TOUX"));
-        QVERIFY(!m.shareLocation());
-        QVERIFY(!m.allowFriendsToJoin());
-    }
-
-    void riderFilter()
-    {
-        Multiplayer m([] { return 0.0; });
-        QList<OnlineRider> riders;
-        for (int k = 0; k < 12; ++k) {
-            OnlineRider r = rider(QStringLiteral("bad%1").arg(k));
-            r.watts = -1;
-            riders.append(r);
-        }
-        riders.append(rider(QStringLiteral("late")));
-        QVERIFY(m.acceptedRiders(riders, {}).isEmpty()); // only the first 12 are looked at
-
-        OnlineRider limits = rider(QStringLiteral("edge"));
-        limits.watts = 5000;
-        limits.rpm = 300;
-        limits.speed = 100;
-        limits.distance = 10000000;
-        OnlineRider fast = rider(QStringLiteral("fast"));
-        fast.speed = 100.5;
-        OnlineRider longName = rider(QStringLiteral("long"), QString(31, 'x'));
-        OnlineRider bigBike = rider(QStringLiteral("bike"));
-        bigBike.bike = QString(49, 'b');
-        OnlineRider colour = rider(QStringLiteral("colour"));
-        colour.color = 0x1000000;
-        OnlineRider second = rider(QStringLiteral("edge"), QStringLiteral("Second"));
-        const auto kept = m.acceptedRiders({limits, fast, longName, bigBike, colour, second}, {});
-        QCOMPARE(kept.size(), 1);
-        QCOMPARE(kept.first().name, QStringLiteral("Ana")); // the first of two with one id
-
-        m.adopt(*OnlineServer::fromAddress(m_base), OnlineIdentity{"tok-x", "edge", "Me", false});
-        QVERIFY(m.acceptedRiders({limits}, {}).isEmpty()); // the user's own entry
-    }
-
-    void locationFilter_data()
-    {
-        QTest::addColumn<QString>("trackID");
-        QTest::addColumn<double>("latitude");
-        QTest::addColumn<double>("longitude");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("edges") << "0123abcdef" << -90.0 << 180.0 << true;
-        QTest::newRow("upper-case hex") << "0123ABCDEF" << 0.0 << 0.0 << false;
-        QTest::newRow("33 characters") << QString(33, 'a') << 0.0 << 0.0 << false;
-        QTest::newRow("empty track") << "" << 0.0 << 0.0 << false;
-        QTest::newRow("latitude beyond") << "ab" << 90.5 << 0.0 << false;
-        QTest::newRow("not a number") << "ab" << std::nan("") << 0.0 << false;
-    }
-    void locationFilter()
-    {
-        QFETCH(QString, trackID);
-        QFETCH(double, latitude);
-        QFETCH(double, longitude);
-        QFETCH(bool, kept);
-        Multiplayer m([] { return 0.0; });
-        const RealLocation l{QStringLiteral("a"), QStringLiteral("Ana"), latitude, longitude, trackID};
-        QCOMPARE(m.acceptedLocations({l, l}).size(), kept ? 1 : 0);
+        m.lobby().setRoom(QStringLiteral("tour"));
+        m.lobby().setShareLocation(true);
+        m.lobby().setAllowFriendsToJoin(true);
+        m.lobby().setRoom(QStringLiteral("TOUR")); // a change of case only
+        QVERIFY(m.lobby().shareLocation());
+        QVERIFY(m.lobby().allowFriendsToJoin());
+        m.lobby().setRoom(QStringLiteral("TOUX"));
+        QVERIFY(!m.lobby().shareLocation());
+        QVERIFY(!m.lobby().allowFriendsToJoin());
     }
 
     // A guest joins, the ride stream opens with the ride's query and the bearer token, and ticks go
@@ -228,21 +158,22 @@ private slots:
     {
         auto m = make();
         QVERIFY(signIn(*m, OnlineAccess::guest));
-        QVERIFY(m->guest());
-        QVERIFY(m->participate());
+        QVERIFY(m->account().guest());
+        QVERIFY(m->lobby().participate());
         QCOMPARE(m->statusLine(), multiplayertext::onlinePublic);
-        m->setRoom(QStringLiteral("tour1"));
-        m->setAllowFriendsToJoin(true); // a guest never sends the friends flag
+        m->lobby().setRoom(QStringLiteral("tour1"));
+        m->lobby().setAllowFriendsToJoin(true); // a guest never sends the friends flag
         const Ride ride = demoRide(RideWorld(), 20, 180);
-        m->rideEndpoint(ride);
-        QVERIFY(m->riding());
+        m->stream().rideEndpoint(ride);
+        QVERIFY(m->stream().riding());
         QCOMPARE(m->statusLine(), QStringLiteral("Room TOUR1"));
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "TOUR1").size(), 1, 10000);
         const QJsonObject opened = inRoom("WS", "TOUR1").first();
         QCOMPARE(opened.value("query").toString(), QStringLiteral("world=vuraz&room=TOUR1&band=0&demo=1"));
-        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(), "Bearer " + m->identity()->token);
+        QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(),
+                 "Bearer " + m->account().identity()->token);
 
-        frames(2.0, [&] { m->tick(ride, false); });
+        frames(2.0, [&] { m->stream().tick(ride, false); });
         QTRY_VERIFY_WITH_TIMEOUT(!ticks("TOUR1").isEmpty(), 5000);
         QTest::qWait(200);
         const int sent = ticks("TOUR1").size();
@@ -252,21 +183,21 @@ private slots:
         QCOMPARE(tick.value("distance").toDouble(), 20.0);
         QCOMPARE(tick.value("watts").toInt(), 180);
         QVERIFY(!tick.contains("friends"));
-        QVERIFY(m->roomCount() >= 1);
+        QVERIFY(m->stream().roomCount() >= 1);
 
         // A pause goes out at once, within the tick period.
-        frames(0.1, [&] { m->tick(ride, false); });
+        frames(0.1, [&] { m->stream().tick(ride, false); });
         QTest::qWait(100);
         const int before = ticks("TOUR1").size();
         m_now += 0.01;
-        m->tick(ride, true);
+        m->stream().tick(ride, true);
         QTRY_COMPARE_WITH_TIMEOUT(ticks("TOUR1").size(), before + 1, 5000);
         QCOMPARE(ticks("TOUR1").last().value("paused").toBool(), true);
         QCOMPARE(ticks("TOUR1").last().value("watts").toInt(), 0);
 
         // The end of the ride: the finish message, then close code 1000.
         m->restoreLobby();
-        QVERIFY(!m->riding());
+        QVERIFY(!m->stream().riding());
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "TOUR1").size(), 1, 10000);
         QCOMPARE(inRoom("WSCLOSE", "TOUR1").first().value("code").toInt(), 1000);
         QCOMPARE(inRoom("WSMSG", "TOUR1").last().value("data").toString(), QStringLiteral("{\"type\":\"finish\"}"));
@@ -278,13 +209,13 @@ private slots:
     {
         auto m = make();
         QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
-        m->setRoom(QStringLiteral("pals"));
-        m->setAllowFriendsToJoin(true);
+        m->lobby().setRoom(QStringLiteral("pals"));
+        m->lobby().setAllowFriendsToJoin(true);
         const Ride ride = demoRide();
-        m->rideEndpoint(ride);
+        m->stream().rideEndpoint(ride);
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "PALS").size(), 1, 10000);
         QVERIFY(inRoom("WS", "PALS").first().value("query").toString().endsWith("&friends=1"));
-        frames(0.3, [&] { m->tick(ride, false); });
+        frames(0.3, [&] { m->stream().tick(ride, false); });
         QTRY_VERIFY_WITH_TIMEOUT(!ticks("PALS").isEmpty(), 5000);
         QCOMPARE(ticks("PALS").first().value("friends").toBool(), true);
         m->signOut();
@@ -299,28 +230,28 @@ private slots:
     {
         auto m = make();
         QVERIFY(signIn(*m, OnlineAccess::guest));
-        m->setRoom(QStringLiteral("quiet"));
+        m->lobby().setRoom(QStringLiteral("quiet"));
         const Ride ride = demoRide();
-        m->rideEndpoint(ride);
+        m->stream().rideEndpoint(ride);
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "QUIET").size(), 1, 10000);
         for (const double delay : {1.0, 2.0, 4.0}) {
             const double opened = m_now;
-            while (m->hasSocket())
-                frames(1.0 / 60, [&] { m->tick(ride, false); });
-            QVERIFY(m_now - opened > Multiplayer::lossSilence);
-            QVERIFY(m_now - opened < Multiplayer::lossSilence + 0.05);
-            QVERIFY(m->reconnecting());
+            while (m->stream().hasSocket())
+                frames(1.0 / 60, [&] { m->stream().tick(ride, false); });
+            QVERIFY(m_now - opened > RideStream::lossSilence);
+            QVERIFY(m_now - opened < RideStream::lossSilence + 0.05);
+            QVERIFY(m->stream().reconnecting());
             QCOMPARE(m->statusLine(), multiplayertext::reconnecting);
-            QCOMPARE(m->retryAt() - m_now, delay);
+            QCOMPARE(m->stream().retryAt() - m_now, delay);
             const double lost = m_now;
             const int connections = inRoom("WS", "QUIET").size();
-            while (!m->hasSocket())
-                frames(1.0 / 60, [&] { m->tick(ride, false); });
+            while (!m->stream().hasSocket())
+                frames(1.0 / 60, [&] { m->stream().tick(ride, false); });
             QVERIFY(m_now - lost >= delay);
             QVERIFY(m_now - lost < delay + 0.05);
             QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "QUIET").size(), connections + 1, 10000);
         }
-        QCOMPARE(m->retryDelay(), 8.0);
+        QCOMPARE(m->stream().retryDelay(), 8.0);
         m->restoreLobby();
     }
 
@@ -339,17 +270,17 @@ private slots:
         QFETCH(bool, signedOut);
         auto m = make();
         QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
-        m->setRoom(room);
-        m->rideEndpoint(demoRide());
-        QTRY_VERIFY_WITH_TIMEOUT(!m->riding(), 10000);
-        QCOMPARE(m->signedIn(), !signedOut);
-        QVERIFY(!m->participate());
-        QVERIFY(!m->reconnecting());
+        m->lobby().setRoom(room);
+        m->stream().rideEndpoint(demoRide());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->stream().riding(), 10000);
+        QCOMPARE(m->account().signedIn(), !signedOut);
+        QVERIFY(!m->lobby().participate());
+        QVERIFY(!m->stream().reconnecting());
         if (signedOut) {
-            QCOMPARE(m->errorText(), onlinetext::expired);
+            QCOMPARE(m->account().errorText(), onlinetext::expired);
             QVERIFY(!m->socialError());
         } else {
-            QCOMPARE(m->errorText(), multiplayertext::roomGone);
+            QCOMPARE(m->account().errorText(), multiplayertext::roomGone);
             QCOMPARE(m->socialErrorText(), multiplayertext::roomGone);
         }
     }
@@ -360,25 +291,25 @@ private slots:
     {
         auto m = make();
         QVERIFY(signIn(*m, OnlineAccess::guest));
-        m->setRoom(QStringLiteral("exact"));
+        m->lobby().setRoom(QStringLiteral("exact"));
         const Ride ride = demoRide();
-        m->rideEndpoint(ride);
+        m->stream().rideEndpoint(ride);
         QVERIFY(QTest::qWaitFor([&] {
             m_now += 1.0 / 60;
-            m->tick(ride, false);
-            return m->state().has_value();
+            m->stream().tick(ride, false);
+            return m->stream().state().has_value();
         }, 10000));
-        QCOMPARE(m->roomCount(), 1);
+        QCOMPARE(m->stream().roomCount(), 1);
         m->restoreLobby();
 
-        m->setRoom(QStringLiteral("big"));
-        m->rideEndpoint(ride);
+        m->lobby().setRoom(QStringLiteral("big"));
+        m->stream().rideEndpoint(ride);
         QVERIFY(QTest::qWaitFor([&] {
             m_now += 1.0 / 60;
-            m->tick(ride, false);
-            return m->reconnecting();
+            m->stream().tick(ride, false);
+            return m->stream().reconnecting();
         }, 10000));
-        QVERIFY(!m->state());
+        QVERIFY(!m->stream().state());
         QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "BIG").size(), 1, 10000);
         QVERIFY(inRoom("WSCLOSE", "BIG").first().value("code").toInt() != 1000);
         QTRY_COMPARE_WITH_TIMEOUT(captured("WSBIG").size(), 1, 10000);
@@ -393,32 +324,33 @@ private slots:
         auto b = make();
         QVERIFY(signIn(*a, OnlineAccess::login, QStringLiteral("ana_1")));
         QVERIFY(signIn(*b, OnlineAccess::login, QStringLiteral("bo_1")));
-        a->setRoom(QStringLiteral("duo"));
-        b->setRoom(QStringLiteral("duo"));
+        a->lobby().setRoom(QStringLiteral("duo"));
+        b->lobby().setRoom(QStringLiteral("duo"));
         const Ride rideA = demoRide(RideWorld(), 120, 210);
         const Ride rideB = demoRide(RideWorld(), 80, 150);
-        a->rideEndpoint(rideA);
-        b->rideEndpoint(rideB);
+        a->stream().rideEndpoint(rideA);
+        b->stream().rideEndpoint(rideB);
         const auto sees = [](const Multiplayer &m, const QString &id, double distance, int watts) {
-            for (const OnlineRider &r : m.riders())
+            for (const OnlineRider &r : m.stream().riders())
                 if (r.id == id && r.distance == distance && r.watts == watts)
                     return true;
             return false;
         };
         QVERIFY(QTest::qWaitFor([&] {
             m_now += 1.0 / 60;
-            a->tick(rideA, false);
-            b->tick(rideB, false);
+            a->stream().tick(rideA, false);
+            b->stream().tick(rideB, false);
             return sees(*a, "id-bo_1", 80, 150) && sees(*b, "id-ana_1", 120, 210);
         }, 15000));
-        QCOMPARE(a->riderList().size(), 1);
-        QCOMPARE(a->riderList().first().toMap().value("name").toString(), QStringLiteral("bo_1"));
+        const RoomRiders &list = *a->stream().riderList();
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.data(list.index(0), RoomRiders::NameRole).toString(), QStringLiteral("bo_1"));
 
-        a->cheer(QStringLiteral("id-bo_1"));
-        QCOMPARE(a->cheerText(), QStringLiteral("Cheered bo_1"));
-        QTRY_COMPARE_WITH_TIMEOUT(b->cheerText(), QStringLiteral("ana_1 cheered you!"), 10000);
+        a->stream().cheer(QStringLiteral("id-bo_1"));
+        QCOMPARE(a->stream().cheerText(), QStringLiteral("Cheered bo_1"));
+        QTRY_COMPARE_WITH_TIMEOUT(b->stream().cheerText(), QStringLiteral("ana_1 cheered you!"), 10000);
         const int cheers = captured("WSMSG").size();
-        a->cheer(QStringLiteral("id-bo_1")); // within 3 s: nothing
+        a->stream().cheer(QStringLiteral("id-bo_1")); // within 3 s: nothing
         QTest::qWait(200);
         int cheerCount = 0;
         for (const QJsonObject &o : captured("WSMSG").mid(cheers))
@@ -483,8 +415,8 @@ private slots:
         std::optional<std::optional<OnlineSocial>> refreshed;
         gone->refreshSocial([&](std::optional<OnlineSocial> s) { refreshed = s; });
         QTRY_VERIFY_WITH_TIMEOUT(refreshed.has_value(), 10000);
-        QVERIFY(!gone->signedIn());
-        QCOMPARE(gone->errorText(), onlinetext::expired);
+        QVERIFY(!gone->account().signedIn());
+        QCOMPARE(gone->account().errorText(), onlinetext::expired);
         QVERIFY(!gone->socialError());
         QVERIFY(!gone->socialBusy());
     }
@@ -505,7 +437,7 @@ private slots:
         QVERIFY(join);
         QCOMPARE(join->world.rawValue(), QStringLiteral("dunes"));
         QCOMPARE(join->distance, 500.0);
-        QCOMPARE(join->generation, std::optional<QUuid>(m->generation()));
+        QCOMPARE(join->generation, std::optional<QUuid>(m->account().generation()));
 
         const auto track = route();
         const auto onRoute = joinFriend(QStringLiteral("route_rider"), {track});
@@ -520,15 +452,15 @@ private slots:
         QCOMPARE(m->socialErrorText(), socialtext::reachedFinish);
 
         // The join starts a ride in its room; the lobby comes back after it.
-        m->setRoom(QStringLiteral("mine"));
+        m->lobby().setRoom(QStringLiteral("mine"));
         QVERIFY(m->beginJoinedRide(*join));
-        QCOMPARE(m->room(), QString());
+        QCOMPARE(m->lobby().room(), QString());
         m->restoreLobby();
-        QCOMPARE(m->room(), QStringLiteral("mine"));
+        QCOMPARE(m->lobby().room(), QStringLiteral("mine"));
 
         // While riding, no join is asked for.
-        m->rideEndpoint(demoRide());
-        QVERIFY(m->riding());
+        m->stream().rideEndpoint(demoRide());
+        QVERIFY(m->stream().riding());
         const int before = captured().size();
         QVERIFY(!joinFriend(QStringLiteral("ana_1"), {}));
         QCOMPARE(m->socialErrorText(), multiplayertext::finishFirst);
@@ -538,8 +470,8 @@ private slots:
 
         // A sign-out makes the join stale, and drops a join still in flight.
         m->signOut();
-        QCOMPARE(m->address(), Multiplayer::builtInAddress);
-        m->setAddress(m_base);
+        QCOMPARE(m->account().address(), OnlineAccount::builtInAddress);
+        m->account().setAddress(m_base);
         QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
         QVERIFY(!m->beginJoinedRide(*join));
         std::optional<std::optional<RideJoin>> late;

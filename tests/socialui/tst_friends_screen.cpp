@@ -196,7 +196,7 @@ private slots:
         // Return submits: the password is empty at once.
         QCOMPARE(m_quick.text("passwordField"), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
-                                  qPrintable(m_online->errorText() + m_online->socialErrorText()), 15000);
+                                  qPrintable(m_online->account().errorText() + m_online->socialErrorText()), 15000);
         QVERIFY(!m_pane->showsSignIn());
         QVERIFY(!m_pane->serverEditable());
         QCOMPARE(captured("/v1/register").size(), 1);

@@ -78,13 +78,13 @@ Window {
     void guestJoinsAndSetsRoom()
     {
         m_quick.click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(m_online->signedIn(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_online->account().signedIn(), 10000);
         QTRY_VERIFY(m_quick.shown("leaveButton"));
         QCOMPARE(m_quick.text("accountLine"), QString("Guest"));
         QCOMPARE(m_quick.text("leaveButton"), QString("Leave"));
         QCOMPARE(m_quick.text("paneFooter"), socialuitext::bandNote);
         m_quick.type("roomField", "abc");
-        QCOMPARE(m_online->room(), QString("ABC"));
+        QCOMPARE(m_online->lobby().room(), QString("ABC"));
         QCOMPARE(m_quick.text("roomField"), QString("ABC"));
         m_quick.click("rideOnline");
         QCOMPARE(m_quick.text("paneFooter"), QString("Your next ride will be offline."));
@@ -126,7 +126,7 @@ Window {
     // ended; a Real Life route asks for the boards without a world and shows the distance board.
     void rankingsFollowTheWorld()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_online->refreshing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_online->account().refreshing(), 10000);
         QObject *card = m_quick.item("rankingsCard");
         QVERIFY(card);
         m_quick.click("board Sprint");
@@ -136,15 +136,16 @@ Window {
         QVERIFY(board);
         test::RowSignals rows(*board);
         QMetaObject::invokeMethod(rankings, "refresh");
-        QVERIFY(m_online->refreshing());
+        QVERIFY(m_online->account().refreshing());
         m_quick.window->setProperty("world", "fjord");
-        QTRY_VERIFY_WITH_TIMEOUT(!m_online->refreshing() && queries("/v1/leaders").last() == "world=fjord", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_online->account().refreshing() && queries("/v1/leaders").last() == "world=fjord",
+                                 10000);
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("Glacier Fjord · 200 m sprint"));
 
         const auto route = loadGPXTrack(QUrl::fromLocalFile(test::sourcePath("tests/socialui/data/Ridge climb.gpx")), false);
         const int before = int(queries("/v1/leaders").size());
         m_quick.window->setProperty("world", QVariant::fromValue(RideWorld::route(route)));
-        QTRY_VERIFY_WITH_TIMEOUT(queries("/v1/leaders").size() > before && !m_online->refreshing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(queries("/v1/leaders").size() > before && !m_online->account().refreshing(), 10000);
         QCOMPARE(queries("/v1/leaders").last(), QString());
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("All worlds · Total distance"));
         QVERIFY(!m_quick.item("board Sprint"));

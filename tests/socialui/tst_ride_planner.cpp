@@ -154,7 +154,7 @@ private slots:
         m_quick.type("passwordField", "password1");
         m_quick.click("signInButton");
         QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
-                                  qPrintable(m_online->errorText() + m_online->socialErrorText()), 15000);
+                                  qPrintable(m_online->account().errorText() + m_online->socialErrorText()), 15000);
         // The routes the pages know: the saved one and the sample route.
         QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), 2, 15000);
         QCOMPARE(m_pane->tracks().at(0)->name(), QString("Ridge climb"));

@@ -511,8 +511,9 @@ private slots:
         QFETCH(QString, watched);
         Multiplayer online([] { return 0.0; });
         if (signedIn)
-            online.adopt(*OnlineServer::fromAddress("http://127.0.0.1:9"), OnlineIdentity{"t", "id-9", "Nine", guest});
-        online.setParticipate(participate);
+            online.account().adopt(*OnlineServer::fromAddress("http://127.0.0.1:9"),
+                                   OnlineIdentity{"t", "id-9", "Nine", guest});
+        online.lobby().setParticipate(participate);
         FriendsBadgeModel badge;
         badge.setClock([] { return 1'800'000'000.0; });
         badge.setOnline(&online);

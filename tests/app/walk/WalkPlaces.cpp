@@ -27,9 +27,9 @@ QQuickItem *screenArea(Walker &w, const QString &panel)
 // the server's address, the name and the password typed, then Sign in.
 bool signIn(Walker &w)
 {
-    if (w.get("online.signedIn").toBool() && !w.get("online.guest").toBool())
+    if (w.get("online.account.signedIn").toBool() && !w.get("online.account.guest").toBool())
         return true;
-    if (w.get("online.signedIn").toBool())
+    if (w.get("online.account.signedIn").toBool())
         w.call("online.signOut");
     if (!w.openPanel("Friends"))
         return false;
@@ -37,8 +37,8 @@ bool signIn(Walker &w)
     w.type("usernameField", "crew_7");
     w.type("passwordField", "password1");
     w.click("signInButton");
-    if (!w.waitFor([&] { return w.get("online.signedIn").toBool(); }, 15000)) {
-        w.fail("the account could not sign in: " + w.get("online.error").toString());
+    if (!w.waitFor([&] { return w.get("online.account.signedIn").toBool(); }, 15000)) {
+        w.fail("the account could not sign in: " + w.get("online.account.error").toString());
         return false;
     }
     return true;
@@ -47,17 +47,17 @@ bool signIn(Walker &w)
 // A guest on the stand-in game server, from the Online sheet.
 bool joinAsGuest(Walker &w)
 {
-    if (w.get("online.signedIn").toBool() && w.get("online.guest").toBool())
+    if (w.get("online.account.signedIn").toBool() && w.get("online.account.guest").toBool())
         return true;
-    if (w.get("online.signedIn").toBool())
+    if (w.get("online.account.signedIn").toBool())
         w.call("online.signOut");
     if (!w.openPanel("Online"))
         return false;
     w.type("serverField", w.server());
     w.click("tab Guest");
     w.click("signInButton");
-    if (!w.waitFor([&] { return w.get("online.signedIn").toBool(); }, 15000)) {
-        w.fail("the guest could not join: " + w.get("online.error").toString());
+    if (!w.waitFor([&] { return w.get("online.account.signedIn").toBool(); }, 15000)) {
+        w.fail("the guest could not join: " + w.get("online.account.error").toString());
         return false;
     }
     return true;

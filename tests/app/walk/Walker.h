@@ -70,7 +70,7 @@ public:
     QQuickWindow *window() const;
     QObject *game() const { return m_game; }
     QObject *app() const { return m_app; }
-    // A property of the session, or of an object a path of properties leads to ("online.signedIn").
+    // A property of the session, or of an object a path of properties leads to ("online.account.signedIn").
     QVariant get(const QString &path) const;
     void set(const QString &path, const QVariant &value);
     // Calls an invokable method of the session (or of an object a path leads to).
