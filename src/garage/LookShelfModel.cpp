@@ -53,8 +53,6 @@ QVariantList LookShelfModel::presets()
     return out;
 }
 
-}
-
 void LookShelfModel::loadPreset(const QString &name)
 {
     if (!m_kit)

@@ -71,7 +71,7 @@ public:
     Content content() const;
     static bool showsSignIn(Content content) { return content == Content::signIn || content == Content::guest; }
     bool showsSignIn() const { return showsSignIn(content()); }
-    bool serverEditable() const { return m_online && !m_online->connecting() && !m_online->signedIn(); }
+    bool serverEditable() const { return m_online && !m_online->account().connecting() && !m_online->account().signedIn(); }
     Page page() const;
     SocialPage socialPage() const { return m_page; }
     QString username() const;

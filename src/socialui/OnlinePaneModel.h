@@ -62,7 +62,7 @@ public:
         return m_online && m_online->stream().riding() && m_online->stream().isPrivateRoom();
     }
     bool signedIn() const { return m_signedIn; }
-    bool roomEditable() const { return m_online && onlinepane::roomEditable(m_online->participate(), m_online->riding()); }
+    bool roomEditable() const { return m_online && onlinepane::roomEditable(m_online->lobby().participate(), m_online->stream().riding()); }
 
     // The room field after an edit: upper case when all ASCII.
     Q_INVOKABLE void editRoom(const QString &typed);
