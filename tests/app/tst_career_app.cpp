@@ -54,11 +54,15 @@ private slots:
         second.id = QUuid::createUuid();
         second.name = QStringLiteral("Second rider");
         library.riders.append(second);
-        const double now = double(QDateTime::currentSecsSinceEpoch()) - 978307200.0;
+        // Each ride halfway between its day's midnight and this time of day: on a day of its own,
+        // and in the past, whatever the hour the test runs at.
+        const QDateTime current = QDateTime::currentDateTime();
+        const int half = QTime(0, 0).secsTo(current.time()) / 2;
         for (int d = 0; d < 10; ++d) {
             pm::RideSummary s;
             s.id = QUuid::createUuid();
-            s.date = now - 3600 - d * 86400.0;
+            const QDateTime day(current.date().addDays(-d), QTime(0, 0));
+            s.date = double(day.addSecs(half).toSecsSinceEpoch()) - 978307200.0;
             s.riderID = library.active;
             s.title = QStringLiteral("Free ride");
             s.duration = 1800;
