@@ -3,6 +3,7 @@
 #include "hud/HudModel.h"
 #include "hud/RideLayers.h"
 #include "scene/gl/RideSceneView.h"
+#include "social/Multiplayer.h"
 
 namespace pm::app {
 
@@ -20,7 +21,7 @@ void Game::refreshHud()
 {
     pm::hud::HudSession session;
     session.spinningUp = m_spinningUp;
-    session.drafting = m_drafting;
+    session.drafting = m_loop->drafting();
     session.onlineRiding = m_services.online->riding();
     session.canRideOnline = m_services.online->canRideOnline();
     session.tags = riderTags();
@@ -35,7 +36,7 @@ void Game::refreshHud()
     pm::hud::OverlayState overlay;
     overlay.desktopActive = m_desktopActive;
     overlay.panelOpen = m_panel.has_value();
-    overlay.careerPanel = m_panel == Panel::career;
+    overlay.careerPanel = m_panel == Panel::Career;
     overlay.garageTab = m_careerTab == CareerTab::garage;
     overlay.result = m_result.has_value();
     overlay.usesControl = m_usesControl;

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/SceneDressing.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrackRoad.h"
 #include "ride/RideWorld.h"
