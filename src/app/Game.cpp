@@ -1,24 +1,23 @@
 #include "app/Game.h"
 
 #include "app/Clock.h"
+#include "app/DesktopServices.h"
 #include "app/DevicesPane.h"
 #include "app/GameGarage.h"
 #include "app/GameOnline.h"
 #include "app/GameSetup.h"
 #include "app/GameStrava.h"
-#include "app/HornPlayer.h"
+#include "app/Horn.h"
 #include "app/RideFinish.h"
+#include "app/RideScene.h"
 #include "app/SceneDressing.h"
-#include "app/SystemDesktop.h"
 #include "earth/EarthSession.h"
 #include "app/Texts.h"
-#include "coach/SoundCoachSpeech.h"
 #include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
 #include "hud/HudModel.h"
 #include "library/LibraryError.h"
 #include "library/fit/ActivityFiles.h"
-#include "online/RiderPack.h"
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
@@ -34,7 +33,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSettings>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -44,11 +42,6 @@ namespace pm::app {
 double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
 
 using pm::devices::BikeDevices;
-
-GameServices::GameServices() = default;
-GameServices::GameServices(GameServices &&) noexcept = default;
-GameServices &GameServices::operator=(GameServices &&) noexcept = default;
-GameServices::~GameServices() = default;
 
 namespace {
 
@@ -66,40 +59,11 @@ bool isRideProblem(const std::optional<QString> &problem)
 } // namespace
 
 Game::Game(GameServices services, QObject *parent)
-    : QObject(parent), m_onlinePack(std::make_unique<pm::RiderPack>()), m_services(std::move(services)),
-      m_clickStatus(texts::clickIdle())
+    : QObject(parent), m_services(std::move(services)), m_clickStatus(texts::clickIdle())
 {
-    if (!m_services.clock)
-        m_services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
-    if (!m_services.bikeAudio) {
-        // A preview renderer's session neither plays nor keeps the rider's sound settings.
-        if (m_services.previewOnly)
-            m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, false);
-        else
-            m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true);
-    }
-    if (!m_services.coach) {
-        const std::shared_ptr<Clock> clock = m_services.clock;
-        m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); },
-                                                            &pm::coach::useSoundSpeech);
-    }
+    m_services.complete(this);
     wireOnline();
-    if (!m_services.horn)
-        m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
-    if (!m_services.conditions)
-        makeConditions();
-    if (!m_services.scenery)
-        m_services.scenery = std::make_unique<pm::RealScenery>();
-    if (!m_services.desktop) {
-        // A preview renderer's session never reaches out to the desktop.
-        if (m_services.previewOnly)
-            m_services.desktop = std::make_unique<DesktopServices>();
-        else
-            m_services.desktop = std::make_unique<SystemDesktop>();
-    }
     m_strava = new GameStrava(*this, this);
-    if (!m_services.dressScene)
-        m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
     wireHud();
     wireDesktop();
@@ -113,6 +77,9 @@ Game::Game(GameServices services, QObject *parent)
     platform.runTimer = m_services.runDeviceTimer;
     m_devices = std::make_unique<pm::devices::BikeDevices>(platform);
     m_devicesPane = std::make_unique<DevicesPane>(*this, *m_devices);
+    m_rideScene = std::make_unique<RideScene>(*m_devices, *m_services.bikeAudio, *m_services.coach,
+                                              *m_services.scenery, *m_services.online, m_services.dressScene,
+                                              m_previewOnly);
     RideLoop::Session &loopSession = *this;
     m_loop = std::make_unique<RideLoop>(loopSession, m_ride, *m_devices, *m_services.online, *m_services.coach,
                                         *m_services.horn, m_previewOnly);
@@ -267,7 +234,7 @@ void Game::startRide()
         return;
     m_devices->stopScan();
     m_preview = false;
-    m_pedalClock = pm::PedalClock{};
+    m_rideScene->resetPedals();
     m_milestones = pm::RideMilestones{};
     refreshProgress(libraryNow());
     m_usesControl = m_source == pm::RideInput::bluetooth;
@@ -334,7 +301,7 @@ void Game::selectWorld(const pm::RideWorld &world)
     saveRider(rider);
     m_world = world;
     m_ride = previewRide(activeRider(), world);
-    m_pedalClock = pm::PedalClock{};
+    m_rideScene->resetPedals();
     setPanel(std::nullopt);
     announce();
 }
@@ -371,13 +338,7 @@ std::optional<pm::GhostPose> Game::ghostPose() const
 {
     // Runs every tick: the ghost is read in place, not copied.
     const pm::LapGhost *ghost = shownGhost();
-    if (!ghost)
-        return std::nullopt;
-    const std::optional<pm::LapGhostPose> pose = ghost->pose(m_ride.lapCount(), m_ride.elapsed - m_ride.lapStart);
-    if (!pose || !std::isfinite(pose->distance) || !std::isfinite(pose->speed) || !std::isfinite(pose->cadence)
-        || !std::isfinite(pose->phase))
-        return std::nullopt;
-    return pm::GhostPose{pose->distance, float(pose->speed), float(pose->cadence), float(pose->phase)};
+    return ghost ? ghostPoseOf(*ghost, m_ride) : std::nullopt;
 }
 
 void Game::setStrength(double strength)
@@ -420,8 +381,8 @@ void Game::finishRide()
         return;
     m_services.horn->stop();
     m_services.bikeAudio->stop();
-    if (m_scene)
-        m_scene->setTraffic(std::nullopt);
+    if (pm::RideSceneView *view = sceneView())
+        view->setTraffic(std::nullopt);
     setExpandedMap(false);
     if (m_usesControl)
         m_loop->releaseControl();
@@ -601,8 +562,8 @@ void Game::setTraffic(bool on)
         m_services.horn->stop();
         m_ride.traffic.next.reset();
         m_ride.traffic.pass.reset();
-        if (m_scene)
-            m_scene->setTraffic(std::nullopt);
+        if (pm::RideSceneView *view = sceneView())
+            view->setTraffic(std::nullopt);
     }
     saveRider(rider);
 }
@@ -888,15 +849,7 @@ QStringList Game::modes() const
 }
 
 QString Game::resultTitle() const { return m_result ? m_result->title : QString(); }
-QString Game::resultDetail() const
-{
-    if (!m_result)
-        return {};
-    const pm::RideSummary &s = *m_result;
-    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
-         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
-         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
-}
+QString Game::resultDetail() const { return m_result ? pm::app::resultDetail(*m_result) : QString(); }
 
 // ---------------------------------------------------------------- switches
 
@@ -1016,61 +969,26 @@ void Game::announceTick()
     announce();
 }
 
-pm::RideSceneView *Game::sceneView() const { return m_scene.data(); }
+pm::RideSceneView *Game::sceneView() const { return m_rideScene ? m_rideScene->view() : nullptr; }
 
-void Game::setSceneView(pm::RideSceneView *view)
-{
-    m_scene = view;
-    if (m_scene)
-        giveSceneBlocks(*m_scene);
-    equipScene();
-}
+void Game::setSceneView(pm::RideSceneView *view) { m_rideScene->setView(view, activeRider()); }
 
 void Game::equipScene() { equipScene(activeRider()); }
 
-void Game::equipScene(const pm::Rider &rider)
-{
-    if (m_scene)
-        m_services.dressScene(*m_scene, sceneOutfit(rider));
-}
+void Game::equipScene(const pm::Rider &rider) { m_rideScene->dress(rider); }
 
 void Game::syncScene(bool live)
 {
-    const double t = now();
-    // Pedal clock.
-    std::optional<double> rpm;
-    double sampleTime = t;
-    if (m_ride.source == pm::RideInput::bluetooth && !m_previewOnly) {
-        rpm = m_devices->animationRPM();
-        sampleTime = m_devices->cadenceAt();
-    } else if (m_ride.rpm) {
-        rpm = double(*m_ride.rpm);
-    }
-    m_pedalClock.advance(rpm, live, t, sampleTime);
-    // Sound.
-    if (live && rideIsLive() && !m_preview && !m_previewOnly && m_ride.elapsed > 0)
-        m_services.bikeAudio->update(m_ride, m_services.coach->isSpeaking(), m_desktopActive, m_pedalClock.rpm);
-    if (m_desktopActive)
-        return;
-    // The scene view, while the window holds one.
-    if (!m_scene)
-        return;
-    m_scene->setWorld(m_ride.world);
-    syncOnlinePack();
-    m_scene->setScenery(sceneryMesh(m_services.scenery->snapshot()));
-    std::optional<pm::SkyWeather> sky;
-    if (m_ride.weather)
-        sky = pm::SkyWeather{m_ride.weather->clouds, m_ride.weather->precipitation, m_ride.weather->daylight};
-    m_scene->setWeather(sky);
-    m_scene->setGreen(sprintBeatsRecord());
-    m_scene->setTraffic(!m_preview && !m_result && trafficEnabled() ? m_ride.traffic.pass : std::nullopt);
-    m_scene->setCameraMode(m_camera);
-    m_scene->setGhost(ghostPose());
-    const double p = ridePosition(m_ride);
-    const double speed = live ? m_ride.speed : 0.0;
-    const double effort = double(m_ride.watts) / double(std::max<std::int64_t>(m_ride.rider.ftp, 1));
-    m_scene->advanceRide(p, float(m_pedalClock.phase), float(std::clamp(effort, 0.0, 2.0)), float(speed),
-                         float(m_pedalClock.rpm), m_ride.world.grade(p).grade);
+    RideScene::Frame frame;
+    frame.live = live;
+    frame.sound = live && rideIsLive() && !m_preview && m_ride.elapsed > 0;
+    frame.desktop = m_desktopActive;
+    frame.preview = m_preview;
+    frame.green = sprintBeatsRecord();
+    frame.traffic = !m_preview && !m_result && trafficEnabled();
+    frame.camera = m_camera;
+    frame.ghost = [this] { return ghostPose(); };
+    m_rideScene->sync(m_ride, now(), frame);
 }
 
 void Game::shutdown()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/GameServices.h"
 #include "app/Panel.h"
 #include "app/RideLoop.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
 #include "career/RideRewards.h"
 #include "library/Library.h"
-#include "ride/PedalClock.h"
 #include "ride/Ride.h"
 
 #include <QObject>
@@ -79,6 +79,7 @@ using Clock = pm::devices::UptimeClock;
 class DesktopServices;
 class DevicesPane;
 class Horn;
+class RideScene;
 struct SceneOutfit;
 class GameSetup;
 class GameStrava;
@@ -90,38 +91,6 @@ using SessionLibrary = pm::Library;
 
 // Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
 double libraryNow();
-
-// The Garmin Connect page where the rider uploads an exported FIT file.
-inline const QString garminImportPage = QStringLiteral("https://connect.garmin.com/modern/import-data");
-
-// The services and settings a ride session is built from. Tests pass fakes; missing entries
-// get the production defaults.
-struct GameServices
-{
-    GameServices();
-    GameServices(GameServices &&) noexcept;
-    GameServices &operator=(GameServices &&) noexcept;
-    ~GameServices();
-
-    std::shared_ptr<Clock> clock;
-    // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
-    std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
-    bool runDeviceTimer = true; // false: the owner drives devices().tick()
-    bool previewOnly = false;
-    std::optional<SessionLibrary> library; // used by a preview-only session only
-    QString libraryFolder;              // empty: the application folder
-    std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
-    std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
-    std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
-    std::unique_ptr<Horn> horn;
-    // The live weather of route rides; empty: asks the forecast service (nobody under tests).
-    std::unique_ptr<pm::LocalWeather> conditions;
-    std::unique_ptr<pm::RealScenery> scenery; // empty: the tile client of the settings
-    std::unique_ptr<DesktopServices> desktop;
-    // How the scene view is dressed; empty: dressSceneView.
-    std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
-    QString garminImportUrl = garminImportPage;
-};
 
 // The ride-session controller: owns the services, the library and the current ride, runs the
 // ride loop (RideLoop) and carries the state the screens show. Main thread only.
@@ -357,7 +326,6 @@ public:
     void leaveLiveEarth();
     void updateLiveEarth();
     // Live weather (GameEarth.cpp).
-    void makeConditions();
     void resetWeather();
     void updateWeather(double position);
 
@@ -469,14 +437,11 @@ private:
     // The scenery follows the rider at a route position; leaving clears it from the scene too.
     void followScenery(double position);
     void leaveScenery();
-    // Makes the online session when none was given and starts joined rides it announces.
+    // Starts the joined rides the online session announces.
     void wireOnline();
     // Where the next started ride begins (m along the course); set by a joined ride.
     double m_startOffset = 0;
     // Places the online room's riders in the scene view each frame of an online ride.
-    void syncOnlinePack();
-    std::unique_ptr<pm::RiderPack> m_onlinePack;
-    bool m_onlinePackShown = false;
     OnlineScreens *m_onlineScreens = nullptr;
 
     GameServices m_services;
@@ -496,7 +461,6 @@ private:
     pm::Workout m_selected;
     pm::RideInput m_source = pm::RideInput::demo;
     pm::Mode m_mode = pm::Mode::free;
-    pm::PedalClock m_pedalClock;
     double m_sprintRecord = std::numeric_limits<double>::infinity();
     double m_strength = 1.0;
 
@@ -538,7 +502,8 @@ private:
 
     double m_clearFeedback = 0;
     std::unique_ptr<RideLoop> m_loop;
-    QPointer<pm::RideSceneView> m_scene;
+    // What the rider sees and hears each frame.
+    std::unique_ptr<RideScene> m_rideScene;
     // Last, so it goes first: it reads the session while it lives.
     mutable std::unique_ptr<GameSetup> m_setup;
     mutable std::unique_ptr<pm::earth::EarthSession> m_earth;

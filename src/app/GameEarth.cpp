@@ -6,15 +6,10 @@
 #include "social/Multiplayer.h"
 #include "reallife/RealTrack.h"
 
-#include <QNetworkAccessManager>
-#include <QSettings>
 
 namespace pm::app {
 
 namespace {
-
-// Test and CI runs never reach the outside services.
-bool offline() { return qEnvironmentVariableIsSet("PEDALMOOR_TEST") || qEnvironmentVariableIsSet("CI"); }
 
 // The Real Life screens' view of the session.
 class GameEarthSession : public pm::earth::EarthSession
@@ -64,14 +59,6 @@ pm::earth::EarthSession *Game::earth() const
     if (!m_earth)
         m_earth = std::make_unique<GameEarthSession>(const_cast<Game &>(*this));
     return m_earth.get();
-}
-
-void Game::makeConditions()
-{
-    QNetworkAccessManager *network = nullptr;
-    if (!m_services.previewOnly && !offline())
-        network = new QNetworkAccessManager(this);
-    m_services.conditions = std::make_unique<pm::LocalWeather>(network, pm::WeatherSettings::fromSettings(QSettings()));
 }
 
 void Game::resetWeather()

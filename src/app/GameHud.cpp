@@ -53,14 +53,15 @@ void Game::refreshHud()
 QList<pm::hud::RiderTag> Game::riderTags() const
 {
     QList<pm::hud::RiderTag> out;
-    if (!m_scene || !m_services.online->riding() || m_preview)
+    pm::RideSceneView *view = sceneView();
+    if (!view || !m_services.online->riding() || m_preview)
         return out;
-    const double scale = pm::hud::HudModel::canvasScale(m_scene->width(), m_scene->height());
+    const double scale = pm::hud::HudModel::canvasScale(view->width(), view->height());
     if (!(scale > 0))
         return out;
     const bool blockCard = m_ride.index >= 0 && m_ride.index < m_ride.blocks.size();
     for (const pm::RideSceneView::Tag &tag :
-         m_scene->riderTags(blockCard, m_scene->width() / scale, m_scene->height() / scale))
+         view->riderTags(blockCard, view->width() / scale, view->height() / scale))
         out.append({tag.id, tag.name, tag.color, tag.point});
     return out;
 }

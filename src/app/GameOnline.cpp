@@ -1,8 +1,6 @@
 #include "app/GameOnline.h"
 
-#include "app/Clock.h"
 #include "app/Game.h"
-#include "online/RiderPack.h"
 #include "reallife/RealTrack.h"
 #include "scene/gl/RideSceneView.h"
 #include "social/Multiplayer.h"
@@ -35,10 +33,6 @@ double joinedStart(const pm::RideJoin &join)
 
 void Game::wireOnline()
 {
-    if (!m_services.online) {
-        const std::shared_ptr<Clock> clock = m_services.clock;
-        m_services.online = std::make_unique<pm::Multiplayer>([clock] { return clock->now(); });
-    }
     connect(m_services.online.get(), &pm::Multiplayer::joinReady, this, &Game::startJoinedRide);
     m_onlineScreens = new OnlineScreens(*this);
     m_onlineScreens->setParent(this);
@@ -126,18 +120,6 @@ void Game::startJoinedRide(const pm::RideJoin &join)
     m_world = join.world;
     m_startOffset = joinedStart(join);
     startRide();
-}
-
-void Game::syncOnlinePack()
-{
-    const pm::Multiplayer &online = *m_services.online;
-    const QList<pm::OnlineRider> riders = online.riding() && !m_preview ? online.riders() : QList<pm::OnlineRider>{};
-    // Preview renderers place their own pack; the view keeps it until the session has riders.
-    if (riders.isEmpty() && !m_onlinePackShown)
-        return;
-    const std::vector<pm::PackPose> poses = m_onlinePack->update(riders, m_ride.world, ridePosition(m_ride), now());
-    m_scene->setPack(poses);
-    m_onlinePackShown = !poses.empty();
 }
 
 } // namespace pm::app

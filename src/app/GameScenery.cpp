@@ -40,8 +40,8 @@ void Game::followScenery(double position)
 void Game::leaveScenery()
 {
     m_services.scenery->reset();
-    if (m_scene)
-        m_scene->setScenery(nullptr);
+    if (pm::RideSceneView *view = sceneView())
+        view->setScenery(nullptr);
 }
 
 } // namespace pm::app

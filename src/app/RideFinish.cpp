@@ -4,7 +4,9 @@
 #include "library/Library.h"
 #include "library/LibraryError.h"
 #include "library/fit/ActivityFiles.h"
+#include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
+#include "ride/Numeric.h"
 #include "ride/Ride.h"
 
 namespace pm::app {
@@ -59,6 +61,13 @@ RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm
             out.rewards = pm::RideRewards::make(before, out.progress, summary, store.library.history);
     }
     return out;
+}
+
+QString resultDetail(const pm::RideSummary &s)
+{
+    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
+         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
+         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
 }
 
 } // namespace pm::app

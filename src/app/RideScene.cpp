@@ -4,6 +4,7 @@
 #include "app/SceneDressing.h"
 #include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
+#include "library/LapGhost.h"
 #include "online/RiderPack.h"
 #include "ride/Ride.h"
 #include "scene/gl/RideSceneView.h"
@@ -11,8 +12,18 @@
 #include "sound/BikeAudio.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pm::app {
+
+std::optional<pm::GhostPose> ghostPoseOf(const pm::LapGhost &ghost, const pm::Ride &ride)
+{
+    const std::optional<pm::LapGhostPose> pose = ghost.pose(ride.lapCount(), ride.elapsed - ride.lapStart);
+    if (!pose || !std::isfinite(pose->distance) || !std::isfinite(pose->speed) || !std::isfinite(pose->cadence)
+        || !std::isfinite(pose->phase))
+        return std::nullopt;
+    return pm::GhostPose{pose->distance, float(pose->speed), float(pose->cadence), float(pose->phase)};
+}
 
 RideScene::RideScene(const pm::devices::BikeDevices &devices, pm::sound::BikeAudio &audio,
                      const pm::coach::Trainer &coach, const pm::RealScenery &scenery, const pm::Multiplayer &online,

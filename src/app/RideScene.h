@@ -13,6 +13,7 @@ class RealScenery;
 class RideSceneView;
 class RiderPack;
 struct GhostPose;
+class LapGhost;
 struct Ride;
 struct Rider;
 } // namespace pm
@@ -35,6 +36,10 @@ class BikeAudio;
 namespace pm::app {
 
 struct SceneOutfit;
+
+// The lap ghost's pose at the ride's current lap and time; none where the ghost has none or its
+// figures are not finite.
+std::optional<pm::GhostPose> ghostPoseOf(const pm::LapGhost &ghost, const pm::Ride &ride);
 
 class RideScene
 {
