@@ -21,13 +21,9 @@
 
 class QTimer;
 
+// The services' types are declared by GameServices.h.
 namespace pm {
-class RideSceneView;
-class LocalWeather;
-class Multiplayer;
-class RealScenery;
 class RealTrack;
-class RiderPack;
 struct GhostPose;
 struct RideJoin;
 struct SpeedSettings;
@@ -37,16 +33,6 @@ struct RiderKit;
 
 namespace pm::devices {
 class BikeDevices;
-class BleCentral;
-class UptimeClock;
-} // namespace pm::devices
-
-namespace pm::coach {
-class Trainer;
-}
-
-namespace pm::sound {
-class BikeAudio;
 }
 
 namespace pm::hud {
@@ -75,12 +61,8 @@ class EarthSession;
 
 namespace pm::app {
 
-using Clock = pm::devices::UptimeClock;
-class DesktopServices;
 class DevicesPane;
-class Horn;
 class RideScene;
-struct SceneOutfit;
 class GameSetup;
 class GameStrava;
 class GameGarage;
