@@ -8,13 +8,15 @@
 // (quick_cpu_ms), llvmpipe's rasteriser threads (raster_cpu_ms), the main thread (gui_cpu_ms) and
 // all other threads (other_cpu_ms). Set LP_NUM_THREADS for the number of rasteriser threads.
 #include "RiderRun.h"
-#include "ThreadTimes.h"
-
+#include "app/DevicesPane.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
+#include "devices/BikeDevices.h"
 #include "devices/FakeBle.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "sound/BikeAudio.h"
+#include "ThreadTimes.h"
 #include "ui/Fonts.h"
 
 #include <QElapsedTimer>
@@ -117,16 +119,16 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
     QElapsedTimer clock;
     double last = -1;
-    double lastControl = game.lastControl();
-    QObject::connect(game.timer(), &QTimer::timeout, &game, [&] {
+    double lastControl = game.loop().lastControl();
+    QObject::connect(game.loop().timer(), &QTimer::timeout, &game, [&] {
         const double t = double(clock.nsecsElapsed()) / 1e9;
         if (last >= 0)
             out.longestGap = std::max(out.longestGap, t - last);
         last = t;
         ++out.ticks;
-        if (game.lastControl() != lastControl && game.lastControl() != 0)
-            out.commands << game.lastControl();
-        lastControl = game.lastControl();
+        if (game.loop().lastControl() != lastControl && game.loop().lastControl() != 0)
+            out.commands << game.loop().lastControl();
+        lastControl = game.loop().lastControl();
     });
     const auto threadsBefore = pm::bench::threadTimes();
     const qint64 sceneBefore = drawStats ? drawStats->cpuNanoseconds.load() : 0;

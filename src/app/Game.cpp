@@ -1,15 +1,25 @@
 #include "app/Game.h"
 
+#include "app/Clock.h"
+#include "app/DesktopServices.h"
+#include "app/DevicesPane.h"
 #include "app/GameGarage.h"
 #include "app/GameOnline.h"
 #include "app/GameSetup.h"
 #include "app/GameStrava.h"
-#include "app/SystemDesktop.h"
+#include "app/Horn.h"
+#include "app/RideFinish.h"
+#include "app/RideScene.h"
+#include "app/SceneDressing.h"
 #include "earth/EarthSession.h"
 #include "app/Texts.h"
-#include "coach/SoundCoachSpeech.h"
-#include "devices/DeviceTexts.h"
+#include "coach/Trainer.h"
+#include "devices/BikeDevices.h"
 #include "hud/HudModel.h"
+#include "library/LibraryError.h"
+#include "library/fit/ActivityFiles.h"
+#include "reallife/LocalWeather.h"
+#include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
 #include "reallife/WeatherRules.h"
 #include "ride/FixedText.h"
@@ -18,10 +28,11 @@
 #include "ride/Saturating.h"
 #include "ride/Workout.h"
 #include "scene/gl/RideSceneView.h"
+#include "social/Multiplayer.h"
+#include "sound/BikeAudio.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSettings>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -31,11 +42,8 @@ namespace pm::app {
 double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
 
 using pm::devices::BikeDevices;
-using pm::devices::TrainerControl;
 
 namespace {
-
-constexpr double never = -std::numeric_limits<double>::infinity();
 
 // A lost trainer control or power is the problem of the ride that had it: control granted again
 // or the next ride ends it.
@@ -53,37 +61,9 @@ bool isRideProblem(const std::optional<QString> &problem)
 Game::Game(GameServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_clickStatus(texts::clickIdle())
 {
-    if (!m_services.clock)
-        m_services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
-    if (!m_services.bikeAudio) {
-        // A preview renderer's session neither plays nor keeps the rider's sound settings.
-        if (m_services.previewOnly)
-            m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, false);
-        else
-            m_services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true);
-    }
-    if (!m_services.coach) {
-        const std::shared_ptr<Clock> clock = m_services.clock;
-        m_services.coach = pm::coach::Trainer::forSession(m_services.previewOnly, [clock] { return clock->now(); },
-                                                            &pm::coach::useSoundSpeech);
-    }
+    m_services.complete(this);
     wireOnline();
-    if (!m_services.horn)
-        m_services.horn = std::make_unique<HornPlayer>(!m_services.previewOnly && audioOutputAllowed());
-    if (!m_services.conditions)
-        makeConditions();
-    if (!m_services.scenery)
-        m_services.scenery = std::make_unique<pm::RealScenery>();
-    if (!m_services.desktop) {
-        // A preview renderer's session never reaches out to the desktop.
-        if (m_services.previewOnly)
-            m_services.desktop = std::make_unique<DesktopServices>();
-        else
-            m_services.desktop = std::make_unique<SystemDesktop>();
-    }
     m_strava = new GameStrava(*this, this);
-    if (!m_services.dressScene)
-        m_services.dressScene = &dressSceneView;
     m_previewOnly = m_services.previewOnly;
     wireHud();
     wireDesktop();
@@ -97,6 +77,12 @@ Game::Game(GameServices services, QObject *parent)
     platform.runTimer = m_services.runDeviceTimer;
     m_devices = std::make_unique<pm::devices::BikeDevices>(platform);
     m_devicesPane = std::make_unique<DevicesPane>(*this, *m_devices);
+    m_rideScene = std::make_unique<RideScene>(*m_devices, *m_services.bikeAudio, *m_services.coach,
+                                              *m_services.scenery, *m_services.online, m_services.dressScene,
+                                              m_previewOnly);
+    RideLoop::Session &loopSession = *this;
+    m_loop = std::make_unique<RideLoop>(loopSession, m_ride, *m_devices, *m_services.online, *m_services.coach,
+                                        *m_services.horn, m_previewOnly);
     for (auto signal : {&BikeDevices::trainerNameChanged, &BikeDevices::canControlChanged})
         connect(m_devices.get(), signal, this, &Game::announce);
 
@@ -108,7 +94,7 @@ Game::Game(GameServices services, QObject *parent)
     } else {
         try {
             m_library = SessionLibrary::load(m_folder);
-        } catch (const SessionLibraryError &error) {
+        } catch (const pm::LibraryError &error) {
             m_library = SessionLibrary::makeDefault();
             m_canWrite = false;
             libraryProblem = texts::libraryUnavailable() + error.message();
@@ -137,8 +123,8 @@ Game::~Game()
         m_devices->onShift = nullptr;
         QObject::disconnect(m_devices.get(), nullptr, this, nullptr);
     }
-    if (m_timer)
-        m_timer->stop();
+    if (m_loop)
+        m_loop->stopTimer();
     // The screens made on the session lean on its services while they go (the garage stops its
     // session's sound preview through the bike audio, its freehub audition leaves that audio):
     // they go first, while the services and the state still live. The rest of the children
@@ -193,27 +179,15 @@ void Game::setPanel(std::optional<Panel> panel)
     m_services.coach->stopSpeaking();
 }
 
-void Game::unloadTrainer()
-{
-    m_devices->shiftSent.reset();
-    m_devices->controller.target.reset();
-    m_devices->controller.manualShift = false;
-    m_devices->pushControl();
-    armGate();
-    m_ride.gear = 1;
-    setSpinningUp(true);
-    m_lastControl = 0;
-}
-
 void Game::openPanel(Panel panel)
 {
-    if (panel == Panel::career)
+    if (panel == Panel::Career)
         refreshProgress(libraryNow());
     if (!m_panel) {
         m_services.horn->stop();
         m_services.coach->pause();
         if (m_usesControl)
-            unloadTrainer();
+            m_loop->unloadTrainer();
         m_wasPaused = m_paused;
         if (!m_preview) {
             m_ride.sprint.startedAt.reset();
@@ -222,12 +196,6 @@ void Game::openPanel(Panel panel)
         }
     }
     setPanel(panel);
-}
-
-void Game::openPanel(const QString &raw)
-{
-    if (const auto p = panelFromRaw(raw))
-        openPanel(*p);
 }
 
 void Game::closePanel()
@@ -239,7 +207,7 @@ void Game::closePanel()
     }
     setPaused(m_wasPaused);
     setPanel(std::nullopt);
-    m_lastTick = 0;
+    m_loop->restartClock();
 }
 
 void Game::setCareerTab(CareerTab tab)
@@ -266,7 +234,7 @@ void Game::startRide()
         return;
     m_devices->stopScan();
     m_preview = false;
-    m_pedalClock = pm::PedalClock{};
+    m_rideScene->resetPedals();
     m_milestones = pm::RideMilestones{};
     refreshProgress(libraryNow());
     m_usesControl = m_source == pm::RideInput::bluetooth;
@@ -280,12 +248,9 @@ void Game::startRide()
                 m_sprintRecord = std::min(m_sprintRecord, *s.bestSprint);
         }
     }
-    m_drafting = false;
+    m_loop->beginRide();
     if (isRideProblem(m_problem))
         setProblem(std::nullopt);
-    m_requestedAt.reset();
-    m_lastTick = 0;
-    m_lastControl = 0;
     if (m_feedback) {
         m_feedback.reset();
         emit feedbackChanged();
@@ -294,15 +259,8 @@ void Game::startRide()
     setPanel(std::nullopt);
     setPaused(false);
     setMinimal(false);
-    if (m_usesControl) {
-        armGate();
-        m_ride.gear = 1;
-        setSpinningUp(true);
-        m_lastControl = 0;
-        m_devices->shiftStrength = m_strength;
-        m_requestedAt = now();
-        m_devices->requestControl();
-    }
+    if (m_usesControl)
+        m_loop->takeControl(now(), m_strength);
     if (!m_previewOnly && m_services.online->lobby().canRideOnline())
         m_services.online->stream().rideEndpoint(m_ride);
     if (m_startOnDesktop && requestDesktop)
@@ -326,7 +284,7 @@ void Game::newRide()
 {
     resetToPreview();
     setSpinningUp(false);
-    openPanel(Panel::setup);
+    openPanel(Panel::Setup);
     m_wasPaused = false;
 }
 
@@ -343,7 +301,7 @@ void Game::selectWorld(const pm::RideWorld &world)
     saveRider(rider);
     m_world = world;
     m_ride = previewRide(activeRider(), world);
-    m_pedalClock = pm::PedalClock{};
+    m_rideScene->resetPedals();
     setPanel(std::nullopt);
     announce();
 }
@@ -380,13 +338,7 @@ std::optional<pm::GhostPose> Game::ghostPose() const
 {
     // Runs every tick: the ghost is read in place, not copied.
     const pm::LapGhost *ghost = shownGhost();
-    if (!ghost)
-        return std::nullopt;
-    const std::optional<pm::LapGhostPose> pose = ghost->pose(m_ride.lapCount(), m_ride.elapsed - m_ride.lapStart);
-    if (!pose || !std::isfinite(pose->distance) || !std::isfinite(pose->speed) || !std::isfinite(pose->cadence)
-        || !std::isfinite(pose->phase))
-        return std::nullopt;
-    return pm::GhostPose{pose->distance, float(pose->speed), float(pose->cadence), float(pose->phase)};
+    return ghost ? ghostPoseOf(*ghost, m_ride) : std::nullopt;
 }
 
 void Game::setStrength(double strength)
@@ -423,51 +375,19 @@ int Game::rewardXP() const
 
 // ---------------------------------------------------------------- finish
 
-void Game::recordRide(const pm::RideSummary &summary)
-{
-    const auto route = m_ride.world.isRoute() ? m_ride.world.track() : nullptr;
-    if (m_previewOnly) {
-        m_library.history.prepend(summary);
-        m_library.recordRide(summary, m_ride.points);
-        return;
-    }
-    if (!m_canWrite) {
-        // The library never loaded: keep the ride's files, leave library.json alone.
-        try {
-            SessionLibrary::saveRideFiles(summary, m_ride.points, route, m_folder,
-                                       SessionActivityFiles{m_folder, SessionActivityFiles::shared().loadTrack});
-            setProblem(texts::notAddedToHistory());
-        } catch (const SessionLibraryError &error) {
-            setProblem(texts::saveFailed() + QStringLiteral(" ") + error.message());
-        }
-        return;
-    }
-    try {
-        m_library.saveRide(summary, m_ride.points, route, m_folder,
-                           SessionActivityFiles{m_folder, SessionActivityFiles::shared().loadTrack});
-    } catch (const SessionLibraryError &error) {
-        const bool stored = !m_library.history.isEmpty() && m_library.history.first().id == summary.id;
-        setProblem((stored ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ") + error.message());
-    }
-}
-
 void Game::finishRide()
 {
     if (m_result)
         return;
     m_services.horn->stop();
     m_services.bikeAudio->stop();
-    if (m_scene)
-        m_scene->setTraffic(std::nullopt);
+    if (pm::RideSceneView *view = sceneView())
+        view->setTraffic(std::nullopt);
     setExpandedMap(false);
-    if (m_usesControl) {
-        m_devices->shiftSent.reset();
-        m_devices->controller.release(pm::devices::text::readOnly);
-        m_devices->pushControl();
-    }
+    if (m_usesControl)
+        m_loop->releaseControl();
     m_services.coach->setEnabled(false);
     m_usesControl = false;
-    m_requestedAt.reset();
     setSpinningUp(false);
     if (m_feedback) {
         m_feedback.reset();
@@ -476,14 +396,12 @@ void Game::finishRide()
     m_services.online->restoreLobby();
     const pm::RideSummary summary = m_ride.summary(libraryNow());
     if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
-        refreshProgress(summary.date);
-        const pm::Progression before = progress();
-        recordRide(summary);
-        if (!m_library.history.isEmpty() && m_library.history.first().id == summary.id) {
-            refreshProgress(summary.date);
-            if (progress().rides > before.rides)
-                m_rewards = pm::RideRewards::make(before, progress(), summary, m_library.history);
-        }
+        RecordedRide recorded = recordRide({m_library, m_folder, m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
+        m_progress = std::move(recorded.progress);
+        if (recorded.problem)
+            setProblem(std::move(recorded.problem));
+        if (recorded.rewards)
+            m_rewards = std::move(recorded.rewards);
     }
     m_result = summary;
     setPanel(std::nullopt);
@@ -514,8 +432,8 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
     const pm::RideExportKind chosen = kind.value_or(pm::rideexportkind::of(summary));
     QString file;
     try {
-        file = SessionActivityFiles{m_folder, SessionActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
-    } catch (const SessionLibraryError &error) {
+        file = pm::ActivityFiles{m_folder, pm::ActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
+    } catch (const pm::LibraryError &error) {
         setProblem(error.message());
         return;
     }
@@ -559,8 +477,7 @@ void Game::togglePause()
             setFeedback(texts::reconnectTrainer());
             return;
         }
-        m_requestedAt = now();
-        m_devices->requestControl();
+        m_loop->requestControl(now());
     }
     setPaused(!m_paused);
     if (m_paused) {
@@ -571,9 +488,9 @@ void Game::togglePause()
         if (m_ride.inTestEffort())
             m_ride.invalidTest = true;
         if (m_usesControl)
-            unloadTrainer();
+            m_loop->unloadTrainer();
     }
-    m_lastTick = 0;
+    m_loop->restartClock();
 }
 
 void Game::shift(int steps)
@@ -589,17 +506,11 @@ void Game::shift(int steps)
     const bool changed = m_ride.gear != before;
     if (changed)
         m_services.bikeAudio->shift(m_ride.gear > before);
-    if (m_usesControl && !m_spinningUp && m_devices->controlling() && changed) {
-        const TrainerControl::Target target = TrainerControl::virtualGearGrade(
-            int(m_ride.gear), pm::weather::trainerGrade(m_ride), m_devices->shiftStrength);
-        const double t = now();
-        m_devices->shiftSent = BikeDevices::ShiftSent{t, target};
-        m_devices->controller.setTarget(target.value, true, true, t);
-        m_devices->pushControl();
-    }
+    if (m_usesControl && !m_spinningUp && m_devices->controlling() && changed)
+        m_devices->setGearTarget(int(m_ride.gear), pm::weather::trainerGrade(m_ride), true, now());
     if (pm::isTest(m_ride.mode) && m_ride.currentTargetWatts())
         showFeedback(texts::fixedTestTarget());
-    m_lastControl = 0;
+    m_loop->commandNow();
     announce();
 }
 
@@ -651,8 +562,8 @@ void Game::setTraffic(bool on)
         m_services.horn->stop();
         m_ride.traffic.next.reset();
         m_ride.traffic.pass.reset();
-        if (m_scene)
-            m_scene->setTraffic(std::nullopt);
+        if (pm::RideSceneView *view = sceneView())
+            view->setTraffic(std::nullopt);
     }
     saveRider(rider);
 }
@@ -724,7 +635,7 @@ void Game::persist()
         return;
     try {
         m_library.save(m_folder);
-    } catch (const SessionLibraryError &error) {
+    } catch (const pm::LibraryError &error) {
         setProblem(texts::persistFailed() + error.message());
     }
 }
@@ -777,7 +688,7 @@ void Game::saveWorkout(const pm::Workout &workout)
     m_selected = workout;
     setMode(pm::Mode::workout);
     persist();
-    setPanel(Panel::setup);
+    setPanel(Panel::Setup);
 }
 
 bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)
@@ -798,7 +709,7 @@ bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)
     if (!m_previewOnly) {
         try {
             copy.save(m_folder);
-        } catch (const SessionLibraryError &error) {
+        } catch (const pm::LibraryError &error) {
             setProblem(texts::designSaveFailed() + error.message());
             return false;
         }
@@ -938,15 +849,7 @@ QStringList Game::modes() const
 }
 
 QString Game::resultTitle() const { return m_result ? m_result->title : QString(); }
-QString Game::resultDetail() const
-{
-    if (!m_result)
-        return {};
-    const pm::RideSummary &s = *m_result;
-    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
-         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
-         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
-}
+QString Game::resultDetail() const { return m_result ? pm::app::resultDetail(*m_result) : QString(); }
 
 // ---------------------------------------------------------------- switches
 
@@ -1010,102 +913,21 @@ void Game::announce() { emit changed(); }
 
 void Game::startTimer()
 {
-    if (m_timer)
-        return;
-    // Each tick is set for the next 1/60 s step counted on the session clock from now; the
-    // timer is armed before the tick runs, so a tick that shuts the loop down stops it for good.
-    m_timer = std::make_unique<QTimer>();
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setSingleShot(true);
-    m_beat.emplace(now(), tickInterval);
     QPointer<Game> self(this);
-    connect(m_timer.get(), &QTimer::timeout, this, [self] {
-        if (!self)
-            return;
-        self->m_timer->start(self->m_beat->delayAfter(self->now()));
-        self->tick();
-    });
-    m_timer->start(m_beat->delayAfter(now()));
+    m_loop->startTimer([self] { return self ? self->now() : 0.0; },
+                       [self] {
+                           if (self)
+                               self->tick();
+                       });
 }
 
-double Game::unwrappedPosition() const
-{
-    const double p = m_ride.routeOffset + m_ride.distance;
-    return m_ride.world.isRoute() ? std::min(p, m_ride.world.lapLength()) : p;
-}
-
-bool Game::draftingNow(double &bandPace) const
-{
-    bandPace = 0;
-    const pm::Multiplayer &online = *m_services.online;
-    if (m_preview || !online.stream().riding() || pm::isTest(m_ride.mode))
-        return false;
-    if (online.lobby().banded()) {
-        bandPace = online.stream().bandPace();
-        return false;
-    }
-    if (!m_ride.world.isRoute()) {
-        const double c = m_ride.coursePosition();
-        if (c >= 200 && c <= 450)
-            return false;
-    }
-    if (m_ride.watts < 1)
-        return false;
-    const double p = unwrappedPosition();
-    const bool demo = m_ride.source == pm::RideInput::demo;
-    for (const pm::OnlineRider &r : online.stream().riders()) {
-        if (r.demo != demo || !(r.speed > 1))
-            continue;
-        double gap = r.distance - p;
-        if (!m_ride.world.isRoute())
-            gap = std::remainder(gap, m_ride.world.lapLength());
-        if (gap >= 2 && gap <= 12)
-            return true;
-    }
-    return false;
-}
-
-bool Game::gateHolds(double t, const std::optional<std::int64_t> &watts, const std::optional<std::int64_t> &cadence)
-{
-    const TrainerControl &c = m_devices->controller;
-    const bool ready = c.state == TrainerControl::State::ready && c.run == TrainerControl::Run::active
-                    && c.target && c.target->isUnload() && c.applied && c.applied->isUnload() && !c.pending;
-    if (!watts || !cadence) {
-        armGate();
-        return true;
-    }
-    const double cadenceAt = m_devices->cadenceAt();
-    const double age = t - cadenceAt;
-    const bool fresh = age >= 0 && age <= 2.2;
-    if (m_gate.easing) {
-        if (*cadence >= 45 && fresh && ready) {
-            if (cadenceAt > m_gate.lastPacket) {
-                m_gate.lastPacket = cadenceAt;
-                if (!m_gate.start)
-                    m_gate.start = t;
-                ++m_gate.samples;
-                if (m_gate.samples >= 3 && cadenceAt - *m_gate.start >= 1.8) {
-                    m_gate.easing = false;
-                    return false;
-                }
-            }
-            return true;
-        }
-        armGate();
-        return true;
-    }
-    if (*cadence > 34 && fresh)
-        return false;
-    armGate();
-    return true;
-}
+double Game::now() const { return m_services.clock->now(); }
 
 void Game::tick()
 {
     // 1. Clock.
     const double t = now();
-    const double gap = m_lastTick == 0 ? 0 : t - m_lastTick;
-    m_lastTick = t;
+    const double gap = m_loop->clockTick(t);
     // 2. Feedback expiry.
     if (m_feedback && m_clearFeedback < t) {
         m_feedback.reset();
@@ -1121,202 +943,52 @@ void Game::tick()
         syncScene(false);
         return;
     }
-    // 6. Interruption.
-    if (gap > interruptionGap && !m_preview) {
-        togglePause();
-        setFeedback(texts::pausedAfterInterruption());
-        return;
-    }
-    // 7. Time step.
-    const double dt = std::clamp(gap, 0.0, 1.0);
-    // 8. Reading.
-    pm::RideReading reading;
-    if (m_ride.source == pm::RideInput::bluetooth) {
-        reading.watts = m_devices->watts();
-        reading.cadence = m_devices->cadence();
-        reading.heart = m_devices->heartRate();
-    }
-    // 9. Trainer control.
-    if (m_ride.source == pm::RideInput::bluetooth && m_usesControl) {
-        if (m_devices->controlling() && m_feedback && *m_feedback == texts::requestingControl()) {
-            m_feedback.reset();
-            emit feedbackChanged();
-        }
-        if (m_devices->controlling() && isControlProblem(m_problem))
-            setProblem(std::nullopt);
-        if (!m_devices->controlling()) {
-            if (m_requestedAt && t - *m_requestedAt < controlWait && m_devices->requestingControl()) {
-                showFeedback(texts::requestingControl());
-                syncScene(false);
-                return;
-            }
-            m_requestedAt.reset();
-            const QString text = texts::controlUnavailable() + m_devices->controlStatus();
-            togglePause();
-            setProblem(text);
-            return;
-        }
-        m_requestedAt.reset();
-        const bool hold = gateHolds(t, reading.watts, reading.cadence);
-        if (hold != m_spinningUp) {
-            if (hold) {
-                m_ride.gear = 1;
-                if (m_ride.inTestEffort() && m_ride.mode == pm::Mode::ramp && m_ride.testFTP()) {
-                    finishRide();
-                    return;
-                }
-                m_ride.sprint.startedAt.reset();
-                if (m_ride.inTestEffort())
-                    m_ride.invalidTest = true;
-            }
-            setSpinningUp(hold);
-            m_lastControl = 0;
-        }
-        if (hold && reading.watts) {
-            m_services.coach->pause();
-            if (t - m_lastControl >= trainerPeriod) {
-                m_devices->shiftSent.reset();
-                m_devices->controller.setTarget(TrainerControl::kUnloadGrade, true, false, t);
-                m_devices->pushControl();
-                m_lastControl = t;
-            }
-            m_ride.watts = *reading.watts;
-            m_ride.rpm = reading.cadence;
-            m_ride.heart = reading.heart;
-            if (m_ride.mode == pm::Mode::free && m_ride.elapsed > 0) {
-                m_ride.advance(reading, false, false, dt, 0);
-                if (m_ride.isComplete()) {
-                    finishRide();
-                    return;
-                }
-            } else {
-                m_ride.speed = 0;
-            }
-            syncScene(true);
-            changeAnnouncement(t);
-            return;
-        }
-    }
-    // 10. Power.
-    if (!reading.watts && m_ride.source == pm::RideInput::bluetooth) {
-        m_services.coach->pause();
-        togglePause();
-        setProblem(texts::powerLost());
-        changeAnnouncement(t);
-        return;
-    }
-    // 11. Drafting and group pace.
-    double bandPace = 0;
-    m_drafting = draftingNow(bandPace);
-    // 12. Step.
-    const int honks = m_ride.traffic.honks;
-    m_ride.advance(reading, m_drafting, !m_desktopActive && !m_preview, dt, bandPace);
-    // 13. Horn.
-    if (m_ride.traffic.honks != honks && !hornMuted() && !m_previewOnly && !m_ride.isComplete())
-        m_services.horn->honk();
-    // 14. End.
-    if (m_ride.isComplete()) {
-        if (m_preview)
-            resetToPreview();
-        else
-            finishRide();
-        return;
-    }
-    // 15. Trainer command.
-    if (m_usesControl && t - m_lastControl >= trainerPeriod) {
-        m_lastControl = t;
-        if (const auto watts = m_ride.currentTargetWatts()) {
-            m_devices->controller.setTarget(int(std::clamp<std::int64_t>(*watts, 0, 1200)), false, false, t);
-        } else {
-            const TrainerControl::Target grade = TrainerControl::virtualGearGrade(
-                int(m_ride.gear), pm::weather::trainerGrade(m_ride), m_devices->shiftStrength);
-            m_devices->controller.setTarget(grade.value, true, false, t);
-        }
-        m_devices->pushControl();
-    }
-    // 16. Coach and scene.
-    if (!m_preview && m_services.coach->enabled())
-        m_services.coach->tick(m_ride, t);
-    syncScene(true);
-    // 17. Change announcement.
-    changeAnnouncement(t);
+    m_loop->step(t, gap);
 }
 
-void Game::changeAnnouncement(double t)
+void Game::clearFeedback(const QString &text)
 {
-    if (t - m_lastHUD < announcePeriod)
+    if (m_feedback && *m_feedback == text) {
+        m_feedback.reset();
+        emit feedbackChanged();
+    }
+}
+
+void Game::clearControlProblem()
+{
+    if (isControlProblem(m_problem))
+        setProblem(std::nullopt);
+}
+
+void Game::announceTick()
+{
+    if (!m_loop->announceDue(now()))
         return;
-    m_lastHUD = t;
     if (m_usesControl)
         m_milestones.update(m_ride, progress());
     announce();
 }
 
-pm::RideSceneView *Game::sceneView() const { return m_scene.data(); }
+pm::RideSceneView *Game::sceneView() const { return m_rideScene ? m_rideScene->view() : nullptr; }
 
-void Game::setSceneView(pm::RideSceneView *view)
-{
-    m_scene = view;
-    if (m_scene)
-        giveSceneBlocks(*m_scene);
-    equipScene();
-}
-
-SceneOutfit Game::outfit(const pm::Rider &rider)
-{
-    const pm::BodyProfile profile = rider.bodyProfile.value_or(pm::BodyProfile::standard());
-    SceneOutfit out;
-    out.kit = rider.kit.value_or(pm::RiderKit{});
-    out.body = pm::RiderBody::make(profile.height, rider.weight, profile.bodyFatPercent(rider.weight));
-    out.bikeOnly = false;
-    return out;
-}
+void Game::setSceneView(pm::RideSceneView *view) { m_rideScene->setView(view, activeRider()); }
 
 void Game::equipScene() { equipScene(activeRider()); }
 
-void Game::equipScene(const pm::Rider &rider)
-{
-    if (m_scene)
-        m_services.dressScene(*m_scene, outfit(rider));
-}
+void Game::equipScene(const pm::Rider &rider) { m_rideScene->dress(rider); }
 
 void Game::syncScene(bool live)
 {
-    const double t = now();
-    // Pedal clock.
-    std::optional<double> rpm;
-    double sampleTime = t;
-    if (m_ride.source == pm::RideInput::bluetooth && !m_previewOnly) {
-        rpm = m_devices->animationRPM();
-        sampleTime = m_devices->cadenceAt();
-    } else if (m_ride.rpm) {
-        rpm = double(*m_ride.rpm);
-    }
-    m_pedalClock.advance(rpm, live, t, sampleTime);
-    // Sound.
-    if (live && rideIsLive() && !m_preview && !m_previewOnly && m_ride.elapsed > 0)
-        m_services.bikeAudio->update(m_ride, m_services.coach->isSpeaking(), m_desktopActive, m_pedalClock.rpm);
-    if (m_desktopActive)
-        return;
-    // The scene view, while the window holds one.
-    if (!m_scene)
-        return;
-    m_scene->setWorld(m_ride.world);
-    syncOnlinePack();
-    m_scene->setScenery(sceneryMesh(m_services.scenery->snapshot()));
-    std::optional<pm::SkyWeather> sky;
-    if (m_ride.weather)
-        sky = pm::SkyWeather{m_ride.weather->clouds, m_ride.weather->precipitation, m_ride.weather->daylight};
-    m_scene->setWeather(sky);
-    m_scene->setGreen(sprintBeatsRecord());
-    m_scene->setTraffic(!m_preview && !m_result && trafficEnabled() ? m_ride.traffic.pass : std::nullopt);
-    m_scene->setCameraMode(m_camera);
-    m_scene->setGhost(ghostPose());
-    const double p = unwrappedPosition();
-    const double speed = live ? m_ride.speed : 0.0;
-    const double effort = double(m_ride.watts) / double(std::max<std::int64_t>(m_ride.rider.ftp, 1));
-    m_scene->advanceRide(p, float(m_pedalClock.phase), float(std::clamp(effort, 0.0, 2.0)), float(speed),
-                         float(m_pedalClock.rpm), m_ride.world.grade(p).grade);
+    RideScene::Frame frame;
+    frame.live = live;
+    frame.sound = live && rideIsLive() && !m_preview && m_ride.elapsed > 0;
+    frame.desktop = m_desktopActive;
+    frame.preview = m_preview;
+    frame.green = sprintBeatsRecord();
+    frame.traffic = !m_preview && !m_result && trafficEnabled();
+    frame.camera = m_camera;
+    frame.ghost = [this] { return ghostPose(); };
+    m_rideScene->sync(m_ride, now(), frame);
 }
 
 void Game::shutdown()
@@ -1326,8 +998,7 @@ void Game::shutdown()
     m_services.bikeAudio->stop();
     m_services.online->restoreLobby();
     m_services.coach->reset();
-    if (m_timer)
-        m_timer->stop();
+    m_loop->stopTimer();
     m_devices->disconnectAll();
 }
 

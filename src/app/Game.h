@@ -1,43 +1,38 @@
 #pragma once
 
-#include "app/Clock.h"
-#include "app/DevicesPane.h"
-#include "app/HornPlayer.h"
+#include "app/GameServices.h"
 #include "app/Panel.h"
-#include "app/StandIns.h"
-#include "app/TickSchedule.h"
+#include "app/RideLoop.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
 #include "career/RideRewards.h"
-#include "coach/Trainer.h"
-#include "devices/BikeDevices.h"
 #include "library/Library.h"
-#include "library/LibraryError.h"
-#include "library/fit/ActivityFiles.h"
-#include "online/RiderPack.h"
-#include "reallife/LocalWeather.h"
-#include "reallife/RealScenery.h"
-#include "ride/PedalClock.h"
-#include "garage/RiderKit.h"
 #include "ride/Ride.h"
-#include "rider/RiderBody.h"
-#include "scene/gl/RideCamera.h"
-#include "social/Multiplayer.h"
-#include "sound/BikeAudio.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 
+class QTimer;
+
+// The services' types are declared by GameServices.h.
 namespace pm {
-class RideSceneView;
+class RealTrack;
+struct GhostPose;
+struct RideJoin;
+struct SpeedSettings;
+enum class RideExportKind;
+struct RiderKit;
+} // namespace pm
+
+namespace pm::devices {
+class BikeDevices;
 }
 
 namespace pm::hud {
@@ -66,6 +61,8 @@ class EarthSession;
 
 namespace pm::app {
 
+class DevicesPane;
+class RideScene;
 class GameSetup;
 class GameStrava;
 class GameGarage;
@@ -73,73 +70,18 @@ class OnlineScreens;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
-using SessionLibraryError = pm::LibraryError;
-using SessionActivityFiles = pm::ActivityFiles;
-
-// What the scene view's rider figure is dressed in.
-struct SceneOutfit
-{
-    pm::RiderKit kit;
-    pm::RiderBody body;
-    bool bikeOnly = false;
-    friend bool operator==(const SceneOutfit &, const SceneOutfit &) = default;
-};
-
-// Makes the scene view known to QML as Pedalmoor.Scene's RideSceneView (once per process).
-void registerSceneView();
-// Dresses the scene view's rider (RideSceneView::equip).
-void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
-// Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'
-// blocks elsewhere.
-void giveSceneBlocks(pm::RideSceneView &view);
-// The scene's mesh of a scenery snapshot (sharing its vertices); null without one.
-std::shared_ptr<const pm::SceneryMesh> sceneryMesh(const pm::RealScenery::Snapshot &snapshot);
 
 // Seconds since 2001-01-01T00:00:00Z, the library's clock for dates.
 double libraryNow();
 
-// The Garmin Connect page where the rider uploads an exported FIT file.
-inline const QString garminImportPage = QStringLiteral("https://connect.garmin.com/modern/import-data");
-
-// The services and settings a ride session is built from. Tests pass fakes; missing entries
-// get the production defaults.
-struct GameServices
-{
-    std::shared_ptr<Clock> clock;
-    // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
-    std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
-    bool runDeviceTimer = true; // false: the owner drives devices().tick()
-    bool previewOnly = false;
-    std::optional<SessionLibrary> library; // used by a preview-only session only
-    QString libraryFolder;              // empty: the application folder
-    std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
-    std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
-    std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
-    std::unique_ptr<HornStandIn> horn;
-    // The live weather of route rides; empty: asks the forecast service (nobody under tests).
-    std::unique_ptr<pm::LocalWeather> conditions;
-    std::unique_ptr<pm::RealScenery> scenery; // empty: the tile client of the settings
-    std::unique_ptr<DesktopServices> desktop;
-    // How the scene view is dressed; empty: dressSceneView.
-    std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
-    QString garminImportUrl = garminImportPage;
-};
-
-// The start gate that holds a trainer-controlled ride until the cadence is steady.
-struct SpinUp
-{
-    bool easing = true;
-    std::optional<double> start;
-    double lastPacket = -std::numeric_limits<double>::infinity();
-    int samples = 0;
-};
-
 // The ride-session controller: owns the services, the library and the current ride, runs the
-// 60 Hz ride loop and carries the state the screens show. Main thread only.
-class Game : public QObject
+// ride loop (RideLoop) and carries the state the screens show. Main thread only.
+class Game : public QObject, private RideLoop::Session
 {
     Q_OBJECT
     QML_ELEMENT
+    // The sheets' values: `Game.Online`, `Game.Setup`, ...
+    QML_EXTENDED_NAMESPACE(pm::app::sheets)
     Q_MOC_INCLUDE("hud/HudModel.h")
     Q_MOC_INCLUDE("career/CareerSession.h")
     Q_MOC_INCLUDE("career/RideCareerCards.h")
@@ -151,12 +93,20 @@ class Game : public QObject
     Q_MOC_INCLUDE("desktop/DesktopHudModel.h")
     Q_MOC_INCLUDE("earth/EarthSession.h")
     Q_MOC_INCLUDE("app/GameGarage.h")
+    Q_MOC_INCLUDE("app/DevicesPane.h")
+    Q_MOC_INCLUDE("devices/BikeDevices.h")
+    Q_MOC_INCLUDE("coach/Trainer.h")
+    Q_MOC_INCLUDE("reallife/LocalWeather.h")
+    Q_MOC_INCLUDE("social/Multiplayer.h")
+    Q_MOC_INCLUDE("sound/BikeAudio.h")
     QML_UNCREATABLE("Game is created by the application")
 
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
     Q_PROPERTY(pm::app::DevicesPane *devicesPane READ devicesPane CONSTANT)
     Q_PROPERTY(pm::coach::Trainer *coach READ coachObject CONSTANT)
-    Q_PROPERTY(QString panel READ panelRaw NOTIFY panelChanged)
+    // The sheet shown: a Panel value (`Game.Online`), -1 with none; its label and symbol.
+    Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
+    Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged)
     Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
     Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
@@ -210,12 +160,7 @@ public:
     explicit Game(GameServices services, QObject *parent = nullptr);
     ~Game() override;
 
-    static constexpr double tickInterval = 1.0 / 60.0;
     static constexpr double feedbackLife = 2.2;
-    static constexpr double interruptionGap = 2.0;
-    static constexpr double controlWait = 8.0;
-    static constexpr double trainerPeriod = 0.4;
-    static constexpr double announcePeriod = 0.125;
 
     // --- the library and the rider
     const SessionLibrary &library() const { return m_library; }
@@ -239,21 +184,17 @@ public:
     const pm::RideWorld &world() const { return m_world; }
     const std::optional<pm::RideSummary> &result() const { return m_result; }
     double sprintRecord() const { return m_sprintRecord; }
-    const SpinUp &startGate() const { return m_gate; }
-    const pm::PedalClock &pedalClock() const { return m_pedalClock; }
-    bool drafting() const { return m_drafting; }
-    std::optional<double> requestedAt() const { return m_requestedAt; }
-    double lastControl() const { return m_lastControl; }
-    double lastTick() const { return m_lastTick; }
+    // The ride loop: its start gate, drafting, trainer commands and timer.
+    const RideLoop &loop() const { return *m_loop; }
     const pm::Workout &selected() const { return m_selected; }
     void setSelected(const pm::Workout &workout) { m_selected = workout; }
 
     // --- sheets (screen selector)
     std::optional<Panel> panel() const { return m_panel; }
-    QString panelRaw() const { return m_panel ? rawValue(*m_panel) : QString(); }
+    int panelValue() const { return m_panel ? int(*m_panel) : -1; }
+    QString panelTitle() const { return m_panel ? rawValue(*m_panel) : QString(); }
     QString panelSymbol() const { return m_panel ? symbol(*m_panel) : QString(); }
-    void openPanel(Panel panel);
-    Q_INVOKABLE void openPanel(const QString &raw);
+    Q_INVOKABLE void openPanel(pm::app::sheets::Panel panel);
     Q_INVOKABLE void closePanel();
     // Assigns the sheet directly (the two-way binding of the screens), with the change observer.
     void setPanel(std::optional<Panel> panel);
@@ -265,7 +206,7 @@ public:
 
     // --- ride start, reset and finish
     Q_INVOKABLE void startRide();
-    void resetToPreview();
+    void resetToPreview() override;
     Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
     void selectWorld(const pm::RideWorld &world);
     void stepDemo(double dt);
@@ -278,7 +219,7 @@ public:
     // into the devices at ride start.
     double strength() const { return m_strength; }
     void setStrength(double strength);
-    Q_INVOKABLE void finishRide();
+    Q_INVOKABLE void finishRide() override;
     void applyEstimatedFTP();
     bool sprintBeatsRecord() const;
     // Finds or writes the ride's FIT file, shows it in the file manager and opens the Garmin
@@ -312,7 +253,7 @@ public:
 
     // --- in-ride controls
     bool paused() const { return m_paused; }
-    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void togglePause() override;
     Q_INVOKABLE void shift(int steps);
     Q_INVOKABLE void adjustEffort(int delta);
     int camera() const { return m_camera; }
@@ -321,19 +262,19 @@ public:
     void setMinimal(bool on);
     Q_INVOKABLE void skipBlock();
     bool trafficEnabled() const;
-    bool hornMuted() const;
+    bool hornMuted() const override;
     void setTraffic(bool on);
     void reportTraffic(int passId);
     void toggleHornMuted();
     // Shows `text` for 2.2 s; returns the new clearing time, or 0 when the text was already shown.
-    double showFeedback(const QString &text);
+    double showFeedback(const QString &text) override;
     // Sets the feedback directly and restarts its 2.2 s.
-    void setFeedback(const QString &text);
+    void setFeedback(const QString &text) override;
     std::optional<QString> feedback() const { return m_feedback; }
     QString feedbackText() const { return m_feedback.value_or(QString()); }
     std::optional<QString> problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
-    void setProblem(std::optional<QString> text);
+    void setProblem(std::optional<QString> text) override;
     QString clickStatus() const { return m_clickStatus; }
     void clickShifted(int delta);
 
@@ -354,11 +295,9 @@ public:
     Q_INVOKABLE void routeRemoved(const QString &routeID);
     // Dresses the scene's rider figure from the active rider.
     void equipScene();
-    // The outfit of a rider: its kit (the default kit without one) and its body.
-    static SceneOutfit outfit(const pm::Rider &rider);
 
     // --- switches
-    bool desktopActive() const { return m_desktopActive; }
+    bool desktopActive() const override { return m_desktopActive; }
     void setDesktopActive(bool on);
     bool startOnDesktop() const { return m_startOnDesktop; }
     void setStartOnDesktop(bool on);
@@ -369,16 +308,15 @@ public:
     void leaveLiveEarth();
     void updateLiveEarth();
     // Live weather (GameEarth.cpp).
-    void makeConditions();
     void resetWeather();
     void updateWeather(double position);
 
     // --- session state
-    bool preview() const { return m_preview; }
+    bool preview() const override { return m_preview; }
     bool hasResult() const { return m_result.has_value(); }
     bool rideIsLive() const { return !m_panel && !m_result && !m_paused; }
-    bool usesControl() const { return m_usesControl; }
-    bool spinningUp() const { return m_spinningUp; }
+    bool usesControl() const override { return m_usesControl; }
+    bool spinningUp() const override { return m_spinningUp; }
     bool canStart() const;
     QString controlLabel() const;
     pm::RideInput source() const { return m_source; }
@@ -407,13 +345,14 @@ public:
 
     // --- the loop
     void startTimer();
+    // One beat of the loop: the clock, the feedback's expiry, the online session and the live
+    // scenery; a live ride then steps (RideLoop::step), anything else only redraws.
     void tick();
-    void syncScene(bool live);
+    void syncScene(bool live) override;
     void shutdown();
-    QTimer *timer() const { return m_timer.get(); }
 
     Clock &clock() const { return *m_services.clock; }
-    double now() const { return m_services.clock->now(); }
+    double now() const;
     pm::devices::BikeDevices &devices() const { return *m_devices; }
     pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
     DevicesPane *devicesPane() const { return m_devicesPane.get(); }
@@ -427,7 +366,7 @@ public:
     // sheet is shown, with a signed-in account that is not a guest and not riding, and when the
     // online session takes the join over; the ride starts in the join's world at its distance.
     void startJoinedRide(const pm::RideJoin &join);
-    HornStandIn &horn() const { return *m_services.horn; }
+    Horn &horn() const { return *m_services.horn; }
     DesktopServices &desktopServices() const { return *m_services.desktop; }
     pm::LocalWeather *conditions() const { return m_services.conditions.get(); }
     // What the Real Life screens use of the session (GameEarth.cpp).
@@ -466,41 +405,30 @@ private:
     const pm::LapGhost *shownGhost() const;
     void announce();
     void setPaused(bool on);
-    void setSpinningUp(bool on);
+    void setSpinningUp(bool on) override;
+    // The loop's hooks (RideLoop::Session).
+    void clearFeedback(const QString &text) override;
+    void clearControlProblem() override;
+    void announceTick() override;
     void setClickStatus(const QString &text);
     void setWorld(const pm::RideWorld &world);
     pm::Ride previewRide(const pm::Rider &rider, const pm::RideWorld &world) const;
     pm::RideWorld preferredWorld(const pm::Rider &rider) const;
     int activeIndex() const;
-    void armGate() { m_gate = SpinUp{}; }
-    void unloadTrainer();
-    // The start gate's decision for this tick: true when the ride is held.
-    bool gateHolds(double now, const std::optional<std::int64_t> &watts, const std::optional<std::int64_t> &cadence);
-    double unwrappedPosition() const;
-    bool draftingNow(double &bandPace) const;
-    void recordRide(const pm::RideSummary &summary);
     void equipScene(const pm::Rider &rider);
     // The scenery follows the rider at a route position; leaving clears it from the scene too.
     void followScenery(double position);
     void leaveScenery();
-    // The tick's change announcement: at most once per announcePeriod, with the milestones of a
-    // trainer-controlled ride brought up to date first.
-    void changeAnnouncement(double t);
-    // Makes the online session when none was given and starts joined rides it announces.
+    // Starts the joined rides the online session announces.
     void wireOnline();
     // Where the next started ride begins (m along the course); set by a joined ride.
     double m_startOffset = 0;
     // Places the online room's riders in the scene view each frame of an online ride.
-    void syncOnlinePack();
-    pm::RiderPack m_onlinePack;
-    bool m_onlinePackShown = false;
     OnlineScreens *m_onlineScreens = nullptr;
 
     GameServices m_services;
     std::unique_ptr<pm::devices::BikeDevices> m_devices;
     std::unique_ptr<DevicesPane> m_devicesPane;
-    std::unique_ptr<QTimer> m_timer;
-    std::optional<TickSchedule> m_beat;
     bool m_previewOnly = false;
     QString m_folder;
 
@@ -515,10 +443,7 @@ private:
     pm::Workout m_selected;
     pm::RideInput m_source = pm::RideInput::demo;
     pm::Mode m_mode = pm::Mode::free;
-    SpinUp m_gate;
-    pm::PedalClock m_pedalClock;
     double m_sprintRecord = std::numeric_limits<double>::infinity();
-    bool m_drafting = false;
     double m_strength = 1.0;
 
     std::optional<Panel> m_panel;
@@ -557,12 +482,10 @@ private:
     void syncCareer();
     bool m_spinningUp = false;
 
-    double m_lastTick = 0;
-    double m_lastHUD = 0;
-    double m_lastControl = 0;
     double m_clearFeedback = 0;
-    std::optional<double> m_requestedAt;
-    QPointer<pm::RideSceneView> m_scene;
+    std::unique_ptr<RideLoop> m_loop;
+    // What the rider sees and hears each frame.
+    std::unique_ptr<RideScene> m_rideScene;
     // Last, so it goes first: it reads the session while it lives.
     mutable std::unique_ptr<GameSetup> m_setup;
     mutable std::unique_ptr<pm::earth::EarthSession> m_earth;

@@ -16,7 +16,7 @@ pm::career::CareerSession *Game::career()
     using pm::career::CareerSession;
     m_career = new CareerSession(this);
     const auto refresh = [this] {
-        if (m_panel == Panel::career)
+        if (m_panel == Panel::Career)
             syncCareer();
     };
     connect(this, &Game::changed, m_career, refresh);
@@ -30,11 +30,11 @@ pm::career::CareerSession *Game::career()
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
     connect(m_career, &CareerSession::openPanelRequested, this, [this](const QString &action) {
         if (action == u"riders")
-            openPanel(Panel::riders);
+            openPanel(Panel::Riders);
         else if (action == u"history")
-            openPanel(Panel::history);
+            openPanel(Panel::History);
         else if (action == u"setup")
-            openPanel(Panel::setup);
+            openPanel(Panel::Setup);
     });
     connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
@@ -79,7 +79,7 @@ pm::career::RideCareerCards *Game::careerCards()
         setShowBikes(false);
         if (const auto t = pm::careerTabFromRawValue(tab))
             setCareerTab(*t);
-        openPanel(Panel::career);
+        openPanel(Panel::Career);
     });
     sync();
     return m_careerCards;

@@ -2,11 +2,13 @@
 
 #include "app/Game.h"
 #include "career/RideCareerCards.h"
+#include "coach/Trainer.h"
 #include "desktop/DesktopHudModel.h"
 #include "desktop/DesktopRules.h"
 #include "desktop/DesktopSettings.h"
 #include "desktop/DesktopTexts.h"
 #include "desktop/DesktopX11.h"
+#include "devices/BikeDevices.h"
 #include "hud/HudModel.h"
 #include "library/FinishScreen.h"
 #include "ui/Fonts.h"

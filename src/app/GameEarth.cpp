@@ -6,15 +6,10 @@
 #include "social/Multiplayer.h"
 #include "reallife/RealTrack.h"
 
-#include <QNetworkAccessManager>
-#include <QSettings>
 
 namespace pm::app {
 
 namespace {
-
-// Test and CI runs never reach the outside services.
-bool offline() { return qEnvironmentVariableIsSet("PEDALMOOR_TEST") || qEnvironmentVariableIsSet("CI"); }
 
 // The Real Life screens' view of the session.
 class GameEarthSession : public pm::earth::EarthSession
@@ -36,9 +31,9 @@ public:
     void setLiveEarth(bool on) override { m_game.setLiveEarth(on); }
     void selectWorld(const pm::RideWorld &world) override { m_game.selectWorld(world); }
     void routeRemoved(const pm::RealTrack &route) override { m_game.routeRemoved(route); }
-    void showWorlds() override { m_game.setPanel(Panel::worlds); }
-    void openRoutes() override { m_game.openPanel(Panel::realLife); }
-    void openOnline() override { m_game.openPanel(Panel::online); }
+    void showWorlds() override { m_game.setPanel(Panel::Worlds); }
+    void openRoutes() override { m_game.openPanel(Panel::RealLife); }
+    void openOnline() override { m_game.openPanel(Panel::Online); }
     const pm::Ride &ride() const override { return m_game.ride(); }
     QString weatherStatus() const override { return m_game.conditions()->status(); }
     QString sceneryStatus() const override { return m_game.scenery().status(); }
@@ -64,14 +59,6 @@ pm::earth::EarthSession *Game::earth() const
     if (!m_earth)
         m_earth = std::make_unique<GameEarthSession>(const_cast<Game &>(*this));
     return m_earth.get();
-}
-
-void Game::makeConditions()
-{
-    QNetworkAccessManager *network = nullptr;
-    if (!m_services.previewOnly && !offline())
-        network = new QNetworkAccessManager(this);
-    m_services.conditions = std::make_unique<pm::LocalWeather>(network, pm::WeatherSettings::fromSettings(QSettings()));
 }
 
 void Game::resetWeather()

@@ -6,6 +6,7 @@
 #include "garage/KitDraftModel.h"
 #include "scene/gl/RideSceneView.h"
 #include "screens/KitStudio.h"
+#include "sound/BikeAudio.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ GameGarage::~GameGarage()
 
 bool GameGarage::shown() const
 {
-    return m_game.panel() == Panel::career && m_game.careerTab() == CareerTab::garage;
+    return m_game.panel() == Panel::Career && m_game.careerTab() == CareerTab::garage;
 }
 
 void GameGarage::follow()

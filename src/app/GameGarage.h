@@ -2,6 +2,7 @@
 
 #include "garage/Garage.h"
 #include "garage/GarageHost.h"
+#include "sound/BikeAudio.h"
 #include "sound/HubAudition.h"
 
 #include <QImage>

@@ -3,6 +3,7 @@
 #include "hud/HudModel.h"
 #include "hud/RideLayers.h"
 #include "scene/gl/RideSceneView.h"
+#include "social/Multiplayer.h"
 
 namespace pm::app {
 
@@ -20,7 +21,7 @@ void Game::refreshHud()
 {
     pm::hud::HudSession session;
     session.spinningUp = m_spinningUp;
-    session.drafting = m_drafting;
+    session.drafting = m_loop->drafting();
     session.onlineRiding = m_services.online->stream().riding();
     session.canRideOnline = m_services.online->lobby().canRideOnline();
     session.tags = riderTags();
@@ -35,7 +36,7 @@ void Game::refreshHud()
     pm::hud::OverlayState overlay;
     overlay.desktopActive = m_desktopActive;
     overlay.panelOpen = m_panel.has_value();
-    overlay.careerPanel = m_panel == Panel::career;
+    overlay.careerPanel = m_panel == Panel::Career;
     overlay.garageTab = m_careerTab == CareerTab::garage;
     overlay.result = m_result.has_value();
     overlay.usesControl = m_usesControl;
@@ -52,14 +53,15 @@ void Game::refreshHud()
 QList<pm::hud::RiderTag> Game::riderTags() const
 {
     QList<pm::hud::RiderTag> out;
-    if (!m_scene || !m_services.online->stream().riding() || m_preview)
+    pm::RideSceneView *view = sceneView();
+    if (!view || !m_services.online->stream().riding() || m_preview)
         return out;
-    const double scale = pm::hud::HudModel::canvasScale(m_scene->width(), m_scene->height());
+    const double scale = pm::hud::HudModel::canvasScale(view->width(), view->height());
     if (!(scale > 0))
         return out;
     const bool blockCard = m_ride.index >= 0 && m_ride.index < m_ride.blocks.size();
     for (const pm::RideSceneView::Tag &tag :
-         m_scene->riderTags(blockCard, m_scene->width() / scale, m_scene->height() / scale))
+         view->riderTags(blockCard, view->width() / scale, view->height() / scale))
         out.append({tag.id, tag.name, tag.color, tag.point});
     return out;
 }

@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "reallife/RealTrack.h"
 #include "scene/gl/RideSceneView.h"
+#include "social/Multiplayer.h"
 #include "socialui/FriendsPane.h"
 #include "socialui/OnlineHudModel.h"
 #include "socialui/RoutePreview.h"
@@ -32,10 +33,6 @@ double joinedStart(const pm::RideJoin &join)
 
 void Game::wireOnline()
 {
-    if (!m_services.online) {
-        const std::shared_ptr<Clock> clock = m_services.clock;
-        m_services.online = std::make_unique<pm::Multiplayer>([clock] { return clock->now(); });
-    }
     connect(m_services.online.get(), &pm::Multiplayer::joinReady, this, &Game::startJoinedRide);
     m_onlineScreens = new OnlineScreens(*this);
     m_onlineScreens->setParent(this);
@@ -48,10 +45,10 @@ pm::Mode FriendsSession::mode() const { return m_game.mode(); }
 bool FriendsSession::canStart() const { return m_game.canStart(); }
 bool FriendsSession::liveEarth() const { return m_game.liveEarth(); }
 void FriendsSession::setLiveEarth(bool on) { m_game.setLiveEarth(on); }
-bool FriendsSession::friendsShown() const { return m_game.panel() == Panel::friends; }
-void FriendsSession::showSetup() { m_game.setPanel(Panel::setup); }
-void FriendsSession::showFriends() { m_game.setPanel(Panel::friends); }
-void FriendsSession::openDevices() { m_game.openPanel(Panel::devices); }
+bool FriendsSession::friendsShown() const { return m_game.panel() == Panel::Friends; }
+void FriendsSession::showSetup() { m_game.setPanel(Panel::Setup); }
+void FriendsSession::showFriends() { m_game.setPanel(Panel::Friends); }
+void FriendsSession::openDevices() { m_game.openPanel(Panel::Devices); }
 void FriendsSession::finishRide() { m_game.finishRide(); }
 bool FriendsSession::hasProblem() const { return m_game.problem().has_value(); }
 void FriendsSession::reportProblem(const QString &text) { m_game.setProblem(text); }
@@ -86,7 +83,7 @@ bool OnlineScreens::test() const { return pm::isTest(m_game.mode()); }
 void OnlineScreens::refresh()
 {
     // The friends pane keeps its data fresh only while it is the open screen.
-    m_friends->setActive(m_game.panel() == Panel::friends);
+    m_friends->setActive(m_game.panel() == Panel::Friends);
     m_friends->sessionChanged();
     const pm::Multiplayer &online = m_game.online();
     const pm::Ride &ride = m_game.ride();
@@ -114,8 +111,8 @@ void OnlineScreens::refresh()
 void Game::startJoinedRide(const pm::RideJoin &join)
 {
     pm::Multiplayer &online = *m_services.online;
-    if (!m_preview || !canStart() || m_result || m_panel != Panel::friends || !online.account().signedIn()
-        || online.account().guest() || online.stream().riding())
+    if (!m_preview || !canStart() || m_result || m_panel != Panel::Friends || !online.account().signedIn() || online.account().guest()
+        || online.stream().riding())
         return;
     leaveLiveEarth();
     if (!online.beginJoinedRide(join))
@@ -123,18 +120,6 @@ void Game::startJoinedRide(const pm::RideJoin &join)
     m_world = join.world;
     m_startOffset = joinedStart(join);
     startRide();
-}
-
-void Game::syncOnlinePack()
-{
-    const pm::RideStream &stream = m_services.online->stream();
-    const QList<pm::OnlineRider> riders = stream.riding() && !m_preview ? stream.riders() : QList<pm::OnlineRider>{};
-    // Preview renderers place their own pack; the view keeps it until the session has riders.
-    if (riders.isEmpty() && !m_onlinePackShown)
-        return;
-    const std::vector<pm::PackPose> poses = m_onlinePack.update(riders, m_ride.world, unwrappedPosition(), now());
-    m_scene->setPack(poses);
-    m_onlinePackShown = !poses.empty();
 }
 
 } // namespace pm::app

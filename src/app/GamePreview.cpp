@@ -1,4 +1,5 @@
 #include "app/Game.h"
+#include "app/RideScene.h"
 
 // The session operations only the preview renderers use.
 namespace pm::app {
@@ -8,7 +9,7 @@ void Game::loadPreviewRide(const pm::Ride &ride)
     if (!m_previewOnly)
         return;
     m_ride = ride;
-    m_pedalClock = pm::PedalClock{};
+    m_rideScene->resetPedals();
     m_milestones = pm::RideMilestones{};
     m_preview = false;
     m_result.reset();

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/SceneDressing.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrackRoad.h"
 #include "ride/RideWorld.h"
@@ -39,8 +40,8 @@ void Game::followScenery(double position)
 void Game::leaveScenery()
 {
     m_services.scenery->reset();
-    if (m_scene)
-        m_scene->setScenery(nullptr);
+    if (pm::RideSceneView *view = sceneView())
+        view->setScenery(nullptr);
 }
 
 } // namespace pm::app

@@ -1,7 +1,9 @@
 #include "app/GameScreens.h"
 
+#include "app/DesktopServices.h"
 #include "app/Game.h"
 #include "app/GameStrava.h"
+#include "devices/BikeDevices.h"
 
 namespace pm::app {
 
@@ -74,7 +76,7 @@ void GameLibrarySession::openCareer()
 {
     m_game.setShowBikes(false);
     m_game.setCareerTab(CareerTab::overview);
-    m_game.openPanel(Panel::career);
+    m_game.openPanel(Panel::Career);
 }
 
 void GameLibrarySession::startNewRide() { m_game.newRide(); }

@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/Game.h"
+#include "devices/BikeDevices.h"
 #include "screens/ScreenSlots.h"
 #include "screens/SetupModel.h"
 
@@ -10,7 +11,7 @@ namespace pm::app {
 
 using pm::screens::SetupScreen;
 
-static_assert(int(Panel::realLife) == int(SetupScreen::realLife) && int(Panel::career) == int(SetupScreen::career),
+static_assert(int(Panel::RealLife) == int(SetupScreen::realLife) && int(Panel::Career) == int(SetupScreen::career),
               "the panel's screens and the session's sheets are in the same order");
 
 namespace {
@@ -33,18 +34,18 @@ GameSetup::~GameSetup() = default;
 void GameSetup::registerScreens()
 {
     using pm::screens::ScreenSlots;
-    ScreenSlots::add(rawValue(Panel::devices), QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
-    ScreenSlots::add(rawValue(Panel::coach), QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
+    ScreenSlots::add(rawValue(Panel::Devices), QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
+    ScreenSlots::add(rawValue(Panel::Coach), QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
                      {{QStringLiteral("coach"), QStringLiteral("coach")}});
-    ScreenSlots::add(rawValue(Panel::history), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
+    ScreenSlots::add(rawValue(Panel::History), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
                      {{QStringLiteral("history"), QStringLiteral("screens.history")}});
-    ScreenSlots::add(rawValue(Panel::riders), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
+    ScreenSlots::add(rawValue(Panel::Riders), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
                      {{QStringLiteral("profiles"), QStringLiteral("screens.profiles")}});
-    ScreenSlots::add(rawValue(Panel::worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
+    ScreenSlots::add(rawValue(Panel::Worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
                      {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
-    ScreenSlots::add(rawValue(Panel::speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
-    ScreenSlots::add(rawValue(Panel::online), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
-    ScreenSlots::add(rawValue(Panel::friends), QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
+    ScreenSlots::add(rawValue(Panel::Speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
+    ScreenSlots::add(rawValue(Panel::Online), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
+    ScreenSlots::add(rawValue(Panel::Friends), QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
     ScreenSlots::add(QStringLiteral("OnlineButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineButton.qml")));
     ScreenSlots::add(QStringLiteral("FriendsBadge"), QUrl(QStringLiteral("qrc:/Pedalmoor/SocialUi/FriendsBadge.qml")),
                      {{QStringLiteral("online"), QStringLiteral("online")}});
@@ -52,7 +53,7 @@ void GameSetup::registerScreens()
     ScreenSlots::add(QStringLiteral("BikeSoundButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/BikeSoundSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
                      {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
-    ScreenSlots::add(rawValue(Panel::realLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
+    ScreenSlots::add(rawValue(Panel::RealLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
                      {{QStringLiteral("session"), QStringLiteral("earth")}});
     ScreenSlots::add(QStringLiteral("EarthSettings"), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/EarthSettings.qml")),
                      {{QStringLiteral("session"), QStringLiteral("earth")}});
@@ -86,7 +87,7 @@ void GameSetup::openCareer(bool bikes)
 {
     m_game.setShowBikes(bikes);
     m_game.setCareerTab(bikes ? CareerTab::garage : CareerTab::overview);
-    m_game.openPanel(Panel::career);
+    m_game.openPanel(Panel::Career);
 }
 
 bool GameSetup::preview() const { return m_game.preview(); }

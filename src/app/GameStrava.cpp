@@ -1,5 +1,6 @@
 #include "app/GameStrava.h"
 
+#include "app/DesktopServices.h"
 #include "app/Game.h"
 #include "strava/StravaKeychain.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StandIns.h"
+#include "app/Horn.h"
 
 #include <QByteArray>
 #include <functional>
@@ -26,7 +26,7 @@ bool audioOutputAllowed();
 
 // The session's horn. The sound is made on first use; with output not allowed (a preview-only
 // session, a test or CI run) no sound is ever made and honks are only counted.
-class HornPlayer final : public HornStandIn
+class HornPlayer final : public Horn
 {
 public:
     using MakeSound = std::function<std::unique_ptr<HornSound>()>;

@@ -24,7 +24,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     const bool sheet = game.panel().has_value();
     const bool result = game.hasResult();
     if (key == Qt::Key_Escape) {
-        if (sheet && *game.panel() == Panel::career)
+        if (sheet && *game.panel() == Panel::Career)
             game.closePanel();
         else if (result)
             game.newRide();
@@ -33,7 +33,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         else if (game.minimal())
             game.setMinimal(false);
         else
-            game.openPanel(Panel::setup);
+            game.openPanel(Panel::Setup);
         return true;
     }
     if (sheet || result)
@@ -86,21 +86,21 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     case Qt::Key_P:
         game.setShowBikes(false);
         game.setCareerTab(CareerTab::overview);
-        game.openPanel(Panel::career);
+        game.openPanel(Panel::Career);
         return true;
     case Qt::Key_L:
-        game.openPanel(Panel::online);
+        game.openPanel(Panel::Online);
         return true;
     case Qt::Key_J:
-        game.openPanel(Panel::friends);
+        game.openPanel(Panel::Friends);
         return true;
     case Qt::Key_R:
         if (game.preview())
-            game.openPanel(Panel::worlds);
+            game.openPanel(Panel::Worlds);
         return true;
     case Qt::Key_I:
         if (!repeat && game.preview())
-            game.openPanel(Panel::realLife);
+            game.openPanel(Panel::RealLife);
         return true;
     case Qt::Key_V:
         if (!repeat && context.rideIsRoute)
@@ -109,22 +109,22 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     case Qt::Key_G:
         game.setShowBikes(false);
         game.setCareerTab(CareerTab::garage);
-        game.openPanel(Panel::career);
+        game.openPanel(Panel::Career);
         return true;
     case Qt::Key_B:
         game.setShowBikes(true);
         game.setCareerTab(CareerTab::garage);
-        game.openPanel(Panel::career);
+        game.openPanel(Panel::Career);
         return true;
     case Qt::Key_O:
         if (!repeat && actions.enterDesktop)
             actions.enterDesktop(actions.context);
         return true;
     case Qt::Key_M:
-        game.openPanel(Panel::setup);
+        game.openPanel(Panel::Setup);
         return true;
     case Qt::Key_D:
-        game.openPanel(Panel::devices);
+        game.openPanel(Panel::Devices);
         return true;
     case Qt::Key_H:
         if (!repeat)

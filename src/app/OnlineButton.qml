@@ -11,8 +11,8 @@ Screens.Chip {
     objectName: "onlineButton"
     help: AppText.rideOnline
     implicitHeight: 32
-    selected: button.game.panel === "Online"
-    onClicked: button.game.openPanel("Online")
+    selected: button.game.panel === Game.Online
+    onClicked: button.game.openPanel(Game.Online)
     Row {
         spacing: 6
         Ui.Symbol {

@@ -10,18 +10,18 @@ struct Row
     const char *symbol;
 };
 constexpr Row rows[] = {
-    {Panel::setup, u"Ride setup", "bicycle"},
-    {Panel::devices, u"Devices", "antenna.radiowaves.left.and.right"},
-    {Panel::workouts, u"Builder", "slider.horizontal.3"},
-    {Panel::riders, u"Riders", "person.2.fill"},
-    {Panel::friends, u"Friends", "person.2.wave.2.fill"},
-    {Panel::history, u"History", "clock.arrow.circlepath"},
-    {Panel::coach, u"AI Trainer", "waveform"},
-    {Panel::speed, u"Speed model", "speedometer"},
-    {Panel::career, u"Career", "trophy.fill"},
-    {Panel::worlds, u"Worlds", "globe.americas.fill"},
-    {Panel::online, u"Online", "person.2.fill"},
-    {Panel::realLife, u"Real Life", "map.fill"},
+    {Panel::Setup, u"Ride setup", "bicycle"},
+    {Panel::Devices, u"Devices", "antenna.radiowaves.left.and.right"},
+    {Panel::Workouts, u"Builder", "slider.horizontal.3"},
+    {Panel::Riders, u"Riders", "person.2.fill"},
+    {Panel::Friends, u"Friends", "person.2.wave.2.fill"},
+    {Panel::History, u"History", "clock.arrow.circlepath"},
+    {Panel::Coach, u"AI Trainer", "waveform"},
+    {Panel::Speed, u"Speed model", "speedometer"},
+    {Panel::Career, u"Career", "trophy.fill"},
+    {Panel::Worlds, u"Worlds", "globe.americas.fill"},
+    {Panel::Online, u"Online", "person.2.fill"},
+    {Panel::RealLife, u"Real Life", "map.fill"},
 };
 } // namespace
 

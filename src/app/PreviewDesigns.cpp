@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "app/GameGarage.h"
+#include "app/SceneDressing.h"
 #include "garage/DesignFieldCatalogue.h"
 #include "garage/Garage.h"
 #include "scene/gl/RideSceneView.h"
@@ -60,7 +61,7 @@ pm::RiderKit applied(const pm::RiderKit::Design &design, const pm::RiderKit &kit
 void renderGaragePage(Game &game, OverlayRenderer &overlay, const GaragePage &page, const QDir &dir)
 {
     const QSize pageSize = page.compact ? QSize(908, 604) : QSize(1220, 774);
-    game.openPanel(Panel::career);
+    game.openPanel(Panel::Career);
     game.setCareerTab(CareerTab::garage);
     pm::Garage *garage = game.garage()->screen();
     if (!garage)

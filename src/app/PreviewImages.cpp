@@ -1,6 +1,7 @@
 #include "app/PreviewImages.h"
 
 #include "app/Game.h"
+#include "app/SceneDressing.h"
 #include "base/AtomicFile.h"
 #include "devices/UptimeClock.h"
 #include "scene/gl/RideSceneView.h"

@@ -4,6 +4,8 @@
 #include "app/GameScreens.h"
 #include "library/Library.h"
 #include "reallife/GPXTrackLoading.h"
+#include "reallife/LocalWeather.h"
+#include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
 #include "ride/Ride.h"
 #include "ride/RideWorld.h"
@@ -82,8 +84,8 @@ std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = st
 bool screenBuilt(const Game &game)
 {
     const std::optional<Panel> panel = game.panel();
-    if (!panel || *panel == Panel::setup || *panel == Panel::workouts || *panel == Panel::career
-        || *panel == Panel::realLife)
+    if (!panel || *panel == Panel::Setup || *panel == Panel::Workouts || *panel == Panel::Career
+        || *panel == Panel::RealLife)
         return true;
     return pm::screens::ScreenSlots::filled(rawValue(*panel));
 }
@@ -232,25 +234,25 @@ void mainSeries(Rig &rig)
     g().setCamera(4);
     shot("side");
     g().setCamera(0);
-    g().openPanel(Panel::setup);
+    g().openPanel(Panel::Setup);
     shot("setup");
-    g().setPanel(Panel::speed);
+    g().setPanel(Panel::Speed);
     shot("speed-model");
-    g().setPanel(Panel::worlds);
+    g().setPanel(Panel::Worlds);
     shot("worlds");
-    g().setPanel(Panel::online);
+    g().setPanel(Panel::Online);
     shot("online");
-    g().setPanel(Panel::friends);
+    g().setPanel(Panel::Friends);
     shot("friends-login");
-    g().setPanel(Panel::devices);
+    g().setPanel(Panel::Devices);
     shot("devices");
-    g().setPanel(Panel::workouts);
+    g().setPanel(Panel::Workouts);
     shot("builder");
-    g().setPanel(Panel::coach);
+    g().setPanel(Panel::Coach);
     shot("coach");
-    g().setPanel(Panel::riders);
+    g().setPanel(Panel::Riders);
     shot("riders");
-    g().setPanel(Panel::setup);
+    g().setPanel(Panel::Setup);
     g().setSource(pm::RideInput::bluetooth);
     shot("bluetooth");
     g().setSource(pm::RideInput::demo);
@@ -265,7 +267,7 @@ void mainSeries(Rig &rig)
     g().newRide(); // back to the preview, spin-up off, the setup sheet, not paused
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::overview);
-    g().openPanel(Panel::career);
+    g().openPanel(Panel::Career);
     shot("new-career");
     g().setCareerTab(CareerTab::stats);
     shot("new-stats");
@@ -278,7 +280,7 @@ void mainSeries(Rig &rig)
     g().equipKit(kit); // worn when the rider's level allows it
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::overview);
-    g().openPanel(Panel::career);
+    g().openPanel(Panel::Career);
     const struct
     {
         CareerTab tab;
@@ -291,9 +293,9 @@ void mainSeries(Rig &rig)
     }
     g().setShowBikes(true);
     g().setCareerTab(CareerTab::garage);
-    g().openPanel(Panel::career);
+    g().openPanel(Panel::Career);
     shot("bikes");
-    g().openPanel(Panel::setup);
+    g().openPanel(Panel::Setup);
     shot("ghost-setup");
 
     pm::Ride ghostRide = stagedRide(g(), vuraz, pm::RideInput::bluetooth, pm::Mode::free, g().selected());
@@ -315,7 +317,7 @@ void mainSeries(Rig &rig)
     shot("small-rewards");
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::garage);
-    g().openPanel(Panel::career);
+    g().openPanel(Panel::Career);
     shot("small-garage");
     g().newRide();
     shot("small-setup");
@@ -325,7 +327,7 @@ void trafficSeries(Rig &rig)
 {
     Game &g = *rig.game;
     g.setTraffic(true);
-    g.openPanel(Panel::setup);
+    g.openPanel(Panel::Setup);
     writeSnapshot(rig, "Setup");
 
     pm::Ride ride = stagedRide(g, pm::RideWorld(pm::RideWorld::Kind::vuraz), pm::RideInput::bluetooth,
@@ -406,9 +408,9 @@ QString realLifeSeries(Rig &rig)
     pm::RealScenery &scenery = g.scenery();
     scenery.update(route, realRideDistance, true);
     sources->update(route, realRideDistance);
-    g.openPanel(Panel::realLife);
+    g.openPanel(Panel::RealLife);
     writeSnapshot(rig, "Real-Routes");
-    g.setPanel(Panel::setup);
+    g.setPanel(Panel::Setup);
     writeSnapshot(rig, "Real-Setup");
 
     while (!(scenery.snapshot() && sources->weather()) && options.waits.now() < deadline)

@@ -1,6 +1,7 @@
 #include "app/PreviewWorlds.h"
 
 #include "app/Game.h"
+#include "app/SceneDressing.h"
 #include "online/RiderPack.h"
 #include "ride/RideWorld.h"
 #include "scene/gl/RideSceneView.h"
@@ -103,7 +104,7 @@ void writeWorldImage(const QImage &scene, const QString &name, bool card, const 
 
 SceneOutfit worldPreviewOutfit()
 {
-    SceneOutfit outfit = Game::outfit(pm::Rider::makeDefault());
+    SceneOutfit outfit = sceneOutfit(pm::Rider::makeDefault());
     outfit.kit = previewKit(pm::RiderKit::Finish::ember, pm::RiderKit::Pattern::ascent, pm::RiderKit::Finish::ember,
                             pm::RiderKit::Shell::vented, pm::RiderKit::Wheels::light, pm::ClubBike::terraRace);
     return outfit;

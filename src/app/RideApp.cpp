@@ -1,8 +1,10 @@
 #include "app/RideApp.h"
 
 #include "app/KeyCommands.h"
+#include "app/SceneDressing.h"
 #include "app/StartupTrace.h"
 #include "app/Texts.h"
+#include "devices/BikeDevices.h"
 #include "scene/gl/RideSceneView.h"
 
 #include <QCoreApplication>

@@ -45,7 +45,8 @@ FocusScope {
         model: overlay.game.hud
         onShift: (steps) => overlay.game.shift(steps)
         onSkipInterval: overlay.game.skipBlock()
-        onOpenPanel: (panel) => overlay.game.openPanel(panel)
+        onOpenSetup: overlay.game.openPanel(Game.Setup)
+        onOpenDevices: overlay.game.openPanel(Game.Devices)
         onTogglePause: overlay.game.togglePause()
         onCycleCamera: overlay.game.cycleCamera()
         onFinishRide: overlay.game.finishRide()
@@ -93,7 +94,7 @@ FocusScope {
         color: overlay.layers.dimColor
         MouseArea { anchors.fill: parent }
 
-        // The setup panel, showing the sheet chosen by `panel`.
+        // The setup panel, showing the sheet chosen by `panel` (a Game.Panel value).
         // The loader takes the panel's own size and stays centred.
         Loader {
             anchors.centerIn: parent
@@ -171,7 +172,7 @@ FocusScope {
                     id: sheetHeader
                     spacing: 10
                     Ui.Symbol { name: overlay.game.panelSymbol; size: 22; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: overlay.game.panel; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: overlay.game.panelTitle; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Ui.IconButton {
                     objectName: "closeSheet"

@@ -1,5 +1,6 @@
-#include "app/Game.h"
+#include "app/SceneDressing.h"
 
+#include "ride/Rider.h"
 #include "scene/gl/RideSceneView.h"
 
 #include <QtQml/qqml.h>
@@ -10,6 +11,16 @@ void registerSceneView()
 {
     static const int sceneType = qmlRegisterType<pm::RideSceneView>("Pedalmoor.Scene", 1, 0, "RideSceneView");
     Q_UNUSED(sceneType)
+}
+
+SceneOutfit sceneOutfit(const pm::Rider &rider)
+{
+    const pm::BodyProfile profile = rider.bodyProfile.value_or(pm::BodyProfile::standard());
+    SceneOutfit out;
+    out.kit = rider.kit.value_or(pm::RiderKit{});
+    out.body = pm::RiderBody::make(profile.height, rider.weight, profile.bodyFatPercent(rider.weight));
+    out.bikeOnly = false;
+    return out;
 }
 
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit)

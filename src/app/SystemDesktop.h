@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StandIns.h"
+#include "app/DesktopServices.h"
 
 namespace pm::app {
 

@@ -632,6 +632,50 @@ void BikeDevices::requestControl()
     pushControl();
 }
 
+void BikeDevices::clearTarget()
+{
+    shiftSent.reset();
+    controller.target.reset();
+    controller.manualShift = false;
+    pushControl();
+}
+
+void BikeDevices::releaseControl()
+{
+    shiftSent.reset();
+    controller.release(text::readOnly);
+    pushControl();
+}
+
+void BikeDevices::holdUnloaded(double now)
+{
+    shiftSent.reset();
+    controller.setTarget(TrainerControl::kUnloadGrade, true, false, now);
+    pushControl();
+}
+
+void BikeDevices::setErgTarget(int watts, double now)
+{
+    controller.setTarget(watts, false, false, now);
+    pushControl();
+}
+
+void BikeDevices::setGearTarget(int gear, double roadGrade, bool shifted, double now)
+{
+    const TrainerControl::Target target = TrainerControl::virtualGearGrade(gear, roadGrade, shiftStrength);
+    if (shifted)
+        shiftSent = ShiftSent{now, target};
+    controller.setTarget(target.value, true, shifted, now);
+    pushControl();
+}
+
+bool BikeDevices::unloaded() const
+{
+    const TrainerControl &c = controller;
+    return c.state == TrainerControl::State::ready && c.run == TrainerControl::Run::active && c.target
+        && c.target->isUnload() && c.applied && c.applied->isUnload() && !c.pending;
+}
+
 void BikeDevices::applyBikeData(const BikeReading &reading, bool fromTrainer)
 {
     const double t = now();

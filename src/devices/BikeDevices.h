@@ -124,6 +124,20 @@ public:
     Q_INVOKABLE void disconnectAll();
     Q_INVOKABLE void requestControl();
     void pushControl();
+    // The ride's trainer commands; each is sent at once (pushControl).
+    // Drops the target and any shift in flight: the trainer waits, unloaded, for the ride.
+    void clearTarget();
+    // Gives the trainer back at the end of a ride (the read-only message).
+    void releaseControl();
+    // Holds the trainer at the unload grade while the start gate waits for the cadence.
+    void holdUnloaded(double now);
+    // An ERG target in watts.
+    void setErgTarget(int watts, double now);
+    // The virtual gear's grade on a road of `roadGrade` at the shift strength. A rider's shift
+    // (`shifted`) is remembered in shiftSent until the trainer answers.
+    void setGearTarget(int gear, double roadGrade, bool shifted, double now);
+    // The trainer runs, under control, with the unload grade applied and nothing pending.
+    bool unloaded() const;
     void applyBikeData(const BikeReading &reading, bool fromTrainer);
     void applyHeartRate(std::optional<int> bpm);
     std::optional<DeviceRole> roleOf(const BlePeripheral *peripheral) const;

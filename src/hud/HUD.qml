@@ -32,7 +32,8 @@ Item {
 
     signal shift(int steps)
     signal skipInterval()
-    signal openPanel(string panel)
+    signal openSetup()
+    signal openDevices()
     signal togglePause()
     signal cycleCamera()
     signal finishRide()
@@ -162,9 +163,9 @@ Item {
                             ToolTip.visible: hovered
                             ToolTip.text: HudText.rideMenuHelp
                             ToolTip.delay: 500
-                            onClicked: hud.openPanel("Ride setup")
+                            onClicked: hud.openSetup()
                         }
-                        Ui.IconButton { objectName: "devicesButton"; icon: "antenna.radiowaves.left.and.right"; label: HudText.devicesHelp; onClicked: hud.openPanel("Devices") }
+                        Ui.IconButton { objectName: "devicesButton"; icon: "antenna.radiowaves.left.and.right"; label: HudText.devicesHelp; onClicked: hud.openDevices() }
                         Slot { objectName: "desktopLauncherSlot"; sourceComponent: hud.desktopLauncher }
                         Slot { objectName: "bikeSoundSlot"; sourceComponent: hud.bikeSoundButton }
                         Ui.IconButton { objectName: "cameraButton"; icon: "camera.fill"; label: HudText.cameraHelp; onClicked: hud.cycleCamera() }
@@ -251,7 +252,7 @@ Item {
                 Row {
                     spacing: 8
                     anchors.horizontalCenter: parent.horizontalCenter
-                    Ui.Press { objectName: "pausedMenuButton"; text: HudText.rideMenu; onClicked: hud.openPanel("Ride setup") }
+                    Ui.Press { objectName: "pausedMenuButton"; text: HudText.rideMenu; onClicked: hud.openSetup() }
                     Ui.Press { objectName: "resumeButton"; text: HudText.resume; accent: true; onClicked: hud.togglePause() }
                 }
             }

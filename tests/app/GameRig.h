@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/Game.h"
+#include "app/Clock.h"
+#include "devices/BikeDevices.h"
 #include "devices/FakeBle.h"
+#include "reallife/RealScenery.h"
 
 #include <QByteArray>
 #include <cmath>

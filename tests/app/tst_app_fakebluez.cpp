@@ -3,6 +3,8 @@
 // byte the trainer receives, with its arrival time. Skipped, with the reason, when the shared
 // tools folder is absent.
 #include "app/Game.h"
+#include "app/DevicesPane.h"
+#include "devices/BikeDevices.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -94,7 +94,7 @@ private slots:
     {
         QCOMPARE(game().library().history.size(), 10);
         key(Qt::Key_P);
-        QCOMPARE(game().panelRaw(), QStringLiteral("Career"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Career"));
         QTRY_VERIFY(find("careerPanel"));
         QCOMPARE(text("riderName"), game().activeRider().name);
         QVERIFY(find("action_riders") && find("action_setup"));
@@ -127,16 +127,16 @@ private slots:
 
         // Actions of the idle row open sheets; the close button closes.
         click("action_history");
-        QCOMPARE(game().panelRaw(), QStringLiteral("History"));
-        game().openPanel(QStringLiteral("Career"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("History"));
+        game().openPanel(Panel::Career);
         click("action_setup");
-        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
-        game().openPanel(QStringLiteral("Career"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
+        game().openPanel(Panel::Career);
         click("action_riders");
-        QCOMPARE(game().panelRaw(), QStringLiteral("Riders"));
-        game().openPanel(QStringLiteral("Career"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Riders"));
+        game().openPanel(Panel::Career);
         click("closeButton");
-        QCOMPARE(game().panelRaw(), QString());
+        QCOMPARE(game().panelTitle(), QString());
     }
 
     void ridingAndResults()
@@ -149,25 +149,25 @@ private slots:
         QCOMPARE(text("action_finish"), QStringLiteral("Finish ride"));
         QVERIFY(find("action_backToRide") && find("savedNote"));
         click("action_backToRide");
-        QCOMPARE(game().panelRaw(), QString());
+        QCOMPARE(game().panelTitle(), QString());
         key(Qt::Key_P);
         click("action_finish");
         QVERIFY(game().hasResult());
 
         // With results: back to the results, then the new-ride sequence.
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         QTRY_VERIFY(find("action_newRide"));
         QVERIFY(!find("savedNote") && !find("action_history"));
         shot("app-results");
         click("action_backToResults");
-        QCOMPARE(game().panelRaw(), QString());
+        QCOMPARE(game().panelTitle(), QString());
         QVERIFY(game().hasResult());
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         click("action_newRide");
         QVERIFY(!game().hasResult());
         QVERIFY(game().preview());
         QVERIFY(!game().spinningUp());
-        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         // Not paused from before: closing the setup sheet leaves the preview running.
         game().closePanel();
         QVERIFY(!game().paused());

@@ -87,7 +87,7 @@ private slots:
 
         // Opening the coach's sheet pauses coaching: the cue and the snapshot go; closing it
         // lets the coach go live again.
-        game.openPanel(Panel::coach);
+        game.openPanel(Panel::Coach);
         QCOMPARE(coach.status(), QStringLiteral("Paused"));
         QCOMPARE(coach.hint(), QString());
         QVERIFY(!QFile::exists(frameFile));

@@ -259,17 +259,17 @@ private slots:
     void panels()
     {
         QCOMPARE(allPanels().size(), 12);
-        QCOMPARE(allPanels().first(), Panel::setup);
-        QCOMPARE(allPanels().last(), Panel::realLife);
-        QCOMPARE(panelFromRaw("Ride setup"), std::optional<Panel>(Panel::setup));
+        QCOMPARE(allPanels().first(), Panel::Setup);
+        QCOMPARE(allPanels().last(), Panel::RealLife);
+        QCOMPARE(panelFromRaw("Ride setup"), std::optional<Panel>(Panel::Setup));
         QCOMPARE(panelFromRaw("ride setup"), std::nullopt);
         QCOMPARE(panelFromRaw("Ride setup "), std::nullopt);
         QCOMPARE(panelFromRaw("Setup"), std::nullopt);
-        QCOMPARE(rawValue(Panel::workouts), QStringLiteral("Builder"));
-        QCOMPARE(rawValue(Panel::coach), QStringLiteral("AI Trainer"));
-        QCOMPARE(rawValue(Panel::speed), QStringLiteral("Speed model"));
-        QCOMPARE(symbol(Panel::riders), symbol(Panel::online));
-        QVERIFY(rawValue(Panel::riders) != rawValue(Panel::online));
+        QCOMPARE(rawValue(Panel::Workouts), QStringLiteral("Builder"));
+        QCOMPARE(rawValue(Panel::Coach), QStringLiteral("AI Trainer"));
+        QCOMPARE(rawValue(Panel::Speed), QStringLiteral("Speed model"));
+        QCOMPARE(symbol(Panel::Riders), symbol(Panel::Online));
+        QVERIFY(rawValue(Panel::Riders) != rawValue(Panel::Online));
         for (Panel p : allPanels()) {
             QCOMPARE(panelFromRaw(rawValue(p)), std::optional<Panel>(p));
             QVERIFY2(pm::ui::Icons::known(symbol(p)), qPrintable(symbol(p)));

@@ -1,15 +1,25 @@
 #include "GameRig.h"
+#include "app/DesktopServices.h"
+#include "app/DevicesPane.h"
 #include "app/HornPlayer.h"
 #include "app/RideApp.h"
+#include "app/SceneDressing.h"
 #include "app/Texts.h"
 #include "app/TickSchedule.h"
+#include "coach/Trainer.h"
 #include "coach/TrainerRig.h"
+#include "devices/BikeDevices.h"
 #include "devices/DeviceTexts.h"
 #include "hud/HudModel.h"
+#include "library/LibraryError.h"
 #include "reallife/FakeElevationServer.h"
+#include "reallife/LocalWeather.h"
+#include "reallife/RealScenery.h"
 #include "reallife/TrackFixtures.h"
 #include "scene/TrafficHorn.h"
 #include "scene/gl/RideSceneView.h"
+#include "social/Multiplayer.h"
+#include "sound/BikeAudio.h"
 #include "sound/FakePlayback.h"
 #include "ride/Workout.h"
 
@@ -241,7 +251,7 @@ private slots:
         Game &game = *rig.game;
         if (riding)
             game.startRide();
-        QCOMPARE(game.lastTick(), 0.0);
+        QCOMPARE(game.loop().lastTick(), 0.0);
         rig.run(1.0);
         const double before = game.ride().elapsed;
         rig.clock->advance(gap);
@@ -252,7 +262,7 @@ private slots:
             QCOMPARE(game.ride().elapsed, before); // the gap is not ridden
             // Resuming starts afresh: the first tick counts no gap.
             game.togglePause();
-            QCOMPARE(game.lastTick(), 0.0);
+            QCOMPARE(game.loop().lastTick(), 0.0);
             rig.clock->advance(5);
             game.tick();
             QVERIFY(!game.paused());
@@ -313,23 +323,23 @@ private slots:
         QVERIFY(game.usesControl());
         QVERIFY(game.spinningUp());
         QCOMPARE(game.ride().gear, 1);
-        QVERIFY(game.requestedAt());
+        QVERIFY(game.loop().requestedAt());
         QCOMPARE(game.controlLabel(), QStringLiteral("Spin up gently"));
 
         // The gate opens once the trainer holds the spin-up resistance and cadence is steady.
         QList<double> commandTimes;
-        double lastControl = game.lastControl();
+        double lastControl = game.loop().lastControl();
         auto watch = [&] {
             (*pedal)();
-            if (game.lastControl() != lastControl && game.lastControl() != 0)
-                commandTimes << game.lastControl();
-            lastControl = game.lastControl();
+            if (game.loop().lastControl() != lastControl && game.loop().lastControl() != 0)
+                commandTimes << game.loop().lastControl();
+            lastControl = game.loop().lastControl();
         };
         rig.run(0.2, watch);
         QVERIFY(rig.devices().controlling());
         rig.run(6.0, watch);
         QVERIFY2(!game.spinningUp(), "the start gate opened");
-        QVERIFY(!game.startGate().easing);
+        QVERIFY(!game.loop().startGate().easing);
         QCOMPARE(game.controlLabel(), QStringLiteral("ERG control"));
         const double elapsedAtOpen = game.ride().elapsed;
         commandTimes.clear();
@@ -473,7 +483,7 @@ private slots:
         QCOMPARE(game.milestones(), pm::RideMilestones{});
         QCOMPARE(game.progress().rides, before.rides);
         QCOMPARE(game.progress().xp, before.xp);
-        game.openPanel(Panel::career); // rebuilds as of now: still nothing counted
+        game.openPanel(Panel::Career); // rebuilds as of now: still nothing counted
         QCOMPARE(game.progress().rides, before.rides);
     }
 
@@ -495,7 +505,7 @@ private slots:
         ride.input = QStringLiteral("Bluetooth");
         history.prepend(ride);
         QCOMPARE(game.progress().rides, 0); // cached
-        game.openPanel(Panel::career);
+        game.openPanel(Panel::Career);
         QCOMPARE(game.progress().rides, 1);
         QVERIFY(game.progress().xp >= pm::Progression::xpForRide(ride.duration, ride.distance, ride.ascent));
         ride.id = QUuid::createUuid();
@@ -521,7 +531,7 @@ private slots:
         rig.run(5.0, std::ref(*pedal));
         QVERIFY(game.paused());
         QVERIFY(game.problemText().startsWith(QStringLiteral("Control unavailable · ")));
-        QVERIFY(!game.requestedAt());
+        QVERIFY(!game.loop().requestedAt());
         delete pedal;
     }
 
@@ -729,7 +739,7 @@ private slots:
         rideOnline(game, {roomRider(p + gap, speed, demo)});
         rig.clock->advance(1.0 / 60);
         game.tick();
-        QCOMPARE(game.drafting(), drafts);
+        QCOMPARE(game.loop().drafting(), drafts);
     }
 
     // The room's riders are placed in the scene during an online ride and leave with it.
@@ -770,7 +780,7 @@ private slots:
         join.generation = online.account().generation();
         game.startJoinedRide(join); // not from the friends sheet
         QVERIFY(game.preview());
-        game.openPanel(Panel::friends);
+        game.openPanel(Panel::Friends);
         pm::RideJoin stale = join;
         stale.generation = QUuid::createUuid();
         game.startJoinedRide(stale);
@@ -800,7 +810,7 @@ private slots:
         rideOnline(game, {roomRider(305, 10, true)});
         rig.clock->advance(1.0 / 60);
         game.tick();
-        QVERIFY(!game.drafting());
+        QVERIFY(!game.loop().drafting());
     }
 
     void finishOutcomes()
@@ -814,7 +824,7 @@ private slots:
         QVERIFY(game.paused());
         game.newRide();
         QVERIFY(!game.hasResult());
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         game.closePanel();
 
         // A demo ride is shown, never recorded; a second finish changes nothing.
@@ -875,9 +885,9 @@ private slots:
         QVERIFY(game.paused());
         QCOMPARE(outputs.last().stops, 1);
         QVERIFY(!game.bikeAudio().hasOutput());
-        game.openPanel(Panel::devices);
-        game.openPanel(Panel::devices);
-        game.openPanel(Panel::career);
+        game.openPanel(Panel::Devices);
+        game.openPanel(Panel::Devices);
+        game.openPanel(Panel::Career);
         game.closePanel();
         QVERIFY(game.paused()); // restored
         QCOMPARE(outputs.made.size(), 1);
@@ -889,7 +899,7 @@ private slots:
         QCOMPARE(outputs.last().frames.last().shiftID, 0u);
 
         // Shortcuts ignored while a sheet is open: effort stays. The sheet silences the bike.
-        game.openPanel(Panel::setup);
+        game.openPanel(Panel::Setup);
         QCOMPARE(outputs.last().stops, 1);
         game.adjustEffort(-10);
         QCOMPARE(game.ride().effort, 600);
@@ -951,10 +961,10 @@ private slots:
         QVERIFY(!game.spinningUp());
         game.shift(+1);
         QVERIFY(game.ride().gear > 1);
-        game.openPanel(Panel::devices);
+        game.openPanel(Panel::Devices);
         QCOMPARE(game.ride().gear, 1);
         QVERIFY(game.spinningUp());
-        QVERIFY(game.startGate().easing);
+        QVERIFY(game.loop().startGate().easing);
         game.shift(+1); // not live: nothing
         QCOMPARE(game.ride().gear, 1);
         game.closePanel();
@@ -1020,7 +1030,7 @@ private slots:
         game.saveWorkout(w);
         QCOMPARE(game.library().workouts.first().id, w.id);
         QCOMPARE(game.mode(), pm::Mode::workout);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
     }
 
     void trafficSwitch()
@@ -1042,7 +1052,7 @@ private slots:
     {
         // A timer that fires 0 to 2 ms after the delay it was given, for a minute of the clock:
         // 60 ticks a second, and never two ticks closer than half a step.
-        TickSchedule schedule(1000.0, Game::tickInterval);
+        TickSchedule schedule(1000.0, RideLoop::tickInterval);
         double now = 1000.0;
         double last = now;
         int ticks = 0;
@@ -1058,12 +1068,12 @@ private slots:
             delay = schedule.delayAfter(now);
         }
         QVERIFY2(std::abs(ticks - 3600) <= 1, qPrintable(QString::number(ticks)));
-        QVERIFY2(closest >= Game::tickInterval / 2, qPrintable(QString::number(closest)));
+        QVERIFY2(closest >= RideLoop::tickInterval / 2, qPrintable(QString::number(closest)));
 
         // A tick 12 ms late is followed by the next point of the grid, 4.7 ms later.
-        TickSchedule late(0.0, Game::tickInterval);
+        TickSchedule late(0.0, RideLoop::tickInterval);
         QCOMPARE(late.delayAfter(0.0), 17);
-        QCOMPARE(late.delayAfter(Game::tickInterval + 0.012), 5);
+        QCOMPARE(late.delayAfter(RideLoop::tickInterval + 0.012), 5);
 
         // After a stall of 2.5 s the 150 missed ticks are dropped, not made up in a burst: the
         // next second holds 60 ticks again.
@@ -1082,7 +1092,7 @@ private slots:
         QVERIFY2(std::abs(after - 60) <= 1, qPrintable(QString::number(after)));
 
         // A clock that stands still (a manual clock) gives one step each time.
-        TickSchedule still(5.0, Game::tickInterval);
+        TickSchedule still(5.0, RideLoop::tickInterval);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(still.delayAfter(5.0), 17);
     }
@@ -1094,16 +1104,16 @@ private slots:
         GameRig rig;
         Game &game = *rig.game;
         game.startTimer();
-        QVERIFY(game.timer()->isActive());
-        QCOMPARE(game.timer()->timerType(), Qt::PreciseTimer);
-        QCOMPARE(game.timer()->interval(), 17);
-        QSignalSpy fired(game.timer(), &QTimer::timeout);
+        QVERIFY(game.loop().timer()->isActive());
+        QCOMPARE(game.loop().timer()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(game.loop().timer()->interval(), 17);
+        QSignalSpy fired(game.loop().timer(), &QTimer::timeout);
         rig.clock->advance(0.020);
         QVERIFY(fired.wait(1000));
-        QCOMPARE(game.timer()->interval(), 13);
-        QVERIFY(game.timer()->isActive());
+        QCOMPARE(game.loop().timer()->interval(), 13);
+        QVERIFY(game.loop().timer()->isActive());
         game.shutdown();
-        QVERIFY(!game.timer()->isActive());
+        QVERIFY(!game.loop().timer()->isActive());
     }
 
     // ---- the passing car

@@ -1,4 +1,5 @@
 #include "GameRig.h"
+#include "app/DesktopServices.h"
 #include "library/LibraryTestData.h"
 
 #include "app/GameScreens.h"
@@ -70,9 +71,9 @@ private slots:
         screens->profiles()->setFtpText(QStringLiteral("265"));
         screens->profiles()->setWeight(QStringLiteral("61,5"));
         QVERIFY(screens->profiles()->canSave());
-        game.openPanel(Panel::riders);
+        game.openPanel(Panel::Riders);
         screens->profiles()->saveAndUse();
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::setup));
+        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
         const Library file = Library::load(dir.path());
         QCOMPARE(file.riders.size(), 2);
         QCOMPARE(file.riders[1].name, QStringLiteral("Ana"));
@@ -86,10 +87,10 @@ private slots:
         Game &game = *rig->game;
         std::unique_ptr<pm::screens::SpeedSetup> speed(screens->newSpeedSetup());
         speed->setBike(QStringLiteral("9,5"));
-        game.openPanel(Panel::speed);
+        game.openPanel(Panel::Speed);
         speed->save();
         QCOMPARE(game.activeRider().speedSettings->bikeKg, 9.5);
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::setup));
+        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
 
         screens->worlds()->pick(0);
         QCOMPARE(game.world().rawValue(), QStringLiteral("dunes"));
@@ -123,7 +124,7 @@ private slots:
         screens->finish()->startNewRide();
         QVERIFY(game.preview());
         QVERIFY(!screens->finish()->shown());
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::setup));
+        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
     }
 };
 

@@ -95,7 +95,7 @@ private slots:
 
     void garageByMouse()
     {
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         game().setCareerTab(pm::CareerTab::garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(find("studioView"));
@@ -154,7 +154,7 @@ private slots:
     void bikesWhileShown()
     {
         game().setShowBikes(false);
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         game().setCareerTab(pm::CareerTab::garage);
         QTRY_VERIFY(game().garage()->screen());
         pm::Garage *garage = game().garage()->screen();
@@ -168,7 +168,7 @@ private slots:
     // menu's own texts over them.
     void previewHelp()
     {
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         game().setCareerTab(pm::CareerTab::garage);
         QTRY_VERIFY(find("garageScreen"));
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
@@ -189,7 +189,7 @@ private slots:
     // import a picture through the file dialog, and remove the logo.
     void logoStudio()
     {
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         game().setCareerTab(pm::CareerTab::garage);
         QTRY_VERIFY(find("garageScreen"));
         pm::Garage *garage = game().garage()->screen();
@@ -270,7 +270,7 @@ private slots:
 
     void hubAuditionByMouse()
     {
-        game().openPanel(QStringLiteral("Career"));
+        game().openPanel(Panel::Career);
         game().setCareerTab(pm::CareerTab::garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(game().garage()->screen() && game().garage()->screen()->available());

@@ -101,7 +101,7 @@ private slots:
         QVERIFY(item("rankShield"));
         QVERIFY(item("rankShield")->width() > 20); // the career chip gives the emblem its size
         click("onlineButton");
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::online));
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Online));
         QTRY_VERIFY(item("serverField"));
         QVERIFY(item("tab Guest"));
         shot("app-online-pane-signed-out.png");
@@ -140,7 +140,7 @@ private slots:
         other->game->setSourceRaw(QStringLiteral("Demo"));
         other->game->startRide();
         QVERIFY(second.stream().riding());
-        game().openPanel(QStringLiteral("Ride setup"));
+        game().openPanel(Panel::Setup);
         QTRY_VERIFY(item("startButton"));
         click("source Demo");
         click("mode Free ride");
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(tag->y() + tag->height() / 2, held->point.y());
         shot("app-hud-online-card.png");
 
-        game().openPanel(QStringLiteral("Online"));
+        game().openPanel(Panel::Online);
         QTRY_VERIFY(item("inviteOnlyText"));
         QCOMPARE(text("inviteOnlyText"), QString::fromUtf8("Scheduled ride \u00b7 Invite only"));
         QVERIFY(!item("roomField"));
@@ -197,13 +197,13 @@ private slots:
         game().newRide();
         QTRY_VERIFY(game().preview());
         game().online().signOut();
-        game().openPanel(QStringLiteral("Friends"));
+        game().openPanel(Panel::Friends);
         QTRY_VERIFY(item("friendsServerField"));
         // Signed out, "Multiplayer" beside the server caption turns to the "Ride online" screen.
         click("friendsMultiplayer");
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::online));
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Online));
         QTRY_VERIFY(item("serverField"));
-        game().openPanel(QStringLiteral("Friends"));
+        game().openPanel(Panel::Friends);
         QTRY_VERIFY(item("friendsServerField"));
         type("friendsServerField", server.base());
         type("usernameField", QStringLiteral("crew_7"));
@@ -225,7 +225,7 @@ private slots:
     void endRideFromTheDetailPage()
     {
         QVERIFY(!game().preview());
-        game().openPanel(QStringLiteral("Friends"));
+        game().openPanel(Panel::Friends);
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
         click("join ana_1");
         QTRY_VERIFY_WITH_TIMEOUT(item("endCurrentRide"), 5000);
@@ -237,7 +237,7 @@ private slots:
         QTest::qWait(300); // the alert's opening transition
         pm::test::clickItem(window(), end);
         QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::friends));
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Friends));
         QVERIFY(!game().online().stream().riding());
         // The sheet comes back afresh, on the overview.
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 5000);
@@ -248,7 +248,7 @@ private slots:
     void friendsBadgeShowsTheDot()
     {
         game().online().lobby().setParticipate(true);
-        game().openPanel(QStringLiteral("Ride setup"));
+        game().openPanel(Panel::Setup);
         QQuickItem *dot = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dot = item("friendsDot")) && dot->isVisible(), 10000);
         QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());

@@ -208,7 +208,7 @@ private slots:
             QVERIFY2(gapText.endsWith(QStringLiteral(" m")), qPrintable(gapText));
             const double cardGap = pm::onlinehud::gap(
                 expected->distance, pm::onlinehud::coursePosition(ride.routeOffset, ride.distance, ride.world), ride.world);
-            QVERIFY2(std::abs(gapText.chopped(2).toDouble() - cardGap) <= 0.5 + ride.speed * Game::announcePeriod + 1e-6,
+            QVERIFY2(std::abs(gapText.chopped(2).toDouble() - cardGap) <= 0.5 + ride.speed * RideLoop::announcePeriod + 1e-6,
                      qPrintable(QStringLiteral("%1: card %2, gap %3").arg(who, gapText).arg(cardGap)));
 
             // The pack in the scene: the other rider near where the server last placed it.
@@ -261,7 +261,7 @@ private slots:
 
         const int before = openings(room);
         online.lobby().setRoom(room);
-        pm::test::TickGaps gaps(game.timer());
+        pm::test::TickGaps gaps(game.loop().timer());
         game.startRide();
         QVERIFY(online.stream().riding());
         QTest::qWait(int(stall * 1000));

@@ -4,6 +4,7 @@
 // reward panel beside the finish card. With PM_SCREENSHOT_DIR set, each state is saved there.
 
 #include "GameRig.h"
+#include "app/DevicesPane.h"
 #include "app/GameScreens.h"
 #include "app/RideApp.h"
 #include "career/CareerCards.h"
@@ -48,7 +49,7 @@ class TestOverlayCards : public QObject
     {
         game().setShowBikes(true);
         click(button);
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::career));
+        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Career));
         QCOMPARE(game().careerTabRaw(), tab);
         QVERIFY(!game().showBikes());
         QTRY_VERIFY(item(shown));

@@ -4,18 +4,18 @@
 #include "app/PreviewRun.h"
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
+#include "app/SceneDressing.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
+#include "ride/RideWorld.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
 #include "screens/ScreenSlots.h"
-#include "support/QuickItems.h"
-#include "ride/RideWorld.h"
-#include "ui/Fonts.h"
-
 #include "support/FileSizeLimit.h"
+#include "support/QuickItems.h"
+#include "ui/Fonts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -49,7 +49,7 @@ private slots:
         game.startRide();
         QVERIFY(!game.preview());
         QVERIFY(!game.ride().blocks.isEmpty());
-        pm::test::TickGaps gaps(game.timer());
+        pm::test::TickGaps gaps(game.loop().timer());
         game.coach().setEnabled(true);
         // The cue reaches the engine about three seconds later (made, listed, said).
         QTRY_VERIFY_WITH_TIMEOUT(engines.engine.load() && !engines.engine.load()->said().isEmpty(), 10000);

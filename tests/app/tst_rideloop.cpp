@@ -65,7 +65,7 @@ private slots:
         int most = 0;
         int run = 0;
         int runFrame = -1;
-        connect(game.timer(), &QTimer::timeout, this, [&] {
+        connect(game.loop().timer(), &QTimer::timeout, this, [&] {
             if (!pacer->drawing())
                 return;
             run = frames.load() == runFrame ? run + 1 : 1;
@@ -75,7 +75,7 @@ private slots:
         const double distance = game.ride().distance;
         QTest::qWait(2000);
         disconnect(app->window(), &QQuickWindow::frameSwapped, this, nullptr);
-        disconnect(game.timer(), &QTimer::timeout, this, nullptr);
+        disconnect(game.loop().timer(), &QTimer::timeout, this, nullptr);
         QVERIFY2(most >= 5, qPrintable(QStringLiteral("at most %1 ticks while a frame was drawn, %2 frames").arg(most).arg(frames.load())));
         // The scene is still drawn, frame after frame, and the ride moves.
         QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));

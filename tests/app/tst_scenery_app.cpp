@@ -245,7 +245,7 @@ private slots:
         game.startTimer();
         game.startRide();
         QVERIFY(!game.preview());
-        pm::test::TickGaps gaps(game.timer());
+        pm::test::TickGaps gaps(game.loop().timer());
         game.setLiveEarth(true);
         QTRY_VERIFY(game.scenery().building());
         QCOMPARE(game.scenery().status(), pm::sceneryText::loading);

@@ -1,4 +1,5 @@
 #include "app/Game.h"
+#include "app/Clock.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
 #include "library/Library.h"
@@ -66,8 +67,8 @@ class TestSetupFlow : public QObject
     static int warmth(const QColor &c) { return c.red() - c.blue(); }
     void openSetup()
     {
-        if (game().panelRaw() != QStringLiteral("Ride setup"))
-            game().openPanel(QStringLiteral("Ride setup"));
+        if (game().panelTitle() != QStringLiteral("Ride setup"))
+            game().openPanel(Panel::Setup);
         QTRY_VERIFY(item("rideColumn"));
     }
 
@@ -99,11 +100,11 @@ private slots:
     void buildAWorkout()
     {
         click("rideMenuButton");
-        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("setupPanel"));
         shot("flow-setup.png");
         click("section2"); // Builder
-        QCOMPARE(game().panelRaw(), QStringLiteral("Builder"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Builder"));
         QTRY_VERIFY(item("powerEditor"));
         pm::screens::Builder *builder = game().setupModel()->builder();
         QVERIFY(builder);
@@ -113,7 +114,7 @@ private slots:
         shot("flow-builder.png");
         click("saveButton");
 
-        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         QCOMPARE(game().modeRaw(), QStringLiteral("ERG workout"));
         QCOMPARE(game().selected(), draft);
         QTRY_VERIFY(item("workoutList"));
@@ -151,11 +152,11 @@ private slots:
         QTRY_COMPARE(item("startButton")->property("text").toString(), QStringLiteral("Pair devices"));
         QVERIFY(item("bluetoothBlock"));
         click("startButton");
-        QCOMPARE(game().panelRaw(), QStringLiteral("Devices"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Devices"));
         QVERIFY(game().preview());
         QTRY_VERIFY(item("idleOtherBar"));
         click("rideSetupButton");
-        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         click("source Demo");
         QCOMPARE(game().sourceRaw(), QStringLiteral("Demo"));
         click("closeButton");
@@ -179,8 +180,8 @@ private slots:
     {
         QFETCH(QString, panel);
         QFETCH(QString, shown);
-        game().openPanel(panel);
-        QCOMPARE(game().panelRaw(), panel);
+        game().openPanel(*panelFromRaw(panel));
+        QCOMPARE(game().panelTitle(), panel);
         QTRY_VERIFY2(item(shown), qPrintable(shown));
         shot(QStringLiteral("flow-%1.png").arg(panel.toLower().replace(u' ', u'-')));
         game().closePanel();
@@ -322,7 +323,7 @@ private slots:
     // squeezes the 120-wide FTP field.
     void ridersForm()
     {
-        game().openPanel(QStringLiteral("Riders"));
+        game().openPanel(Panel::Riders);
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("nameField")));
         QQuickItem *ftp = item("ftpField");
@@ -347,7 +348,7 @@ private slots:
     // style; loading over unsaved edits asks first, in the panel's colours.
     void builderMenusAndConfirmation()
     {
-        game().openPanel(QStringLiteral("Builder"));
+        game().openPanel(Panel::Workouts);
         QTRY_VERIFY(item("powerEditor"));
         pm::screens::Builder *builder = game().setupModel()->builder();
         QVERIFY(builder);
@@ -422,7 +423,7 @@ private slots:
         QVERIFY(game().preview());
         if (!game().panel())
             key(Qt::Key_M);
-        QCOMPARE(game().panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("startButton"));
         QQuickItem *start = item("startButton");
         for (int i = 0; i < 40 && !start->hasActiveFocus(); ++i)

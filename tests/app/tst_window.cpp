@@ -1,11 +1,13 @@
 #include "app/DevicesPane.h"
+#include "app/Clock.h"
 #include "app/Game.h"
 #include "app/GameScreens.h"
 #include "app/GameStrava.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
-#include "hud/RideLayers.h"
+#include "devices/BikeDevices.h"
 #include "devices/FakeBle.h"
+#include "hud/RideLayers.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "sound/BikeAudio.h"
@@ -181,8 +183,8 @@ private slots:
         QCOMPARE(view->size(), slot->size());
         QVERIFY2(view->problem().isEmpty(), qPrintable(view->problem()));
         QCOMPARE(app->game().sceneView(), view);
-        QVERIFY(app->game().timer() && app->game().timer()->isActive());
-        QCOMPARE(app->game().timer()->timerType(), Qt::PreciseTimer);
+        QVERIFY(app->game().loop().timer() && app->game().loop().timer()->isActive());
+        QCOMPARE(app->game().loop().timer()->timerType(), Qt::PreciseTimer);
         shot("window-idle.png");
     }
 
@@ -191,7 +193,7 @@ private slots:
         Game &game = app->game();
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
         key(Qt::Key_D);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
         // Find the fake devices, connect the trainer and show its readings.
         game.devicesPane()->toggleScan();
         central->flush();
@@ -206,17 +208,17 @@ private slots:
         QCOMPARE(game.sourceRaw(), QStringLiteral("Bluetooth"));
         shot("devices.png");
         key(Qt::Key_M); // other keys go to the sheet
-        QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
         key(Qt::Key_Escape);
         QVERIFY(!game.panel());
         key(Qt::Key_Escape);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
         QVERIFY(!game.panel());
         key(Qt::Key_D, Qt::ControlModifier); // with Control the key is passed on
         QVERIFY(!game.panel());
         key(Qt::Key_P);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Career"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Career"));
         QCOMPARE(game.careerTabRaw(), QStringLiteral("Overview"));
         key(Qt::Key_Escape);
         key(Qt::Key_B);
@@ -275,7 +277,7 @@ private slots:
         shot("result.png");
         key(Qt::Key_Escape); // New ride: the preview with the setup sheet
         QVERIFY(game.preview());
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
     }
 
@@ -341,7 +343,7 @@ private slots:
         QTRY_VERIFY(!isOpen(about));
         QVERIFY(!game.panel());
         key(Qt::Key_M);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
         QVERIFY(!game.panel());
     }
@@ -352,7 +354,7 @@ private slots:
     {
         Game &game = app->game();
         key(Qt::Key_M);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         game.setSourceRaw("Demo");
         QQuickItem *start = nullptr;
         for (QQuickItem *item : overlay()->findChildren<QQuickItem *>())
@@ -371,7 +373,7 @@ private slots:
         key(Qt::Key_F);
         QVERIFY(game.hasResult());
         key(Qt::Key_Escape);
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
         QVERIFY(!game.panel());
     }
@@ -405,13 +407,13 @@ private slots:
 
         // The control strip.
         clickItem(item("rideMenuButton"));
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         QVERIFY(!showing("hud") && showing("dim") && showing("setupPanel"));
         QCOMPARE(item("dim")->property("color").value<QColor>(), pm::hud::RideLayers::dimColor());
         clickItem(item("closeButton"));
         QVERIFY(!game.panel());
         clickItem(item("devicesButton"));
-        QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
         // The devices sheet shows the pane's own texts.
         for (const auto &[name, text] : {std::pair{"devicesTitle", texts::devicesTitle},
                                          std::pair{"devicesHintTitle", texts::devicesHintTitle},
@@ -436,7 +438,7 @@ private slots:
         QVERIFY(!game.paused() && !showing("pausedCard"));
         clickItem(item("pauseButton"));
         clickItem(item("pausedMenuButton"));
-        QCOMPARE(game.panelRaw(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         clickItem(item("closeButton"));
         if (game.paused())
             clickItem(item("resumeButton"));
@@ -714,7 +716,7 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             key(Qt::Key_D);
-            QCOMPARE(game.panelRaw(), QStringLiteral("Devices"));
+            QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
             key(Qt::Key_Escape);
             QVERIFY(!game.panel());
         }
@@ -753,7 +755,7 @@ private slots:
         QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
                  0.25 * content.height());
         game.setCareerTab(pm::CareerTab::overview);
-        game.openPanel(panel);
+        game.openPanel(*panelFromRaw(panel));
         QTRY_VERIFY(drawn(header));
         QCoreApplication::processEvents();
         // The sheet's header: from the card's top to the bottom of its section or tab row.

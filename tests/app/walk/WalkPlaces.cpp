@@ -118,7 +118,7 @@ QQuickItem *garage(Walker &w, const QString &section = {})
 // A ride started from the setup panel with the mouse: the source and mode chosen, then Start.
 bool startRide(Walker &w, const QString &source, const QString &mode)
 {
-    if (!w.openPanel("Ride setup"))
+    if (!w.openPanel("Setup"))
         return false;
     w.click("source " + source);
     w.click("mode " + mode);
@@ -267,20 +267,20 @@ const QList<WalkPlace> &walkPlaces()
          }},
 
         // The setup panel and its sheets.
-        {"Ride setup", Quit::closeButton, noNeed, [](W &w) { return w.openPanel("Ride setup") ? w.item("setupPanel") : nullptr; }},
+        {"Ride setup", Quit::closeButton, noNeed, [](W &w) { return w.openPanel("Setup") ? w.item("setupPanel") : nullptr; }},
         {"Devices, no Bluetooth", Quit::ctrlQ, noNeed, [](W &w) { return screenArea(w, "Devices"); }},
         {"Devices", Quit::terminate, bluetooth,
          [](W &w) { return pairDevices(w) ? screenArea(w, "Devices") : nullptr; }},
-        {"Builder", Quit::quitMenu, noNeed, [](W &w) { return screenArea(w, "Builder"); }},
+        {"Builder", Quit::quitMenu, noNeed, [](W &w) { return screenArea(w, "Workouts"); }},
         {"Riders", Quit::closeMenu, noNeed, [](W &w) { return screenArea(w, "Riders"); }},
         {"History", Quit::ctrlQ, noNeed, [](W &w) { return screenArea(w, "History"); }},
-        {"AI Trainer", Quit::closeButton, noNeed, [](W &w) { return screenArea(w, "AI Trainer"); }},
-        {"Speed model", Quit::terminate, noNeed, [](W &w) { return screenArea(w, "Speed model"); }},
+        {"AI Trainer", Quit::closeButton, noNeed, [](W &w) { return screenArea(w, "Coach"); }},
+        {"Speed model", Quit::terminate, noNeed, [](W &w) { return screenArea(w, "Speed"); }},
         {"Worlds", Quit::quitMenu, noNeed, [](W &w) { return screenArea(w, "Worlds"); }},
-        {"Real Life", Quit::ctrlQ, noNeed, [](W &w) { return screenArea(w, "Real Life"); }},
+        {"Real Life", Quit::ctrlQ, noNeed, [](W &w) { return screenArea(w, "RealLife"); }},
         {"Real Life, a GPX chosen in the file dialog", Quit::closeMenu, onlyQuit,
          [](W &w) -> QQuickItem * {
-             QQuickItem *area = screenArea(w, "Real Life");
+             QQuickItem *area = screenArea(w, "RealLife");
              if (!area || !chooseFile(w, "importButton", QDir(w.files()).filePath("Harbour loop.gpx")))
                  return nullptr;
              if (!w.withText("Harbour loop", area, 10000))
@@ -345,7 +345,7 @@ const QList<WalkPlace> &walkPlaces()
          [](W &w) { return joinAsGuest(w) ? demoRide(w) : nullptr; }},
         {"Ride on a Real Life route", Quit::quitMenu, noNeed,
          [](W &w) -> QQuickItem * {
-             if (!screenArea(w, "Real Life") || !w.click("trySampleButton") || !w.item("useRouteButton", 10000))
+             if (!screenArea(w, "RealLife") || !w.click("trySampleButton") || !w.item("useRouteButton", 10000))
                  return nullptr;
              w.click("useRouteButton");
              return demoRide(w);

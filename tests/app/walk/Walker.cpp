@@ -1,4 +1,5 @@
 #include "Walker.h"
+#include <QMetaEnum>
 
 #include <QApplication>
 #include <QDir>
@@ -499,8 +500,27 @@ void Walker::key(int key, Qt::KeyboardModifiers modifiers, QWindow *to)
 bool Walker::openPanel(const QString &panel)
 {
     step(QStringLiteral("open the sheet %1").arg(panel));
-    call(QStringLiteral("openPanel"), {panel});
-    return waitFor([&] { return get(QStringLiteral("panel")).toString() == panel; }, 3000);
+    // The sheet's value: its key in the enumeration openPanel takes.
+    int value = -1;
+    const QMetaObject *meta = m_game->metaObject();
+    for (int i = 0; i < meta->methodCount() && value < 0; ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != "openPanel" || method.parameterCount() != 1)
+            continue;
+        if (const QMetaObject *scope = method.parameterMetaType(0).metaObject()) {
+            const QMetaEnum sheets = scope->enumerator(scope->indexOfEnumerator("Panel"));
+            bool ok = false;
+            value = sheets.isValid() ? sheets.keyToValue(panel.toLatin1().constData(), &ok) : -1;
+            if (!ok)
+                value = -1;
+        }
+    }
+    if (value < 0) {
+        fail(QStringLiteral("no sheet %1").arg(panel));
+        return false;
+    }
+    call(QStringLiteral("openPanel"), {value});
+    return waitFor([&] { return get(QStringLiteral("panel")).toInt() == value; }, 3000);
 }
 
 QList<QObject *> Walker::popups(QQuickWindow *window)

@@ -98,7 +98,7 @@ public:
     // Waits until the window has drawn its next frame.
     void nextFrame(QQuickWindow *window);
     bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
-    // Opens a sheet of the session by its label ("Real Life").
+    // Opens a sheet of the session by its key in Game's sheets ("RealLife": Game.RealLife).
     bool openPanel(const QString &panel);
     // Back to the preview with no sheet, no popup and the window shown.
     void reset();

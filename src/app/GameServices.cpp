@@ -1,0 +1,69 @@
+#include "app/GameServices.h"
+
+#include "app/Clock.h"
+#include "app/HornPlayer.h"
+#include "app/SceneDressing.h"
+#include "app/SystemDesktop.h"
+#include "coach/SoundCoachSpeech.h"
+#include "coach/Trainer.h"
+#include "reallife/LocalWeather.h"
+#include "reallife/RealScenery.h"
+#include "social/Multiplayer.h"
+#include "sound/BikeAudio.h"
+
+#include <QNetworkAccessManager>
+#include <QSettings>
+
+namespace pm::app {
+
+namespace {
+
+// Test and CI runs never reach the outside services.
+bool offline() { return qEnvironmentVariableIsSet("PEDALMOOR_TEST") || qEnvironmentVariableIsSet("CI"); }
+
+} // namespace
+
+GameServices::GameServices() = default;
+GameServices::GameServices(GameServices &&) noexcept = default;
+GameServices &GameServices::operator=(GameServices &&) noexcept = default;
+GameServices::~GameServices() = default;
+
+void GameServices::complete(QObject *owner)
+{
+    if (!clock)
+        clock = std::make_shared<pm::devices::SystemUptimeClock>();
+    if (!bikeAudio) {
+        // A preview renderer's session neither plays nor keeps the rider's sound settings.
+        if (previewOnly)
+            bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, false);
+        else
+            bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true);
+    }
+    const std::shared_ptr<Clock> sessionClock = clock;
+    if (!coach)
+        coach = pm::coach::Trainer::forSession(previewOnly, [sessionClock] { return sessionClock->now(); },
+                                               &pm::coach::useSoundSpeech);
+    if (!online)
+        online = std::make_unique<pm::Multiplayer>([sessionClock] { return sessionClock->now(); });
+    if (!horn)
+        horn = std::make_unique<HornPlayer>(!previewOnly && audioOutputAllowed());
+    if (!conditions) {
+        QNetworkAccessManager *network = nullptr;
+        if (!previewOnly && !offline())
+            network = new QNetworkAccessManager(owner);
+        conditions = std::make_unique<pm::LocalWeather>(network, pm::WeatherSettings::fromSettings(QSettings()));
+    }
+    if (!scenery)
+        scenery = std::make_unique<pm::RealScenery>();
+    if (!desktop) {
+        // A preview renderer's session never reaches out to the desktop.
+        if (previewOnly)
+            desktop = std::make_unique<DesktopServices>();
+        else
+            desktop = std::make_unique<SystemDesktop>();
+    }
+    if (!dressScene)
+        dressScene = &dressSceneView;
+}
+
+} // namespace pm::app

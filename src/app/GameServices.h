@@ -1,0 +1,75 @@
+#pragma once
+
+#include "library/Library.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace pm {
+class LocalWeather;
+class Multiplayer;
+class RealScenery;
+class RideSceneView;
+} // namespace pm
+
+namespace pm::devices {
+class BleCentral;
+class UptimeClock;
+} // namespace pm::devices
+
+namespace pm::coach {
+class Trainer;
+}
+
+namespace pm::sound {
+class BikeAudio;
+}
+
+namespace pm::app {
+
+using Clock = pm::devices::UptimeClock;
+class DesktopServices;
+class Horn;
+struct SceneOutfit;
+
+// The Garmin Connect page where the rider uploads an exported FIT file.
+inline const QString garminImportPage = QStringLiteral("https://connect.garmin.com/modern/import-data");
+
+// The services and settings a ride session is built from. Tests pass fakes; missing entries
+// get the production defaults.
+struct GameServices
+{
+    GameServices();
+    GameServices(GameServices &&) noexcept;
+    GameServices &operator=(GameServices &&) noexcept;
+    ~GameServices();
+
+    std::shared_ptr<Clock> clock;
+    // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
+    std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
+    bool runDeviceTimer = true; // false: the owner drives devices().tick()
+    bool previewOnly = false;
+    std::optional<pm::Library> library; // used by a preview-only session only
+    QString libraryFolder;              // empty: the application folder
+    std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
+    std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
+    std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
+    std::unique_ptr<Horn> horn;
+    // The live weather of route rides; empty: asks the forecast service (nobody under tests).
+    std::unique_ptr<pm::LocalWeather> conditions;
+    std::unique_ptr<pm::RealScenery> scenery; // empty: the tile client of the settings
+    std::unique_ptr<DesktopServices> desktop;
+    // How the scene view is dressed; empty: dressSceneView.
+    std::function<void(pm::RideSceneView &, const SceneOutfit &)> dressScene;
+    QString garminImportUrl = garminImportPage;
+
+    // Gives every missing service the production one: silent, offline and without the desktop
+    // for a preview-only session. QObjects made for the services are children of `owner`.
+    void complete(QObject *owner);
+};
+
+} // namespace pm::app

@@ -1,0 +1,73 @@
+#include "app/RideFinish.h"
+
+#include "app/Texts.h"
+#include "library/Library.h"
+#include "library/LibraryError.h"
+#include "library/fit/ActivityFiles.h"
+#include "ride/FixedText.h"
+#include "ride/HistoryCalendar.h"
+#include "ride/Numeric.h"
+#include "ride/Ride.h"
+
+namespace pm::app {
+
+namespace {
+
+bool isNewest(const pm::Library &library, const pm::RideSummary &summary)
+{
+    return !library.history.isEmpty() && library.history.first().id == summary.id;
+}
+
+} // namespace
+
+std::optional<QString> keepRide(const RideStore &store, const pm::Ride &ride, const pm::RideSummary &summary)
+{
+    const auto route = ride.world.isRoute() ? ride.world.track() : nullptr;
+    if (store.previewOnly) {
+        store.library.history.prepend(summary);
+        store.library.recordRide(summary, ride.points);
+        return std::nullopt;
+    }
+    const pm::ActivityFiles files{store.folder, pm::ActivityFiles::shared().loadTrack};
+    if (!store.canWrite) {
+        // The library never loaded: keep the ride's files, leave library.json alone.
+        try {
+            pm::Library::saveRideFiles(summary, ride.points, route, store.folder, files);
+            return texts::notAddedToHistory();
+        } catch (const pm::LibraryError &error) {
+            return texts::saveFailed() + QStringLiteral(" ") + error.message();
+        }
+    }
+    try {
+        store.library.saveRide(summary, ride.points, route, store.folder, files);
+    } catch (const pm::LibraryError &error) {
+        return (isNewest(store.library, summary) ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ")
+             + error.message();
+    }
+    return std::nullopt;
+}
+
+RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm::Ride &ride,
+                        const pm::RideSummary &summary)
+{
+    const auto progression = [&] {
+        return pm::Progression::build(rider, store.library.history, summary.date, pm::historycalendar::systemZone());
+    };
+    const pm::Progression before = progression();
+    RecordedRide out{keepRide(store, ride, summary), before, std::nullopt};
+    if (isNewest(store.library, summary)) {
+        out.progress = progression();
+        if (out.progress.rides > before.rides)
+            out.rewards = pm::RideRewards::make(before, out.progress, summary, store.library.history);
+    }
+    return out;
+}
+
+QString resultDetail(const pm::RideSummary &s)
+{
+    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
+         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
+         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
+}
+
+} // namespace pm::app
