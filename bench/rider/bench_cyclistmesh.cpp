@@ -2,7 +2,7 @@
 // one kit and body: what the scene pays once per rider whenever a kit or body changes.
 #include "garage/RiderKit.h"
 #include "rider/Cyclist.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "garage/ClubBike.h"
 #include "rider/RiderBody.h"
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 
 #include <utility>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "garage/RiderKit.h"
 #include "rider/Cyclist.h"
 #include "rider/RiderMesh.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 namespace pm {
 

@@ -5,7 +5,7 @@
 #include "rider/Cyclist.h"
 #include "rider/RiderAnatomy.h"
 #include "rider/RiderBody.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "garage/ClubBike.h"
 #include "garage/RiderKit.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <QString>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "garage/StudioFocus.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 #include "ride/TrafficPass.h"
 #include "scene/gl/SceneBlocks.h"
 #include "scene/gl/SceneRiders.h"

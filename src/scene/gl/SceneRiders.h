@@ -5,8 +5,8 @@
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
 #include "scene/PackPose.h"
-#include "scene/SceneMath.h"
-#include "scene/WorldMesh.h"
+#include "geometry/SceneMath.h"
+#include "geometry/WorldMesh.h"
 
 #include <QString>
 
