@@ -1,6 +1,6 @@
 // Building the whole rider-on-bike mesh (bike with cockpit and accessories, then the figure) for
 // one kit and body: what the scene pays once per rider whenever a kit or body changes.
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "rider/Cyclist.h"
 #include "geometry/WorldMesh.h"
 

@@ -18,7 +18,7 @@
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "ride/PedalClock.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "ride/Ride.h"
 #include "rider/RiderBody.h"
 #include "scene/gl/RideCamera.h"

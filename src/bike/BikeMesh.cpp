@@ -1,5 +1,5 @@
 #include "bike/BikeMesh.h"
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 #include "geometry/MeshAxisNames.h"
 
 #include <QTextBoundaryFinder>

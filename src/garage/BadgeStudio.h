@@ -4,8 +4,8 @@
 // running stroke and the import failure, with the operations of its controls. Qt Core only; the
 // picture import itself is the caller's (KitDecal::importImage) and comes in as cells.
 
-#include "garage/KitDecal.h"
-#include "garage/RiderKit.h"
+#include "kit/KitDecal.h"
+#include "kit/RiderKit.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "rider/Cyclist.h"
 #include "rider/RiderMesh.h"
 #include "geometry/WorldMesh.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/StudioFocus.h"
+#include "kit/ClubBike.h"
+#include "kit/StudioFocus.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
 #include "geometry/SceneMath.h"

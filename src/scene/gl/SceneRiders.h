@@ -1,10 +1,10 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
-#include "scene/PackPose.h"
+#include "kit/PackPose.h"
 #include "geometry/SceneMath.h"
 #include "geometry/WorldMesh.h"
 
