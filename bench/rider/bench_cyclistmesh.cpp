@@ -1,8 +1,8 @@
 // Building the whole rider-on-bike mesh (bike with cockpit and accessories, then the figure) for
 // one kit and body: what the scene pays once per rider whenever a kit or body changes.
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "rider/Cyclist.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <benchmark/benchmark.h>
 

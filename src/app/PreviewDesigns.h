@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PreviewImages.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 
 #include <QString>
 #include <QStringList>

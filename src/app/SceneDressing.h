@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "reallife/RealScenery.h"
 #include "rider/RiderBody.h"
 

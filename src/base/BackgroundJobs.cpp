@@ -21,7 +21,12 @@ public:
         std::function<void()> deliver; // on the owner's thread
     };
 
-    explicit Worker(const QString &name) { setObjectName(name); }
+    Worker(const QString &name, BackgroundJobs::Priority priority, std::function<void()> atEnd)
+        : m_priority(priority == BackgroundJobs::Priority::low ? QThread::LowPriority : QThread::InheritPriority)
+        , m_atEnd(std::move(atEnd))
+    {
+        setObjectName(name);
+    }
 
     ~Worker() override
     {
@@ -42,7 +47,7 @@ public:
         }
         m_wake.notify_all();
         if (!isRunning())
-            start();
+            start(m_priority);
     }
 
     void cancelAll()
@@ -53,6 +58,14 @@ public:
 
 protected:
     void run() override
+    {
+        runJobs();
+        if (m_atEnd)
+            m_atEnd();
+    }
+
+private:
+    void runJobs()
     {
         for (;;) {
             Job job;
@@ -94,7 +107,6 @@ protected:
         }
     }
 
-private:
     void cancelLocked()
     {
         for (const Job &job : m_jobs)
@@ -104,6 +116,8 @@ private:
             m_running->cancel();
     }
 
+    const QThread::Priority m_priority;
+    const std::function<void()> m_atEnd;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
@@ -111,7 +125,10 @@ private:
     bool m_stop = false;
 };
 
-BackgroundJobs::BackgroundJobs(const QString &name) : m_worker(std::make_unique<Worker>(name)) {}
+BackgroundJobs::BackgroundJobs(const QString &name, Priority priority, std::function<void()> atThreadEnd)
+    : m_worker(std::make_unique<Worker>(name, priority, std::move(atThreadEnd)))
+{
+}
 
 BackgroundJobs::~BackgroundJobs() = default;
 

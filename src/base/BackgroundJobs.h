@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,8 +33,13 @@ struct JobOutcome
 class BackgroundJobs
 {
 public:
-    // `name` names the thread (for debuggers); the thread starts with the first job.
-    explicit BackgroundJobs(const QString &name);
+    enum class Priority : std::uint8_t { inherit, low };
+
+    // `name` names the thread (for debuggers); the thread starts with the first job, at `priority`.
+    // `atThreadEnd`, when given, runs on the thread as its last act, when the destructor stops it:
+    // whatever the jobs keep for the thread's life is released there.
+    explicit BackgroundJobs(const QString &name, Priority priority = Priority::inherit,
+                            std::function<void()> atThreadEnd = {});
     ~BackgroundJobs();
     BackgroundJobs(const BackgroundJobs &) = delete;
     BackgroundJobs &operator=(const BackgroundJobs &) = delete;

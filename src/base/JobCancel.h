@@ -12,6 +12,8 @@ class JobCancel {
 public:
     void cancel() const { m_flag->store(true); }
     bool isCancelled() const { return m_flag->load(); }
+    // The flag itself, for code that looks at a plain atomic; valid while a copy of this lives.
+    const std::atomic<bool> *flag() const { return m_flag.get(); }
 
 private:
     std::shared_ptr<std::atomic<bool>> m_flag = std::make_shared<std::atomic<bool>>(false);

@@ -1,5 +1,5 @@
 #include "bike/BikeMesh.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "bike/BikeMesh.h"
-#include "garage/KitDecal.h"
-#include "scene/MeshAxisNames.h"
+#include "kit/KitDecal.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
-#include "scene/WorldMesh.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
+#include "geometry/WorldMesh.h"
 
 #include <QString>
 

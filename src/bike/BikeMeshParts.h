@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bike/BikeMesh.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "scene/SceneMath.h"
+#include "kit/ClubBike.h"
+#include "geometry/SceneMath.h"
 
 #include <QString>
 

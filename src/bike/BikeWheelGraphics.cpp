@@ -1,6 +1,6 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "ride/BikeParts.h"
 #include "bike/BikeMeshParts.h"
 

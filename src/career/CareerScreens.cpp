@@ -1,8 +1,8 @@
 #include "career/CareerScreens.h"
 
 #include "career/LocalStanding.h"
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 #include "ride/FixedText.h"
 #include "ride/RideSummary.h"
 

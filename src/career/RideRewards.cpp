@@ -1,6 +1,6 @@
 #include "career/RideRewards.h"
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "ride/FixedText.h"
 #include "ride/Numeric.h"
 #include "ride/RideSummary.h"

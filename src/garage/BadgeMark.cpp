@@ -1,6 +1,6 @@
 #include "garage/BadgeMark.h"
 
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,8 +5,8 @@
 // picture import itself is the caller's (KitDecal::importImage) and comes in as cells.
 
 #include "garage/GarageTexts.h"
-#include "garage/KitDecal.h"
-#include "garage/RiderKit.h"
+#include "kit/KitDecal.h"
+#include "kit/RiderKit.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "garage/DesignFieldCatalogue.h"
 
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 #include "ride/BikeParts.h"
 #include "ride/TextRules.h"
 #include "rider/RiderDesignFields.h"

@@ -4,8 +4,8 @@
 // for a catalogue field and the draft kit, and how its edits reach the draft (always through
 // the catalogue's applyDesign, so a refused value leaves the draft as it was).
 
-#include "garage/DesignField.h"
-#include "garage/RiderKit.h"
+#include "kit/DesignField.h"
+#include "kit/RiderKit.h"
 
 #include <QList>
 #include <QString>

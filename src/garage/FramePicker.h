@@ -3,7 +3,7 @@
 // The rules of the club-frame picker: the current frame, the stock test, the cells' numbers and
 // number colours, and the change that choosing a frame or restoring stock makes to the draft.
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "garage/GarageHost.h"
 #include "garage/KitDraftModel.h"
 #include "garage/LookShelfModel.h"
-#include "garage/StudioFocus.h"
+#include "kit/StudioFocus.h"
 #include "ride/BodyDraft.h"
 #include "rider/RiderBody.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "garage/LookShelf.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "ride/Rider.h"
 #include "rider/RiderBody.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/RowListModel.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 
 #include <QColor>
 #include <QObject>

@@ -3,7 +3,7 @@
 // The rules of the look shelf: the preset looks and the rider's saved looks as listed, the name
 // field's save label and state, and what loading and saving do to the draft and the looks.
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 
 #include <QList>
 #include <QMap>

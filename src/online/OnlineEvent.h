@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "online/OnlineError.h"
 #include "online/WireReader.h"
 

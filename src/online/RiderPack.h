@@ -1,7 +1,7 @@
 #pragma once
 
 #include "online/OnlineEvent.h"
-#include "scene/PackPose.h"
+#include "kit/PackPose.h"
 
 #include <QHash>
 #include <QList>

@@ -3,110 +3,13 @@
 #include "reallife/RealTrack.h"
 
 #include <QDateTime>
-#include <QMetaObject>
 #include <QSettings>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <limits>
-#include <mutex>
 
 namespace pm {
-
-// The scenery's worker thread: takes build jobs from a queue of its own (not from the thread's
-// event queue, which the tile client's local event loop runs while it waits for replies, so no
-// job ever starts inside another) and runs them one at a time. Each result goes back to the
-// main thread by a queued call on the owning RealScenery, which stops and joins the thread
-// before it goes away.
-class SceneryWorker : public QThread {
-public:
-    struct Job {
-        std::shared_ptr<const RealTrack> track;
-        int revision = 0;
-        double distance = 0;
-        std::shared_ptr<std::atomic<bool>> cancelled;
-    };
-    using Deliver = std::function<void(Job job, std::optional<RealScenerySnapshot> result)>;
-
-    SceneryWorker(RealScenery::MakeBuild make, Deliver deliver) : m_make(std::move(make)), m_deliver(std::move(deliver))
-    {
-        setObjectName(QStringLiteral("scenery"));
-    }
-
-    ~SceneryWorker() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-            for (const Job &job : m_jobs)
-                job.cancelled->store(true);
-            if (m_running)
-                m_running->store(true);
-        }
-        m_wake.notify_all();
-        wait();
-    }
-
-    void post(Job job)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_wake.notify_all();
-        if (!isRunning())
-            start(QThread::LowPriority);
-    }
-
-protected:
-    void run() override
-    {
-        RealScenery::Build build;
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-                if (m_stop)
-                    break;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-                if (job.cancelled->load())
-                    continue;
-                m_running = job.cancelled;
-            }
-            if (!build)
-                build = m_make();
-            std::optional<RealScenerySnapshot> result;
-            try {
-                if (build)
-                    result = build(*job.track, job.revision, job.distance, job.cancelled.get());
-            } catch (...) {
-                result.reset();
-            }
-            {
-                std::lock_guard lock(m_mutex);
-                m_running.reset();
-                if (m_stop)
-                    break;
-            }
-            if (!job.cancelled->load())
-                m_deliver(std::move(job), std::move(result));
-        }
-    }
-
-private:
-    RealScenery::MakeBuild m_make;
-    Deliver m_deliver;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
-    std::shared_ptr<std::atomic<bool>> m_running;
-    bool m_stop = false;
-};
 
 namespace {
 
@@ -130,28 +33,20 @@ RealScenery::MakeBuild RealScenery::tileClient(SceneryHosts hosts)
 RealScenery::RealScenery(MakeBuild makeBuild, Now now, QObject *parent)
     : QObject(parent)
     , m_now(now ? std::move(now) : Now(wallClock))
+    , m_build(std::make_shared<WorkerBuild>(WorkerBuild{
+          makeBuild ? std::move(makeBuild) : tileClient(SceneryHosts::fromSettings(QSettings())), {}}))
     , m_earliest(distantPast)
     , m_retry(distantFuture)
+    // The tile client's local event loop runs the thread's event queue while it waits for replies;
+    // the jobs wait in a queue of their own, so no build ever starts inside another.
+    , m_jobs(QStringLiteral("scenery"), BackgroundJobs::Priority::low, [build = m_build] { build->build = nullptr; })
 {
-    if (!makeBuild)
-        makeBuild = tileClient(SceneryHosts::fromSettings(QSettings()));
-    m_worker = std::make_unique<SceneryWorker>(std::move(makeBuild),
-                                               [this](SceneryWorker::Job job, std::optional<RealScenerySnapshot> result) {
-        auto shared = std::make_shared<std::optional<RealScenerySnapshot>>(std::move(result));
-        QMetaObject::invokeMethod(
-            this,
-            [this, cancelled = job.cancelled, revision = job.revision, distance = job.distance, shared] {
-                complete(cancelled, revision, distance, std::move(*shared));
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 RealScenery::~RealScenery()
 {
     if (m_task)
-        m_task->store(true);
-    m_worker.reset();
+        m_task->cancel();
 }
 
 void RealScenery::setStatus(const QString &text)
@@ -185,7 +80,7 @@ void RealScenery::update(const std::shared_ptr<const RealTrack> &track, double d
     }
     const double moved = std::abs(d - last);
     if (m_task && moved > dropDistance) {
-        m_task->store(true);
+        m_task->cancel();
         m_task.reset();
     }
     if (m_task)
@@ -200,15 +95,23 @@ void RealScenery::update(const std::shared_ptr<const RealTrack> &track, double d
     m_earliest = now + startSpacing;
     if (!m_snapshot)
         setStatus(sceneryText::loading);
-    m_task = std::make_shared<std::atomic<bool>>(false);
-    m_worker->post({track, m_revision, d, m_task});
+    const int revision = m_revision;
+    m_task = m_jobs.post(
+        [build = m_build, track, revision, d](const JobCancel &cancel) -> std::optional<RealScenerySnapshot> {
+            if (!build->build)
+                build->build = build->make();
+            if (!build->build)
+                return std::nullopt;
+            return build->build(*track, revision, d, cancel.flag());
+        },
+        [this, revision, d](JobOutcome<std::optional<RealScenerySnapshot>> outcome) {
+            // A build that threw counts as one that came to nothing.
+            complete(revision, d, outcome.value ? std::move(*outcome.value) : std::nullopt);
+        });
 }
 
-void RealScenery::complete(const std::shared_ptr<std::atomic<bool>> &task, int revision, double distance,
-                           std::optional<RealScenerySnapshot> result)
+void RealScenery::complete(int revision, double distance, std::optional<RealScenerySnapshot> result)
 {
-    if (task->load())
-        return;
     if (revision != m_revision)
         return;
     m_task.reset();
@@ -231,7 +134,7 @@ void RealScenery::reset()
     if (!m_activeID && !m_task && !m_snapshot)
         return;
     if (m_task)
-        m_task->store(true);
+        m_task->cancel();
     m_task.reset();
     m_activeID.reset();
     m_lastDistance.reset();

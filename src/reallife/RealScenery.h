@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/BackgroundJobs.h"
 #include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealScenerySource.h"
 
@@ -14,7 +15,6 @@
 namespace pm {
 
 class RealTrack;
-class SceneryWorker;
 
 // The scenery status lines the rider sees.
 namespace sceneryText {
@@ -66,7 +66,7 @@ public:
     const Snapshot &snapshot() const { return m_snapshot; }
     bool hasSnapshot() const { return bool(m_snapshot); }
     // Whether a build runs (one the driver still waits for).
-    bool building() const { return bool(m_task); }
+    bool building() const { return m_task.has_value(); }
     // Builds started so far.
     int revision() const { return m_revision; }
 
@@ -77,21 +77,32 @@ signals:
 private:
     void setStatus(const QString &text);
     void setSnapshot(Snapshot snapshot);
-    void complete(const std::shared_ptr<std::atomic<bool>> &task, int revision, double distance,
-                  std::optional<RealScenerySnapshot> result);
+    void complete(int revision, double distance, std::optional<RealScenerySnapshot> result);
+
+    // The build of the worker thread: made there before its first use, destroyed there when the
+    // thread ends (the tile client's network objects belong to that thread).
+    struct WorkerBuild
+    {
+        MakeBuild make;
+        Build build;
+    };
 
     Now m_now;
-    std::unique_ptr<SceneryWorker> m_worker;
+    std::shared_ptr<WorkerBuild> m_build;
 
     QString m_status = sceneryText::gpxOnly;
     Snapshot m_snapshot;
-    std::shared_ptr<std::atomic<bool>> m_task; // the running build's cancel flag
+    std::optional<JobCancel> m_task; // the running build's cancel flag
     std::optional<QString> m_activeID;
     std::optional<double> m_lastDistance;
     std::optional<double> m_displayedDistance;
     double m_earliest;
     double m_retry;
     int m_revision = 0;
+    // Last, so that it stops and joins its thread before the members above go. Builds are queued
+    // on it one at a time; a build's result comes back to the main thread, where a stale one
+    // (cancelled, or of an earlier revision) is dropped.
+    BackgroundJobs m_jobs;
 };
 
 } // namespace pm

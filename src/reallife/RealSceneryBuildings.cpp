@@ -1,7 +1,7 @@
 #include "reallife/RealSceneryBuildings.h"
 
 #include "reallife/RealSceneryTerrain.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <algorithm>
 #include <charconv>

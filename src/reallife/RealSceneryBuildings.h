@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reallife/RealMapFeature.h"
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reallife/TrackVector.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "reallife/RealSceneryTerrain.h"
 
 #include "reallife/RealTrack.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "reallife/RealSceneryWays.h"
 
 #include "reallife/RealSceneryTerrain.h"
-#include "ride/LandscapeRandom.h"
-#include "scene/WorldMesh.h"
+#include "geometry/LandscapeRandom.h"
+#include "geometry/WorldMesh.h"
 
 #include <algorithm>
 #include <cmath>

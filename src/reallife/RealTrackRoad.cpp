@@ -1,7 +1,7 @@
 #include "reallife/RealTrackRoad.h"
 
 #include "ride/RideWorld.h"
-#include "scene/Landscape.h"
+#include "geometry/LandscapeProps.h"
 
 #include <array>
 #include <limits>

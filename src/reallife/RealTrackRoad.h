@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reallife/RealTrack.h"
-#include "scene/Landscape.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldBlock.h"
+#include "geometry/WorldMesh.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 // Float3 is the single-precision vector shared with the mesh builders (header only).
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 
 namespace pm {
 

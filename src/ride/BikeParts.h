@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/DesignField.h"
-#include "garage/RiderKit.h"
+#include "kit/DesignField.h"
+#include "kit/RiderKit.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ride/Rider.h"
-#include "rider/BodyProfile.h"
+#include "kit/BodyProfile.h"
 
 #include <QLocale>
 #include <QString>

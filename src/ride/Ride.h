@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/SprintClock.h"
+#include "ride/SprintClock.h"
 #include "ride/RideWeather.h"
 #include "ride/Mode.h"
 #include "ride/RidePoint.h"

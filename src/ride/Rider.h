@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/RiderKit.h"
-#include "rider/BodyProfile.h"
+#include "kit/RiderKit.h"
+#include "kit/BodyProfile.h"
 #include "ride/RideWorld.h"
 #include "ride/SpeedSettings.h"
 

@@ -1,6 +1,6 @@
 #include "ride/TrafficCar.h"
 
-#include "ride/LandscapeRandom.h"
+#include "geometry/LandscapeRandom.h"
 
 #include <QHashFunctions>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ride/LandscapeRandom.h"
+#include "geometry/LandscapeRandom.h"
 #include "ride/TrafficPass.h"
 
 #include <optional>

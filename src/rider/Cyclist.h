@@ -1,8 +1,8 @@
 #pragma once
 
-#include "garage/ClubBike.h"
+#include "kit/ClubBike.h"
 #include "rider/RiderBody.h"
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 
 #include <utility>
 #include <vector>

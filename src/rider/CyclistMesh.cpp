@@ -1,9 +1,9 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "rider/Cyclist.h"
 #include "rider/RiderMesh.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 namespace pm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/RiderKit.h"
-#include "scene/SceneMath.h"
+#include "kit/RiderKit.h"
+#include "geometry/SceneMath.h"
 
 #include <span>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage/DesignField.h"
+#include "kit/DesignField.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 #include "rider/RiderMesh.h"
 #include "rider/RiderMath.h"
 

@@ -4,7 +4,7 @@
 #include "rider/RiderMesh.h"
 
 #include "bike/BikeMesh.h"
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 #include "rider/RiderMath.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "rider/RiderMesh.h"
 
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "rider/FaceProfile.h"
 #include "rider/Cyclist.h"
 #include "rider/RiderAnatomy.h"
 #include "rider/RiderBody.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ride/LandscapeRandom.h"
-#include "scene/WorldMesh.h"
+#include "geometry/LandscapeProps.h"
+#include "geometry/WorldBlock.h"
 
 #include <array>
 #include <cstdint>
@@ -9,22 +9,6 @@
 namespace pm {
 
 class RideWorld;
-
-// The road at one course position: position, unit tangent (direction of travel), unit
-// horizontal right vector and the lap phase (radians).
-struct RoadFrame
-{
-    Float3 position;
-    Float3 tangent;
-    Float3 right;
-    float phase = 0;
-
-    // position + right x lateral + (0, height, 0)
-    Float3 offsetPoint(float lateral, float height) const
-    {
-        return position + right * lateral + Float3{0, height, 0};
-    }
-};
 
 // Road and ground colours of a world (0xRRGGBB).
 struct WorldPalette
@@ -37,36 +21,9 @@ struct WorldPalette
     std::array<std::uint32_t, 10> groundBands;
 };
 
-// One 100 m block of a world: its mesh (joint 0) and the number of leading ground and road
-// vertices; only the vertices from casterStart on cast shadows.
-struct WorldBlock
-{
-    WorldMesh mesh;
-    int casterStart = 0;
-};
-
-// Procedural scenery of the built-in worlds: props and roadside furniture. Every builder
-// appends to the mesh it is given and takes a fixed number of draws from the random source.
+// Procedural scenery of the built-in worlds (the props are in geometry/LandscapeProps.h): whole
+// blocks, ground and themes.
 namespace Landscape {
-
-// Sprint gantry over the road (finish: checkerboard banner and road line). No draws.
-void addGantry(WorldMesh &mesh, bool finish, const RoadFrame &road);
-// Kilometre board over the road with 33 light cells. No draws.
-void addKilometreBoard(WorldMesh &mesh, const RoadFrame &road);
-// Banner flag beside the road on side -1 (left) or +1 (right). No draws.
-void addBannerFlag(WorldMesh &mesh, bool orange, const RoadFrame &road, float side);
-// Conifer standing on base, size metres tall. Three draws.
-void addTree(WorldMesh &mesh, LandscapeRandom &random, Float3 base, float size);
-// Broadleaf tree. Thirteen draws.
-void addBroadleafTree(WorldMesh &mesh, LandscapeRandom &random, Float3 base, float size);
-// Coast house around a ground point, facing forward (unit, horizontal). Two draws.
-void addHouse(WorldMesh &mesh, LandscapeRandom &random, Float3 ground, Float3 forward);
-// Hot-air balloon hanging from its mouth point. One draw.
-void addBalloon(WorldMesh &mesh, LandscapeRandom &random, Float3 mouth);
-// Sailboat around its waterline centre. One draw.
-void addSailboat(WorldMesh &mesh, LandscapeRandom &random, Float3 centre);
-// Rock island with a lighthouse, centred at sea level. 27 draws.
-void addLighthouseIsland(WorldMesh &mesh, LandscapeRandom &random, Float3 centre);
 
 // The road frame of a course at a distance.
 RoadFrame roadFrame(const RideWorld &world, float distance);

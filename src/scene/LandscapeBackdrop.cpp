@@ -1,7 +1,7 @@
 #include "scene/Landscape.h"
 
 #include "ride/RideWorld.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "ride/RideWorld.h"
 #include "scene/LandscapeSite.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scene/Landscape.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/MeshAxisNames.h"
 
 // Shorthands of the world decorators (the themed scenery files).
 namespace pm::Landscape {

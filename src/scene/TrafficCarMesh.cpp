@@ -1,5 +1,5 @@
 #include "scene/TrafficCarMesh.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ride/TrafficPass.h"
-#include "scene/SceneMath.h"
-#include "scene/WorldMesh.h"
+#include "geometry/SceneMath.h"
+#include "geometry/WorldMesh.h"
 
 #include <array>
 #include <cstdint>

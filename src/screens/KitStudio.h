@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/RiderKit.h"
-#include "garage/StudioFocus.h"
+#include "kit/RiderKit.h"
+#include "kit/StudioFocus.h"
 #include "rider/RiderBody.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideCamera.h"

@@ -1,7 +1,7 @@
 #include "screens/SetupModel.h"
 
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 #include "library/Library.h"
 #include "ride/Mode.h"
 #include "ride/Numeric.h"

@@ -63,7 +63,7 @@ void BikeAudio::update(const pm::Ride &ride, bool speaking, bool desktop, double
     }
     if (m_previewRPS > 0)
         stop();
-    BikeSoundFrame f = BikeSoundFrame::make(ride, speaking, m_mix, cadence);
+    BikeSoundFrame f = rideSoundFrame(ride, speaking, m_mix, cadence);
     f.shiftID = m_frame.shiftID;
     f.harder = m_frame.harder;
     m_frame = f;

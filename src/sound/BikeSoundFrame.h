@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace pm {
-struct Ride;
-}
-
 namespace pm::sound {
 
 // The synthesiser's inputs for one ride tick, copied whole from the main thread to the render
@@ -35,11 +31,6 @@ struct BikeSoundFrame
     bool harder = false;       // the latest gear change went to a harder gear
 
     friend bool operator==(const BikeSoundFrame &, const BikeSoundFrame &) = default;
-
-    // The frame of a ride tick: the live ride, whether the coach speaks, the levels in force and
-    // the crank cadence of the pedal animation (rpm). shiftID 0 and harder false: the caller
-    // keeps its own. (Built on the main thread; lives in pm_sound, which knows the ride.)
-    static BikeSoundFrame make(const pm::Ride &ride, bool speaking, const BikeMix &mix, double cadence);
 };
 
 static_assert(std::is_trivially_copyable_v<BikeSoundFrame>);

@@ -1,10 +1,15 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
+#include "sound/BikeSoundFrame.h"
 #include "sound/HubVoice.h"
 
 #include <optional>
+
+namespace pm {
+struct Ride;
+}
 
 // What the bike sound reads of the rider's bike.
 namespace pm::sound {
@@ -22,5 +27,10 @@ double wheelRadius(ClubBike frame);
 
 // The freehub voice named by a kit design under "hubs"; stock when absent or unknown.
 HubVoice hubVoiceOf(const std::optional<RiderKit::Design> &design);
+
+// The synthesiser's frame of a ride tick: the live ride, whether the coach speaks, the levels in
+// force and the crank cadence of the pedal animation (rpm). shiftID 0 and harder false: the
+// caller keeps its own. Built on the main thread.
+BikeSoundFrame rideSoundFrame(const pm::Ride &ride, bool speaking, const BikeMix &mix, double cadence);
 
 } // namespace pm::sound

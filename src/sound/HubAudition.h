@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "sound/HubVoice.h"
 
 #include <QObject>

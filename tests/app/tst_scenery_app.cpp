@@ -5,7 +5,7 @@
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
 #include "ride/RideWorld.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideRenderer.h"
 #include "scene/gl/RideSceneView.h"

@@ -8,7 +8,7 @@
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "ride/RideWorld.h"
 #include "sound/BikeAudio.h"
 

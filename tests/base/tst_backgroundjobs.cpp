@@ -126,19 +126,26 @@ private slots:
     }
 
     // The owner goes while a job runs and another waits for delivery: the destructor cancels the
-    // running job and returns only once it has returned; nothing reaches the owner afterwards.
+    // running job and returns only once it has returned; nothing reaches the owner afterwards. The
+    // thread-end call runs on the jobs' thread, after the last job.
     void ownerGoneWhileAJobRuns()
     {
+        HeldJob held;
+        std::atomic<QThread *> jobThread = nullptr;
+        std::atomic<QThread *> endThread = nullptr;
+        std::atomic<bool> endedAfterJob = false;
         struct Owner
         {
-            BackgroundJobs jobs{QStringLiteral("owner jobs")};
+            BackgroundJobs jobs;
             int delivered = 0;
         };
-        auto *owner = new Owner;
+        auto *owner = new Owner{BackgroundJobs(QStringLiteral("owner jobs"), BackgroundJobs::Priority::low, [&] {
+            endThread = QThread::currentThread();
+            endedAfterJob = held.ended.load();
+        })};
         std::atomic<bool> firstEnded = false;
-        owner->jobs.post([&](const JobCancel &) { firstEnded = true; return 0; },
+        owner->jobs.post([&](const JobCancel &) { jobThread = QThread::currentThread(); firstEnded = true; return 0; },
                          [owner](JobOutcome<int>) { ++owner->delivered; });
-        HeldJob held;
         owner->jobs.post(held.work(), [owner](JobOutcome<int>) { ++owner->delivered; });
         std::atomic<bool> queuedRan = false;
         owner->jobs.post([&](const JobCancel &) { queuedRan = true; return 2; },
@@ -148,6 +155,9 @@ private slots:
         delete owner;
         QVERIFY(held.ended); // joined
         QVERIFY(!queuedRan);
+        QVERIFY(endThread.load() != nullptr);
+        QCOMPARE(endThread.load(), jobThread.load());
+        QVERIFY(endedAfterJob);
         QCoreApplication::processEvents(); // a delivery here would touch the deleted owner
         QCoreApplication::sendPostedEvents();
     }

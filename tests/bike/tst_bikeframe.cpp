@@ -1,6 +1,6 @@
 #include "bike/BikeMesh.h"
 #include "BikeTestKits.h"
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "BikeTestKits.h"
 #include "bike/BikeMesh.h"
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "CareerFixtures.h"
 
 #include "career/CareerScreens.h"
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 
 #include <QTest>
 

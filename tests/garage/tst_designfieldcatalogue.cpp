@@ -1,5 +1,5 @@
 #include "garage/DesignFieldCatalogue.h"
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QJsonObject>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "reallife/RealTrack.h"
 #include "SceneryFixtures.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/RiderKit.h"
-#include "scene/WorldMesh.h"
+#include "kit/RiderKit.h"
+#include "geometry/WorldMesh.h"
 
 #include <QString>
 

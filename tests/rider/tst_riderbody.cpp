@@ -1,4 +1,4 @@
-#include "rider/BodyProfile.h"
+#include "kit/BodyProfile.h"
 #include "rider/Cyclist.h"
 #include "rider/RiderAnatomy.h"
 #include "rider/RiderBody.h"

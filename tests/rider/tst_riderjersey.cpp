@@ -1,7 +1,7 @@
 #include "rider/MeshChecks.h"
 #include "rider/RiderMesh.h"
 
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 #include "social/LobbyRules.h"
 #include "social/RoomRiders.h"
 

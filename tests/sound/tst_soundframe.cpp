@@ -82,7 +82,7 @@ void TestSoundFrame::treadAndGearingOfEveryClubFrame()
     const ClubBike club(static_cast<ClubBike::Case>(frame));
     QCOMPARE(treadOf(club), tread);
     QCOMPARE(freewheelGearing(club), k);
-    const BikeSoundFrame f = BikeSoundFrame::make(rideOn(kitOn(club)), false, BikeMix{}, 0);
+    const BikeSoundFrame f = rideSoundFrame(rideOn(kitOn(club)), false, BikeMix{}, 0);
     QCOMPARE(f.tread, tread);
     QCOMPARE(f.teeth, teeth);
     QVERIFY(wheelRadius(club) > 0.2 && wheelRadius(club) < 0.4);
@@ -92,9 +92,9 @@ void TestSoundFrame::tyresDecideTreadBeforeTheFrame()
 {
     // A knobby catalogue tyre on a slick frame, a slick one on a knobby frame, and a name the
     // catalogue does not know (the frame decides).
-    QCOMPARE(BikeSoundFrame::make(rideOn(kitOn(ClubBike::retro, {{"tyres", "Maxxis Rambler"}})), false, {}, 0).tread, 1.0);
-    QCOMPARE(BikeSoundFrame::make(rideOn(kitOn(ClubBike::terraRace, {{"tyres", "Continental GP 5000"}})), false, {}, 0).tread, 0.0);
-    QCOMPARE(BikeSoundFrame::make(rideOn(kitOn(ClubBike::terraRace, {{"tyres", "Tubeless Dream"}})), false, {}, 0).tread, 0.55);
+    QCOMPARE(rideSoundFrame(rideOn(kitOn(ClubBike::retro, {{"tyres", "Maxxis Rambler"}})), false, {}, 0).tread, 1.0);
+    QCOMPARE(rideSoundFrame(rideOn(kitOn(ClubBike::terraRace, {{"tyres", "Continental GP 5000"}})), false, {}, 0).tread, 0.0);
+    QCOMPARE(rideSoundFrame(rideOn(kitOn(ClubBike::terraRace, {{"tyres", "Tubeless Dream"}})), false, {}, 0).tread, 0.55);
 }
 
 void TestSoundFrame::riderWithoutKit()
@@ -103,7 +103,7 @@ void TestSoundFrame::riderWithoutKit()
     ride.speed = 10;
     ride.watts = 0;
     ride.rpm.reset();
-    const BikeSoundFrame f = BikeSoundFrame::make(ride, true, BikeMix{}, 0);
+    const BikeSoundFrame f = rideSoundFrame(ride, true, BikeMix{}, 0);
     QCOMPARE(f.tread, 0.55);
     QCOMPARE(f.teeth, 42.0);
     QCOMPARE(f.hub, HubVoice::stock);
@@ -114,7 +114,7 @@ void TestSoundFrame::riderWithoutKit()
     // A kit without a club frame counts as terraRace too.
     RiderKit bare;
     bare.clubBike.reset();
-    QCOMPARE(BikeSoundFrame::make(rideOn(bare), false, {}, 0).teeth, 42.0);
+    QCOMPARE(rideSoundFrame(rideOn(bare), false, {}, 0).teeth, 42.0);
 }
 
 void TestSoundFrame::hubVoiceFromDesign_data()
@@ -136,7 +136,7 @@ void TestSoundFrame::hubVoiceFromDesign()
 {
     QFETCH(QString, value);
     QFETCH(HubVoice, voice);
-    QCOMPARE(BikeSoundFrame::make(rideOn(kitOn(ClubBike::vanyon, {{"hubs", value}})), false, {}, 0).hub, voice);
+    QCOMPARE(rideSoundFrame(rideOn(kitOn(ClubBike::vanyon, {{"hubs", value}})), false, {}, 0).hub, voice);
     if (voice != HubVoice::stock || value == "Stock")
         QCOMPARE(rawValue(voice), value);
 }
@@ -146,23 +146,23 @@ void TestSoundFrame::inputsAreClampedAndSane()
     Ride ride = rideOn(kitOn(ClubBike::vanyon));
     ride.speed = -3;
     ride.brakeWatts = 400;
-    BikeSoundFrame f = BikeSoundFrame::make(ride, false, {}, 400);
+    BikeSoundFrame f = rideSoundFrame(ride, false, {}, 400);
     QCOMPARE(f.speed, 0.0);
     QCOMPARE(f.airSpeed, 0.0);
     QCOMPARE(f.brake, 0.0);
     QCOMPARE(f.rpm, 300.0);
     ride.speed = std::nan("");
-    f = BikeSoundFrame::make(ride, false, {}, std::nan(""));
+    f = rideSoundFrame(ride, false, {}, std::nan(""));
     QCOMPARE(f.speed, 0.0);
     QCOMPARE(f.rpm, 0.0);
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, -20).rpm, 0.0);
+    QCOMPARE(rideSoundFrame(ride, false, {}, -20).rpm, 0.0);
     // On a built-in world the air is still and the road dry, whatever the weather says.
     ride.speed = 9;
     RideWeather rain;
     rain.precipitation = 3;
     rain.wind = 12;
     ride.weather = rain;
-    f = BikeSoundFrame::make(ride, false, {}, 90);
+    f = rideSoundFrame(ride, false, {}, 90);
     QCOMPARE(f.airSpeed, 9.0);
     QCOMPARE(f.wet, 0.0);
     QCOMPARE(f.surface, ride.physics.surface);
@@ -177,21 +177,21 @@ void TestSoundFrame::freewheelRate()
     ride.watts = 2;
     ride.rpm = 0;
     const double wheel = 10 / (2 * std::numbers::pi * r);
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 0).freewheelRPS, wheel);
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 90).freewheelRPS, std::max(0.0, wheel - 3));
+    QCOMPARE(rideSoundFrame(ride, false, {}, 0).freewheelRPS, wheel);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 90).freewheelRPS, std::max(0.0, wheel - 3));
     // Pedalling with power: no freewheeling, unless the cadence reads 0.
     ride.watts = 150;
     ride.rpm = 80;
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 80).freewheelRPS, 0.0);
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 0).freewheelRPS, wheel);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 80).freewheelRPS, 0.0);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 0).freewheelRPS, wheel);
     ride.rpm.reset(); // no cadence reading at all: power decides
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 0).freewheelRPS, 0.0);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 0).freewheelRPS, 0.0);
     // k = 3 on kubikes.
     Ride kub = rideOn(kitOn(ClubBike::kubikes));
     kub.speed = 10;
     kub.watts = 0;
     const double kw = 10 / (2 * std::numbers::pi * wheelRadius(ClubBike::kubikes));
-    QCOMPARE(BikeSoundFrame::make(kub, false, {}, 60).freewheelRPS, kw - 3);
+    QCOMPARE(rideSoundFrame(kub, false, {}, 60).freewheelRPS, kw - 3);
 }
 
 void TestSoundFrame::loadAndBrake()
@@ -199,16 +199,16 @@ void TestSoundFrame::loadAndBrake()
     Ride ride = rideOn(kitOn(ClubBike::vanyon));
     ride.speed = 8;
     ride.watts = 200;
-    BikeSoundFrame f = BikeSoundFrame::make(ride, false, {}, 90);
+    BikeSoundFrame f = rideSoundFrame(ride, false, {}, 90);
     QCOMPARE(f.load, 200.0 * 30 / (std::numbers::pi * 90) / 45);
-    f = BikeSoundFrame::make(ride, false, {}, 10); // cadence floored at 30 rpm
+    f = rideSoundFrame(ride, false, {}, 10); // cadence floored at 30 rpm
     QCOMPARE(f.load, std::min(200.0 * 30 / (std::numbers::pi * 30) / 45, 1.0));
     ride.watts = 2000;
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 90).load, 1.0);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 90).load, 1.0);
     ride.brakeWatts = 250;
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 90).brake, 0.5);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 90).brake, 0.5);
     ride.brakeWatts = 900;
-    QCOMPARE(BikeSoundFrame::make(ride, false, {}, 90).brake, 1.0);
+    QCOMPARE(rideSoundFrame(ride, false, {}, 90).brake, 1.0);
 }
 
 void TestSoundFrame::storedMix_data()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 #include "scene/gl/CoarseMesh.h"
 #include "scene/gl/SceneBlocks.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/StudioFocus.h"
+#include "kit/ClubBike.h"
+#include "kit/StudioFocus.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
-#include "scene/SceneMath.h"
+#include "geometry/SceneMath.h"
 #include "ride/TrafficPass.h"
 #include "scene/gl/SceneBlocks.h"
 #include "scene/gl/SceneRiders.h"

@@ -2,7 +2,7 @@
 
 #include "scene/Landscape.h"
 #include "scene/TrafficCarMesh.h"
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 #include "scene/gl/CoarseMesh.h"
 #include "scene/gl/MeshPrefetch.h"
 #include "scene/gl/SceneRiders.h"

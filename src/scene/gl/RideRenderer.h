@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/WorldVertex.h"
+#include "geometry/WorldVertex.h"
 #include "scene/gl/CoarseMesh.h"
 #include "scene/gl/SceneBlocks.h"
 #include "scene/gl/RideCamera.h"

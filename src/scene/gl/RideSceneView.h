@@ -3,7 +3,7 @@
 #include "scene/gl/RideCamera.h"
 #include "scene/gl/SceneBlocks.h"
 
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 #include "rider/RiderBody.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/WorldVertex.h"
+#include "geometry/WorldVertex.h"
 
 #include <QString>
 

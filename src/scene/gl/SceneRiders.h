@@ -1,12 +1,12 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 #include "ride/RideWorld.h"
 #include "rider/RiderBody.h"
-#include "scene/PackPose.h"
-#include "scene/SceneMath.h"
-#include "scene/WorldMesh.h"
+#include "kit/PackPose.h"
+#include "geometry/SceneMath.h"
+#include "geometry/WorldMesh.h"
 
 #include <QString>
 

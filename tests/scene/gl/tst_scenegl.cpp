@@ -1,4 +1,4 @@
-#include "garage/StudioFocus.h"
+#include "kit/StudioFocus.h"
 #include "scene/gl/CoarseMesh.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideCamera.h"

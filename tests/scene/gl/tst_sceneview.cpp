@@ -1,4 +1,4 @@
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 #include "scene/gl/FramePacer.h"
 #include "scene/gl/RideRenderer.h"
 #include "scene/gl/OffscreenScene.h"

@@ -2,8 +2,8 @@
 // Needs an OpenGL 3.3 context: on a machine without a display run it under
 //   xvfb-run -a -s "-screen 0 1600x1000x24" pm_sceneshot ...
 #include "base/AtomicFile.h"
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 #include "rider/RiderBody.h"
 #include "ride/TrafficPass.h"
 #include "scene/gl/OffscreenScene.h"

@@ -1,5 +1,5 @@
-#include "garage/DesignField.h"
-#include "garage/RiderKit.h"
+#include "kit/DesignField.h"
+#include "kit/RiderKit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

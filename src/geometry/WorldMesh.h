@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/SceneMath.h"
-#include "scene/WorldVertex.h"
+#include "geometry/SceneMath.h"
+#include "geometry/WorldVertex.h"
 
 #include <cstdint>
 #include <span>

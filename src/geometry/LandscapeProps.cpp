@@ -1,5 +1,5 @@
-#include "scene/Landscape.h"
-#include "scene/MeshAxisNames.h"
+#include "geometry/LandscapeProps.h"
+#include "geometry/MeshAxisNames.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 #include <QtGlobal>
 

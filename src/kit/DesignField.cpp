@@ -1,4 +1,4 @@
-#include "garage/DesignField.h"
+#include "kit/DesignField.h"
 
 namespace pm {
 

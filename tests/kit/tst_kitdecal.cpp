@@ -1,4 +1,4 @@
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QTest>
 

@@ -1,9 +1,8 @@
-#include "sound/BikeSoundFrame.h"
+#include "sound/BikeSoundRules.h"
 
 #include "bike/BikeRunningGear.h"
 #include "ride/BikeParts.h"
 #include "ride/Ride.h"
-#include "sound/BikeSoundRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +50,7 @@ HubVoice hubVoiceOf(const std::optional<RiderKit::Design> &design)
     return hubVoiceFromRawValue(*it).value_or(HubVoice::stock);
 }
 
-BikeSoundFrame BikeSoundFrame::make(const pm::Ride &ride, bool speaking, const BikeMix &mix, double cadence)
+BikeSoundFrame rideSoundFrame(const pm::Ride &ride, bool speaking, const BikeMix &mix, double cadence)
 {
     BikeSoundFrame f;
     // 1. Kit and frame.

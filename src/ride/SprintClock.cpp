@@ -1,4 +1,4 @@
-#include "hud/SprintClock.h"
+#include "ride/SprintClock.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "garage/StudioFocus.h"
+#include "kit/StudioFocus.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "garage/ClubBike.h"
+#include "kit/ClubBike.h"
 
 namespace pm {
 

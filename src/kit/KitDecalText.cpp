@@ -1,6 +1,6 @@
 // The parts of KitDecal that need Qt GUI: text lettering through the bundled font, and logos
 // made from picture files.
-#include "garage/KitDecal.h"
+#include "kit/KitDecal.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "garage/RiderKit.h"
+#include "kit/RiderKit.h"
 
 #include <QJsonValue>
 

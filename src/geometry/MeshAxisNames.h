@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/WorldMesh.h"
+#include "geometry/WorldMesh.h"
 
 namespace pm {
 

@@ -1,5 +1,5 @@
-#include "ride/LandscapeRandom.h"
-#include "scene/WorldMesh.h"
+#include "geometry/LandscapeRandom.h"
+#include "geometry/WorldMesh.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "scene/Landscape.h"
+#include "geometry/LandscapeProps.h"
 
 #include <QTest>
 

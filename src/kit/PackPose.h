@@ -1,7 +1,7 @@
 #pragma once
 
-#include "garage/ClubBike.h"
-#include "garage/RiderKit.h"
+#include "kit/ClubBike.h"
+#include "kit/RiderKit.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "rider/BodyProfile.h"
+#include "kit/BodyProfile.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "garage/ClubBike.h"
+#include "kit/ClubBike.h"
 
 #include <QList>
 #include <QString>
