@@ -188,8 +188,7 @@ void RideSceneView::setWorld(const QString &rawId)
 
 void RideSceneView::setWorld(const RideWorld &world)
 {
-    const bool same = world == m_state.world && (!world.isRoute() || world.track() == m_state.world.track());
-    if (same)
+    if (sameWorld(world, m_state.world))
         return;
     m_state.world = world;
     const float L = m_state.lapDistance();
@@ -197,7 +196,7 @@ void RideSceneView::setWorld(const RideWorld &world)
     const float run = std::max(std::hypot(pose.tangent.x, pose.tangent.z), 0.001f);
     m_state.slope = pose.tangent.y / run;
     emit worldChanged();
-    prefetchAhead();
+    prefetchAhead(true);
     requestRedraw();
 }
 
@@ -209,7 +208,7 @@ void RideSceneView::setScenery(std::shared_ptr<const SceneryMesh> scenery)
     if (same)
         return;
     m_state.scenery = std::move(scenery);
-    prefetchAhead();
+    prefetchAhead(true);
     requestRedraw();
 }
 
@@ -441,18 +440,17 @@ void RideSceneView::setBlockBuilder(BlockBuilder builder)
 {
     m_blockBuilder = std::move(builder);
     ++m_blockSerial;
-    prefetchAhead();
+    prefetchAhead(true);
     requestRedraw();
 }
 
-void RideSceneView::prefetchAhead()
+void RideSceneView::prefetchAhead(bool renewed)
 {
     const int block = int(std::floor(m_state.lapDistance() / 100.0f));
-    const bool ground = !sceneryFits(m_state.scenery.get(), m_state.world);
-    if (m_prefetched && m_prefetched->block == block && m_prefetched->ground == ground
-        && m_prefetched->builderSerial == m_blockSerial && sameWorld(m_prefetched->world, m_state.world))
+    if (!renewed && m_prefetchedBlock == block)
         return;
-    m_prefetched = Stretch{m_state.world, block, ground, m_blockSerial};
+    m_prefetchedBlock = block;
+    const bool ground = !sceneryFits(m_state.scenery.get(), m_state.world);
     m_prefetch->requestBackdrop(m_state.world, worldBackdrop);
     m_prefetch->requestBlocks(m_state.world, block, ground, m_blockBuilder ? m_blockBuilder : BlockBuilder(worldBlock));
 }

@@ -154,8 +154,9 @@ private:
 
     void studioFrameSwapped();
     void connectStudioLoop(QQuickWindow *window);
-    // Asks for the blocks about to be drawn and the world's backdrop, when the stretch changed.
-    void prefetchAhead();
+    // Asks for the blocks about to be drawn and the world's backdrop: when the rider entered
+    // another block, or always when `renewed` (another world, scenery or block builder).
+    void prefetchAhead(bool renewed = false);
 
     RideCamera m_state;
     double m_garageAzimuth = 1.16;
@@ -181,14 +182,7 @@ private:
     std::shared_ptr<SceneDrawStats> m_drawStats = std::make_shared<SceneDrawStats>();
     // Shared with the renderer, which takes what was made ahead.
     std::shared_ptr<MeshPrefetch> m_prefetch;
-    struct Stretch
-    {
-        RideWorld world;
-        int block = 0;
-        bool ground = true;
-        int builderSerial = 0;
-    };
-    std::optional<Stretch> m_prefetched;
+    std::optional<int> m_prefetchedBlock;
 };
 
 } // namespace pm
