@@ -3,7 +3,7 @@
 #include "online/DesignSender.h"
 #include "online/RiderPack.h"
 #include "ride/TextRules.h"
-#include "social/Multiplayer.h"
+#include "social/SocialTexts.h"
 
 #include <QSet>
 

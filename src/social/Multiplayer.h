@@ -7,6 +7,7 @@
 #include "social/RideJoin.h"
 #include "social/RideStream.h"
 #include "social/SocialClient.h"
+#include "social/SocialTexts.h"
 
 #include <QObject>
 #include <QString>
@@ -17,22 +18,6 @@
 #include <optional>
 
 namespace pm {
-
-// The fixed texts and limits of the online session.
-namespace multiplayertext {
-inline const QString joining = QStringLiteral("Joining…");
-inline const QString reconnecting = QStringLiteral("Reconnecting…");
-inline const QString checkRoom = QStringLiteral("Check room code");
-inline const QString offline = QStringLiteral("Offline");
-inline const QString onlinePublic = QStringLiteral("Online · Public");
-inline const QString roomPrefix = QStringLiteral("Room ");
-inline const QString publicRoom = QStringLiteral("Public");
-inline const QString roomGone = QStringLiteral("This room is no longer available. Your ride is continuing offline.");
-inline const QString cheered = QStringLiteral(" cheered you!");
-inline const QString cheering = QStringLiteral("Cheered ");
-inline const QString signInForFriends = QStringLiteral("Sign in to ride with friends.");
-inline const QString finishFirst = QStringLiteral("Finish your current ride before joining another.");
-} // namespace multiplayertext
 
 // The application's one connection to the game server, the owner of its three parts: the
 // account and rankings (OnlineAccount), the lobby (OnlineLobby) and the ride stream of an online

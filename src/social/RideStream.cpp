@@ -5,10 +5,10 @@
 #include "reallife/RealTrack.h"
 #include "ride/Ride.h"
 #include "social/LobbyRules.h"
-#include "social/Multiplayer.h"
 #include "social/OnlineAccount.h"
 #include "social/OnlineLobby.h"
 #include "social/SocialClient.h"
+#include "social/SocialTexts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

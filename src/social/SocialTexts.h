@@ -18,3 +18,19 @@ inline const QString unavailable = QStringLiteral("Friends are unavailable on th
 inline const QString realLifeFallback = QStringLiteral("Real Life · GPX");
 
 } // namespace pm::socialtext
+
+// The online session's status line, cheers and refusals.
+namespace pm::multiplayertext {
+inline const QString joining = QStringLiteral("Joining…");
+inline const QString reconnecting = QStringLiteral("Reconnecting…");
+inline const QString checkRoom = QStringLiteral("Check room code");
+inline const QString offline = QStringLiteral("Offline");
+inline const QString onlinePublic = QStringLiteral("Online · Public");
+inline const QString roomPrefix = QStringLiteral("Room ");
+inline const QString publicRoom = QStringLiteral("Public");
+inline const QString roomGone = QStringLiteral("This room is no longer available. Your ride is continuing offline.");
+inline const QString cheered = QStringLiteral(" cheered you!");
+inline const QString cheering = QStringLiteral("Cheered ");
+inline const QString signInForFriends = QStringLiteral("Sign in to ride with friends.");
+inline const QString finishFirst = QStringLiteral("Finish your current ride before joining another.");
+} // namespace pm::multiplayertext
