@@ -211,6 +211,7 @@ BENCHMARK(BM_TrainerRide)->Args({seconds, 1440, 850})->Iterations(1)->Unit(bench
 int main(int argc, char **argv)
 {
     pm::bench::RiderRun rider;
+    pm::keepFrameMemory();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     pm::setSceneSurfaceFormat();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));

@@ -84,6 +84,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    pm::keepFrameMemory();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     pm::setSceneSurfaceFormat();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));

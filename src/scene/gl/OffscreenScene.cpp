@@ -7,6 +7,8 @@
 #include <QOpenGLExtraFunctions>
 #include <QSurfaceFormat>
 
+#include <malloc.h>
+
 namespace pm {
 
 namespace {
@@ -26,6 +28,12 @@ QSurfaceFormat sceneFormat()
 void setSceneSurfaceFormat()
 {
     QSurfaceFormat::setDefaultFormat(sceneFormat());
+}
+
+void keepFrameMemory()
+{
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
 std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory,

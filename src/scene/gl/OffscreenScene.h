@@ -41,4 +41,11 @@ private:
 // The default surface format of the scene: OpenGL 3.3 core, 24-bit depth.
 void setSceneSurfaceFormat();
 
+// Keeps the memory a frame frees in the process for the next frame. A software rasteriser
+// allocates and frees tens of megabytes of bins every frame; with glibc's defaults the large
+// blocks are mapped and unmapped and a freed heap top goes back to the system, so every frame
+// faulted its memory in again, which on llvmpipe doubled the drawing thread's time. Blocks up to
+// 32 MB now come from the heap, and up to 128 MB at a heap's top stay. Call it first in main.
+void keepFrameMemory();
+
 } // namespace pm

@@ -113,11 +113,13 @@ bool RideRenderer::init(int samples, Detail detail, QString *error)
     m_sky = std::make_unique<QOpenGLShaderProgram>();
     m_shadow = std::make_unique<QOpenGLShaderProgram>();
     m_opaque = std::make_unique<QOpenGLShaderProgram>();
+    m_landscape = std::make_unique<QOpenGLShaderProgram>();
     m_ghost = std::make_unique<QOpenGLShaderProgram>();
     const Spec specs[] = {
         {&m_sky, SceneShaders::skyVertex(), SceneShaders::skyFragment()},
         {&m_shadow, SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
         {&m_opaque, SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
+        {&m_landscape, SceneShaders::sceneVertex(), SceneShaders::landscapeFragment()},
         {&m_ghost, SceneShaders::sceneVertex(), SceneShaders::ghostFragment()},
     };
     for (const Spec &spec : specs) {
@@ -303,6 +305,17 @@ void RideRenderer::drawInView(const Batch &batch, const Float4x4 &projection, co
         glDrawArrays(GL_TRIANGLES, first, count);
 }
 
+void RideRenderer::drawLand(const Batch &batch, const Float4x4 &projection, const JointList &joints)
+{
+    if (batch.riderParts) {
+        m_opaque->bind();
+        drawInView(batch, projection, joints);
+        m_landscape->bind();
+        return;
+    }
+    drawInView(batch, projection, joints);
+}
+
 std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldVertex> &vertices, int casterStart)
 {
     if (vertices.empty())
@@ -310,6 +323,7 @@ std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldV
     Batch batch;
     batch.count = int(vertices.size());
     batch.casterStart = std::clamp(casterStart, 0, batch.count);
+    batch.riderParts = std::any_of(vertices.begin(), vertices.end(), [](const WorldVertex &v) { return v.joint > 3; });
     glGenVertexArrays(1, &batch.vao);
     glGenBuffers(1, &batch.vbo);
     if (!batch.vao || !batch.vbo) {
@@ -641,7 +655,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     if (cyclist && m_shadowPasses)
         drawBatch(*cyclist, 0);
 
-    // Pass 3: sky, rider, world, car, ghost.
+    // Pass 3: rider, world, car, sky, ghost.
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -652,30 +666,24 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glBindTexture(GL_TEXTURE_2D, m_bikeAtlas);
     glActiveTexture(GL_TEXTURE0);
 
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    m_sky->bind();
-    glBindVertexArray(m_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-
     m_opaque->bind();
     if (m != 2 && cyclist)
         drawBatch(*cyclist, 0);
     if (m != 3) {
+        m_landscape->bind();
         for (int i = u - blocksBehind; i <= u + blocksAhead; ++i) {
             const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
             const auto near = m_terrain.find(i);
             if (far != m_farTerrain.end())
-                drawInView(far->second, frame.projection, built.joints);
+                drawLand(far->second, frame.projection, built.joints);
             else if (near != m_terrain.end())
-                drawInView(near->second, frame.projection, built.joints);
+                drawLand(near->second, frame.projection, built.joints);
         }
         if (m_context)
-            drawInView(*m_context, frame.projection, built.joints);
+            drawLand(*m_context, frame.projection, built.joints);
         if (m_backdrop)
-            drawInView(*m_backdrop, frame.projection, built.joints);
+            drawLand(*m_backdrop, frame.projection, built.joints);
+        m_opaque->bind();
         if (!carJoints.empty() && m_carMesh) {
             bindFrame(frame, carJoints);
             drawBatch(m_carMesh->second, 0);
@@ -684,7 +692,19 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
         drawPack(camera, frame);
         bindFrame(frame, built.joints);
     }
+    // The sky fills what no surface covers: at the cleared depth only, so a pixel under the
+    // world is never shaded twice (a software rasteriser pays for every shaded pixel).
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_GEQUAL);
+    glDepthRangef(0.0f, 0.0f);
+    m_sky->bind();
+    glBindVertexArray(m_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthRangef(0.0f, 1.0f);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_TRUE);
     if (const auto ghost = camera.ghostJoints(); ghost && cyclist) {
+        m_opaque->bind();
         bindFrame(frame, *ghost);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         drawBatch(*cyclist, 0);

@@ -86,6 +86,7 @@ private:
         unsigned vao = 0;
         int count = 0;
         int casterStart = 0;
+        bool riderParts = false;       // a vertex on a rider's joint (above 3)
         std::vector<MeshPiece> pieces; // light detail, world meshes: see splitMesh
     };
 
@@ -94,6 +95,8 @@ private:
     std::optional<Batch> uploadRider(const WorldMesh &mesh);
     std::optional<Batch> uploadWorld(ReadyWorldMesh mesh);
     void drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints);
+    // A world mesh in the main pass, with the landscape program unless it has rider parts.
+    void drawLand(const Batch &batch, const Float4x4 &projection, const JointList &joints);
     std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
     void release(Batch &batch);
     void drawBatch(const Batch &batch, int from);
@@ -112,7 +115,7 @@ private:
     Detail m_detail = Detail::full;
     int m_atlasSize = 0, m_bikeAtlasSize = 0;
     bool m_shadowPasses = true;
-    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_ghost;
+    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_landscape, m_ghost;
     unsigned m_frameUbo = 0, m_jointUbo = 0;
     unsigned m_emptyVao = 0;
     unsigned m_atlas = 0, m_bikeAtlas = 0, m_atlasFbo = 0, m_bikeAtlasFbo = 0;

@@ -305,8 +305,10 @@ void main()
     }
     float bounce = smoothstep(0.06, 0.65, -lambda) * 0.33;
     vec3 colour = albedo * band * mix(vec3(0.61, 0.70, 0.83), vec3(1.0), max(bounce, lit));
+#ifndef LANDSCAPE_ONLY
     if (vJoint > 3)
         colour = riderSurface(albedo, n, view / max(0.001, d), sun.xyz, lit, colour);
+#endif
     if (eye.w != 0.0) {
         float neon = smoothstep(0.60, 0.95, max(albedo.r, max(albedo.g, albedo.b)));
         colour *= mix(vec3(1.0), vec3(1.13, 0.85, 0.79), zenith.w);
@@ -368,6 +370,10 @@ QByteArray shadowVertex() { return join({header, vertexCommon, shadowVertexBody}
 QByteArray shadowFragment() { return join({header, shadowFragmentBody}); }
 QByteArray sceneVertex() { return join({header, vertexCommon, sceneVertexBody}); }
 QByteArray sceneFragment() { return join({header, fragmentCommon, surfaceInputs, sceneFragmentBody}); }
+QByteArray landscapeFragment()
+{
+    return join({header, "#define LANDSCAPE_ONLY\n", fragmentCommon, surfaceInputs, sceneFragmentBody});
+}
 QByteArray ghostFragment() { return join({header, fragmentCommon, surfaceInputs, ghostFragmentBody}); }
 
 } // namespace pm::SceneShaders

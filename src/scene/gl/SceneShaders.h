@@ -11,6 +11,10 @@ QByteArray shadowVertex();
 QByteArray shadowFragment();
 QByteArray sceneVertex();
 QByteArray sceneFragment();
+// The scene's fragment shader without the riders' surfaces, for meshes with no rider parts
+// (joints 0-3): the same pixels for less work where every branch costs (a software rasteriser
+// shades both sides of a branch).
+QByteArray landscapeFragment();
 QByteArray ghostFragment();
 
 } // namespace pm::SceneShaders

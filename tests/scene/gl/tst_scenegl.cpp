@@ -58,6 +58,7 @@ private slots:
     void skyProbe_data();
     void skyProbe();
     void skyCoversEveryPixel();
+    void ghostShowsOverTheWorld();
     void farWallIsNoLighterThanSky();
     void blockCache();
     void studioFrameUsesFrameGeometry_data();
@@ -172,6 +173,7 @@ void TestSceneGl::shaderErrorCarriesLog()
         {SceneShaders::skyVertex(), SceneShaders::skyFragment()},
         {SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
         {SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
+        {SceneShaders::sceneVertex(), SceneShaders::landscapeFragment()},
         {SceneShaders::sceneVertex(), SceneShaders::ghostFragment()},
     };
     for (const auto &[vertex, fragment] : programs) {
@@ -247,7 +249,7 @@ void TestSceneGl::skyProbe()
 
 void TestSceneGl::skyCoversEveryPixel()
 {
-    // The clear colour (black) never shows: the sky covers the target before anything else.
+    // The clear colour (black) never shows: the sky covers every pixel no surface covers.
     RideCamera camera;
     camera.mode = 3;
     QVERIFY(m_scene->makeCurrent());
@@ -259,6 +261,31 @@ void TestSceneGl::skyCoversEveryPixel()
             for (int x = 0; x < image.width(); ++x)
                 QVERIFY(image.pixel(x, y) != qRgb(0, 0, 0));
     }
+}
+
+void TestSceneGl::ghostShowsOverTheWorld()
+{
+    // The ghost 6 m ahead is a cyan glass figure: the pixels it changes turn blue-green.
+    RideCamera camera;
+    camera.distance = 500;
+    camera.speed = 9;
+    QVERIFY(m_scene->makeCurrent());
+    const QImage without = m_scene->render(camera, 240, 150);
+    camera.ghost = GhostPose{506, 9, 80, 1};
+    const QImage with = m_scene->render(camera, 240, 150);
+    QVERIFY(!without.isNull() && !with.isNull());
+    int changed = 0, cyan = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = without.pixel(x, y), b = with.pixel(x, y);
+            if (a == b)
+                continue;
+            ++changed;
+            cyan += qBlue(b) > qRed(b) && qGreen(b) > qRed(b);
+        }
+    }
+    QVERIFY2(changed > 40, qPrintable(QString::number(changed)));
+    QVERIFY2(cyan * 10 >= changed * 8, qPrintable(QStringLiteral("%1 of %2").arg(cyan).arg(changed)));
 }
 
 void TestSceneGl::farWallIsNoLighterThanSky()
