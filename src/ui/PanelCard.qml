@@ -36,6 +36,9 @@ Item {
         horizontalOffset: 0
         verticalOffset: 5
         transparentBorder: true
+        // The blur is drawn once into a texture and again only when the card's shape changes,
+        // not on every frame of the ride (a software rasteriser pays for every blurred pixel).
+        cached: true
     }
 
     Shape {

@@ -129,6 +129,45 @@ bool pieceVisible(const MeshPiece &piece, const Float4x4 &clipFromJoint)
     return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
+namespace {
+
+struct Box
+{
+    Float3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
+
+    void add(Float4 p)
+    {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    // The distance from `p` to the nearest point of the box.
+    float distance(Float3 p) const
+    {
+        const float dx = std::max({low.x - p.x, 0.0f, p.x - high.x});
+        const float dy = std::max({low.y - p.y, 0.0f, p.y - high.y});
+        const float dz = std::max({low.z - p.z, 0.0f, p.z - high.z});
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+};
+
+} // namespace
+
+bool pieceBeyondShadows(const MeshPiece &piece, const Float4x4 &worldFromJoint, Float3 eye,
+                        const Float4x4 &bikeFromWorld)
+{
+    // Boxes around the corners as placed hold every point of the piece (the maps are affine).
+    Box world, bike;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Float4 p = worldFromJoint * Float4{corner & 1 ? piece.high.x : piece.low.x, corner & 2 ? piece.high.y : piece.low.y,
+                                                 corner & 4 ? piece.high.z : piece.low.z, 1.0f};
+        world.add(p);
+        bike.add(bikeFromWorld * p);
+    }
+    // A margin for the rounding between this and the shader.
+    constexpr float margin = 0.05f;
+    return world.distance(eye) >= sunShadowReach + margin && bike.distance({0, 0, 0}) >= riderShadowReach + margin;
+}
+
 void splitForLightDetail(ReadyWorldMesh &mesh)
 {
     if (mesh.split)

@@ -31,6 +31,13 @@ std::vector<MeshPiece> splitMesh(std::vector<WorldVertex> &mesh, int casterStart
 // Whether a piece may show in the view: false only when its box lies wholly outside one side of
 // the clip volume (or behind the eye) of `clipFromJoint`, the projection times the joint's matrix.
 bool pieceVisible(const MeshPiece &piece, const Float4x4 &clipFromJoint);
+// Whether every point of a piece lies where the scene's fragment shader reads neither shadow
+// map: at least sunShadowReach from the eye and riderShadowReach from the bike's origin (the
+// shader's limits). `worldFromJoint` places the piece; `bikeFromWorld` is the frame's bike.
+inline constexpr float sunShadowReach = 82.0f;
+inline constexpr float riderShadowReach = 3.1623f; // sqrt(10)
+bool pieceBeyondShadows(const MeshPiece &piece, const Float4x4 &worldFromJoint, Float3 eye,
+                        const Float4x4 &bikeFromWorld);
 
 // What the light detail draws: the grid cells of the coarse riders and far blocks, and the first
 // far block (counted from the rider's).

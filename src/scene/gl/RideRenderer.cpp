@@ -114,12 +114,14 @@ bool RideRenderer::init(int samples, Detail detail, QString *error)
     m_shadow = std::make_unique<QOpenGLShaderProgram>();
     m_opaque = std::make_unique<QOpenGLShaderProgram>();
     m_landscape = std::make_unique<QOpenGLShaderProgram>();
+    m_distant = std::make_unique<QOpenGLShaderProgram>();
     m_ghost = std::make_unique<QOpenGLShaderProgram>();
     const Spec specs[] = {
         {&m_sky, SceneShaders::skyVertex(), SceneShaders::skyFragment()},
         {&m_shadow, SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
         {&m_opaque, SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
         {&m_landscape, SceneShaders::sceneVertex(), SceneShaders::landscapeFragment()},
+        {&m_distant, SceneShaders::sceneVertex(), SceneShaders::landscapeFragment(true)},
         {&m_ghost, SceneShaders::sceneVertex(), SceneShaders::ghostFragment()},
     };
     for (const Spec &spec : specs) {
@@ -279,41 +281,50 @@ std::optional<RideRenderer::Batch> RideRenderer::uploadWorld(ReadyWorldMesh mesh
     return batch;
 }
 
-void RideRenderer::drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints)
+namespace {
+
+// Runs of a mesh's vertices to draw, neighbours joined into one draw.
+struct Runs
 {
+    std::vector<std::pair<int, int>> runs; // first, count
+
+    void add(int first, int count)
+    {
+        if (!runs.empty() && runs.back().first + runs.back().second == first)
+            runs.back().second += count;
+        else
+            runs.emplace_back(first, count);
+    }
+};
+
+} // namespace
+
+void RideRenderer::drawLand(const Batch &batch, const SceneFrame &frame, const JointList &joints)
+{
+    if (batch.riderParts)
+        m_opaque->bind();
+    else
+        m_landscape->bind();
     if (batch.pieces.empty()) {
         drawBatch(batch, 0);
         return;
     }
-    // Neighbouring visible pieces go in one draw.
-    glBindVertexArray(batch.vao);
-    int first = 0, count = 0;
+    Runs near, distant;
+    const Float3 eye{frame.eye.x, frame.eye.y, frame.eye.z};
     for (const MeshPiece &piece : batch.pieces) {
         const Float4x4 joint = piece.joint < int(joints.size()) ? joints[std::size_t(piece.joint)] : Float4x4::identity();
-        if (!pieceVisible(piece, projection * joint))
+        if (!pieceVisible(piece, frame.projection * joint))
             continue;
-        if (count && first + count == piece.first) {
-            count += piece.count;
-            continue;
-        }
-        if (count)
-            glDrawArrays(GL_TRIANGLES, first, count);
-        first = piece.first;
-        count = piece.count;
+        const bool beyond = !batch.riderParts && pieceBeyondShadows(piece, joint, eye, frame.bike);
+        (beyond ? distant : near).add(piece.first, piece.count);
     }
-    if (count)
+    glBindVertexArray(batch.vao);
+    for (const auto &[first, count] : near.runs)
         glDrawArrays(GL_TRIANGLES, first, count);
-}
-
-void RideRenderer::drawLand(const Batch &batch, const Float4x4 &projection, const JointList &joints)
-{
-    if (batch.riderParts) {
-        m_opaque->bind();
-        drawInView(batch, projection, joints);
-        m_landscape->bind();
-        return;
-    }
-    drawInView(batch, projection, joints);
+    if (!distant.runs.empty())
+        m_distant->bind();
+    for (const auto &[first, count] : distant.runs)
+        glDrawArrays(GL_TRIANGLES, first, count);
 }
 
 std::optional<RideRenderer::Batch> RideRenderer::upload(const std::vector<WorldVertex> &vertices, int casterStart)
@@ -670,19 +681,18 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     if (m != 2 && cyclist)
         drawBatch(*cyclist, 0);
     if (m != 3) {
-        m_landscape->bind();
         for (int i = u - blocksBehind; i <= u + blocksAhead; ++i) {
             const auto far = i >= u + firstFarBlock ? m_farTerrain.find(i) : m_farTerrain.end();
             const auto near = m_terrain.find(i);
             if (far != m_farTerrain.end())
-                drawLand(far->second, frame.projection, built.joints);
+                drawLand(far->second, frame, built.joints);
             else if (near != m_terrain.end())
-                drawLand(near->second, frame.projection, built.joints);
+                drawLand(near->second, frame, built.joints);
         }
         if (m_context)
-            drawLand(*m_context, frame.projection, built.joints);
+            drawLand(*m_context, frame, built.joints);
         if (m_backdrop)
-            drawLand(*m_backdrop, frame.projection, built.joints);
+            drawLand(*m_backdrop, frame, built.joints);
         m_opaque->bind();
         if (!carJoints.empty() && m_carMesh) {
             bindFrame(frame, carJoints);

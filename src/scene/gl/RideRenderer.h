@@ -94,9 +94,9 @@ private:
     bool init(int samples, Detail detail, QString *error);
     std::optional<Batch> uploadRider(const WorldMesh &mesh);
     std::optional<Batch> uploadWorld(ReadyWorldMesh mesh);
-    void drawInView(const Batch &batch, const Float4x4 &projection, const JointList &joints);
-    // A world mesh in the main pass, with the landscape program unless it has rider parts.
-    void drawLand(const Batch &batch, const Float4x4 &projection, const JointList &joints);
+    // A world mesh in the main pass: with the scene program when it has rider parts, else with
+    // the landscape program, its pieces beyond the shadows' reach with the distant one.
+    void drawLand(const Batch &batch, const SceneFrame &frame, const JointList &joints);
     std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
     void release(Batch &batch);
     void drawBatch(const Batch &batch, int from);
@@ -115,7 +115,7 @@ private:
     Detail m_detail = Detail::full;
     int m_atlasSize = 0, m_bikeAtlasSize = 0;
     bool m_shadowPasses = true;
-    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_landscape, m_ghost;
+    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_landscape, m_distant, m_ghost;
     unsigned m_frameUbo = 0, m_jointUbo = 0;
     unsigned m_emptyVao = 0;
     unsigned m_atlas = 0, m_bikeAtlas = 0, m_atlasFbo = 0, m_bikeAtlasFbo = 0;

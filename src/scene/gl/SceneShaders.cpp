@@ -290,10 +290,17 @@ void main()
     vec3 band = lambda > 0.61 ? vec3(1.06, 1.04, 0.99)
         : (lambda > 0.12 ? vec3(0.98, 0.96, 0.93) : (lambda > -0.42 ? vec3(0.82, 0.86, 0.91) : vec3(0.59, 0.70, 0.82)));
     vec3 nL = n * sign(lambda);
+    // The shadow maps reach 82 m from the eye and sqrt(10) m from the bike (sunShadowReach and
+    // riderShadowReach); meshes wholly beyond both are drawn with BEYOND_SHADOWS.
+#ifdef BEYOND_SHADOWS
+    float lit = 1.0;
+#else
     float lit = (eye.w != 0.0 && d < 82.0) ? sunlight(light * vec4(vWorld + nL * 0.05, 1.0), sunMap, 0.00024) : 1.0;
+#endif
     lit = mix(lit, 0.87, atmosphere.x * 0.68);
     if (vJoint == 0 && eye.w != 0.0)
         albedo *= 1.0 - atmosphere.z * 0.14;
+#ifndef BEYOND_SHADOWS
     vec3 local = (bike * vec4(vWorld, 1.0)).xyz;
     if (dot(local, local) < 10.0) {
         float r = sunlight(bikeLight * vec4(vWorld + nL * 0.0045, 1.0), riderMap, 0.00054);
@@ -303,6 +310,7 @@ void main()
             albedo *= 1.0 - 0.20 * exp(-dot(q, q) * 1.8);
         }
     }
+#endif
     float bounce = smoothstep(0.06, 0.65, -lambda) * 0.33;
     vec3 colour = albedo * band * mix(vec3(0.61, 0.70, 0.83), vec3(1.0), max(bounce, lit));
 #ifndef LANDSCAPE_ONLY
@@ -370,9 +378,10 @@ QByteArray shadowVertex() { return join({header, vertexCommon, shadowVertexBody}
 QByteArray shadowFragment() { return join({header, shadowFragmentBody}); }
 QByteArray sceneVertex() { return join({header, vertexCommon, sceneVertexBody}); }
 QByteArray sceneFragment() { return join({header, fragmentCommon, surfaceInputs, sceneFragmentBody}); }
-QByteArray landscapeFragment()
+QByteArray landscapeFragment(bool beyondShadows)
 {
-    return join({header, "#define LANDSCAPE_ONLY\n", fragmentCommon, surfaceInputs, sceneFragmentBody});
+    return join({header, "#define LANDSCAPE_ONLY\n", beyondShadows ? "#define BEYOND_SHADOWS\n" : "", fragmentCommon,
+                 surfaceInputs, sceneFragmentBody});
 }
 QByteArray ghostFragment() { return join({header, fragmentCommon, surfaceInputs, ghostFragmentBody}); }
 

@@ -12,9 +12,10 @@ QByteArray shadowFragment();
 QByteArray sceneVertex();
 QByteArray sceneFragment();
 // The scene's fragment shader without the riders' surfaces, for meshes with no rider parts
-// (joints 0-3): the same pixels for less work where every branch costs (a software rasteriser
-// shades both sides of a branch).
-QByteArray landscapeFragment();
+// (joints 0-3), and, beyond shadows, without the shadow maps, for meshes out of their reach
+// (pieceBeyondShadows): the same pixels for less work where every branch costs (a software
+// rasteriser shades both sides of a branch).
+QByteArray landscapeFragment(bool beyondShadows = false);
 QByteArray ghostFragment();
 
 } // namespace pm::SceneShaders

@@ -19,6 +19,8 @@
 
 using namespace pm;
 
+Q_DECLARE_METATYPE(pm::Float3)
+
 namespace {
 
 
@@ -69,6 +71,8 @@ private slots:
     void packMeshes();
     void coarseMeshMergesCells();
     void splitMeshKeepsCastersBehind();
+    void piecesBeyondShadows_data();
+    void piecesBeyondShadows();
     void lightDetailDrawsLess();
 
 private:
@@ -174,6 +178,7 @@ void TestSceneGl::shaderErrorCarriesLog()
         {SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
         {SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
         {SceneShaders::sceneVertex(), SceneShaders::landscapeFragment()},
+        {SceneShaders::sceneVertex(), SceneShaders::landscapeFragment(true)},
         {SceneShaders::sceneVertex(), SceneShaders::ghostFragment()},
     };
     for (const auto &[vertex, fragment] : programs) {
@@ -489,6 +494,41 @@ void TestSceneGl::packMeshes()
     camera.pack.clear();
     QVERIFY(!m_scene->render(camera, 64, 40).isNull());
     QVERIFY(m_scene->renderer().cachedDesigns().empty());
+}
+
+void TestSceneGl::piecesBeyondShadows_data()
+{
+    // A 10 m cube from (0, 0, low) on, placed by its joint; the eye at the origin.
+    QTest::addColumn<float>("low");
+    QTest::addColumn<Float3>("jointAt");
+    QTest::addColumn<float>("turn"); // the joint's turn about y, radians
+    QTest::addColumn<Float3>("bikeAt");
+    QTest::addColumn<bool>("beyond");
+    const Float3 none{0, 0, 0}, farBike{0, 0, -500};
+    QTest::newRow("200 m ahead") << 200.0f << none << 0.0f << farBike << true;
+    QTest::newRow("reaching 81 m") << 81.0f << none << 0.0f << farBike << false;
+    QTest::newRow("from 82.1 m") << 82.1f << none << 0.0f << farBike << true;
+    QTest::newRow("around the eye") << -5.0f << none << 0.0f << farBike << false;
+    QTest::newRow("moved out by its joint") << 0.0f << Float3{0, 0, 150} << 0.0f << farBike << true;
+    QTest::newRow("turned back towards the eye") << 100.0f << Float3{0, 0, 150} << float(M_PI) << farBike << false;
+    QTest::newRow("far, 3 m from the bike") << 200.0f << none << 0.0f << Float3{5, 0, 197} << false;
+    QTest::newRow("far, 3.3 m from the bike") << 200.0f << none << 0.0f << Float3{5, 0, 196.7f} << true;
+}
+
+void TestSceneGl::piecesBeyondShadows()
+{
+    QFETCH(float, low);
+    QFETCH(Float3, jointAt);
+    QFETCH(float, turn);
+    QFETCH(Float3, bikeAt);
+    QFETCH(bool, beyond);
+    MeshPiece piece;
+    piece.low = {-5, 0, low};
+    piece.high = {5, 10, low + 10};
+    const Float3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    const Float4x4 joint = Float4x4::fromAxes(jointAt, x, y, z) * Float4x4::rotation(turn, y);
+    const Float4x4 bike = inverse(Float4x4::fromAxes(bikeAt, x, y, z));
+    QCOMPARE(pieceBeyondShadows(piece, joint, {0, 0, 0}, bike), beyond);
 }
 
 void TestSceneGl::coarseMeshMergesCells()
