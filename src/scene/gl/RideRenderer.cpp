@@ -42,8 +42,8 @@ ScreenQuality screenQuality(const QByteArray &glRenderer, int maxSamples)
     const QByteArray name = glRenderer.toLower();
     const bool software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer");
     if (software)
-        return {1, 2.0 / 3.0, RideRenderer::Detail::light};
-    return {maxSamples >= 4 ? 4 : 1, 1.0, RideRenderer::Detail::full};
+        return {1, 2.0 / 3.0, 0.5, RideRenderer::Detail::light};
+    return {maxSamples >= 4 ? 4 : 1, 1.0, 1.0, RideRenderer::Detail::full};
 }
 
 BlockMesh worldBlock(const RideWorld &world, int index, bool ground)

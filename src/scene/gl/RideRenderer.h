@@ -144,12 +144,14 @@ private:
 // draws the full scene at the window's size with four samples when it offers them. A software
 // rasteriser (Mesa's llvmpipe or softpipe, a "software rasterizer") is no GPU: every pixel,
 // sample and vertex costs processor time there, so it draws with one sample, the light detail,
-// into a target of 2/3 of the window's width and height (4/9 of its pixels) that is scaled up
-// to fill the scene's place; the overlay above it keeps the window's full resolution.
+// into a target of 2/3 of the window's width and height (4/9 of its pixels), down to 1/2 when
+// frames come slowly (FrameScale), that is scaled up to fill the scene's place; the overlay
+// above it keeps the window's full resolution.
 struct ScreenQuality
 {
     int samples = 1;
-    double scale = 1;
+    double scale = 1;    // of the window's width and height, at first and at most
+    double minScale = 1; // the least the scale falls to
     RideRenderer::Detail detail = RideRenderer::Detail::full;
 
     friend bool operator==(const ScreenQuality &, const ScreenQuality &) = default;

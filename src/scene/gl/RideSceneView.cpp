@@ -1,6 +1,7 @@
 #include "scene/gl/RideSceneView.h"
 
 #include "scene/gl/FramePacer.h"
+#include "scene/gl/FrameScale.h"
 #include "scene/gl/MeshPrefetch.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideRenderer.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -67,6 +69,10 @@ public:
             return;
         QElapsedTimer frameTime;
         frameTime.start();
+        if (m_scale) {
+            using namespace std::chrono;
+            m_scale->frameBegins(duration<double>(steady_clock::now().time_since_epoch()).count());
+        }
         const qint64 cpuStart = threadCpuNanoseconds();
         if (!m_renderer) {
             QString error;
@@ -121,16 +127,20 @@ private:
         gl->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         const auto *name = reinterpret_cast<const char *>(gl->glGetString(GL_RENDERER));
         m_quality = screenQuality(QByteArray(name ? name : ""), maxSamples);
+        m_scale.emplace(m_quality->minScale, m_quality->scale);
     }
 
+    // The target's size for an item of `size` pixels; a new scale takes effect at the next
+    // synchronize, which remakes the target.
     QSize scaled(QSize size) const
     {
-        const double scale = m_quality ? m_quality->scale : 1.0;
+        const double scale = m_scale ? m_scale->scale() : 1.0;
         return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
     }
 
     RideCamera m_camera;
     std::optional<ScreenQuality> m_quality;
+    std::optional<FrameScale> m_scale;
     RiderKit m_kit;
     int m_equipSerial = 0;
     int m_preparedSerial = 0; // the renderer starts with the default look

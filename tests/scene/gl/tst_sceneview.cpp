@@ -327,6 +327,8 @@ void TestSceneView::screenQuality()
     const ScreenQuality quality = pm::screenQuality(renderer, maxSamples);
     QCOMPARE(quality.samples, samples);
     QCOMPARE(quality.scale, scale);
+    // Only a software rasteriser lowers its scale when frames come slowly.
+    QCOMPARE(quality.minScale, light ? 0.5 : 1.0);
     QCOMPARE(quality.detail, light ? RideRenderer::Detail::light : RideRenderer::Detail::full);
 }
 
