@@ -39,8 +39,8 @@ pm::career::CareerSession *Game::career()
     connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
     connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
-    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { setSpinningUp(on); });
-    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_wasPaused = on; });
+    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { m_controls->setSpinningUp(on); });
+    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_controls->setWasPaused(on); });
 
     m_career->setCareerTab(careerTabRaw());
     syncCareer();

@@ -1,6 +1,7 @@
 #include "app/KeyCommands.h"
 
 #include "app/Game.h"
+#include "app/RideMessages.h"
 #include "app/Texts.h"
 
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         if (!repeat) {
             const bool on = !game.trafficEnabled();
             game.setTraffic(on);
-            game.setFeedback(!on ? texts::trafficOff()
+            game.messages().setFeedback(!on ? texts::trafficOff()
                                  : game.preview() ? texts::trafficOnIdle() : texts::trafficOn());
         }
         return true;

@@ -236,7 +236,7 @@ QQuickItem *desktopControls(Walker &w, bool rideEnded)
     if (!demoRide(w) || !w.chooseMenu("View", "Toggle Desktop HUD"))
         return nullptr;
     if (!w.waitFor([&] { return w.get("desktopActive").toBool(); }, 5000)) {
-        w.fail("desktop mode did not start: " + w.get("feedback").toString());
+        w.fail("desktop mode did not start: " + w.get("messages.feedback").toString());
         return nullptr;
     }
     if (rideEnded) {
