@@ -18,9 +18,7 @@
 namespace pm::app {
 
 RideControls::RideControls(Session &session, const Parts &parts, QObject *parent)
-    : QObject(parent), m_session(session), m_ride(parts.ride), m_devices(parts.devices), m_loop(parts.loop),
-      m_messages(parts.messages), m_scene(parts.scene), m_horn(parts.horn), m_bikeAudio(parts.bikeAudio),
-      m_coach(parts.coach), m_clock(parts.clock)
+    : QObject(parent), m_session(session), m_parts(parts)
 {
 }
 
@@ -36,9 +34,9 @@ void RideControls::setPaused(bool on)
 
 void RideControls::breakEffort()
 {
-    m_ride.sprint.startedAt.reset();
-    if (m_ride.inTestEffort())
-        m_ride.invalidTest = true;
+    m_parts.ride.sprint.startedAt.reset();
+    if (m_parts.ride.inTestEffort())
+        m_parts.ride.invalidTest = true;
 }
 
 void RideControls::togglePause()
@@ -46,31 +44,31 @@ void RideControls::togglePause()
     if (m_session.sheetShown() || m_session.hasResult())
         return;
     const bool usesControl = m_session.usesControl();
-    if (m_paused && usesControl && !m_devices.controlling()) {
-        if (!m_devices.canControl()) {
-            m_messages.setFeedback(texts::reconnectTrainer());
+    if (m_paused && usesControl && !m_parts.devices.controlling()) {
+        if (!m_parts.devices.canControl()) {
+            m_parts.messages.setFeedback(texts::reconnectTrainer());
             return;
         }
-        m_loop.requestControl(m_clock.now());
+        m_parts.loop.requestControl(m_parts.clock.now());
     }
     setPaused(!m_paused);
     if (m_paused) {
-        m_horn.stop();
-        m_bikeAudio.stop();
-        m_coach.pause();
+        m_parts.horn.stop();
+        m_parts.bikeAudio.stop();
+        m_parts.coach.pause();
         breakEffort();
         if (usesControl)
-            m_loop.unloadTrainer();
+            m_parts.loop.unloadTrainer();
     }
-    m_loop.restartClock();
+    m_parts.loop.restartClock();
 }
 
 void RideControls::holdForSheet()
 {
-    m_horn.stop();
-    m_coach.pause();
+    m_parts.horn.stop();
+    m_parts.coach.pause();
     if (m_session.usesControl())
-        m_loop.unloadTrainer();
+        m_parts.loop.unloadTrainer();
     m_wasPaused = m_paused;
     if (!m_session.preview())
         breakEffort();
@@ -90,34 +88,35 @@ void RideControls::shift(int steps)
         return;
     const bool usesControl = m_session.usesControl();
     if (usesControl && m_spinningUp) {
-        m_messages.showFeedback(texts::holdCadence());
+        m_parts.messages.showFeedback(texts::holdCadence());
         return;
     }
-    const std::int64_t before = m_ride.gear;
-    m_ride.shift(steps);
-    const bool changed = m_ride.gear != before;
+    pm::Ride &ride = m_parts.ride;
+    const std::int64_t before = ride.gear;
+    ride.shift(steps);
+    const bool changed = ride.gear != before;
     if (changed)
-        m_bikeAudio.shift(m_ride.gear > before);
-    if (usesControl && m_devices.controlling() && changed)
-        m_devices.setGearTarget(int(m_ride.gear), pm::weather::trainerGrade(m_ride), true, m_clock.now());
-    if (pm::isTest(m_ride.mode) && m_ride.currentTargetWatts())
-        m_messages.showFeedback(texts::fixedTestTarget());
-    m_loop.commandNow();
+        m_parts.bikeAudio.shift(ride.gear > before);
+    if (usesControl && m_parts.devices.controlling() && changed)
+        m_parts.devices.setGearTarget(int(ride.gear), pm::weather::trainerGrade(ride), true, m_parts.clock.now());
+    if (pm::isTest(ride.mode) && ride.currentTargetWatts())
+        m_parts.messages.showFeedback(texts::fixedTestTarget());
+    m_parts.loop.commandNow();
     m_session.announce();
 }
 
 void RideControls::clickShifted(int delta)
 {
-    m_messages.clickPressed(delta);
-    if (m_ride.source == pm::RideInput::bluetooth)
+    m_parts.messages.clickPressed(delta);
+    if (m_parts.ride.source == pm::RideInput::bluetooth)
         shift(delta);
 }
 
 void RideControls::adjustEffort(int delta)
 {
-    if (!live() || m_ride.source != pm::RideInput::demo || m_ride.currentTargetWatts())
+    if (!live() || m_parts.ride.source != pm::RideInput::demo || m_parts.ride.currentTargetWatts())
         return;
-    m_ride.effort = std::clamp<std::int64_t>(m_ride.effort + delta, -600, 600);
+    m_parts.ride.effort = std::clamp<std::int64_t>(m_parts.ride.effort + delta, -600, 600);
     m_session.announce();
 }
 
@@ -125,8 +124,8 @@ void RideControls::skipBlock()
 {
     if (!live())
         return;
-    m_ride.skipBlock();
-    if (m_ride.isComplete())
+    m_parts.ride.skipBlock();
+    if (m_parts.ride.isComplete())
         m_session.finishRide();
     m_session.announce();
 }
@@ -135,7 +134,7 @@ void RideControls::cycleCamera()
 {
     m_camera = texts::nextCamera(m_camera);
     emit cameraChanged();
-    m_messages.setFeedback(texts::cameraLabel(m_camera));
+    m_parts.messages.setFeedback(texts::cameraLabel(m_camera));
 }
 
 void RideControls::setCamera(int mode)
@@ -164,12 +163,13 @@ void RideControls::setTraffic(bool on)
         return;
     pm::Rider rider = m_session.activeRider();
     rider.trafficEnabled = on;
-    m_ride.rider.trafficEnabled = on;
+    pm::Ride &ride = m_parts.ride;
+    ride.rider.trafficEnabled = on;
     if (!on) {
-        m_horn.stop();
-        m_ride.traffic.next.reset();
-        m_ride.traffic.pass.reset();
-        if (pm::RideSceneView *view = m_scene.view())
+        m_parts.horn.stop();
+        ride.traffic.next.reset();
+        ride.traffic.pass.reset();
+        if (pm::RideSceneView *view = m_parts.scene.view())
             view->setTraffic(std::nullopt);
     }
     m_session.saveRider(rider);
@@ -179,7 +179,7 @@ void RideControls::reportTraffic(int passId)
 {
     if (!live() || m_session.desktopActive() || m_session.preview() || m_spinningUp || !trafficEnabled())
         return;
-    if (m_ride.traffic.report(passId))
+    if (m_parts.ride.traffic.report(passId))
         m_session.announce();
 }
 
@@ -189,7 +189,7 @@ void RideControls::toggleHornMuted()
     const bool muted = !rider.hornMuted.value_or(false);
     rider.hornMuted = muted;
     if (muted)
-        m_horn.stop();
+        m_parts.horn.stop();
     m_session.saveRider(rider);
 }
 

@@ -125,15 +125,7 @@ private:
     void breakEffort();
 
     Session &m_session;
-    pm::Ride &m_ride;
-    pm::devices::BikeDevices &m_devices;
-    RideLoop &m_loop;
-    RideMessages &m_messages;
-    RideScene &m_scene;
-    Horn &m_horn;
-    pm::sound::BikeAudio &m_bikeAudio;
-    pm::coach::Trainer &m_coach;
-    const pm::devices::UptimeClock &m_clock;
+    Parts m_parts;
 
     bool m_paused = false;
     bool m_wasPaused = false;

@@ -38,7 +38,8 @@ private slots:
         QTest::addColumn<int>("changes");      // feedbackChanged signals
 
         const QString a = QStringLiteral("Wide"), b = QStringLiteral("Chase");
-        QTest::newRow("shown 2.2 s: still there at 2.2") << QList<Step>{{10, 's', a}, {12.2, 'e', {}}} << a << 12.2 << 1;
+        QTest::newRow("shown 2.2 s: still there at 2.2")
+            << QList<Step>{{10, 's', a}, {12.2, 'e', {}}} << a << 12.2 << 1;
         QTest::newRow("shown 2.2 s: gone after") << QList<Step>{{10, 's', a}, {12.21, 'e', {}}} << none << 12.2 << 2;
         QTest::newRow("same text keeps its deadline")
             << QList<Step>{{10, 's', a}, {11, 's', a}, {12.21, 'e', {}}} << none << 0.0 << 2;

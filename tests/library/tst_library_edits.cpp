@@ -190,7 +190,8 @@ private slots:
         QTest::newRow("other worlds stay") << QStringList{"vuraz", "none", "routeB"} << routeA
                                            << QStringList{"vuraz", "none", "routeB"};
         QTest::newRow("an unknown route changes nothing")
-            << QStringList{"routeA", "routeB", "none"} << QStringLiteral("ffff") << QStringList{"routeA", "routeB", "none"};
+            << QStringList{"routeA", "routeB", "none"} << QStringLiteral("ffff")
+            << QStringList{"routeA", "routeB", "none"};
     }
 
     void forgetRoute()
