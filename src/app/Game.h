@@ -112,7 +112,9 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
     Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged)
     Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
-    Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
+    // The career sheet's tab: a CareerTab value (`CareerSession.Garage`); its label.
+    Q_PROPERTY(int careerTab READ careerTabValue NOTIFY careerTabChanged)
+    Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     Q_PROPERTY(int camera READ camera NOTIFY cameraChanged)
@@ -198,6 +200,7 @@ public:
     // Assigns the sheet directly (the two-way binding of the screens), with the change observer.
     void setPanel(std::optional<Panel> panel);
     CareerTab careerTab() const { return m_careerTab; }
+    int careerTabValue() const { return int(m_careerTab); }
     QString careerTabRaw() const { return rawValue(m_careerTab); }
     void setCareerTab(CareerTab tab);
     bool showBikes() const { return m_showBikes; }
@@ -433,7 +436,7 @@ private:
     double m_strength = 1.0;
 
     std::optional<Panel> m_panel;
-    CareerTab m_careerTab = CareerTab::overview;
+    CareerTab m_careerTab = CareerTab::Overview;
     bool m_showBikes = false;
     bool m_desktopActive = false;
     bool m_startOnDesktop = false;

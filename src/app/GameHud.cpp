@@ -41,7 +41,7 @@ void Game::refreshHud()
     overlay.desktopActive = m_desktopActive;
     overlay.panelOpen = m_panel.has_value();
     overlay.careerPanel = m_panel == Panel::Career;
-    overlay.garageTab = m_careerTab == CareerTab::garage;
+    overlay.garageTab = m_careerTab == CareerTab::Garage;
     overlay.result = m_result.has_value();
     overlay.usesControl = m_usesControl;
     overlay.spinningUp = spinningUp();

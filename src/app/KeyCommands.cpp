@@ -86,7 +86,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         return true;
     case Qt::Key_P:
         game.setShowBikes(false);
-        game.setCareerTab(CareerTab::overview);
+        game.setCareerTab(CareerTab::Overview);
         game.openPanel(Panel::Career);
         return true;
     case Qt::Key_L:
@@ -109,12 +109,12 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         return true;
     case Qt::Key_G:
         game.setShowBikes(false);
-        game.setCareerTab(CareerTab::garage);
+        game.setCareerTab(CareerTab::Garage);
         game.openPanel(Panel::Career);
         return true;
     case Qt::Key_B:
         game.setShowBikes(true);
-        game.setCareerTab(CareerTab::garage);
+        game.setCareerTab(CareerTab::Garage);
         game.openPanel(Panel::Career);
         return true;
     case Qt::Key_O:

@@ -755,7 +755,7 @@ private slots:
         // Over the ride: a quarter of the window above the middle.
         QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
                  0.25 * content.height());
-        game.setCareerTab(pm::CareerTab::overview);
+        game.setCareerTab(pm::CareerTab::Overview);
         game.openPanel(*panelFromRaw(panel));
         QTRY_VERIFY(drawn(header));
         QCoreApplication::processEvents();
