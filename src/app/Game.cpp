@@ -168,9 +168,8 @@ void Game::openPanel(Panel panel)
 {
     if (panel == Panel::Career)
         refreshProgress(libraryNow());
-    if (!m_panel) {
+    if (!m_panel)
         m_controls->holdForSheet();
-    }
     setPanel(panel);
 }
 
