@@ -11,6 +11,7 @@
 #include "app/DevicesPane.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
+#include "app/RideMessages.h"
 #include "devices/BikeDevices.h"
 #include "devices/FakeBle.h"
 #include "scene/gl/OffscreenScene.h"
@@ -145,7 +146,7 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     if (trainerRide && out.commands.size() < 2)
         qWarning("No trainer commands: control %d, controlling %d, paused %d, problem \"%s\"",
                  int(game.usesControl()), int(game.devices().controlling()), int(game.paused()),
-                 qPrintable(game.problemText()));
+                 qPrintable(game.messages().problemText()));
     QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "app/DevicesPane.h"
 
 #include "app/Game.h"
+#include "app/RideMessages.h"
 #include "base/RowListModel.h"
 #include "devices/BikeDevices.h"
 
@@ -32,7 +33,7 @@ DevicesPane::DevicesPane(Game &game, BikeDevices &devices, QObject *parent)
                         &BikeDevices::heartRateChanged, &BikeDevices::canControlChanged, &BikeDevices::controllingChanged,
                         &BikeDevices::controlStatusChanged})
         connect(&m_devices, signal, this, &DevicesPane::changed);
-    connect(&m_game, &Game::clickStatusChanged, this, &DevicesPane::changed);
+    connect(&m_game.messages(), &RideMessages::clickStatusChanged, this, &DevicesPane::changed);
     connect(this, &DevicesPane::changed, this, &DevicesPane::refresh);
     refresh();
 }
@@ -67,7 +68,7 @@ void DevicesPane::refresh()
     const QString trainerDetail = orDash(m_devices.watts(), " W") + QStringLiteral("   ") + orDash(m_devices.cadence(), " rpm");
     m_cards->setRows({card(QStringLiteral("Trainer"), "bicycle", m_devices.trainerName(), trainerDetail),
             card(QStringLiteral("Heart rate"), "heart.fill", m_devices.heartName(), orDash(m_devices.heartRate(), " bpm")),
-            card(QStringLiteral("Shifter"), "plus.forwardslash.minus", m_devices.clickName(), m_game.clickStatus())});
+            card(QStringLiteral("Shifter"), "plus.forwardslash.minus", m_devices.clickName(), m_game.messages().clickStatus())});
 
     QList<QVariantMap> rows;
     for (const BikeDevice &d : m_devices.found()) {

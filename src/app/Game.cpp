@@ -8,7 +8,9 @@
 #include "app/GameSetup.h"
 #include "app/GameStrava.h"
 #include "app/Horn.h"
+#include "app/RideControls.h"
 #include "app/RideFinish.h"
+#include "app/RideMessages.h"
 #include "app/RideScene.h"
 #include "app/SceneDressing.h"
 #include "earth/EarthSession.h"
@@ -21,7 +23,6 @@
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
-#include "reallife/WeatherRules.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
@@ -43,25 +44,10 @@ double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.
 
 using pm::devices::BikeDevices;
 
-namespace {
-
-// A lost trainer control or power is the problem of the ride that had it: control granted again
-// or the next ride ends it.
-bool isControlProblem(const std::optional<QString> &problem)
-{
-    return problem && problem->startsWith(texts::controlUnavailable());
-}
-bool isRideProblem(const std::optional<QString> &problem)
-{
-    return isControlProblem(problem) || problem == texts::powerLost();
-}
-
-} // namespace
-
-Game::Game(GameServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_clickStatus(texts::clickIdle())
+Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_services.complete(this);
+    m_messages = std::make_unique<RideMessages>(*m_services.clock);
     wireOnline();
     m_strava = new GameStrava(*this, this);
     m_previewOnly = m_services.previewOnly;
@@ -81,8 +67,17 @@ Game::Game(GameServices services, QObject *parent)
                                               *m_services.scenery, *m_services.online, m_services.dressScene,
                                               m_previewOnly);
     RideLoop::Session &loopSession = *this;
-    m_loop = std::make_unique<RideLoop>(loopSession, m_ride, *m_devices, *m_services.online, *m_services.coach,
-                                        *m_services.horn, m_previewOnly);
+    m_loop = std::make_unique<RideLoop>(loopSession, m_ride, *m_messages, *m_devices, *m_services.online,
+                                        *m_services.coach, *m_services.horn, m_previewOnly);
+    RideControls::Session &controlSession = *this;
+    m_controls = std::make_unique<RideControls>(
+        controlSession, RideControls::Parts{m_ride, *m_devices, *m_loop, *m_messages, *m_rideScene, *m_services.horn,
+                                            *m_services.bikeAudio, *m_services.coach, *m_services.clock});
+    for (auto [from, to] : {std::pair{&RideControls::pausedChanged, &Game::pausedChanged},
+                            {&RideControls::spinningUpChanged, &Game::spinningUpChanged},
+                            {&RideControls::cameraChanged, &Game::cameraChanged},
+                            {&RideControls::minimalChanged, &Game::minimalChanged}})
+        connect(m_controls.get(), from, this, to);
     for (auto signal : {&BikeDevices::trainerNameChanged, &BikeDevices::canControlChanged})
         connect(m_devices.get(), signal, this, &Game::announce);
 
@@ -107,7 +102,7 @@ Game::Game(GameServices services, QObject *parent)
     m_world = preferredWorld(rider);
     m_ride = previewRide(rider, m_world);
     // 14.
-    m_problem = libraryProblem;
+    m_messages->setProblem(libraryProblem);
     // 15. Click presses arrive through the devices' shift hook.
     QPointer<Game> self(this);
     m_devices->onShift = [self](int delta) {
@@ -138,16 +133,6 @@ Game::~Game()
 }
 
 // ---------------------------------------------------------------- rider and world
-
-int Game::activeIndex() const
-{
-    for (int i = 0; i < m_library.riders.size(); ++i)
-        if (m_library.riders[i].id == m_library.active)
-            return i;
-    return 0;
-}
-
-const pm::Rider &Game::activeRider() const { return m_library.riders.at(activeIndex()); }
 
 pm::RideWorld Game::preferredWorld(const pm::Rider &rider) const
 {
@@ -183,18 +168,8 @@ void Game::openPanel(Panel panel)
 {
     if (panel == Panel::Career)
         refreshProgress(libraryNow());
-    if (!m_panel) {
-        m_services.horn->stop();
-        m_services.coach->pause();
-        if (m_usesControl)
-            m_loop->unloadTrainer();
-        m_wasPaused = m_paused;
-        if (!m_preview) {
-            m_ride.sprint.startedAt.reset();
-            if (m_ride.inTestEffort())
-                m_ride.invalidTest = true;
-        }
-    }
+    if (!m_panel)
+        m_controls->holdForSheet();
     setPanel(panel);
 }
 
@@ -205,7 +180,7 @@ void Game::closePanel()
         setPanel(std::nullopt);
         return;
     }
-    setPaused(m_wasPaused);
+    m_controls->restorePause();
     setPanel(std::nullopt);
     m_loop->restartClock();
 }
@@ -249,16 +224,12 @@ void Game::startRide()
         }
     }
     m_loop->beginRide();
-    if (isRideProblem(m_problem))
-        setProblem(std::nullopt);
-    if (m_feedback) {
-        m_feedback.reset();
-        emit feedbackChanged();
-    }
+    m_messages->clearRideProblem();
+    m_messages->clearFeedback();
     m_result.reset();
     setPanel(std::nullopt);
-    setPaused(false);
-    setMinimal(false);
+    m_controls->setPaused(false);
+    m_controls->setMinimal(false);
     if (m_usesControl)
         m_loop->takeControl(now(), m_strength);
     if (!m_previewOnly && m_services.online->lobby().canRideOnline())
@@ -272,7 +243,7 @@ void Game::resetToPreview()
 {
     m_preview = true;
     m_rewards.reset();
-    m_wasPaused = false;
+    m_controls->setWasPaused(false);
     m_result.reset();
     m_usesControl = false;
     m_world = preferredWorld(activeRider());
@@ -285,7 +256,7 @@ void Game::newRide()
     resetToPreview();
     setSpinningUp(false);
     openPanel(Panel::Setup);
-    m_wasPaused = false;
+    m_controls->setWasPaused(false);
 }
 
 void Game::selectWorld(const pm::RideWorld &world)
@@ -389,23 +360,20 @@ void Game::finishRide()
     m_services.coach->setEnabled(false);
     m_usesControl = false;
     setSpinningUp(false);
-    if (m_feedback) {
-        m_feedback.reset();
-        emit feedbackChanged();
-    }
+    m_messages->clearFeedback();
     m_services.online->restoreLobby();
     const pm::RideSummary summary = m_ride.summary(libraryNow());
     if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
         RecordedRide recorded = recordRide({m_library, m_folder, m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
         m_progress = std::move(recorded.progress);
         if (recorded.problem)
-            setProblem(std::move(recorded.problem));
+            m_messages->setProblem(std::move(recorded.problem));
         if (recorded.rewards)
             m_rewards = std::move(recorded.rewards);
     }
     m_result = summary;
     setPanel(std::nullopt);
-    setPaused(true);
+    m_controls->setPaused(true);
     announce();
 }
 
@@ -419,7 +387,7 @@ void Game::applyEstimatedFTP()
         pm::Rider rider = r;
         rider.ftp = *m_result->ftp;
         saveRider(rider);
-        setFeedback(texts::ftpUpdated(int(*m_result->ftp)));
+        m_messages->setFeedback(texts::ftpUpdated(int(*m_result->ftp)));
         return;
     }
 }
@@ -434,7 +402,7 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
     try {
         file = pm::ActivityFiles{m_folder, pm::ActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
     } catch (const pm::LibraryError &error) {
-        setProblem(error.message());
+        m_messages->setProblem(error.message());
         return;
     }
     m_services.desktop->revealFile(file);
@@ -450,182 +418,6 @@ bool Game::sprintBeatsRecord() const
     return m_ride.sprint.best && *m_ride.sprint.best < m_sprintRecord;
 }
 
-// ---------------------------------------------------------------- controls
-
-void Game::setPaused(bool on)
-{
-    if (on == m_paused)
-        return;
-    m_paused = on;
-    emit pausedChanged();
-}
-
-void Game::setSpinningUp(bool on)
-{
-    if (on == m_spinningUp)
-        return;
-    m_spinningUp = on;
-    emit spinningUpChanged();
-}
-
-void Game::togglePause()
-{
-    if (m_panel || m_result)
-        return;
-    if (m_paused && m_usesControl && !m_devices->controlling()) {
-        if (!m_devices->canControl()) {
-            setFeedback(texts::reconnectTrainer());
-            return;
-        }
-        m_loop->requestControl(now());
-    }
-    setPaused(!m_paused);
-    if (m_paused) {
-        m_services.horn->stop();
-        m_services.bikeAudio->stop();
-        m_services.coach->pause();
-        m_ride.sprint.startedAt.reset();
-        if (m_ride.inTestEffort())
-            m_ride.invalidTest = true;
-        if (m_usesControl)
-            m_loop->unloadTrainer();
-    }
-    m_loop->restartClock();
-}
-
-void Game::shift(int steps)
-{
-    if (!rideIsLive())
-        return;
-    if (m_usesControl && m_spinningUp) {
-        showFeedback(texts::holdCadence());
-        return;
-    }
-    const std::int64_t before = m_ride.gear;
-    m_ride.shift(steps);
-    const bool changed = m_ride.gear != before;
-    if (changed)
-        m_services.bikeAudio->shift(m_ride.gear > before);
-    if (m_usesControl && !m_spinningUp && m_devices->controlling() && changed)
-        m_devices->setGearTarget(int(m_ride.gear), pm::weather::trainerGrade(m_ride), true, now());
-    if (pm::isTest(m_ride.mode) && m_ride.currentTargetWatts())
-        showFeedback(texts::fixedTestTarget());
-    m_loop->commandNow();
-    announce();
-}
-
-void Game::adjustEffort(int delta)
-{
-    if (!rideIsLive() || m_ride.source != pm::RideInput::demo || m_ride.currentTargetWatts())
-        return;
-    m_ride.effort = std::clamp<std::int64_t>(m_ride.effort + delta, -600, 600);
-    announce();
-}
-
-void Game::cycleCamera()
-{
-    m_camera = texts::nextCamera(m_camera);
-    emit cameraChanged();
-    setFeedback(texts::cameraLabel(m_camera));
-}
-
-void Game::setMinimal(bool on)
-{
-    if (on == m_minimal)
-        return;
-    m_minimal = on;
-    emit minimalChanged();
-}
-
-void Game::skipBlock()
-{
-    if (!rideIsLive())
-        return;
-    m_ride.skipBlock();
-    if (m_ride.isComplete())
-        finishRide();
-    announce();
-}
-
-bool Game::trafficEnabled() const { return activeRider().trafficEnabled.value_or(false); }
-
-bool Game::hornMuted() const { return activeRider().hornMuted.value_or(false); }
-
-void Game::setTraffic(bool on)
-{
-    if (trafficEnabled() == on)
-        return;
-    pm::Rider rider = activeRider();
-    rider.trafficEnabled = on;
-    m_ride.rider.trafficEnabled = on;
-    if (!on) {
-        m_services.horn->stop();
-        m_ride.traffic.next.reset();
-        m_ride.traffic.pass.reset();
-        if (pm::RideSceneView *view = sceneView())
-            view->setTraffic(std::nullopt);
-    }
-    saveRider(rider);
-}
-
-void Game::reportTraffic(int passId)
-{
-    if (!rideIsLive() || m_desktopActive || m_preview || m_spinningUp || !trafficEnabled())
-        return;
-    if (m_ride.traffic.report(passId))
-        announce();
-}
-
-void Game::toggleHornMuted()
-{
-    pm::Rider rider = activeRider();
-    const bool muted = !rider.hornMuted.value_or(false);
-    rider.hornMuted = muted;
-    if (muted)
-        m_services.horn->stop();
-    saveRider(rider);
-}
-
-double Game::showFeedback(const QString &text)
-{
-    if (m_feedback && *m_feedback == text)
-        return 0;
-    setFeedback(text);
-    return m_clearFeedback;
-}
-
-void Game::setFeedback(const QString &text)
-{
-    m_clearFeedback = now() + feedbackLife;
-    if (m_feedback && *m_feedback == text)
-        return;
-    m_feedback = text;
-    emit feedbackChanged();
-}
-
-void Game::setProblem(std::optional<QString> text)
-{
-    if (text == m_problem)
-        return;
-    m_problem = std::move(text);
-    emit problemChanged();
-}
-
-void Game::setClickStatus(const QString &text)
-{
-    if (text == m_clickStatus)
-        return;
-    m_clickStatus = text;
-    emit clickStatusChanged();
-}
-
-void Game::clickShifted(int delta)
-{
-    setClickStatus(delta >= 1 ? texts::clickHarder() : texts::clickEasier());
-    if (m_ride.source == pm::RideInput::bluetooth)
-        shift(delta);
-}
-
 // ---------------------------------------------------------------- edits
 
 void Game::persist()
@@ -636,7 +428,7 @@ void Game::persist()
     try {
         m_library.save(m_folder);
     } catch (const pm::LibraryError &error) {
-        setProblem(texts::persistFailed() + error.message());
+        m_messages->setProblem(texts::persistFailed() + error.message());
     }
 }
 
@@ -646,12 +438,7 @@ void Game::saveRider(const pm::Rider &rider)
         return;
     if (!m_preview && rider.id != m_library.active)
         return;
-    auto it = std::find_if(m_library.riders.begin(), m_library.riders.end(),
-                           [&](const pm::Rider &r) { return r.id == rider.id; });
-    if (it != m_library.riders.end())
-        *it = rider;
-    else
-        m_library.riders.append(rider);
+    m_library.storeRider(rider);
     if (rider.id != m_library.active) {
         setLiveEarth(false);
         m_services.coach->setEnabled(false);
@@ -679,12 +466,7 @@ void Game::saveWorkout(const pm::Workout &workout)
 {
     if (!workout.isValid())
         return;
-    auto it = std::find_if(m_library.workouts.begin(), m_library.workouts.end(),
-                           [&](const pm::Workout &w) { return w.id == workout.id; });
-    if (it != m_library.workouts.end())
-        *it = workout;
-    else
-        m_library.workouts.prepend(workout);
+    m_library.storeWorkout(workout);
     m_selected = workout;
     setMode(pm::Mode::workout);
     persist();
@@ -693,28 +475,22 @@ void Game::saveWorkout(const pm::Workout &workout)
 
 bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)
 {
-    if (!m_canWrite && !m_previewOnly) {
-        setProblem(texts::storageUnavailable());
+    std::optional<SessionLibrary> copy;
+    if (m_canWrite || m_previewOnly)
+        copy = m_library.withActiveRiderEdited(edit);
+    if (!copy) {
+        m_messages->setProblem(texts::storageUnavailable());
         return false;
     }
-    SessionLibrary copy = m_library;
-    auto rider = std::find_if(copy.riders.begin(), copy.riders.end(),
-                              [&](const pm::Rider &r) { return r.id == copy.active; });
-    if (rider == copy.riders.end()) {
-        setProblem(texts::storageUnavailable());
-        return false;
-    }
-    if (edit)
-        edit(*rider);
     if (!m_previewOnly) {
         try {
-            copy.save(m_folder);
+            copy->save(m_folder);
         } catch (const pm::LibraryError &error) {
-            setProblem(texts::designSaveFailed() + error.message());
+            m_messages->setProblem(texts::designSaveFailed() + error.message());
             return false;
         }
     }
-    m_library = std::move(copy);
+    m_library = std::move(*copy);
     announce();
     const pm::Rider &active = activeRider();
     if (m_preview) {
@@ -773,13 +549,8 @@ void Game::routeRemoved(const QString &routeID)
 {
     if (!m_preview)
         return;
-    const auto isRemoved = [&](const pm::RideWorld &world) {
-        return world.isRoute() && world.track() && world.track()->id() == routeID;
-    };
-    for (pm::Rider &rider : m_library.riders)
-        if (rider.preferredWorld && isRemoved(*rider.preferredWorld))
-            rider.preferredWorld = pm::RideWorld(pm::RideWorld::Kind::vuraz);
-    if (isRemoved(m_world)) {
+    m_library.forgetRoute(routeID);
+    if (SessionLibrary::onRoute(m_world, routeID)) {
         leaveLiveEarth();
         m_services.online->lobby().setShareLocation(false);
         resetToPreview();
@@ -800,7 +571,7 @@ QString Game::controlLabel() const
 {
     if (m_ride.source != pm::RideInput::bluetooth)
         return texts::controlDemo();
-    if (m_spinningUp)
+    if (spinningUp())
         return texts::controlSpinUp();
     if (!m_ride.currentTargetWatts())
         return texts::controlFree();
@@ -929,13 +700,10 @@ void Game::tick()
     const double t = now();
     const double gap = m_loop->clockTick(t);
     // 2. Feedback expiry.
-    if (m_feedback && m_clearFeedback < t) {
-        m_feedback.reset();
-        emit feedbackChanged();
-    }
+    m_messages->expire(t);
     // 3. Online.
     if (!m_preview && !m_result && m_services.online->lobby().canRideOnline())
-        m_services.online->stream().tick(m_ride, rideIsLive() ? m_spinningUp : true);
+        m_services.online->stream().tick(m_ride, rideIsLive() ? spinningUp() : true);
     // 4. Live scenery.
     updateLiveEarth();
     // 5. Not live.
@@ -944,20 +712,6 @@ void Game::tick()
         return;
     }
     m_loop->step(t, gap);
-}
-
-void Game::clearFeedback(const QString &text)
-{
-    if (m_feedback && *m_feedback == text) {
-        m_feedback.reset();
-        emit feedbackChanged();
-    }
-}
-
-void Game::clearControlProblem()
-{
-    if (isControlProblem(m_problem))
-        setProblem(std::nullopt);
 }
 
 void Game::announceTick()
@@ -986,7 +740,7 @@ void Game::syncScene(bool live)
     frame.preview = m_preview;
     frame.green = sprintBeatsRecord();
     frame.traffic = !m_preview && !m_result && trafficEnabled();
-    frame.camera = m_camera;
+    frame.camera = camera();
     frame.ghost = [this] { return ghostPose(); };
     m_rideScene->sync(m_ride, now(), frame);
 }

@@ -2,6 +2,7 @@
 
 #include "app/GameServices.h"
 #include "app/Panel.h"
+#include "app/RideControls.h"
 #include "app/RideLoop.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
@@ -67,6 +68,7 @@ class GameSetup;
 class GameStrava;
 class GameGarage;
 class OnlineScreens;
+class RideMessages;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -75,8 +77,9 @@ using SessionLibrary = pm::Library;
 double libraryNow();
 
 // The ride-session controller: owns the services, the library and the current ride, runs the
-// ride loop (RideLoop) and carries the state the screens show. Main thread only.
-class Game : public QObject, private RideLoop::Session
+// ride loop (RideLoop), the in-ride controls (RideControls) and the ride's messages (RideMessages),
+// and carries the state the screens show. Main thread only.
+class Game : public QObject, private RideLoop::Session, private RideControls::Session
 {
     Q_OBJECT
     QML_ELEMENT
@@ -94,6 +97,7 @@ class Game : public QObject, private RideLoop::Session
     Q_MOC_INCLUDE("earth/EarthSession.h")
     Q_MOC_INCLUDE("app/GameGarage.h")
     Q_MOC_INCLUDE("app/DevicesPane.h")
+    Q_MOC_INCLUDE("app/RideMessages.h")
     Q_MOC_INCLUDE("devices/BikeDevices.h")
     Q_MOC_INCLUDE("coach/Trainer.h")
     Q_MOC_INCLUDE("reallife/LocalWeather.h")
@@ -108,14 +112,15 @@ class Game : public QObject, private RideLoop::Session
     Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
     Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged)
     Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
-    Q_PROPERTY(QString careerTab READ careerTabRaw NOTIFY careerTabChanged)
+    // The career sheet's tab: a CareerTab value (`CareerSession.Garage`); its label.
+    Q_PROPERTY(int careerTab READ careerTabValue NOTIFY careerTabChanged)
+    Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     Q_PROPERTY(int camera READ camera NOTIFY cameraChanged)
     Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY minimalChanged)
-    Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
-    Q_PROPERTY(QString feedback READ feedbackText NOTIFY feedbackChanged)
-    Q_PROPERTY(QString clickStatus READ clickStatus NOTIFY clickStatusChanged)
+    // The feedback text, the problem banner and the click status.
+    Q_PROPERTY(pm::app::RideMessages *messages READ messagesObject CONSTANT)
     Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
     Q_PROPERTY(bool startOnDesktop READ startOnDesktop WRITE setStartOnDesktop NOTIFY startOnDesktopChanged)
     Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY liveEarthChanged)
@@ -160,8 +165,6 @@ public:
     explicit Game(GameServices services, QObject *parent = nullptr);
     ~Game() override;
 
-    static constexpr double feedbackLife = 2.2;
-
     // --- the library and the rider
     const SessionLibrary &library() const { return m_library; }
     bool canWrite() const { return m_canWrite; }
@@ -169,15 +172,13 @@ public:
     // The folder of the library file, the sample logs and the activity files.
     const QString &dataFolder() const { return m_folder; }
     // The rider whose id is the library's active id, else the first rider.
-    const pm::Rider &activeRider() const;
+    const pm::Rider &activeRider() const override { return m_library.riders.at(m_library.activeIndex()); }
     const pm::Ride &ride() const { return m_ride; }
     // The values of the in-ride cards, refreshed whenever the session announces a change.
     pm::hud::HudModel *hud() const { return m_hud; }
     // Which layers of the overlay show, refreshed with the cards.
     pm::hud::RideLayers *layers() const { return m_layers; }
     pm::sound::BikeAudio *bikeAudioObject() const;
-    // The problem banner's Dismiss: clears the problem.
-    Q_INVOKABLE void dismissProblem();
     // The setup panel's view state (GameSetup.cpp), made on first use.
     pm::screens::SetupModel *setupModel() const;
     pm::Ride &mutableRide() { return m_ride; }
@@ -199,6 +200,7 @@ public:
     // Assigns the sheet directly (the two-way binding of the screens), with the change observer.
     void setPanel(std::optional<Panel> panel);
     CareerTab careerTab() const { return m_careerTab; }
+    int careerTabValue() const { return int(m_careerTab); }
     QString careerTabRaw() const { return rawValue(m_careerTab); }
     void setCareerTab(CareerTab tab);
     bool showBikes() const { return m_showBikes; }
@@ -251,36 +253,30 @@ public:
     GameStrava *strava() const { return m_strava; }
     void setScreens(QObject *screens) { m_screens = screens; }
 
-    // --- in-ride controls
-    bool paused() const { return m_paused; }
-    Q_INVOKABLE void togglePause() override;
-    Q_INVOKABLE void shift(int steps);
-    Q_INVOKABLE void adjustEffort(int delta);
-    int camera() const { return m_camera; }
-    Q_INVOKABLE void cycleCamera();
-    bool minimal() const { return m_minimal; }
-    void setMinimal(bool on);
-    Q_INVOKABLE void skipBlock();
-    bool trafficEnabled() const;
-    bool hornMuted() const override;
-    void setTraffic(bool on);
-    void reportTraffic(int passId);
-    void toggleHornMuted();
-    // Shows `text` for 2.2 s; returns the new clearing time, or 0 when the text was already shown.
-    double showFeedback(const QString &text) override;
-    // Sets the feedback directly and restarts its 2.2 s.
-    void setFeedback(const QString &text) override;
-    std::optional<QString> feedback() const { return m_feedback; }
-    QString feedbackText() const { return m_feedback.value_or(QString()); }
-    std::optional<QString> problem() const { return m_problem; }
-    QString problemText() const { return m_problem.value_or(QString()); }
-    void setProblem(std::optional<QString> text) override;
-    QString clickStatus() const { return m_clickStatus; }
-    void clickShifted(int delta);
+    // --- in-ride controls (RideControls), as the screens and keys reach them
+    RideControls &controls() const { return *m_controls; }
+    bool paused() const { return m_controls->paused(); }
+    Q_INVOKABLE void togglePause() override { m_controls->togglePause(); }
+    Q_INVOKABLE void shift(int steps) { m_controls->shift(steps); }
+    Q_INVOKABLE void adjustEffort(int delta) { m_controls->adjustEffort(delta); }
+    int camera() const { return m_controls->camera(); }
+    Q_INVOKABLE void cycleCamera() { m_controls->cycleCamera(); }
+    bool minimal() const { return m_controls->minimal(); }
+    void setMinimal(bool on) { m_controls->setMinimal(on); }
+    Q_INVOKABLE void skipBlock() { m_controls->skipBlock(); }
+    bool trafficEnabled() const { return m_controls->trafficEnabled(); }
+    bool hornMuted() const override { return m_controls->hornMuted(); }
+    void setTraffic(bool on) { m_controls->setTraffic(on); }
+    void reportTraffic(int passId) { m_controls->reportTraffic(passId); }
+    void toggleHornMuted() { m_controls->toggleHornMuted(); }
+    void clickShifted(int delta) { m_controls->clickShifted(delta); }
+    // The feedback text, the problem banner and the click status.
+    RideMessages &messages() const { return *m_messages; }
+    RideMessages *messagesObject() const { return m_messages.get(); }
 
     // --- edits
     void persist();
-    void saveRider(const pm::Rider &rider);
+    void saveRider(const pm::Rider &rider) override;
     void saveWorkout(const pm::Workout &workout);
     bool saveSpeedSettings(const pm::SpeedSettings &settings);
     // Design saves: the edit is applied to a copy of the active rider, written, then adopted.
@@ -313,10 +309,10 @@ public:
 
     // --- session state
     bool preview() const override { return m_preview; }
-    bool hasResult() const { return m_result.has_value(); }
-    bool rideIsLive() const { return !m_panel && !m_result && !m_paused; }
+    bool hasResult() const override { return m_result.has_value(); }
+    bool rideIsLive() const { return m_controls->live(); }
     bool usesControl() const override { return m_usesControl; }
-    bool spinningUp() const override { return m_spinningUp; }
+    bool spinningUp() const override { return m_controls->spinningUp(); }
     bool canStart() const;
     QString controlLabel() const;
     pm::RideInput source() const { return m_source; }
@@ -341,7 +337,7 @@ public:
     // reset, no preview, result, sheet, rewards or pause). Does nothing otherwise.
     void loadPreviewRide(const pm::Ride &ride);
     // Sets the camera mode directly (no feedback text).
-    void setCamera(int mode);
+    void setCamera(int mode) { m_controls->setCamera(mode); }
 
     // --- the loop
     void startTimer();
@@ -388,9 +384,6 @@ signals:
     void pausedChanged();
     void cameraChanged();
     void minimalChanged();
-    void problemChanged();
-    void feedbackChanged();
-    void clickStatusChanged();
     void desktopActiveChanged();
     void startOnDesktopChanged();
     void liveEarthChanged();
@@ -403,18 +396,14 @@ signals:
 private:
     // The lap ghost, in place in the library (see lapGhost).
     const pm::LapGhost *shownGhost() const;
-    void announce();
-    void setPaused(bool on);
-    void setSpinningUp(bool on) override;
-    // The loop's hooks (RideLoop::Session).
-    void clearFeedback(const QString &text) override;
-    void clearControlProblem() override;
+    void announce() override;
+    void setSpinningUp(bool on) override { m_controls->setSpinningUp(on); }
+    bool sheetShown() const override { return m_panel.has_value(); }
+    // The loop's change announcement (RideLoop::Session).
     void announceTick() override;
-    void setClickStatus(const QString &text);
     void setWorld(const pm::RideWorld &world);
     pm::Ride previewRide(const pm::Rider &rider, const pm::RideWorld &world) const;
     pm::RideWorld preferredWorld(const pm::Rider &rider) const;
-    int activeIndex() const;
     void equipScene(const pm::Rider &rider);
     // The scenery follows the rider at a route position; leaving clears it from the scene too.
     void followScenery(double position);
@@ -447,20 +436,13 @@ private:
     double m_strength = 1.0;
 
     std::optional<Panel> m_panel;
-    CareerTab m_careerTab = CareerTab::overview;
+    CareerTab m_careerTab = CareerTab::Overview;
     bool m_showBikes = false;
-    bool m_paused = false;
-    int m_camera = 0;
-    bool m_minimal = false;
-    std::optional<QString> m_problem;
-    QString m_clickStatus;
-    std::optional<QString> m_feedback;
     bool m_desktopActive = false;
     bool m_startOnDesktop = false;
     bool m_liveEarth = false;
     bool m_expandedMap = false;
     bool m_preview = true;
-    bool m_wasPaused = false;
     bool m_usesControl = false;
     pm::hud::HudModel *m_hud = nullptr;
     pm::hud::RideLayers *m_layers = nullptr;
@@ -480,12 +462,12 @@ private:
     QObject *m_screens = nullptr;
     GameStrava *m_strava = nullptr;
     void syncCareer();
-    bool m_spinningUp = false;
 
-    double m_clearFeedback = 0;
+    std::unique_ptr<RideMessages> m_messages;
     std::unique_ptr<RideLoop> m_loop;
     // What the rider sees and hears each frame.
     std::unique_ptr<RideScene> m_rideScene;
+    std::unique_ptr<RideControls> m_controls;
     // Last, so it goes first: it reads the session while it lives.
     mutable std::unique_ptr<GameSetup> m_setup;
     mutable std::unique_ptr<pm::earth::EarthSession> m_earth;

@@ -21,12 +21,8 @@ pm::career::CareerSession *Game::career()
     };
     connect(this, &Game::changed, m_career, refresh);
     connect(this, &Game::panelChanged, m_career, refresh);
-    connect(this, &Game::careerTabChanged, m_career, [this] { m_career->setCareerTab(careerTabRaw()); });
-
-    connect(m_career, &CareerSession::careerTabChanged, this, [this] {
-        if (const auto tab = pm::careerTabFromRawValue(m_career->careerTab()))
-            setCareerTab(*tab);
-    });
+    connect(this, &Game::careerTabChanged, m_career, [this] { m_career->setCareerTab(m_careerTab); });
+    connect(m_career, &CareerSession::careerTabChanged, this, [this] { setCareerTab(m_career->careerTab()); });
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
     connect(m_career, &CareerSession::openPanelRequested, this, [this](const QString &action) {
         if (action == u"riders")
@@ -39,10 +35,10 @@ pm::career::CareerSession *Game::career()
     connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
     connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
-    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { setSpinningUp(on); });
-    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_wasPaused = on; });
+    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { m_controls->setSpinningUp(on); });
+    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_controls->setWasPaused(on); });
 
-    m_career->setCareerTab(careerTabRaw());
+    m_career->setCareerTab(m_careerTab);
     syncCareer();
     return m_career;
 }

@@ -1,6 +1,7 @@
 #include "app/GameDesktop.h"
 
 #include "app/Game.h"
+#include "app/RideMessages.h"
 #include "career/RideCareerCards.h"
 #include "coach/Trainer.h"
 #include "desktop/DesktopHudModel.h"
@@ -41,8 +42,10 @@ void Game::wireDesktop()
     m_desktopSettings = new pm::desktop::DesktopSettings(store, this);
     m_desktopHud = new pm::desktop::DesktopHudModel(m_desktopSettings, this);
     for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::spinningUpChanged, &Game::panelChanged,
-                        &Game::desktopActiveChanged, &Game::problemChanged, &Game::feedbackChanged})
+                        &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshDesktop);
+    for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
+        connect(m_messages.get(), signal, this, &Game::refreshDesktop);
     connect(m_services.coach.get(), &pm::coach::Trainer::changed, this, &Game::refreshDesktop);
 }
 
@@ -51,12 +54,12 @@ void Game::refreshDesktop()
     if (!m_devices)
         return; // still being built
     pm::desktop::DesktopSession session;
-    session.paused = m_paused;
-    session.spinningUp = m_spinningUp;
+    session.paused = paused();
+    session.spinningUp = spinningUp();
     session.usesControl = m_usesControl;
     session.rideIsLive = rideIsLive();
-    session.problem = m_problem;
-    session.feedback = m_feedback;
+    session.problem = m_messages->problem();
+    session.feedback = m_messages->feedback();
     session.result = m_result;
     const auto &control = devices().controller;
     if (m_result)
@@ -169,7 +172,7 @@ DesktopController::State DesktopController::state() const
     return m_activity ? State::on : State::finished;
 }
 
-void DesktopController::refuse(const QString &text) { m_game.setFeedback(text); }
+void DesktopController::refuse(const QString &text) { m_game.messages().setFeedback(text); }
 
 void DesktopController::enter()
 {

@@ -51,7 +51,7 @@ GameGarage::~GameGarage()
 
 bool GameGarage::shown() const
 {
-    return m_game.panel() == Panel::Career && m_game.careerTab() == CareerTab::garage;
+    return m_game.panel() == Panel::Career && m_game.careerTab() == CareerTab::Garage;
 }
 
 void GameGarage::follow()
@@ -124,7 +124,7 @@ bool GameGarage::equipKit(const pm::RiderKit &kit, const std::optional<pm::Rider
 
 bool GameGarage::setShareDesign(bool share) { return m_game.setShareDesign(share); }
 
-void GameGarage::backToCareer() { m_game.setCareerTab(CareerTab::overview); }
+void GameGarage::backToCareer() { m_game.setCareerTab(CareerTab::Overview); }
 
 void GameGarage::closeGarage() { m_game.closePanel(); }
 

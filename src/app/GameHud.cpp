@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/RideMessages.h"
+
 #include "hud/HudModel.h"
 #include "hud/RideLayers.h"
 #include "scene/gl/RideSceneView.h"
@@ -13,21 +15,23 @@ void Game::wireHud()
     m_layers = new pm::hud::RideLayers(this);
     for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged,
                         &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged,
-                        &Game::problemChanged, &Game::feedbackChanged})
+                        })
         connect(this, signal, this, &Game::refreshHud);
+    for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
+        connect(m_messages.get(), signal, this, &Game::refreshHud);
 }
 
 void Game::refreshHud()
 {
     pm::hud::HudSession session;
-    session.spinningUp = m_spinningUp;
+    session.spinningUp = spinningUp();
     session.drafting = m_loop->drafting();
     session.onlineRiding = m_services.online->stream().riding();
     session.canRideOnline = m_services.online->lobby().canRideOnline();
     session.tags = riderTags();
     session.sprintBeatsRecord = sprintBeatsRecord();
     session.preview = m_preview;
-    session.paused = m_paused;
+    session.paused = paused();
     session.minimal = minimal();
     session.usesControl = m_usesControl;
     session.ghost = shownGhost();
@@ -37,14 +41,14 @@ void Game::refreshHud()
     overlay.desktopActive = m_desktopActive;
     overlay.panelOpen = m_panel.has_value();
     overlay.careerPanel = m_panel == Panel::Career;
-    overlay.garageTab = m_careerTab == CareerTab::garage;
+    overlay.garageTab = m_careerTab == CareerTab::Garage;
     overlay.result = m_result.has_value();
     overlay.usesControl = m_usesControl;
-    overlay.spinningUp = m_spinningUp;
-    overlay.paused = m_paused;
+    overlay.spinningUp = spinningUp();
+    overlay.paused = paused();
     overlay.minimal = minimal();
-    overlay.feedback = m_feedback.has_value();
-    overlay.problem = m_problem.has_value();
+    overlay.feedback = m_messages->feedback().has_value();
+    overlay.problem = m_messages->problem().has_value();
     m_layers->update(overlay);
 }
 
@@ -65,7 +69,5 @@ QList<pm::hud::RiderTag> Game::riderTags() const
         out.append({tag.id, tag.name, tag.color, tag.point});
     return out;
 }
-
-void Game::dismissProblem() { setProblem(std::nullopt); }
 
 } // namespace pm::app

@@ -1,6 +1,7 @@
 #include "app/GameOnline.h"
 
 #include "app/Game.h"
+#include "app/RideMessages.h"
 #include "reallife/RealTrack.h"
 #include "scene/gl/RideSceneView.h"
 #include "social/Multiplayer.h"
@@ -50,8 +51,8 @@ void FriendsSession::showSetup() { m_game.setPanel(Panel::Setup); }
 void FriendsSession::showFriends() { m_game.setPanel(Panel::Friends); }
 void FriendsSession::openDevices() { m_game.openPanel(Panel::Devices); }
 void FriendsSession::finishRide() { m_game.finishRide(); }
-bool FriendsSession::hasProblem() const { return m_game.problem().has_value(); }
-void FriendsSession::reportProblem(const QString &text) { m_game.setProblem(text); }
+bool FriendsSession::hasProblem() const { return m_game.messages().problem().has_value(); }
+void FriendsSession::reportProblem(const QString &text) { m_game.messages().setProblem(text); }
 void FriendsSession::newRide() { m_game.newRide(); }
 
 OnlineScreens::OnlineScreens(Game &game)

@@ -15,16 +15,8 @@ void Game::loadPreviewRide(const pm::Ride &ride)
     m_result.reset();
     setPanel(std::nullopt);
     m_rewards.reset();
-    setPaused(false);
+    m_controls->setPaused(false);
     announce();
-}
-
-void Game::setCamera(int mode)
-{
-    if (mode == m_camera)
-        return;
-    m_camera = mode;
-    emit cameraChanged();
 }
 
 } // namespace pm::app

@@ -75,7 +75,7 @@ void GameLibrarySession::applyEstimatedFTP() { m_game.applyEstimatedFTP(); }
 void GameLibrarySession::openCareer()
 {
     m_game.setShowBikes(false);
-    m_game.setCareerTab(CareerTab::overview);
+    m_game.setCareerTab(CareerTab::Overview);
     m_game.openPanel(Panel::Career);
 }
 

@@ -86,7 +86,7 @@ void GameSetup::closeScreen() { m_game.closePanel(); }
 void GameSetup::openCareer(bool bikes)
 {
     m_game.setShowBikes(bikes);
-    m_game.setCareerTab(bikes ? CareerTab::garage : CareerTab::overview);
+    m_game.setCareerTab(bikes ? CareerTab::Garage : CareerTab::Overview);
     m_game.openPanel(Panel::Career);
 }
 

@@ -1,6 +1,7 @@
 #include "app/KeyCommands.h"
 
 #include "app/Game.h"
+#include "app/RideMessages.h"
 #include "app/Texts.h"
 
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         if (!repeat) {
             const bool on = !game.trafficEnabled();
             game.setTraffic(on);
-            game.setFeedback(!on ? texts::trafficOff()
+            game.messages().setFeedback(!on ? texts::trafficOff()
                                  : game.preview() ? texts::trafficOnIdle() : texts::trafficOn());
         }
         return true;
@@ -85,7 +86,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         return true;
     case Qt::Key_P:
         game.setShowBikes(false);
-        game.setCareerTab(CareerTab::overview);
+        game.setCareerTab(CareerTab::Overview);
         game.openPanel(Panel::Career);
         return true;
     case Qt::Key_L:
@@ -108,12 +109,12 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         return true;
     case Qt::Key_G:
         game.setShowBikes(false);
-        game.setCareerTab(CareerTab::garage);
+        game.setCareerTab(CareerTab::Garage);
         game.openPanel(Panel::Career);
         return true;
     case Qt::Key_B:
         game.setShowBikes(true);
-        game.setCareerTab(CareerTab::garage);
+        game.setCareerTab(CareerTab::Garage);
         game.openPanel(Panel::Career);
         return true;
     case Qt::Key_O:

@@ -62,7 +62,7 @@ void renderGaragePage(Game &game, OverlayRenderer &overlay, const GaragePage &pa
 {
     const QSize pageSize = page.compact ? QSize(908, 604) : QSize(1220, 774);
     game.openPanel(Panel::Career);
-    game.setCareerTab(CareerTab::garage);
+    game.setCareerTab(CareerTab::Garage);
     pm::Garage *garage = game.garage()->screen();
     if (!garage)
         throw PreviewError(QStringLiteral("The garage could not be opened."));

@@ -266,10 +266,10 @@ void mainSeries(Rig &rig)
     shot("finish");
     g().newRide(); // back to the preview, spin-up off, the setup sheet, not paused
     g().setShowBikes(false);
-    g().setCareerTab(CareerTab::overview);
+    g().setCareerTab(CareerTab::Overview);
     g().openPanel(Panel::Career);
     shot("new-career");
-    g().setCareerTab(CareerTab::stats);
+    g().setCareerTab(CareerTab::Stats);
     shot("new-stats");
 
     // The second controller, on the sample library.
@@ -279,20 +279,20 @@ void mainSeries(Rig &rig)
                                         pm::RiderKit::Wheels::light, pm::ClubBike::brff);
     g().equipKit(kit); // worn when the rider's level allows it
     g().setShowBikes(false);
-    g().setCareerTab(CareerTab::overview);
+    g().setCareerTab(CareerTab::Overview);
     g().openPanel(Panel::Career);
     const struct
     {
         CareerTab tab;
         const char *name;
-    } tabs[] = {{CareerTab::overview, "overview"}, {CareerTab::badges, "badges"}, {CareerTab::missions, "missions"},
-                {CareerTab::stats, "stats"}, {CareerTab::garage, "garage"}};
+    } tabs[] = {{CareerTab::Overview, "overview"}, {CareerTab::Badges, "badges"}, {CareerTab::Missions, "missions"},
+                {CareerTab::Stats, "stats"}, {CareerTab::Garage, "garage"}};
     for (const auto &tab : tabs) {
         g().setCareerTab(tab.tab);
         shot(tab.name);
     }
     g().setShowBikes(true);
-    g().setCareerTab(CareerTab::garage);
+    g().setCareerTab(CareerTab::Garage);
     g().openPanel(Panel::Career);
     shot("bikes");
     g().openPanel(Panel::Setup);
@@ -316,7 +316,7 @@ void mainSeries(Rig &rig)
     rig.size = compactSize;
     shot("small-rewards");
     g().setShowBikes(false);
-    g().setCareerTab(CareerTab::garage);
+    g().setCareerTab(CareerTab::Garage);
     g().openPanel(Panel::Career);
     shot("small-garage");
     g().newRide();

@@ -1,6 +1,7 @@
 #include "app/RideApp.h"
 
 #include "app/KeyCommands.h"
+#include "app/RideMessages.h"
 #include "app/SceneDressing.h"
 #include "app/StartupTrace.h"
 #include "app/Texts.h"
@@ -198,7 +199,7 @@ void RideApp::toggleDesktop()
         return;
     }
     if (m_game->panel() || m_game->hasResult()) {
-        m_game->setFeedback(texts::closeMenuFirst());
+        m_game->messages().setFeedback(texts::closeMenuFirst());
         return;
     }
     m_desktop->enter();

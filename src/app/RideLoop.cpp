@@ -1,6 +1,7 @@
 #include "app/RideLoop.h"
 
 #include "app/Horn.h"
+#include "app/RideMessages.h"
 #include "app/Texts.h"
 #include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
@@ -82,10 +83,10 @@ int ergTarget(std::int64_t watts) { return int(std::clamp<std::int64_t>(watts, 0
 
 // ---------------------------------------------------------------- the loop
 
-RideLoop::RideLoop(Session &session, pm::Ride &ride, pm::devices::BikeDevices &devices, const pm::Multiplayer &online,
-                   pm::coach::Trainer &coach, Horn &horn, bool previewOnly)
-    : m_session(session), m_ride(ride), m_devices(devices), m_online(online), m_coach(coach), m_horn(horn),
-      m_previewOnly(previewOnly)
+RideLoop::RideLoop(Session &session, pm::Ride &ride, RideMessages &messages, pm::devices::BikeDevices &devices,
+                   const pm::Multiplayer &online, pm::coach::Trainer &coach, Horn &horn, bool previewOnly)
+    : m_session(session), m_ride(ride), m_messages(messages), m_devices(devices), m_online(online), m_coach(coach),
+      m_horn(horn), m_previewOnly(previewOnly)
 {
 }
 
@@ -185,18 +186,18 @@ bool RideLoop::draftingNow(double &bandPace) const
 bool RideLoop::controlStep(double t, double dt, const pm::RideReading &reading)
 {
     if (m_devices.controlling()) {
-        m_session.clearFeedback(texts::requestingControl());
-        m_session.clearControlProblem();
+        m_messages.clearFeedback(texts::requestingControl());
+        m_messages.clearControlProblem();
     } else {
         if (m_requestedAt && t - *m_requestedAt < controlWait && m_devices.requestingControl()) {
-            m_session.showFeedback(texts::requestingControl());
+            m_messages.showFeedback(texts::requestingControl());
             m_session.syncScene(false);
             return true;
         }
         m_requestedAt.reset();
         const QString text = texts::controlUnavailable() + m_devices.controlStatus();
         m_session.togglePause();
-        m_session.setProblem(text);
+        m_messages.setProblem(text);
         return true;
     }
     m_requestedAt.reset();
@@ -245,7 +246,7 @@ void RideLoop::step(double t, double gap)
     // Interruption.
     if (gap > interruptionGap && !preview) {
         m_session.togglePause();
-        m_session.setFeedback(texts::pausedAfterInterruption());
+        m_messages.setFeedback(texts::pausedAfterInterruption());
         return;
     }
     // Time step.
@@ -265,7 +266,7 @@ void RideLoop::step(double t, double gap)
     if (!reading.watts && bluetooth) {
         m_coach.pause();
         m_session.togglePause();
-        m_session.setProblem(texts::powerLost());
+        m_messages.setProblem(texts::powerLost());
         m_session.announceTick();
         return;
     }

@@ -32,6 +32,7 @@ class BikeDevices;
 namespace pm::app {
 
 class Horn;
+class RideMessages;
 
 // ---------------------------------------------------------------- rules
 
@@ -87,13 +88,6 @@ public:
         virtual bool desktopActive() const = 0;
         virtual bool hornMuted() const = 0;
         virtual void togglePause() = 0;
-        virtual void setFeedback(const QString &text) = 0;
-        virtual double showFeedback(const QString &text) = 0;
-        // Clears the feedback when it shows `text`.
-        virtual void clearFeedback(const QString &text) = 0;
-        // Clears a problem of lost trainer control.
-        virtual void clearControlProblem() = 0;
-        virtual void setProblem(std::optional<QString> text) = 0;
         virtual void finishRide() = 0;
         virtual void resetToPreview() = 0;
         virtual void syncScene(bool live) = 0;
@@ -110,9 +104,9 @@ public:
     static constexpr double trainerPeriod = 0.4;
     static constexpr double announcePeriod = 0.125;
 
-    // `ride` is the session's ride, stepped in place.
-    RideLoop(Session &session, pm::Ride &ride, pm::devices::BikeDevices &devices, const pm::Multiplayer &online,
-             pm::coach::Trainer &coach, Horn &horn, bool previewOnly);
+    // `ride` is the session's ride, stepped in place; `messages` take the loop's feedback and problems.
+    RideLoop(Session &session, pm::Ride &ride, RideMessages &messages, pm::devices::BikeDevices &devices,
+             const pm::Multiplayer &online, pm::coach::Trainer &coach, Horn &horn, bool previewOnly);
     ~RideLoop();
 
     // Runs `tick` on the 1/60 s grid of the clock `now` (TickSchedule). Each beat arms the timer
@@ -160,6 +154,7 @@ private:
 
     Session &m_session;
     pm::Ride &m_ride;
+    RideMessages &m_messages;
     pm::devices::BikeDevices &m_devices;
     const pm::Multiplayer &m_online;
     pm::coach::Trainer &m_coach;

@@ -300,7 +300,7 @@ FocusScope {
         anchors { centerIn: parent; verticalCenterOffset: 0.32 * overlay.height }
         width: feedbackText.implicitWidth + 36
         height: feedbackText.implicitHeight + 22
-        Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
+        Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.messages.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
     }
 
     // The problem banner: above the centre by a quarter of the window, clear of a sheet's header,
@@ -323,7 +323,7 @@ FocusScope {
             Ui.PlainText {
                 id: problemText
                 objectName: "problemText"
-                text: overlay.game.problem
+                text: overlay.game.messages.problem
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 width: Math.min(Math.ceil(problemMetrics.advanceWidth), problemBanner.maxWidth - 24 - 8 * 2 - 17 - 29)
@@ -338,7 +338,7 @@ FocusScope {
                 size: 29
                 color: "white"
                 anchors.verticalCenter: parent.verticalCenter
-                onClicked: overlay.game.dismissProblem()
+                onClicked: overlay.game.messages.dismissProblem()
             }
         }
     }

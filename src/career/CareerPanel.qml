@@ -136,8 +136,9 @@ Item {
                 delegate: Ui.SelectableCard {
                     id: tab
                     required property string modelData
+                    required property int index // the tabs stand in the order of their values
                     objectName: "tab_" + modelData
-                    readonly property bool current: panel.session.careerTab === modelData
+                    readonly property bool current: panel.session.careerTab === index
                     width: tabBar.cell
                     height: 40
                     selected: current
@@ -159,7 +160,7 @@ Item {
                             font.bold: true
                         }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: panel.session.careerTab = tab.modelData }
+                    MouseArea { anchors.fill: parent; onClicked: panel.session.careerTab = tab.index }
                     Accessible.role: Accessible.PageTab
                     Accessible.name: modelData
                 }
@@ -174,10 +175,10 @@ Item {
             height: 392
             sourceComponent: {
                 switch (panel.session.careerTab) {
-                case "Overview": return overviewPage;
-                case "Badges": return badgesPage;
-                case "Missions": return missionsPage;
-                case "Stats": return statsPage;
+                case CareerSession.Overview: return overviewPage;
+                case CareerSession.Badges: return badgesPage;
+                case CareerSession.Missions: return missionsPage;
+                case CareerSession.Stats: return statsPage;
                 default: return emptyPage;
                 }
             }

@@ -74,12 +74,19 @@ void CareerSession::rebuild()
     emit changed();
 }
 
-void CareerSession::setCareerTab(const QString &tab)
+void CareerSession::setCareerTab(CareerTab tab)
 {
-    if (tab == m_tab || !careerTabFromRawValue(tab))
+    if (tab == m_tab)
         return;
     m_tab = tab;
     emit careerTabChanged();
+}
+
+void CareerSession::setCareerTabValue(int value)
+{
+    const QList<CareerTab> tabs = allCareerTabs();
+    if (value >= 0 && value < tabs.size())
+        setCareerTab(tabs[value]);
 }
 
 QColor CareerSession::cyan() { return QColor(100, 210, 255); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "career/CareerScreens.h"
+#include "career/CareerTab.h"
 #include "career/Progression.h"
 #include "ride/RideSummary.h"
 #include "ride/Rider.h"
@@ -23,7 +24,10 @@ class CareerSession : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by the host")
-    Q_PROPERTY(QString careerTab READ careerTab WRITE setCareerTab NOTIFY careerTabChanged)
+    // The tabs' values: `CareerSession.Missions`, ...
+    QML_EXTENDED_NAMESPACE(pm::careertabs)
+    // The tab shown, a CareerTab value.
+    Q_PROPERTY(int careerTab READ careerTabValue WRITE setCareerTabValue NOTIFY careerTabChanged)
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(QColor cyan READ cyan CONSTANT)
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
@@ -41,11 +45,15 @@ public:
     const QList<Rider> &riders() const { return m_riders; }
     const Progression &progress() const { return m_progress; }
 
-    QString careerTab() const { return m_tab; }
-    void setCareerTab(const QString &tab);
+    CareerTab careerTab() const { return m_tab; }
+    void setCareerTab(CareerTab tab);
+    int careerTabValue() const { return int(m_tab); }
+    // A number that is no tab's value is ignored.
+    void setCareerTabValue(int value);
     int revision() const { return m_revision; }
     static QColor cyan();
     static QColor color(Tint tint);
+    // The tabs' labels, in the order of their values.
     static QStringList tabs();
 
     Q_INVOKABLE QVariantMap header() const;
@@ -86,7 +94,7 @@ private:
     QList<RideSummary> m_history;
     double m_now = 0;
     Progression m_progress;
-    QString m_tab = QStringLiteral("Overview");
+    CareerTab m_tab = CareerTab::Overview;
     bool m_hasResult = false, m_preview = true, m_usesControl = false;
     int m_revision = 0;
     RideWorld m_world;

@@ -5,18 +5,18 @@ namespace pm {
 QString rawValue(CareerTab tab)
 {
     switch (tab) {
-    case CareerTab::overview: return QStringLiteral("Overview");
-    case CareerTab::badges: return QStringLiteral("Badges");
-    case CareerTab::missions: return QStringLiteral("Missions");
-    case CareerTab::stats: return QStringLiteral("Stats");
-    case CareerTab::garage: return QStringLiteral("Garage");
+    case CareerTab::Overview: return QStringLiteral("Overview");
+    case CareerTab::Badges: return QStringLiteral("Badges");
+    case CareerTab::Missions: return QStringLiteral("Missions");
+    case CareerTab::Stats: return QStringLiteral("Stats");
+    case CareerTab::Garage: return QStringLiteral("Garage");
     }
     return {};
 }
 
 QList<CareerTab> allCareerTabs()
 {
-    return {CareerTab::overview, CareerTab::badges, CareerTab::missions, CareerTab::stats, CareerTab::garage};
+    return {CareerTab::Overview, CareerTab::Badges, CareerTab::Missions, CareerTab::Stats, CareerTab::Garage};
 }
 
 std::optional<CareerTab> careerTabFromRawValue(QStringView text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -8,8 +9,14 @@
 
 namespace pm {
 
-// The tabs of the career screen, in order.
-enum class CareerTab { overview, badges, missions, stats, garage };
+namespace careertabs {
+Q_NAMESPACE
+// The tabs of the career screen, in order. QML reaches the values through CareerSession
+// (`CareerSession.Missions`); the labels are only shown.
+enum class CareerTab { Overview, Badges, Missions, Stats, Garage };
+Q_ENUM_NS(CareerTab)
+} // namespace careertabs
+using careertabs::CareerTab;
 
 // "Overview", "Badges", "Missions", "Stats", "Garage".
 QString rawValue(CareerTab tab);

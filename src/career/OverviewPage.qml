@@ -163,7 +163,7 @@ Item {
                     id: weeklyArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: page.session.careerTab = "Missions"
+                    onClicked: page.session.careerTab = CareerSession.Missions
                 }
                 ToolTip.visible: weeklyArea.containsMouse
                 ToolTip.text: CareerText.weeklyHelp
@@ -305,7 +305,7 @@ Item {
                         elide: Text.ElideRight
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = "Badges" }
+                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = CareerSession.Badges }
             }
             // Garage card.
             Ui.SelectableCard {
@@ -359,7 +359,7 @@ Item {
                         }
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = "Garage" }
+                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = CareerSession.Garage }
             }
         }
     }

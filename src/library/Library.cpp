@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pm {
@@ -230,6 +231,57 @@ void Library::save(const QString &folder) const
 }
 
 bool Library::isActive(const QUuid &riderID) const { return riderID == active; }
+
+int Library::activeIndex() const
+{
+    for (int i = 0; i < riders.size(); ++i)
+        if (riders[i].id == active)
+            return i;
+    return 0;
+}
+
+void Library::storeRider(const Rider &rider)
+{
+    const auto it = std::find_if(riders.begin(), riders.end(), [&](const Rider &r) { return r.id == rider.id; });
+    if (it != riders.end())
+        *it = rider;
+    else
+        riders.append(rider);
+}
+
+void Library::storeWorkout(const Workout &workout)
+{
+    const auto it =
+        std::find_if(workouts.begin(), workouts.end(), [&](const Workout &w) { return w.id == workout.id; });
+    if (it != workouts.end())
+        *it = workout;
+    else
+        workouts.prepend(workout);
+}
+
+std::optional<Library> Library::withActiveRiderEdited(const std::function<void(Rider &)> &edit) const
+{
+    Library copy = *this;
+    const auto rider =
+        std::find_if(copy.riders.begin(), copy.riders.end(), [&](const Rider &r) { return r.id == copy.active; });
+    if (rider == copy.riders.end())
+        return std::nullopt;
+    if (edit)
+        edit(*rider);
+    return copy;
+}
+
+bool Library::onRoute(const RideWorld &world, const QString &routeID)
+{
+    return world.isRoute() && world.track() && world.track()->id() == routeID;
+}
+
+void Library::forgetRoute(const QString &routeID)
+{
+    for (Rider &rider : riders)
+        if (rider.preferredWorld && onRoute(*rider.preferredWorld, routeID))
+            rider.preferredWorld = RideWorld(RideWorld::Kind::vuraz);
+}
 
 QString Library::ghostKey(const QUuid &riderID, const RideWorld &world)
 {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,22 @@ struct Library
     static QString samplesURL(const QUuid &rideID, const QString &folder = defaultFolder());
 
     bool isActive(const QUuid &riderID) const;
+    // The index of the rider with the active id, else 0 (the first rider).
+    int activeIndex() const;
+
+    // --- edits in memory; `save` writes them
+    // Replaces the rider with the same id, or adds the rider last.
+    void storeRider(const Rider &rider);
+    // Replaces the workout with the same id, or adds the workout first.
+    void storeWorkout(const Workout &workout);
+    // A copy with `edit` applied to the rider whose id is the active id; none without such a
+    // rider (no fallback to the first). A null edit changes nothing.
+    std::optional<Library> withActiveRiderEdited(const std::function<void(Rider &)> &edit) const;
+    // Whether the world is the stored route with this id.
+    static bool onRoute(const RideWorld &world, const QString &routeID);
+    // Riders who prefer the stored route with this id prefer Vuraz Coast again.
+    void forgetRoute(const QString &routeID);
+
     // The active rider's ghost for the world, when its lap length fits the world.
     std::optional<LapGhost> ghost(const RideWorld &world) const;
     // The same ghost in place, without a copy; null when there is none.

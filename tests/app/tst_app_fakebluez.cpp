@@ -4,6 +4,7 @@
 // tools folder is absent.
 #include "app/Game.h"
 #include "app/DevicesPane.h"
+#include "app/RideMessages.h"
 #include "devices/BikeDevices.h"
 #include "support/TestSupport.h"
 
@@ -142,7 +143,7 @@ void TstAppFakeBluez::bluetoothErgRide()
     QTRY_VERIFY_WITH_TIMEOUT(devices.controlling(), 5000);
     QTRY_VERIFY2_WITH_TIMEOUT(!game.spinningUp(), qPrintable(game.controlLabel()), 8000);
     QCOMPARE(game.controlLabel(), QStringLiteral("ERG control"));
-    QVERIFY2(!game.paused(), qPrintable(game.problemText()));
+    QVERIFY2(!game.paused(), qPrintable(game.messages().problemText()));
     const double elapsedAtOpen = game.ride().elapsed;
     QTRY_VERIFY_WITH_TIMEOUT(devices.controller.target
                                  && devices.controller.target->kind == TrainerControl::Target::Kind::erg, 3000);
@@ -150,7 +151,7 @@ void TstAppFakeBluez::bluetoothErgRide()
     // Power lost: the trainer falls silent, its signal check gives control back and the ride
     // pauses with the control status.
     QTRY_VERIFY_WITH_TIMEOUT(game.paused(), 15000);
-    QVERIFY2(game.problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.problemText()));
+    QVERIFY2(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.messages().problemText()));
     QVERIFY2(game.ride().elapsed > elapsedAtOpen + 2, "the ride ran between the gate and the power loss");
 
     // Finish: the result is recorded and the trainer released.
@@ -160,9 +161,9 @@ void TstAppFakeBluez::bluetoothErgRide()
     QTRY_VERIFY2_WITH_TIMEOUT(!devices.controlling() && devices.controller.state != TrainerControl::State::releasing,
                               qPrintable(devices.controlStatus()), 5000);
     const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
-    QVERIFY2(QFile::exists(data.filePath("library.json")), qPrintable(game.problemText()));
-    QVERIFY2(QFile::exists(data.filePath(id + ".csv")), qPrintable(game.problemText()));
-    QVERIFY2(QFile::exists(data.filePath(id + ".fit")), qPrintable(game.problemText()));
+    QVERIFY2(QFile::exists(data.filePath("library.json")), qPrintable(game.messages().problemText()));
+    QVERIFY2(QFile::exists(data.filePath(id + ".csv")), qPrintable(game.messages().problemText()));
+    QVERIFY2(QFile::exists(data.filePath(id + ".fit")), qPrintable(game.messages().problemText()));
     QFile library(data.filePath("library.json"));
     QVERIFY(library.open(QIODevice::ReadOnly));
     QVERIFY(library.readAll().contains(id.toUtf8()));

@@ -122,7 +122,7 @@ private slots:
         click("tab_Garage");
         QCOMPARE(game().careerTabRaw(), QStringLiteral("Garage"));
         QTRY_VERIFY(!find("careerPanel"));
-        game().setCareerTab(pm::CareerTab::overview);
+        game().setCareerTab(pm::CareerTab::Overview);
         QTRY_VERIFY(find("careerPanel"));
 
         // Actions of the idle row open sheets; the close button closes.

@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "app/GameDesktop.h"
 #include "app/RideApp.h"
+#include "app/RideMessages.h"
 #include "desktop/DesktopSettings.h"
 #include "scene/gl/OffscreenScene.h"
 #include "support/QuickItems.h"
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(!game.preview());
         // Qt may still take the tray of an earlier row for present until the X server tells it
         // that tray has gone, and then refuses desktop mode; asking again settles on the new one.
-        QTRY_VERIFY2((game.askForDesktop(), game.desktopActive()), qPrintable(game.feedbackText()));
+        QTRY_VERIFY2((game.askForDesktop(), game.desktopActive()), qPrintable(game.messages().feedbackText()));
         QTRY_VERIFY(!app.window()->isVisible());
         STEP(openControls(desktop));
         STEP(clickLayoutControls(desktop, game));

@@ -1,6 +1,7 @@
 #include "GameRig.h"
 #include "app/GameDesktop.h"
 #include "app/PreviewDesktop.h"
+#include "app/RideMessages.h"
 #include "desktop/DesktopSettings.h"
 #include "desktop/DesktopTexts.h"
 #include "support/QuickItems.h"
@@ -111,7 +112,7 @@ private slots:
             QSKIP("a panel host is already running");
         setUpApp();
         rig->game->askForDesktop();
-        QCOMPARE(rig->game->feedbackText(), pm::desktop::texts::panelControlsFailed);
+        QCOMPARE(rig->game->messages().feedbackText(), pm::desktop::texts::panelControlsFailed);
         QVERIFY(!rig->game->desktopActive());
         QCOMPARE(desktop->state(), DesktopController::State::off);
         QVERIFY(main->isVisible());
@@ -235,7 +236,7 @@ private slots:
         rig->game->desktopSettings()->setPresetRaw("Full");
         // Qt may still take the tray of the previous row for present until the X server tells
         // it that tray has gone, and then refuses desktop mode; asking again settles on the new one.
-        QTRY_VERIFY2((rig->game->askForDesktop(), rig->game->desktopActive()), qPrintable(rig->game->feedbackText()));
+        QTRY_VERIFY2((rig->game->askForDesktop(), rig->game->desktopActive()), qPrintable(rig->game->messages().feedbackText()));
         QQuickWindow *panel = desktop->panel();
         QTRY_VERIFY(panel->isExposed());
         QQuickItem *tiles = pm::test::findItem(panel->contentItem(), "primaryNumbers", true);
@@ -274,7 +275,7 @@ private slots:
             desktop->enter();
             QTRY_VERIFY(desktop->state() != DesktopController::State::waiting);
         }
-        QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->feedbackText()));
+        QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->messages().feedbackText()));
         QTRY_VERIFY(desktop->panel() && desktop->panel()->isExposed());
         QTest::qWait(300);
         QVERIFY(!main->isVisible());

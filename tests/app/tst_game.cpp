@@ -3,6 +3,7 @@
 #include "app/DevicesPane.h"
 #include "app/HornPlayer.h"
 #include "app/RideApp.h"
+#include "app/RideMessages.h"
 #include "app/SceneDressing.h"
 #include "app/Texts.h"
 #include "app/TickSchedule.h"
@@ -184,17 +185,17 @@ private slots:
         Game &game = *rig.game;
         QVERIFY(game.preview());
         QVERIFY(game.canWrite());
-        QVERIFY(!game.problem());
+        QVERIFY(!game.messages().problem());
         QCOMPARE(game.ride().title, QStringLiteral("Free ride"));
         QCOMPARE(game.ride().source, pm::RideInput::demo);
         QCOMPARE(game.ride().world.rawValue(), QStringLiteral("vuraz"));
         QCOMPARE(game.ride().gear, 12);
-        QCOMPARE(game.clickStatus(), QStringLiteral("Press + or − to test"));
+        QCOMPARE(game.messages().clickStatus(), QStringLiteral("Press + or − to test"));
         QCOMPARE(game.selected().name, pm::Workout::builtIn().first().name);
 
         GameRig preview([](GameServices &s) { s.previewOnly = true; });
         QVERIFY(!preview.game->canWrite());
-        QVERIFY(!preview.game->problem());
+        QVERIFY(!preview.game->messages().problem());
         QCOMPARE(preview.game->library().riders.size(), 1);
     }
 
@@ -258,7 +259,7 @@ private slots:
         game.tick();
         QCOMPARE(game.paused(), pauses);
         if (pauses) {
-            QCOMPARE(game.feedbackText(), QStringLiteral("Ride paused after interruption"));
+            QCOMPARE(game.messages().feedbackText(), QStringLiteral("Ride paused after interruption"));
             QCOMPARE(game.ride().elapsed, before); // the gap is not ridden
             // Resuming starts afresh: the first tick counts no gap.
             game.togglePause();
@@ -298,16 +299,16 @@ private slots:
     {
         GameRig rig;
         Game &game = *rig.game;
-        const double clear = game.showFeedback("Hello");
+        const double clear = game.messages().showFeedback("Hello");
         QCOMPARE(clear, rig.clock->now() + 2.2);
         rig.clock->advance(1);
-        QCOMPARE(game.showFeedback("Hello"), 0.0); // same text keeps its deadline
+        QCOMPARE(game.messages().showFeedback("Hello"), 0.0); // same text keeps its deadline
         rig.clock->advance(1.2);
         game.tick();
-        QVERIFY(game.feedback()); // 2.2 s not yet passed
+        QVERIFY(game.messages().feedback()); // 2.2 s not yet passed
         rig.clock->advance(0.01);
         game.tick();
-        QVERIFY(!game.feedback());
+        QVERIFY(!game.messages().feedback());
     }
 
     void bluetoothErgRide()
@@ -356,7 +357,7 @@ private slots:
         pedal->on = false;
         rig.run(6.0, watch);
         QVERIFY(game.paused());
-        QVERIFY2(game.problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.problemText()));
+        QVERIFY2(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.messages().problemText()));
 
         // Finish: the trainer is released, the result is shown.
         game.finishRide();
@@ -387,7 +388,7 @@ private slots:
         Game &game = *rig.game;
         QCOMPARE(game.canWrite(), libraryLoads);
         if (!libraryLoads)
-            QVERIFY(game.problemText().startsWith(QStringLiteral("Library unavailable. Saves disabled to protect your files. ")));
+            QVERIFY(game.messages().problemText().startsWith(QStringLiteral("Library unavailable. Saves disabled to protect your files. ")));
         Pedalling *pedal = nullptr;
         connectTrainer(rig, pedal);
         game.startRide();
@@ -396,18 +397,18 @@ private slots:
         game.finishRide();
         QVERIFY(game.result());
         const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
-        QVERIFY2(QFile::exists(dir.filePath(id + ".csv")), qPrintable(game.problemText()));
-        QVERIFY2(QFile::exists(dir.filePath(id + ".fit")), qPrintable(game.problemText()));
+        QVERIFY2(QFile::exists(dir.filePath(id + ".csv")), qPrintable(game.messages().problemText()));
+        QVERIFY2(QFile::exists(dir.filePath(id + ".fit")), qPrintable(game.messages().problemText()));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray content = f.readAll();
         if (libraryLoads) {
             QVERIFY(content.contains(id.toUtf8()));
             QCOMPARE(game.library().history.first().id, game.result()->id);
-            QVERIFY(!game.problem());
+            QVERIFY(!game.messages().problem());
         } else {
             QCOMPARE(content, QByteArray("{ not a library")); // never overwritten
-            QCOMPARE(game.problemText(), QStringLiteral("Ride not added to history because the library could not be loaded."));
+            QCOMPARE(game.messages().problemText(), QStringLiteral("Ride not added to history because the library could not be loaded."));
         }
         delete pedal;
     }
@@ -434,7 +435,7 @@ private slots:
         // Evaluated once per whole second of ride time while the trainer is controlled.
         QCOMPARE(game.milestones().second, std::int64_t(std::trunc(game.ride().elapsed)));
         game.finishRide();
-        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        QVERIFY2(!game.messages().problem(), qPrintable(game.messages().problemText()));
         const pm::RideSummary summary = *game.result();
         QCOMPARE(game.library().history.first().id, summary.id);
 
@@ -525,12 +526,12 @@ private slots:
         game.startRide();
         rig.run(3.5, std::ref(*pedal));
         QVERIFY(!game.paused());
-        QCOMPARE(game.feedbackText(), QStringLiteral("Requesting trainer control"));
+        QCOMPARE(game.messages().feedbackText(), QStringLiteral("Requesting trainer control"));
         QCOMPARE(game.ride().elapsed, 0.0); // the ride does not move while control is awaited
         // The devices give up on the unanswered request (or the 8 s pass): paused.
         rig.run(5.0, std::ref(*pedal));
         QVERIFY(game.paused());
-        QVERIFY(game.problemText().startsWith(QStringLiteral("Control unavailable · ")));
+        QVERIFY(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")));
         QVERIFY(!game.loop().requestedAt());
         delete pedal;
     }
@@ -566,7 +567,7 @@ private slots:
         rig.devices().tick();
         rig.run(0.1, std::ref(*pedal));
         QVERIFY(game.paused());
-        QCOMPARE(game.problemText(), texts::controlUnavailable() + reason);
+        QCOMPARE(game.messages().problemText(), texts::controlUnavailable() + reason);
 
         // Reconnected and resumed: control is granted and the text goes.
         rig.connect(trainer);
@@ -574,19 +575,19 @@ private slots:
         game.togglePause();
         rig.run(1.0, std::ref(*pedal));
         QVERIFY(game.devices().controlling());
-        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        QVERIFY2(!game.messages().problem(), qPrintable(game.messages().problemText()));
 
         // Lost again, then a new ride: the next ride starts without the old ride's problem.
         trainer->sendStatus(QByteArray::fromHex("03"));
         rig.run(0.5, std::ref(*pedal));
-        QVERIFY(game.problemText().startsWith(texts::controlUnavailable()));
+        QVERIFY(game.messages().problemText().startsWith(texts::controlUnavailable()));
         game.finishRide();
         game.newRide();
         game.closePanel();
         game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(!game.preview());
-        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        QVERIFY2(!game.messages().problem(), qPrintable(game.messages().problemText()));
         delete pedal;
     }
 
@@ -632,26 +633,26 @@ private slots:
         const pm::RideSummary summary = *game.result();
         const QString id = summary.id.toString(QUuid::WithoutBraces).toUpper();
         if (fitFails) {
-            QVERIFY2(game.problemText().startsWith(
+            QVERIFY2(game.messages().problemText().startsWith(
                          QString::fromUtf8("Ride saved. Couldn\u2019t write FIT. Retry export from History. ")),
-                     qPrintable(game.problemText()));
+                     qPrintable(game.messages().problemText()));
             QCOMPARE(game.library().history.first().id, summary.id);
             QVERIFY(readFile(QDir(folder).filePath("library.json")).contains(id.toUtf8()));
             QVERIFY(QFile::exists(QDir(folder).filePath(id + ".csv")));
             QVERIFY(!QFile::exists(QDir(folder).filePath(id + "-Real-Life.fit")));
         } else {
-            QVERIFY2(game.problemText().startsWith(QString::fromUtf8("Couldn\u2019t save the ride. ")),
-                     qPrintable(game.problemText()));
-            QVERIFY(game.problemText().size() > texts::saveFailed().size() + 1); // the reason follows
+            QVERIFY2(game.messages().problemText().startsWith(QString::fromUtf8("Couldn\u2019t save the ride. ")),
+                     qPrintable(game.messages().problemText()));
+            QVERIFY(game.messages().problemText().size() > texts::saveFailed().size() + 1); // the reason follows
             QVERIFY(game.library().history.isEmpty() || game.library().history.first().id != summary.id);
             QVERIFY(!game.rewards());
         }
-        const QString shown = game.problemText();
+        const QString shown = game.messages().problemText();
         game.newRide();
         game.closePanel();
         game.setSource(pm::RideInput::demo);
         game.startRide();
-        QCOMPARE(game.problemText(), shown);
+        QCOMPARE(game.messages().problemText(), shown);
         delete pedal;
     }
 
@@ -671,7 +672,7 @@ private slots:
             const rlimit limit{rlim_t(QFileInfo(QDir(childFolder).filePath("library.json")).size() / 2), RLIM_INFINITY};
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
             game.saveRider(rider);
-            std::printf("PROBLEM:%s\n", game.problemText().toUtf8().constData());
+            std::printf("PROBLEM:%s\n", game.messages().problemText().toUtf8().constData());
             std::fflush(stdout);
             return;
         }
@@ -683,7 +684,7 @@ private slots:
             pm::Rider rider = rig.game->activeRider();
             rider.name = QStringLiteral("Original");
             rig.game->saveRider(rider);
-            QVERIFY2(!rig.game->problem(), qPrintable(rig.game->problemText()));
+            QVERIFY2(!rig.game->messages().problem(), qPrintable(rig.game->messages().problemText()));
         }
         const QString file = QDir(folder).filePath("library.json");
         const QByteArray old = readFile(file);
@@ -706,7 +707,7 @@ private slots:
         QCOMPARE(readFile(file), old);
 
         GameRig next([&](GameServices &s) { s.libraryFolder = folder; });
-        QVERIFY2(!next.game->problem(), qPrintable(next.game->problemText()));
+        QVERIFY2(!next.game->messages().problem(), qPrintable(next.game->messages().problemText()));
         QVERIFY(next.game->canWrite());
         QCOMPARE(next.game->activeRider().name, QStringLiteral("Original"));
     }
@@ -970,7 +971,7 @@ private slots:
         game.closePanel();
         QVERIFY(!game.paused());
         game.shift(+1); // behind the gate
-        QCOMPARE(game.feedbackText(), QStringLiteral("Hold a steady cadence before shifting"));
+        QCOMPARE(game.messages().feedbackText(), QStringLiteral("Hold a steady cadence before shifting"));
         delete pedal;
     }
 
@@ -982,7 +983,7 @@ private slots:
         rig.run(0.5);
         const auto gear = game.ride().gear;
         rig.devices().onShift(+1);
-        QCOMPARE(game.clickStatus(), QStringLiteral("+  Harder"));
+        QCOMPARE(game.messages().clickStatus(), QStringLiteral("+  Harder"));
         QCOMPARE(game.ride().gear, gear); // a demo ride is not shifted from the Click
     }
 
@@ -1331,7 +1332,7 @@ private slots:
             result = game.equipKit(kit, body);
         }
         QCOMPARE(result, saved);
-        QVERIFY(!game.problem()); // refusals of equipKit say nothing
+        QVERIFY(!game.messages().problem()); // refusals of equipKit say nothing
         const SessionLibrary onDisk = SessionLibrary::load(dir.path());
         const pm::Rider &now = game.activeRider();
         if (!saved) {
@@ -1391,11 +1392,11 @@ private slots:
         QCOMPARE(game.activeRider(), before);
         QCOMPARE(game.ride().rider.shareDesign, before.shareDesign);
         if (failure == "write")
-            QVERIFY2(game.problemText().startsWith(QStringLiteral("Couldn’t save design. "))
-                         && game.problemText().size() > QStringLiteral("Couldn’t save design. ").size(),
-                     qPrintable(game.problemText()));
+            QVERIFY2(game.messages().problemText().startsWith(QStringLiteral("Couldn’t save design. "))
+                         && game.messages().problemText().size() > QStringLiteral("Couldn’t save design. ").size(),
+                     qPrintable(game.messages().problemText()));
         else
-            QCOMPARE(game.problemText(), QStringLiteral("Local storage unavailable. Your design is still in the Garage."));
+            QCOMPARE(game.messages().problemText(), QStringLiteral("Local storage unavailable. Your design is still in the Garage."));
         if (failure == "load")
             QCOMPARE(readFile(file), QByteArray("{ not a library"));
     }
@@ -1450,13 +1451,13 @@ private slots:
             chosen = kind == 0 ? pm::RideExportKind::virtualRide : pm::RideExportKind::realLife;
         game.exportToGarmin(summary, chosen);
         if (suffix.isEmpty()) {
-            QVERIFY(!game.problemText().isEmpty());
+            QVERIFY(!game.messages().problemText().isEmpty());
             QVERIFY(desktop->revealed.isEmpty());
             QVERIFY(desktop->opened.isEmpty());
             return;
         }
         const QString path = dir.filePath(summary.id.toString(QUuid::WithoutBraces).toUpper() + suffix);
-        QVERIFY2(!game.problem(), qPrintable(game.problemText()));
+        QVERIFY2(!game.messages().problem(), qPrintable(game.messages().problemText()));
         QCOMPARE(desktop->revealed, QStringList{path});
         QCOMPARE(desktop->opened, QStringList{"https://import.example/fit"});
         QVERIFY(readFile(path).mid(8, 4) == QByteArray(".FIT"));

@@ -96,7 +96,7 @@ private slots:
     void garageByMouse()
     {
         game().openPanel(Panel::Career);
-        game().setCareerTab(pm::CareerTab::garage);
+        game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(find("studioView"));
         pm::Garage *garage = game().garage()->screen();
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(game().careerTabRaw(), QStringLiteral("Overview"));
         QTRY_VERIFY(find("careerPanel"));
         QVERIFY(!garage->available());
-        game().setCareerTab(pm::CareerTab::garage);
+        game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QVERIFY(game().garage()->screen() != garage || garage->available());
         QCOMPARE(game().garage()->screen()->draft().clubBike, std::optional<pm::ClubBike>(pm::ClubBike::vanyon));
@@ -155,7 +155,7 @@ private slots:
     {
         game().setShowBikes(false);
         game().openPanel(Panel::Career);
-        game().setCareerTab(pm::CareerTab::garage);
+        game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(game().garage()->screen());
         pm::Garage *garage = game().garage()->screen();
         garage->selectSection(pm::DesignSection::jersey);
@@ -169,7 +169,7 @@ private slots:
     void previewHelp()
     {
         game().openPanel(Panel::Career);
-        game().setCareerTab(pm::CareerTab::garage);
+        game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
         hover(find("previewArea"), 0.5, 0.45);
@@ -190,7 +190,7 @@ private slots:
     void logoStudio()
     {
         game().openPanel(Panel::Career);
-        game().setCareerTab(pm::CareerTab::garage);
+        game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         pm::Garage *garage = game().garage()->screen();
         click("section_Jersey");
@@ -271,7 +271,7 @@ private slots:
     void hubAuditionByMouse()
     {
         game().openPanel(Panel::Career);
-        game().setCareerTab(pm::CareerTab::garage);
+        game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(game().garage()->screen() && game().garage()->screen()->available());
         QTest::qWait(300);

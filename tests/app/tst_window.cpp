@@ -1,6 +1,7 @@
 #include "app/DevicesPane.h"
 #include "app/Clock.h"
 #include "app/Game.h"
+#include "app/RideMessages.h"
 #include "app/GameScreens.h"
 #include "app/GameStrava.h"
 #include "app/RideApp.h"
@@ -233,14 +234,14 @@ private slots:
         Game &game = app->game();
         key(Qt::Key_C);
         QCOMPARE(game.camera(), 1);
-        QCOMPARE(game.feedbackText(), QStringLiteral("Wide"));
+        QCOMPARE(game.messages().feedbackText(), QStringLiteral("Wide"));
         key(Qt::Key_H);
         QVERIFY(game.minimal());
         key(Qt::Key_Escape);
         QVERIFY(!game.minimal());
         clock->advance(2.3);
         game.tick();
-        QVERIFY(!game.feedback());
+        QVERIFY(!game.messages().feedback());
     }
 
     void demoRideAndPause()
@@ -499,19 +500,19 @@ private slots:
         QVERIFY(!sound->property("showMix").toBool());
 
         // The problem banner until dismissed; a new problem shows it again.
-        game.setProblem(QStringLiteral("Couldn’t save the ride."));
+        game.messages().setProblem(QStringLiteral("Couldn’t save the ride."));
         QCoreApplication::processEvents();
         QVERIFY(showing("problemBanner"));
         QCOMPARE(item("dismissProblem")->property("label").toString(), QStringLiteral("Dismiss"));
         shot("problem-banner.png");
         clickItem(item("dismissProblem"));
-        QVERIFY(!game.problem());
+        QVERIFY(!game.messages().problem());
         QVERIFY(!showing("problemBanner"));
-        game.setProblem(QStringLiteral("Another problem"));
+        game.messages().setProblem(QStringLiteral("Another problem"));
         QCoreApplication::processEvents();
         QVERIFY(showing("problemBanner"));
         // A long reason wraps within the banner's 540 points; nothing of it is cut.
-        game.setProblem(texts::libraryUnavailable()
+        game.messages().setProblem(texts::libraryUnavailable()
                         + QStringLiteral("The file “/home/rider/.local/share/Rolvanter/library.json” couldn’t be read: "
                                          "Permission denied"));
         QTRY_COMPARE(item("problemBanner")->width(), 540.0);
@@ -524,13 +525,13 @@ private slots:
         shot("problem-banner-long.png");
 
         // Desktop mode hides everything, the banner and the feedback included.
-        game.setFeedback(QStringLiteral("Wide"));
+        game.messages().setFeedback(QStringLiteral("Wide"));
         game.setDesktopActive(true);
         QCoreApplication::processEvents();
         for (const char *name : {"hud", "dim", "startGate", "feedbackToast", "problemBanner"})
             QVERIFY2(!showing(name), name);
         game.setDesktopActive(false);
-        game.dismissProblem();
+        game.messages().dismissProblem();
 
         // Finish from the strip: the finished ride over the dim colour.
         clickItem(item("finishButton"));
@@ -747,14 +748,14 @@ private slots:
         Game &game = app->game();
         resizeContent(content);
         game.closePanel();
-        game.setProblem(QStringLiteral("Control unavailable · Trainer control was not granted."));
+        game.messages().setProblem(QStringLiteral("Control unavailable · Trainer control was not granted."));
         QCoreApplication::processEvents();
         QQuickItem *banner = item("problemBanner");
         QVERIFY(banner && banner->isVisible());
         // Over the ride: a quarter of the window above the middle.
         QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
                  0.25 * content.height());
-        game.setCareerTab(pm::CareerTab::overview);
+        game.setCareerTab(pm::CareerTab::Overview);
         game.openPanel(*panelFromRaw(panel));
         QTRY_VERIFY(drawn(header));
         QCoreApplication::processEvents();
@@ -773,7 +774,7 @@ private slots:
         if (content == QSize(1440, 850))
             shot(QStringLiteral("problem-banner-%1.png").arg(panel == "Career" ? "career" : "setup"));
         game.closePanel();
-        game.dismissProblem();
+        game.messages().dismissProblem();
     }
 
     void quitPath()

@@ -88,6 +88,37 @@ private slots:
             QFAIL(qPrintable(warnings.first().toString()));
     }
 
+    // QML sets the tab by its value; a number that is no tab's leaves the tab as it was. The tab
+    // cards stand in the order of the values, each selected while its tab shows.
+    void tabValues_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("overview") << 0 << "Overview";
+        QTest::newRow("badges") << 1 << "Badges";
+        QTest::newRow("missions") << 2 << "Missions";
+        QTest::newRow("stats") << 3 << "Stats";
+        QTest::newRow("garage") << 4 << "Garage";
+        QTest::newRow("below the first") << -1 << "Badges";
+        QTest::newRow("past the last") << 5 << "Badges";
+    }
+
+    void tabValues()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, shown);
+
+        const Rider solo = rider("Solo");
+        session->setData({solo}, solo.id, {}, now);
+        session->setCareerTab(CareerTab::Badges);
+        load();
+        QVERIFY(session->setProperty("careerTab", value));
+        QCOMPARE(rawValue(session->careerTab()), shown);
+        for (const QString &label : CareerSession::tabs())
+            QCOMPARE(find("tab_" + label)->property("selected").toBool(), label == shown);
+    }
+
     // A rider without rides: level 1, the idle action row, the first badge to earn.
     void noRides()
     {
@@ -106,7 +137,7 @@ private slots:
         shot("empty-overview");
 
         click("tab_Badges");
-        QCOMPARE(session->careerTab(), QStringLiteral("Badges"));
+        QCOMPARE(session->careerTab(), pm::CareerTab::Badges);
         QCOMPARE(text("galleryCount"), QStringLiteral("0 / %1").arg(session->progress().badges.size()));
         QCOMPARE(text("detailHeading"), QStringLiteral("IN PROGRESS"));
         QVERIFY(!find("pinButton")->isVisible());
@@ -172,7 +203,7 @@ private slots:
         shot("riders-overview");
 
         click("weeklyCard");
-        QCOMPARE(session->careerTab(), QStringLiteral("Missions"));
+        QCOMPARE(session->careerTab(), pm::CareerTab::Missions);
         click("mission_week.time");
         QCOMPARE(*session->riders().first().trackedChallengeID, QStringLiteral("week.time"));
         shot("riders-missions");

@@ -197,7 +197,7 @@ private slots:
     void careerTabs()
     {
         QCOMPARE(careerTabFromRawValue(u"overview"), std::optional<CareerTab>());
-        QCOMPARE(careerTabFromRawValue(u"Stats"), std::optional(CareerTab::stats));
+        QCOMPARE(careerTabFromRawValue(u"Stats"), std::optional(CareerTab::Stats));
         QStringList raw;
         for (CareerTab t : allCareerTabs())
             raw << rawValue(t);

@@ -91,16 +91,16 @@ QQuickItem *career(Walker &w, const QString &tab)
     if (!w.openPanel("Career"))
         return nullptr;
     const QString garageTab = QStringLiteral("Garage");
-    if (w.get("careerTab").toString() == garageTab && tab != garageTab) {
+    if (w.get("careerTabTitle").toString() == garageTab && tab != garageTab) {
         if (!w.item("garageScreen", 10000) || !w.click("backToCareer"))
             return nullptr;
-        w.waitFor([&] { return w.get("careerTab").toString() != garageTab; }, 3000);
+        w.waitFor([&] { return w.get("careerTabTitle").toString() != garageTab; }, 3000);
     }
-    if (w.get("careerTab").toString() != tab) {
+    if (w.get("careerTabTitle").toString() != tab) {
         if (!w.item("careerPanel", 10000) || !w.click("tab_" + tab))
             return nullptr;
-        if (!w.waitFor([&] { return w.get("careerTab").toString() == tab; }, 3000)) {
-            w.fail("the career sheet shows " + w.get("careerTab").toString() + ", not " + tab);
+        if (!w.waitFor([&] { return w.get("careerTabTitle").toString() == tab; }, 3000)) {
+            w.fail("the career sheet shows " + w.get("careerTabTitle").toString() + ", not " + tab);
             return nullptr;
         }
     }
@@ -236,7 +236,7 @@ QQuickItem *desktopControls(Walker &w, bool rideEnded)
     if (!demoRide(w) || !w.chooseMenu("View", "Toggle Desktop HUD"))
         return nullptr;
     if (!w.waitFor([&] { return w.get("desktopActive").toBool(); }, 5000)) {
-        w.fail("desktop mode did not start: " + w.get("feedback").toString());
+        w.fail("desktop mode did not start: " + w.get("messages.feedback").toString());
         return nullptr;
     }
     if (rideEnded) {
