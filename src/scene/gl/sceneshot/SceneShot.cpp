@@ -166,6 +166,7 @@ int main(int argc, char **argv)
         {"no-shadows", "Leave both shadow maps empty."},
         {"software", "Draw as a window on a software rasteriser does: the light detail with one sample "
                      "into a target of 2/3 of the size, scaled up."},
+        {"slow", "With --software: the target of a window whose frames come slowly, 1/2 of the size."},
     };
     p.addOptions(options);
     p.process(app);
@@ -291,8 +292,9 @@ int main(int argc, char **argv)
             frame.atmosphere.y = 1;
         });
     }
-    QImage image = scene->render(camera, std::max(1, int(std::lround(width * quality.scale))),
-                                 std::max(1, int(std::lround(height * quality.scale))));
+    const double scale = software && p.isSet("slow") ? quality.minScale : quality.scale;
+    QImage image = scene->render(camera, std::max(1, int(std::lround(width * scale))),
+                                 std::max(1, int(std::lround(height * scale))));
     if (software && !image.isNull())
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.isNull())
