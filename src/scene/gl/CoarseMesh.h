@@ -42,8 +42,8 @@ bool pieceBeyondShadows(const MeshPiece &piece, const Float4x4 &worldFromJoint, 
 // What the light detail draws: the grid cells of the coarse riders and far blocks, and the first
 // far block (counted from the rider's).
 inline constexpr float riderCell = 0.016f;
-inline constexpr float farCell = 0.8f;
-inline constexpr int firstFarBlock = 3;
+inline constexpr float farCell = 1.6f;
+inline constexpr int firstFarBlock = 2;
 
 // A world mesh ready for upload: its vertices and first caster, split into pieces (splitMesh)
 // for the light detail.

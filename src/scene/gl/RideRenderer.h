@@ -31,9 +31,10 @@ public:
     // How much the scene draws. Light is for software rasterisers, where the one thread that
     // issues the drawing shades every vertex: half-size shadow maps, no shadow casters from the
     // block behind the rider, the riders' meshes coarser (coarseMesh, 16 mm cells; the studio
-    // keeps the full rider and bike for its close-ups), the three
-    // farthest blocks coarser (0.8 m cells), and the world's meshes split into pieces of which
-    // the main pass leaves out those outside the view (the picture stays the same).
+    // keeps the full rider and bike for its close-ups), the four farthest blocks (each beginning
+    // 100 m or more ahead of the rider) coarser (1.6 m cells: mostly hidden behind nearer ground,
+    // and hazed, they cost vertices for few pixels), and the world's meshes split into pieces of
+    // which the main pass leaves out those outside the view (the picture stays the same).
     enum class Detail { full, light };
 
     // Creates the renderer in the current context; on failure returns null and the reason
