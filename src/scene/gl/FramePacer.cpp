@@ -1,5 +1,6 @@
 #include "scene/gl/FramePacer.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
 
@@ -70,7 +71,9 @@ void FramePacer::frameDone()
         return;
     m_waiting = false;
     m_grace.stop();
-    m_window->requestUpdate();
+    // Straight to the window: requestUpdate would wait for the platform's update timer (5 ms on
+    // X11 without a compositor), a tenth of a frame here, before the next frame could begin.
+    QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest));
 }
 
 } // namespace pm
