@@ -281,23 +281,13 @@ std::optional<RideRenderer::Batch> RideRenderer::uploadWorld(ReadyWorldMesh mesh
     return batch;
 }
 
-namespace {
-
-// Runs of a mesh's vertices to draw, neighbours joined into one draw.
-struct Runs
+void RideRenderer::Runs::add(int first, int count)
 {
-    std::vector<std::pair<int, int>> runs; // first, count
-
-    void add(int first, int count)
-    {
-        if (!runs.empty() && runs.back().first + runs.back().second == first)
-            runs.back().second += count;
-        else
-            runs.emplace_back(first, count);
-    }
-};
-
-} // namespace
+    if (!runs.empty() && runs.back().first + runs.back().second == first)
+        runs.back().second += count;
+    else
+        runs.emplace_back(first, count);
+}
 
 void RideRenderer::drawLand(const Batch &batch, const SceneFrame &frame, const JointList &joints)
 {
@@ -318,12 +308,36 @@ void RideRenderer::drawLand(const Batch &batch, const SceneFrame &frame, const J
         const bool beyond = !batch.riderParts && pieceBeyondShadows(piece, joint, eye, frame.bike);
         (beyond ? distant : near).add(piece.first, piece.count);
     }
-    glBindVertexArray(batch.vao);
-    for (const auto &[first, count] : near.runs)
-        glDrawArrays(GL_TRIANGLES, first, count);
+    drawRuns(batch, near);
     if (!distant.runs.empty())
         m_distant->bind();
-    for (const auto &[first, count] : distant.runs)
+    drawRuns(batch, distant);
+}
+
+void RideRenderer::drawCasters(const Batch &batch, const SceneFrame &frame, const JointList &joints)
+{
+    if (batch.pieces.empty()) {
+        drawBatch(batch, batch.casterStart);
+        return;
+    }
+    // A piece wholly beside the shadow map would leave no mark in it.
+    Runs casters;
+    for (const MeshPiece &piece : batch.pieces) {
+        if (piece.first < batch.casterStart)
+            continue;
+        const Float4x4 joint = piece.joint < int(joints.size()) ? joints[std::size_t(piece.joint)] : Float4x4::identity();
+        if (pieceVisible(piece, (piece.joint > 3 ? frame.bikeLight : frame.light) * joint))
+            casters.add(piece.first, piece.count);
+    }
+    drawRuns(batch, casters);
+}
+
+void RideRenderer::drawRuns(const Batch &batch, const Runs &runs)
+{
+    if (runs.runs.empty())
+        return;
+    glBindVertexArray(batch.vao);
+    for (const auto &[first, count] : runs.runs)
         glDrawArrays(GL_TRIANGLES, first, count);
 }
 
@@ -643,11 +657,11 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     bindFrame(frame, built.joints);
     if (m != 3 && m_shadowPasses) {
         if (m_context)
-            drawBatch(*m_context, m_context->casterStart);
+            drawCasters(*m_context, frame, built.joints);
         for (int i = m_detail == Detail::light ? u : u - 1; i <= u + 1; ++i) {
             auto it = m_terrain.find(i);
             if (it != m_terrain.end())
-                drawBatch(it->second, it->second.casterStart);
+                drawCasters(it->second, frame, built.joints);
         }
         if (!carJoints.empty() && m_carMesh && std::abs(camera.traffic->offset()) < 60.0) {
             SceneFrame carFrame = frame;

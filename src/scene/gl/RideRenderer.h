@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QOpenGLShaderProgram;
@@ -95,9 +96,18 @@ private:
     bool init(int samples, Detail detail, QString *error);
     std::optional<Batch> uploadRider(const WorldMesh &mesh);
     std::optional<Batch> uploadWorld(ReadyWorldMesh mesh);
+    // Runs of a mesh's vertices to draw, neighbours joined into one draw.
+    struct Runs
+    {
+        std::vector<std::pair<int, int>> runs; // first, count
+        void add(int first, int count);
+    };
+    void drawRuns(const Batch &batch, const Runs &runs);
     // A world mesh in the main pass: with the scene program when it has rider parts, else with
     // the landscape program, its pieces beyond the shadows' reach with the distant one.
     void drawLand(const Batch &batch, const SceneFrame &frame, const JointList &joints);
+    // A world mesh's shadow casters in the sun's shadow pass, those beside the map left out.
+    void drawCasters(const Batch &batch, const SceneFrame &frame, const JointList &joints);
     std::optional<Batch> upload(const std::vector<WorldVertex> &vertices, int casterStart);
     void release(Batch &batch);
     void drawBatch(const Batch &batch, int from);
