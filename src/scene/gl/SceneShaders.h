@@ -13,8 +13,9 @@ QByteArray sceneVertex();
 QByteArray sceneFragment();
 // The scene's fragment shader without the riders' surfaces, for meshes with no rider parts
 // (joints 0-3), and, beyond shadows, without the shadow maps, for meshes out of their reach
-// (pieceBeyondShadows): the same pixels for less work where every branch costs (a software
-// rasteriser shades both sides of a branch).
+// (pieceBeyondShadows): the same pixels for less work on a software rasteriser, where code a
+// branch skips still costs (on llvmpipe the distant program saves about 7 % of the scene's
+// raster time).
 QByteArray landscapeFragment(bool beyondShadows = false);
 QByteArray ghostFragment();
 
