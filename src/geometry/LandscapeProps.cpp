@@ -109,6 +109,18 @@ void addTree(WorldMesh &m, LandscapeRandom &random, Float3 b, float z)
     }
 }
 
+void addRoundLathe(WorldMesh &m, std::uint32_t rgb, Float3 centre, float halfHeight, float a, float b)
+{
+    m.addLathe(rgb,
+               {{0, 0, 0},
+                {0.0954915f, 0.58778524f * a, 0.58778524f * b},
+                {0.3454915f, 0.9510565f * a, 0.9510565f * b},
+                {0.6545085f, 0.95105654f * a, 0.95105654f * b},
+                {0.9045085f, 0.58778536f * a, 0.58778536f * b},
+                {1, 0, 0}},
+               7, centre - up * halfHeight, centre + up * halfHeight, xAxis);
+}
+
 void addBroadleafTree(WorldMesh &m, LandscapeRandom &random, Float3 b, float z)
 {
     static constexpr std::uint32_t foliage[] = {0x66AF3D, 0x99BF3D, 0x63AC4B, 0x83BF44, 0xD3C342};
@@ -133,14 +145,7 @@ void addBroadleafTree(WorldMesh &m, LandscapeRandom &random, Float3 b, float z)
             if (i % 3 == 2)
                 colour = random.element(foliage);
         }
-        m.addLathe(colour,
-                   {{0, 0, 0},
-                    {0.0954915f, 0.58778524f * g, 0.58778524f * g},
-                    {0.3454915f, 0.9510565f * g, 0.9510565f * g},
-                    {0.6545085f, 0.95105654f * g, 0.95105654f * g},
-                    {0.9045085f, 0.58778536f * g, 0.58778536f * g},
-                    {1, 0, 0}},
-                   7, E - up * h, E + up * h, xAxis);
+        addRoundLathe(m, colour, E, h, g, g);
     }
 }
 

@@ -10,6 +10,10 @@ namespace pm {
 // appends to the mesh it is given and takes a fixed number of draws from the random source.
 namespace Landscape {
 
+// A five-step round lathe about `centre` (a rock, a crown of leaves): radius a across x, b along
+// z, halfHeight up and down. No draws.
+void addRoundLathe(WorldMesh &mesh, std::uint32_t rgb, Float3 centre, float halfHeight, float a, float b);
+
 // Sprint gantry over the road (finish: checkerboard banner and road line). No draws.
 void addGantry(WorldMesh &mesh, bool finish, const RoadFrame &road);
 // Kilometre board over the road with 33 light cells. No draws.

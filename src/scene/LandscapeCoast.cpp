@@ -18,19 +18,6 @@ constexpr std::uint32_t vergeRockColours[] = {0x93968D, 0xC0AD98, 0xB2A58D};
 constexpr std::uint32_t bushColours[] = {0x77AE42, 0x6DAD39, 0x489451};
 constexpr float coniferShare[8] = {0.63f, 0.95f, 0.32f, 0.72f, 0.9f, 0.16f, 0.84f, 0.6f};
 
-// A five-step sphere with radii a (across x) and b (along z).
-void roundRock(WorldMesh &m, std::uint32_t rgb, Float3 centre, float halfHeight, float a, float b)
-{
-    m.addLathe(rgb,
-               {{0, 0, 0},
-                {0.0954915f, 0.58778524f * a, 0.58778524f * b},
-                {0.3454915f, 0.9510565f * a, 0.9510565f * b},
-                {0.6545085f, 0.95105654f * a, 0.95105654f * b},
-                {0.9045085f, 0.58778536f * a, 0.58778536f * b},
-                {1, 0, 0}},
-               7, centre - up * halfHeight, centre + up * halfHeight, xAxis);
-}
-
 } // namespace
 
 void addCoastPlants(WorldMesh &m, LandscapeRandom &random, const RoadFrame &Q)
@@ -109,7 +96,7 @@ void decorateCoast(WorldMesh &m, LandscapeRandom &random, std::int64_t b, float 
         const float s = random.next() * 6.0f + 4.0f;
         const std::uint32_t colour = random.element(shoreRockColours);
         const RoadFrame at = pose(s0 + d);
-        roundRock(m, colour, coastGroundPoint(at, lateral), 1.1f * s, s, 1.7f * s);
+        addRoundLathe(m, colour, coastGroundPoint(at, lateral), 1.1f * s, s, 1.7f * s);
         const bool beachTree = random.next() < 0.4f;
         if (b % 7 != 0 && beachTree) {
             const float size = random.next() * 6.0f + 6.0f;
@@ -123,7 +110,7 @@ void decorateCoast(WorldMesh &m, LandscapeRandom &random, std::int64_t b, float 
         const float r = random.next() * 0.90000004f + 0.45f;
         const bool rock = random.next() < 0.44f;
         const std::uint32_t colour = rock ? random.element(vergeRockColours) : random.element(bushColours);
-        roundRock(m, colour, coastGroundPoint(pose(s0 + d), -lateral), 0.8f * r, r, 1.35f * r);
+        addRoundLathe(m, colour, coastGroundPoint(pose(s0 + d), -lateral), 0.8f * r, r, 1.35f * r);
     }
     // 5. Village.
     if (village) {
