@@ -111,6 +111,7 @@ bool RideRenderer::init(int samples, Detail detail, QString *error)
         QByteArray vertex, fragment;
     };
     m_sky = std::make_unique<QOpenGLShaderProgram>();
+    m_studioSky = std::make_unique<QOpenGLShaderProgram>();
     m_shadow = std::make_unique<QOpenGLShaderProgram>();
     m_opaque = std::make_unique<QOpenGLShaderProgram>();
     m_landscape = std::make_unique<QOpenGLShaderProgram>();
@@ -118,6 +119,7 @@ bool RideRenderer::init(int samples, Detail detail, QString *error)
     m_ghost = std::make_unique<QOpenGLShaderProgram>();
     const Spec specs[] = {
         {&m_sky, SceneShaders::skyVertex(), SceneShaders::skyFragment()},
+        {&m_studioSky, SceneShaders::skyVertex(), SceneShaders::skyFragment(true)},
         {&m_shadow, SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
         {&m_opaque, SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
         {&m_landscape, SceneShaders::sceneVertex(), SceneShaders::landscapeFragment()},
@@ -702,6 +704,11 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
                 drawLand(far->second, frame, built.joints);
             else if (near != m_terrain.end())
                 drawLand(near->second, frame, built.joints);
+            // A software rasteriser starts on a frame's triangles only when they are flushed:
+            // handing over the rider and the near land here lets its threads fill them while
+            // this thread still sorts the far land, instead of all of it waiting for the end.
+            if (i == u && m_detail == Detail::light)
+                glFlush();
         }
         if (m_context)
             drawLand(*m_context, frame, built.joints);
@@ -721,7 +728,7 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_GEQUAL);
     glDepthRangef(0.0f, 0.0f);
-    m_sky->bind();
+    (m == 3 ? m_studioSky : m_sky)->bind();
     glBindVertexArray(m_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthRangef(0.0f, 1.0f);

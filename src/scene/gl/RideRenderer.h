@@ -126,7 +126,7 @@ private:
     Detail m_detail = Detail::full;
     int m_atlasSize = 0, m_bikeAtlasSize = 0;
     bool m_shadowPasses = true;
-    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_shadow, m_opaque, m_landscape, m_distant, m_ghost;
+    std::unique_ptr<QOpenGLShaderProgram> m_sky, m_studioSky, m_shadow, m_opaque, m_landscape, m_distant, m_ghost;
     unsigned m_frameUbo = 0, m_jointUbo = 0;
     unsigned m_emptyVao = 0;
     unsigned m_atlas = 0, m_bikeAtlas = 0, m_atlasFbo = 0, m_bikeAtlasFbo = 0;

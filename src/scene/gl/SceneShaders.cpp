@@ -91,6 +91,7 @@ in vec3 vRay;
 in vec2 vUV;
 out vec4 fragColor;
 
+#ifdef STUDIO
 vec3 studio(vec3 ray, vec2 uv)
 {
     vec2 e = (uv - vec2(-0.15, 0.12)) * vec2(0.82, 0.96);
@@ -119,13 +120,16 @@ vec3 studio(vec3 ray, vec2 uv)
     floorColour *= (0.66 + lit * 0.34 / 12.0) * (1.0 - occlusion);
     return mix(sky, floorColour, floorMask);
 }
+#endif
 
+#ifdef STUDIO
 void main()
 {
-    if (eye.w == 0.0) {
-        fragColor = vec4(studio(vRay, vUV), 1.0);
-        return;
-    }
+    fragColor = vec4(studio(vRay, vUV), 1.0);
+}
+#else
+void main()
+{
     vec3 v = normalize(vRay);
     float h = clamp(v.y * 1.98, 0.0, 1.0);
     vec3 sky = mix(horizon.rgb, zenith.rgb, sqrt(h));
@@ -148,6 +152,7 @@ void main()
     sky = mix(sky, vec3(1.0, 1.0, 0.92), smoothstep(0.99927, 0.99939, glare));
     fragColor = vec4(sky, 1.0);
 }
+#endif
 )";
 
 const char *shadowVertexBody = R"(
@@ -373,7 +378,10 @@ QByteArray join(std::initializer_list<const char *> parts)
 } // namespace
 
 QByteArray skyVertex() { return join({header, skyVertexBody}); }
-QByteArray skyFragment() { return join({header, fragmentCommon, skyFragmentBody}); }
+QByteArray skyFragment(bool studio)
+{
+    return join({header, studio ? "#define STUDIO\n" : "", fragmentCommon, skyFragmentBody});
+}
 QByteArray shadowVertex() { return join({header, vertexCommon, shadowVertexBody}); }
 QByteArray shadowFragment() { return join({header, shadowFragmentBody}); }
 QByteArray sceneVertex() { return join({header, vertexCommon, sceneVertexBody}); }

@@ -6,7 +6,9 @@ namespace pm::SceneShaders {
 
 // GLSL 330 core sources of the scene programs: sky, shadow (depth only), scene and ghost.
 QByteArray skyVertex();
-QByteArray skyFragment();
+// The outdoor sky, or with `studio` the studio's backdrop and floor: two programs, as a software
+// rasteriser pays for the code of both sides of a branch.
+QByteArray skyFragment(bool studio = false);
 QByteArray shadowVertex();
 QByteArray shadowFragment();
 QByteArray sceneVertex();

@@ -175,6 +175,7 @@ void TestSceneGl::shaderErrorCarriesLog()
     // The shipped sources compile and link.
     const std::pair<QByteArray, QByteArray> programs[] = {
         {SceneShaders::skyVertex(), SceneShaders::skyFragment()},
+        {SceneShaders::skyVertex(), SceneShaders::skyFragment(true)},
         {SceneShaders::shadowVertex(), SceneShaders::shadowFragment()},
         {SceneShaders::sceneVertex(), SceneShaders::sceneFragment()},
         {SceneShaders::sceneVertex(), SceneShaders::landscapeFragment()},
