@@ -7,7 +7,12 @@
 #include <QOpenGLExtraFunctions>
 #include <QSurfaceFormat>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <malloc.h>
+#include <sys/mman.h>
 
 namespace pm {
 
@@ -34,6 +39,20 @@ void keepFrameMemory()
 {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    ::mallopt(M_ARENA_MAX, 1);
+    // The heap grows by the blocks, which are freed at once; the range stays reserved below
+    // the trim threshold and is faulted in 2 MB at a time from then on.
+    constexpr std::uintptr_t block = 24 << 20, huge = 2 << 20;
+    std::array<void *, 4> blocks{};
+    for (void *&b : blocks)
+        b = ::malloc(block);
+    const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(*low) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(*high) + block) & ~(huge - 1);
+    if (*low && end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    for (void *b : blocks)
+        ::free(b);
 }
 
 std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory,
