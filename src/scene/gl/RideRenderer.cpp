@@ -682,8 +682,16 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     if (cyclist && m_shadowPasses)
         drawBatch(*cyclist, 0);
 
-    // Pass 3: rider, world, car, sky, ghost.
-    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    // Pass 3: rider, world, car, sky, ghost. With one sample it is drawn straight into the
+    // caller's framebuffer, given the target's depth, instead of being copied there after.
+    bool direct = false;
+    if (m_samples == 1 && target != context_default()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_targetDepth);
+        direct = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!direct)
+        glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -753,10 +761,12 @@ bool RideRenderer::draw(const RideCamera &camera, unsigned target, int width, in
     glBindVertexArray(0);
     m_ghost->release();
 
-    // Resolve into the caller's framebuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targetFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct) {
+        // Resolve into the caller's framebuffer.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targetFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     if (m_clipControl)
         m_clipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
