@@ -64,7 +64,11 @@ pid = int(sys.argv[1])
 wm_pid = d.intern_atom('_NET_WM_PID')
 wm_icon = d.intern_atom('_NET_WM_ICON')
 def windows(w):
-    for c in w.query_tree().children:
+    try:
+        children = w.query_tree().children
+    except Exception:
+        return  # the window went away while the tree was walked
+    for c in children:
         yield c
         yield from windows(c)
 end = time.time() + 60
