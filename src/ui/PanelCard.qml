@@ -26,21 +26,10 @@ Item {
             + " A " + k + " " + k + " 0 0 1 " + (x + k) + " " + y + " Z";
     }
 
-    // In a shown window the shadow joins from its second frame on: blurring the shadows is the
-    // dearest part of a first frame on a software rasteriser, and a shadow a frame late is not
-    // seen. Windows that are never shown (preview images) draw it from the start.
-    property bool framed: !(Window.window && Window.window.visible)
-    Connections {
-        target: card.Window.window
-        enabled: !card.framed
-        function onFrameSwapped() { card.framed = true }
-    }
-
     GE.DropShadow {
-        objectName: "cardShadow"
         anchors.fill: background
         source: background
-        visible: card.framed && card.width > 0 && card.height > 0
+        visible: card.width > 0 && card.height > 0
         color: Qt.rgba(0, 0, 0, 0.19)
         radius: 11
         samples: 23

@@ -437,33 +437,6 @@ private slots:
         auto plain = create("Ui.PlainText { text: '<b>x</b>' }");
         QCOMPARE(plain->property("textFormat").toInt(), int(Qt::PlainText));
     }
-
-    // A card's shadow joins a shown window from its second frame on, off the first frame's
-    // path; a window that is never shown (a preview image) has it from the start.
-    void panelCardShadowFollowsTheFirstFrame()
-    {
-        const QByteArray source = "import QtQuick\nimport Pedalmoor.Ui as Ui\n"
-                                  "Window { width: 240; height: 120; Ui.PanelCard { x: 20; y: 20; width: 200; height: 80 } }";
-        pm::test::QuickHarness unshown;
-        QQmlComponent component(&unshown.engine);
-        component.setData(source, QUrl(QStringLiteral("qrc:/test/Unshown.qml")));
-        std::unique_ptr<QQuickWindow> offscreen(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY(offscreen);
-        QQuickItem *shadow = pm::test::QuickHarness::find(offscreen->contentItem(), QStringLiteral("cardShadow"));
-        QVERIFY(shadow);
-        QVERIFY(shadow->isVisible());
-
-        pm::test::QuickHarness shown;
-        bool swapped = false;
-        QVERIFY(shown.open(source, {}));
-        connect(shown.window.get(), &QQuickWindow::frameSwapped, this, [&swapped] { swapped = true; }, Qt::QueuedConnection);
-        shadow = shown.item(QStringLiteral("cardShadow"));
-        QVERIFY(shadow);
-        QTRY_VERIFY(swapped);
-        QTRY_VERIFY(shadow->isVisible());
-        QVERIFY(unshown.warnings.isEmpty());
-        QVERIFY(shown.warnings.isEmpty());
-    }
 };
 
 QTEST_MAIN(TestUi)
