@@ -120,9 +120,7 @@ vec3 studio(vec3 ray, vec2 uv)
     floorColour *= (0.66 + lit * 0.34 / 12.0) * (1.0 - occlusion);
     return mix(sky, floorColour, floorMask);
 }
-#endif
 
-#ifdef STUDIO
 void main()
 {
     fragColor = vec4(studio(vRay, vUV), 1.0);
