@@ -14,8 +14,7 @@ void Game::wireHud()
     m_hud = new pm::hud::HudModel(this);
     m_layers = new pm::hud::RideLayers(this);
     for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged,
-                        &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged,
-                        })
+                        &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshHud);
     for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
         connect(m_messages.get(), signal, this, &Game::refreshHud);

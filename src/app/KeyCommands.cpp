@@ -77,7 +77,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
             const bool on = !game.trafficEnabled();
             game.setTraffic(on);
             game.messages().setFeedback(!on ? texts::trafficOff()
-                                 : game.preview() ? texts::trafficOnIdle() : texts::trafficOn());
+                                            : game.preview() ? texts::trafficOnIdle() : texts::trafficOn());
         }
         return true;
     case Qt::Key_A:
