@@ -12,6 +12,7 @@
 #include "devices/BikeDevices.h"
 #include "hud/HudModel.h"
 #include "library/FinishScreen.h"
+#include "scene/gl/SoftwareFrameLock.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 
@@ -244,6 +245,7 @@ QQuickWindow *DesktopController::makePanel(QScreen *screen)
     format.setAlphaBufferSize(8);
     panel->setFormat(format);
     panel->setColor(Qt::transparent);
+    pm::SoftwareFrameLock::attach(panel);
     QQmlComponent component(m_engine);
     component.setData("import Pedalmoor.Desktop\nDesktopHUD {}", QUrl(QStringLiteral("qrc:/desktop/Panel.qml")));
     auto *hud = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
@@ -373,6 +375,7 @@ void DesktopController::toggleControls()
     popover->QObject::setParent(this);
     popover->setObjectName(QStringLiteral("desktopPopover"));
     popover->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    pm::SoftwareFrameLock::attach(popover);
     QQmlComponent component(m_engine);
     component.setData("import QtQuick\nimport Pedalmoor.Desktop\nDesktopControls {\n"
                       "    required property var game\n"

@@ -7,6 +7,7 @@
 #include "app/Texts.h"
 #include "devices/BikeDevices.h"
 #include "scene/gl/RideSceneView.h"
+#include "scene/gl/SoftwareFrameLock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,6 +73,8 @@ bool RideApp::launch(bool background)
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (!m_window)
         return false;
+    // The desktop HUD's windows draw beside this one.
+    pm::SoftwareFrameLock::attach(m_window);
     // The size is that of the content: the in-window menu bar comes on top of it.
     m_window->resize(qRound(size.width()), qRound(size.height() + m_window->property("menuBarHeight").toReal()));
     auto *scene = m_window->findChild<pm::RideSceneView *>();

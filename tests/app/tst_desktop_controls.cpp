@@ -8,6 +8,7 @@
 #include "app/RideMessages.h"
 #include "desktop/DesktopSettings.h"
 #include "scene/gl/OffscreenScene.h"
+#include "scene/gl/SoftwareFrameLock.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
@@ -188,6 +189,10 @@ private slots:
         QTRY_VERIFY2((game.askForDesktop(), game.desktopActive()), qPrintable(game.messages().feedbackText()));
         QTRY_VERIFY(!app.window()->isVisible());
         STEP(openControls(desktop));
+        // The window and the desktop HUD's two windows draw their frames in turn on a software
+        // rasteriser, which crashes when two of them present at once.
+        for (QQuickWindow *window : {app.window(), desktop.panel(), desktop.popover()})
+            QVERIFY(pm::SoftwareFrameLock::attached(window));
         STEP(clickLayoutControls(desktop, game));
 
         // Pause and resume. The presets just changed the controls' size, and the X server may
