@@ -17,33 +17,21 @@ class TestAppQuit : public QObject
 
     DesktopHost m_desktop;
 
-    void table()
+    // The three ways of quitting, as the rows of a screen's test function. Each screen is a
+    // function of its own: Qt Test allows one function 300 s for all its rows, and a loaded
+    // machine takes a minute for some runs.
+    static void ways(const QStringList &names = {"Ctrl+Q", "close", "SIGTERM"})
     {
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<bool>("windowStays"); // false: the screen hides the main window
-        const QList<std::pair<const char *, QStringList>> screens{
-            {"ride", {}},
-            {"ride setup", {"m"}},
-            {"devices", {"d"}},
-            {"career", {"p"}},
-            {"garage", {"g"}},
-            {"bikes", {"b"}},
-            {"online", {"l"}},
-            {"friends", {"j"}},
-            {"worlds", {"r"}},
-            {"real life", {"i"}},
-            {"ride results", {"f"}},
-            {"career over the results", {"f", "p"}},
-        };
-        for (const auto &[name, keys] : screens)
-            QTest::newRow(name) << keys << true;
+        QTest::addColumn<QString>("way");
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(name)) << name;
     }
 
-    // Starts the app, shows the screen, quits in `way`: status 0 and no ride saved.
-    void quitFrom(const QString &way)
+    // Starts the app, shows the screen the keys open (`windowStays` false: the screen hides the
+    // main window), quits in the row's way: status 0 and no ride saved.
+    void quitFrom(const QStringList &keys, bool windowStays = true)
     {
-        QFETCH(QStringList, keys);
-        QFETCH(bool, windowStays);
+        QFETCH(QString, way);
         AppHome home;
         AppProcess app(home);
         QVERIFY2(!app.waitForWindow().isEmpty(), "the main window did not show");
@@ -83,18 +71,32 @@ private slots:
         QVERIFY(m_desktop.start());
     }
 
-    void quitByKey_data() { table(); }
-    void quitByKey() { quitFrom("Ctrl+Q"); }
-
-    void quitByClose_data() { table(); }
-    void quitByClose() { quitFrom("close"); }
-
-    void quitBySignal_data()
-    {
-        table();
-        QTest::newRow("desktop HUD") << QStringList{"o"} << false;
-    }
-    void quitBySignal() { quitFrom("SIGTERM"); }
+    void ride_data() { ways(); }
+    void ride() { quitFrom({}); }
+    void rideSetup_data() { ways(); }
+    void rideSetup() { quitFrom({"m"}); }
+    void devices_data() { ways(); }
+    void devices() { quitFrom({"d"}); }
+    void career_data() { ways(); }
+    void career() { quitFrom({"p"}); }
+    void garage_data() { ways(); }
+    void garage() { quitFrom({"g"}); }
+    void bikes_data() { ways(); }
+    void bikes() { quitFrom({"b"}); }
+    void online_data() { ways(); }
+    void online() { quitFrom({"l"}); }
+    void friends_data() { ways(); }
+    void friends() { quitFrom({"j"}); }
+    void worlds_data() { ways(); }
+    void worlds() { quitFrom({"r"}); }
+    void realLife_data() { ways(); }
+    void realLife() { quitFrom({"i"}); }
+    void rideResults_data() { ways(); }
+    void rideResults() { quitFrom({"f"}); }
+    void careerOverResults_data() { ways(); }
+    void careerOverResults() { quitFrom({"f", "p"}); }
+    void desktopHud_data() { ways({"SIGTERM"}); }
+    void desktopHud() { quitFrom({"o"}, false); }
 };
 
 QTEST_MAIN(TestAppQuit)
