@@ -187,6 +187,7 @@ public:
     double sprintRecord() const { return m_sprintRecord; }
     // The ride loop: its start gate, drafting, trainer commands and timer.
     const RideLoop &loop() const { return *m_loop; }
+    RideLoop &loop() { return *m_loop; }
     const pm::Workout &selected() const { return m_selected; }
     void setSelected(const pm::Workout &workout) { m_selected = workout; }
 

@@ -214,6 +214,7 @@ void DesktopController::enter()
     m_hadResult = m_game.hasResult();
     if (m_window)
         m_window->hide();
+    m_game.loop().awaitFirstFrame(m_panel);
     m_panel->show();
     m_panel->raise();
 }
@@ -413,6 +414,7 @@ void DesktopController::toggleControls()
         at.setY(std::clamp(at.y(), area.top(), area.bottom() - popover->height()));
     }
     popover->setPosition(at);
+    m_game.loop().awaitFirstFrame(popover);
     popover->show();
 }
 
@@ -446,6 +448,7 @@ void DesktopController::returnToApp()
         return;
     leave();
     if (m_window) {
+        m_game.loop().awaitFirstFrame(m_window);
         if (m_window->visibility() == QWindow::Minimized || !m_window->isVisible())
             m_window->showNormal();
         m_window->show();

@@ -11,8 +11,10 @@
 #include "social/Multiplayer.h"
 
 #include <QPointer>
+#include <QQuickWindow>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pm::app {
@@ -91,6 +93,34 @@ RideLoop::RideLoop(Session &session, pm::Ride &ride, RideMessages &messages, pm:
 }
 
 RideLoop::~RideLoop() = default;
+
+void RideLoop::awaitFirstFrame(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    if (!m_windowWatch)
+        m_windowWatch = std::make_unique<QObject>();
+    ++m_windowsOpening;
+    // Whichever comes first of the three ends the wait; a swap already on its way is then ignored.
+    auto connections = std::make_shared<std::array<QMetaObject::Connection, 3>>();
+    auto drawn = [this, connections] {
+        if (!(*connections)[0])
+            return;
+        for (auto &c : *connections) {
+            QObject::disconnect(c);
+            c = {};
+        }
+        --m_windowsOpening;
+        m_lastTick = 0;
+    };
+    // The swap is reported on the render thread; the loop hears of it on its own.
+    (*connections)[0] = QObject::connect(window, &QQuickWindow::frameSwapped, m_windowWatch.get(), drawn, Qt::QueuedConnection);
+    (*connections)[1] = QObject::connect(window, &QWindow::visibleChanged, m_windowWatch.get(), [drawn](bool visible) {
+        if (!visible)
+            drawn();
+    });
+    (*connections)[2] = QObject::connect(window, &QObject::destroyed, m_windowWatch.get(), drawn);
+}
 
 void RideLoop::startTimer(std::function<double()> now, std::function<void()> tick)
 {
@@ -243,8 +273,8 @@ bool RideLoop::controlStep(double t, double dt, const pm::RideReading &reading)
 void RideLoop::step(double t, double gap)
 {
     const bool preview = m_session.preview();
-    // Interruption.
-    if (gap > interruptionGap && !preview) {
+    // Interruption (not while the app waits for a window of its own to draw).
+    if (gap > interruptionGap && !preview && m_windowsOpening == 0) {
         m_session.togglePause();
         m_messages.setFeedback(texts::pausedAfterInterruption());
         return;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+class QQuickWindow;
 class QTimer;
 
 namespace pm {
@@ -119,6 +121,11 @@ public:
     double clockTick(double now);
     // The next tick starts the clock anew (after a pause, a sheet or at a ride's start).
     void restartClock() { m_lastTick = 0; }
+    // The app shows `window` (the desktop HUD, its controls, the main window again): the main
+    // thread then waits for the window's first frame, which a software rasteriser on a loaded
+    // machine takes seconds to draw. That wait is the rider's own doing, not an interruption: no
+    // gap pauses the ride until the window has drawn or is gone, and the clock starts anew then.
+    void awaitFirstFrame(QQuickWindow *window);
     // The tick of a live ride at `now`, `gap` s after the last: interruption, reading, trainer
     // control and start gate, power, drafting, the ride's step, horn, end, trainer command,
     // coach and scene.
@@ -169,6 +176,10 @@ private:
     std::optional<double> m_requestedAt;
     std::unique_ptr<QTimer> m_timer;
     std::optional<TickSchedule> m_beat;
+    // The windows shown whose first frame has not been drawn yet, and the object their
+    // connections live on.
+    int m_windowsOpening = 0;
+    std::unique_ptr<QObject> m_windowWatch;
 };
 
 } // namespace pm::app

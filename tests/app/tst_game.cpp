@@ -30,6 +30,7 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +271,41 @@ private slots:
         } else {
             QVERIFY(qAbs(game.ride().elapsed - before - 1.0) < 1e-6); // dt is clamped to 1 s
         }
+    }
+
+    // Showing a window of its own makes the app's main thread wait for the window's first frame.
+    // That wait is no interruption: the ride goes on, and its clock starts anew once the window
+    // has drawn or is gone. Gaps after that pause the ride again.
+    void windowWaitIsNoInterruption_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the window draws") << true;
+        QTest::newRow("the window goes before drawing") << false;
+    }
+    void windowWaitIsNoInterruption()
+    {
+        QFETCH(bool, shown);
+        GameRig rig;
+        Game &game = *rig.game;
+        game.startRide();
+        rig.run(1.0);
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(200, 100);
+        game.loop().awaitFirstFrame(window.get());
+        if (shown)
+            window->show();
+        rig.clock->advance(3);
+        game.tick();
+        QVERIFY(!game.paused());
+        if (shown)
+            QTRY_COMPARE(game.loop().lastTick(), 0.0);
+        else
+            window.reset();
+        rig.run(1.0);
+        rig.clock->advance(2.5);
+        game.tick();
+        QVERIFY(game.paused());
+        QCOMPARE(game.messages().feedbackText(), QStringLiteral("Ride paused after interruption"));
     }
 
     // The HUD's values follow the ride and the session's flags as the session announces them.
