@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,6 +21,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -53,6 +55,28 @@ bool xdotool(const QStringList &arguments)
 bool clickAt(QPoint at)
 {
     return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// The place and size of a window as the X server has it.
+QRect serverGeometry(const QWindow &window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::number(window.winId())});
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000) || p.exitCode() != 0)
+        return {};
+    QRect rect;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const int value = line.mid(line.indexOf('=') + 1).toInt();
+        if (line.startsWith("X="))
+            rect.moveLeft(value);
+        else if (line.startsWith("Y="))
+            rect.moveTop(value);
+        else if (line.startsWith("WIDTH="))
+            rect.setWidth(value);
+        else if (line.startsWith("HEIGHT="))
+            rect.setHeight(value);
+    }
+    return rect;
 }
 
 } // namespace
@@ -94,11 +118,16 @@ class TestDesktopControls : public QObject
             collect(child, names);
     }
 
-    // Clicks the middle of a control of the open controls.
+    // Clicks the middle of a control of the open controls, once the controls are laid out and
+    // the X server has their window where Qt has it: a click that changed the controls' size
+    // (a preset, a page) moves the others.
     static void click(DesktopController &desktop, const QString &name)
     {
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = control(desktop, name)) && item->width() > 0, qPrintable(name));
+        QQuickWindow *popover = desktop.popover();
+        QVERIFY2(QQuickTest::qWaitForPolish(popover), qPrintable(name));
+        QTRY_COMPARE(serverGeometry(*popover), popover->geometry());
         QVERIFY2(clickAt(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint()), qPrintable(name));
     }
 
@@ -195,15 +224,10 @@ private slots:
             QVERIFY(pm::SoftwareFrameLock::attached(window));
         STEP(clickLayoutControls(desktop, game));
 
-        // Pause and resume. The presets just changed the controls' size, and the X server may
-        // report the window's new place a moment after the click was aimed: a click that missed
-        // is made again, never one that took.
+        // Pause and resume.
         for (const bool paused : {true, false}) {
-            for (int attempt = 0; attempt < 3 && game.paused() != paused; ++attempt) {
-                STEP(click(desktop, "pauseButton"));
-                QTest::qWaitFor([&] { return game.paused() == paused; }, 5000);
-            }
-            QCOMPARE(game.paused(), paused);
+            STEP(click(desktop, "pauseButton"));
+            QTRY_COMPARE(game.paused(), paused);
         }
 
         // The close button closes the controls; the panel item opens them again.
@@ -224,12 +248,14 @@ private slots:
         const double elapsed = game.ride().elapsed;
 
         // Back to the window: desktop mode ends, the app goes on with the ride or its result.
+        const QPointer<QQuickWindow> panel = desktop.panel(), popover = desktop.popover();
         STEP(click(desktop, "backButton"));
         QTRY_VERIFY(!game.desktopActive());
         QTRY_VERIFY(app.window()->isVisible());
         QVERIFY(!desktop.panel());
         QVERIFY(!desktop.popover());
-        QTest::qWait(300); // the retired windows go on the next turns of the event loop
+        // The retired windows go once the click that retired them has been handled.
+        QTRY_VERIFY(!panel && !popover);
         QVERIFY(!game.preview());
         QCOMPARE(game.hasResult(), finish);
         if (finish)
