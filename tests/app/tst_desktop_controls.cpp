@@ -94,6 +94,7 @@ class TestDesktopControls : public QObject
     Q_OBJECT
 
     QStringList warnings;
+    std::unique_ptr<Helper> tray;
 
     // The visible item of the open controls named `name`.
     static QQuickItem *control(DesktopController &desktop, const QString &name)
@@ -185,7 +186,15 @@ private slots:
         if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs trayer and xdotool");
         pm::ui::Fonts::load();
+        // One panel host for all rows: Qt takes a host that went away for present until the X
+        // server says otherwise, so a host of each row's own would meet the last one's ghost.
+        tray = std::make_unique<Helper>("trayer", QStringList{"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                              "--width", "120", "--height", "32", "--transparent", "false",
+                                                              "--tint", "0x333333"});
+        QVERIFY(tray->process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
     }
+    void cleanupTestCase() { tray.reset(); }
 
     void everyButton_data()
     {
@@ -197,10 +206,6 @@ private slots:
     void everyButton()
     {
         QFETCH(bool, finish);
-        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
         QTemporaryDir data;
         GameServices services;
         services.libraryFolder = data.path();
@@ -213,9 +218,8 @@ private slots:
 
         game.startRide();
         QVERIFY(!game.preview());
-        // Qt may still take the tray of an earlier row for present until the X server tells it
-        // that tray has gone, and then refuses desktop mode; asking again settles on the new one.
-        QTRY_VERIFY2((game.askForDesktop(), game.desktopActive()), qPrintable(game.messages().feedbackText()));
+        game.askForDesktop();
+        QVERIFY2(game.desktopActive(), qPrintable(game.messages().feedbackText()));
         QTRY_VERIFY(!app.window()->isVisible());
         STEP(openControls(desktop));
         // The window and the desktop HUD's two windows draw their frames in turn on a software

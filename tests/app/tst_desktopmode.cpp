@@ -74,6 +74,22 @@ class TestDesktopMode : public QObject
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> main;
     std::unique_ptr<DesktopController> desktop;
+    std::unique_ptr<Helper> tray;
+
+    // The panel host (trayer), started by the first test that needs one and kept to the end: Qt
+    // takes a host that went away for present until the X server says otherwise, so a host of
+    // each test's own would meet the last one's ghost.
+    bool startPanelHost()
+    {
+        if (!tray) {
+            tray = std::make_unique<Helper>("trayer", QStringList{"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                                                  "--width", "120", "--height", "32", "--transparent", "false",
+                                                                  "--tint", "0x333333"});
+            if (!tray->process.waitForStarted())
+                return false;
+        }
+        return QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000);
+    }
 
     void setUpApp()
     {
@@ -106,6 +122,8 @@ private slots:
         rig.reset();
     }
 
+    void cleanupTestCase() { tray.reset(); }
+
     void withoutPanelHostItSaysSo()
     {
         if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -123,10 +141,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable("trayer").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
             QSKIP("needs trayer and xdotool");
-        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QVERIFY(startPanelHost());
         // A compositing manager, when there is one, makes the HUD's window see-through.
         Helper compositor(QStandardPaths::findExecutable("xcompmgr"), {});
         setUpApp();
@@ -221,10 +236,7 @@ private slots:
             QSKIP("needs trayer");
         if (composited && QStandardPaths::findExecutable("xcompmgr").isEmpty())
             QSKIP("needs xcompmgr");
-        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QVERIFY(startPanelHost());
         Helper compositor(composited ? QStringLiteral("xcompmgr") : QString(), {});
         setUpApp();
         QQuickWindow below;
@@ -234,9 +246,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&below));
 
         rig->game->desktopSettings()->setPresetRaw("Full");
-        // Qt may still take the tray of the previous row for present until the X server tells
-        // it that tray has gone, and then refuses desktop mode; asking again settles on the new one.
-        QTRY_VERIFY2((rig->game->askForDesktop(), rig->game->desktopActive()), qPrintable(rig->game->messages().feedbackText()));
+        rig->game->askForDesktop();
+        QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->messages().feedbackText()));
         QQuickWindow *panel = desktop->panel();
         QTRY_VERIFY(panel->isExposed());
         QQuickItem *tiles = pm::test::findItem(panel->contentItem(), "primaryNumbers", true);
@@ -245,12 +256,15 @@ private slots:
         QTRY_VERIFY(panel->mask().contains(onTiles.adjusted(2, 2, -2, -2)));
         const QPoint between(700, 400); // between the corner's column and the extras column
         QVERIFY(!panel->mask().contains(panel->mapFromGlobal(between)));
-        QTest::qWait(500);
+        // The screen shows the cards once the HUD has drawn them (and a compositor has put them
+        // on the screen), and the window below between them.
+        const QPoint cardPoint = panel->mapToGlobal(onTiles.center() + QPoint(0, onTiles.height() / 4));
+        QColor onCard, beside;
+        QTRY_VERIFY2((onCard = panel->screen()->grabWindow(0).toImage().pixel(cardPoint)) != QColor(225, 228, 232),
+                     qPrintable(onCard.name()));
         shootScreen(composited ? "desktop-mode-composited.png" : "desktop-mode-not-composited.png");
-        const QImage screen = panel->screen()->grabWindow(0).toImage();
-        QCOMPARE(QColor(screen.pixel(between)), QColor(225, 228, 232));
-        const QColor onCard = screen.pixel(panel->mapToGlobal(onTiles.center() + QPoint(0, onTiles.height() / 4)));
-        QVERIFY2(onCard != QColor(225, 228, 232), qPrintable(onCard.name()));
+        beside = panel->screen()->grabWindow(0).toImage().pixel(between);
+        QCOMPARE(beside, QColor(225, 228, 232));
     }
 
     // Entering from full screen (key O): the window first leaves full screen, then is hidden
@@ -259,25 +273,15 @@ private slots:
     {
         if (QStandardPaths::findExecutable("trayer").isEmpty())
             QSKIP("needs trayer");
-        Helper tray("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                               "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        QVERIFY(tray.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QVERIFY(startPanelHost());
         setUpApp();
         rig->game->startRide();
-        // As in desktopAroundTheHud, Qt may take a moment to see the tray host; each attempt starts
-        // from full screen again.
-        for (int attempt = 0; attempt < 20 && !rig->game->desktopActive(); ++attempt) {
-            if (attempt > 0)
-                QTest::qWait(250);
-            main->showFullScreen();
-            QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
-            desktop->enter();
-            QTRY_VERIFY(desktop->state() != DesktopController::State::waiting);
-        }
+        main->showFullScreen();
+        QTRY_COMPARE(main->visibility(), QWindow::FullScreen);
+        desktop->enter();
+        QTRY_VERIFY(desktop->state() != DesktopController::State::waiting);
         QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->messages().feedbackText()));
         QTRY_VERIFY(desktop->panel() && desktop->panel()->isExposed());
-        QTest::qWait(300);
         QVERIFY(!main->isVisible());
         shootScreen("desktop-mode-from-full-screen.png");
         desktop->returnToApp();
