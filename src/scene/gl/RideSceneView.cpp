@@ -51,10 +51,16 @@ public:
         chooseQuality();
         m_atOnce = view->m_atOnce;
         view->m_atOnce = false;
+        view->m_asked = false;
+        // The studio is drawn at the full size unless this frame follows one being drawn (it
+        // turns or plays); scaled, it would look coarse for as long as it stands still.
+        m_still = m_camera.mode == 3 && !view->m_studioPlaying && !m_atOnce;
         const qreal ratio = view->window() ? view->window()->effectiveDevicePixelRatio() : 1.0;
-        const QSize target = scaled(QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio);
+        const QSize full = QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio;
+        const QSize target = scaled(full);
         if (framebufferObject() && framebufferObject()->size() != target)
             invalidateFramebufferObject();
+        view->m_reduced = target != full;
         if (m_quality) {
             view->m_renderSamples = m_quality->samples;
             view->m_targetSize = target;
@@ -75,8 +81,12 @@ public:
         QElapsedTimer frameTime;
         frameTime.start();
         if (m_scale) {
+            // A frame at the full size (the studio standing still) is none at the scale: the time
+            // from it to the next frame counts no more than a pause.
             using namespace std::chrono;
-            m_scale->frameBegins(duration<double>(steady_clock::now().time_since_epoch()).count(), m_atOnce);
+            if (!m_still)
+                m_scale->frameBegins(duration<double>(steady_clock::now().time_since_epoch()).count(), m_atOnce && !m_afterStill);
+            m_afterStill = m_still;
         }
         const qint64 cpuStart = threadCpuNanoseconds();
         if (!m_renderer) {
@@ -152,14 +162,16 @@ private:
     // synchronize, which remakes the target.
     QSize scaled(QSize size) const
     {
-        const double scale = m_scale ? m_scale->scale() : 1.0;
+        const double scale = m_scale && !m_still ? m_scale->scale() : 1.0;
         return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
     }
 
     RideCamera m_camera;
     std::optional<ScreenQuality> m_quality;
     std::optional<FrameScale> m_scale;
-    bool m_atOnce = false; // this frame was asked for before the previous one was done
+    bool m_atOnce = false;     // this frame was asked for before the previous one was done
+    bool m_still = false;      // this frame is the studio standing still, drawn at the full size
+    bool m_afterStill = false; // the previous frame was
     QQuickWindow *m_window = nullptr;
     QMetaObject::Connection m_frameEnd;
     RiderKit m_kit;
@@ -207,6 +219,7 @@ void RideSceneView::requestRedraw()
 
 void RideSceneView::askFrame(bool atOnce)
 {
+    m_asked = true;
     m_atOnce = m_atOnce || atOnce;
     update();
 }
@@ -367,6 +380,10 @@ void RideSceneView::frameShown()
         advanceStudio(dt);
         ++m_requests;
         askFrame(true);
+    } else if (m_reduced && !m_asked) {
+        // The studio stopped moving on a frame drawn at the reduced scale: the same picture again,
+        // at the full size.
+        askFrame(false);
     }
 }
 

@@ -35,6 +35,9 @@ struct SceneDrawStats
 // The on-screen scene: an OpenGL item under Qt Quick that draws the ride when its inputs
 // change (no frame loop of its own). The window needs the OpenGL graphics API and a 3.3 core
 // default surface format (setSceneSurfaceFormat) before the application object exists.
+// On a software rasteriser the ride is drawn into a smaller target (ScreenQuality, FrameScale);
+// the studio (camera mode 3) is drawn at that scale only while it moves, frames following each
+// other at once, and at the full size once its picture stands still.
 class RideSceneView : public QQuickFramebufferObject
 {
     Q_OBJECT
@@ -172,10 +175,13 @@ private:
     // A frame of this view is being drawn: from its sync to the end of the window's frame (set
     // and cleared on the render thread).
     std::shared_ptr<std::atomic<bool>> m_drawing = std::make_shared<std::atomic<bool>>(false);
-    // Since the last sync a frame was asked for before the frame being drawn was done (or by the
-    // studio's animation): it follows at once, and the time between their beginnings is how long
-    // a frame takes (FrameScale).
+    // Since the last sync: a frame was asked for; one was asked for before the frame being drawn
+    // was done (or by the studio's animation), so it follows at once and the time between their
+    // beginnings is how long a frame takes (FrameScale).
+    bool m_asked = false;
     bool m_atOnce = false;
+    // The latest frame was drawn smaller than the item (a studio that stops is drawn again).
+    bool m_reduced = false;
     std::optional<qint64> m_lastTime;
     QElapsedTimer m_clock;
     QString m_problem;
