@@ -7,11 +7,11 @@ namespace pm {
 
 FrameScale::FrameScale(double low, double high) : m_low(std::min(low, high)), m_high(high), m_scale(high) {}
 
-bool FrameScale::frameBegins(double seconds)
+bool FrameScale::frameBegins(double seconds, bool asked)
 {
     const double gap = m_last < 0 ? -1 : seconds - m_last;
     m_last = seconds;
-    if (gap < 0 || gap >= pause || m_low == m_high)
+    if (gap < 0 || (!asked && gap >= faster) || m_low == m_high)
         return false;
     m_times.push_back(gap);
     if (int(m_times.size()) < window)

@@ -157,7 +157,8 @@ private:
 // sample and vertex costs processor time there, so it draws with one sample, the light detail,
 // into a target of 2/3 of the window's width and height (4/9 of its pixels), down to 1/2 when
 // frames come slowly (FrameScale), that is scaled up to fill the scene's place; the overlay
-// above it keeps the window's full resolution.
+// above it keeps the window's full resolution. The garage's studio uses that target only while
+// it moves and is drawn at its full size once it stands still (RideSceneView).
 struct ScreenQuality
 {
     int samples = 1;

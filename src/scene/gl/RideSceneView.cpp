@@ -24,6 +24,8 @@ namespace pm {
 class RideSceneRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
+    ~RideSceneRenderer() override { QObject::disconnect(m_frameEnd); }
+
     // The scene's target: the item's pixels, scaled down on a software rasteriser (the texture
     // is drawn stretched over the item).
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
@@ -45,11 +47,20 @@ public:
         m_minimumFrameTime = view->m_minimumFrameTime;
         m_stats = view->m_drawStats;
         m_prefetch = view->m_prefetch;
+        watchFrameEnd(view);
         chooseQuality();
+        m_atOnce = view->m_atOnce;
+        view->m_atOnce = false;
+        view->m_asked = false;
+        // The studio is drawn at the full size unless this frame follows one being drawn (it
+        // turns or plays); scaled, it would look coarse for as long as it stands still.
+        m_still = m_camera.mode == 3 && !view->m_studioPlaying && !m_atOnce;
         const qreal ratio = view->window() ? view->window()->effectiveDevicePixelRatio() : 1.0;
-        const QSize target = scaled(QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio);
+        const QSize full = QSize(std::max(1, int(view->width())), std::max(1, int(view->height()))) * ratio;
+        const QSize target = scaled(full);
         if (framebufferObject() && framebufferObject()->size() != target)
             invalidateFramebufferObject();
+        view->m_reduced = target != full;
         if (m_quality) {
             view->m_renderSamples = m_quality->samples;
             view->m_targetSize = target;
@@ -70,8 +81,12 @@ public:
         QElapsedTimer frameTime;
         frameTime.start();
         if (m_scale) {
+            // A frame at the full size (the studio standing still) is none at the scale: the time
+            // from it to the next frame counts no more than a pause.
             using namespace std::chrono;
-            m_scale->frameBegins(duration<double>(steady_clock::now().time_since_epoch()).count());
+            if (!m_still)
+                m_scale->frameBegins(duration<double>(steady_clock::now().time_since_epoch()).count(), m_atOnce && !m_afterStill);
+            m_afterStill = m_still;
         }
         const qint64 cpuStart = threadCpuNanoseconds();
         if (!m_renderer) {
@@ -130,17 +145,35 @@ private:
         m_scale.emplace(m_quality->minScale, m_quality->scale);
     }
 
+    // Marks the view's frame as being drawn until the window's frame ends.
+    void watchFrameEnd(RideSceneView *view)
+    {
+        if (m_window != view->window()) {
+            QObject::disconnect(m_frameEnd);
+            m_window = view->window();
+            if (m_window)
+                m_frameEnd = QObject::connect(m_window, &QQuickWindow::afterFrameEnd,
+                                              [drawing = view->m_drawing] { drawing->store(false); });
+        }
+        view->m_drawing->store(true);
+    }
+
     // The target's size for an item of `size` pixels; a new scale takes effect at the next
     // synchronize, which remakes the target.
     QSize scaled(QSize size) const
     {
-        const double scale = m_scale ? m_scale->scale() : 1.0;
+        const double scale = m_scale && !m_still ? m_scale->scale() : 1.0;
         return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
     }
 
     RideCamera m_camera;
     std::optional<ScreenQuality> m_quality;
     std::optional<FrameScale> m_scale;
+    bool m_atOnce = false;     // this frame was asked for before the previous one was done
+    bool m_still = false;      // this frame is the studio standing still, drawn at the full size
+    bool m_afterStill = false; // the previous frame was
+    QQuickWindow *m_window = nullptr;
+    QMetaObject::Connection m_frameEnd;
     RiderKit m_kit;
     int m_equipSerial = 0;
     int m_preparedSerial = 0; // the renderer starts with the default look
@@ -166,7 +199,7 @@ RideSceneView::RideSceneView(QQuickItem *parent)
     setTextureFollowsItemSize(false);
     m_clock.start();
     // Made with a parent item the view is already in its window; itemChange paces later ones.
-    FramePacer::of(window());
+    connectWindow(window());
 }
 
 RideSceneView::~RideSceneView() = default;
@@ -179,6 +212,15 @@ QQuickFramebufferObject::Renderer *RideSceneView::createRenderer() const
 void RideSceneView::requestRedraw()
 {
     ++m_requests;
+    // Asked for while the view's frame is being drawn, the frame follows it at once. The pacer
+    // also sees the end of a grab, which is never swapped.
+    askFrame(m_drawing->load() && m_pacer && m_pacer->drawing());
+}
+
+void RideSceneView::askFrame(bool atOnce)
+{
+    m_asked = true;
+    m_atOnce = m_atOnce || atOnce;
     update();
 }
 
@@ -306,39 +348,43 @@ void RideSceneView::setStudioPlaying(bool playing)
         return;
     m_studioPlaying = playing;
     m_lastStudioFrame.reset();
-    connectStudioLoop(window());
     emit studioPlayingChanged();
     requestRedraw();
 }
 
-void RideSceneView::connectStudioLoop(QQuickWindow *window)
+void RideSceneView::connectWindow(QQuickWindow *window)
 {
     QObject::disconnect(m_frameSwapped);
-    // While playing the view draws continuously: every finished frame asks for the next one.
-    if (m_studioPlaying && window)
-        m_frameSwapped = connect(window, &QQuickWindow::frameSwapped, this, &RideSceneView::studioFrameSwapped,
-                                 Qt::QueuedConnection);
+    // A window with the scene in it never makes its GUI thread wait for a frame.
+    m_pacer = FramePacer::of(window);
+    if (window)
+        m_frameSwapped = connect(window, &QQuickWindow::frameSwapped, this, &RideSceneView::frameShown, Qt::QueuedConnection);
 }
 
 void RideSceneView::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickFramebufferObject::itemChange(change, data);
-    if (change == ItemSceneChange) {
-        connectStudioLoop(data.window);
-        // A window with the scene in it never makes its GUI thread wait for a frame.
-        FramePacer::of(data.window);
-    }
+    if (change == ItemSceneChange)
+        connectWindow(data.window);
 }
 
-void RideSceneView::studioFrameSwapped()
+void RideSceneView::frameShown()
 {
-    if (!m_studioPlaying || m_state.mode != 3)
+    if (m_state.mode != 3)
         return;
-    const qint64 now = m_clock.nsecsElapsed();
-    const double dt = m_lastStudioFrame ? double(now - *m_lastStudioFrame) / 1e9 : 0.0;
-    m_lastStudioFrame = now;
-    advanceStudio(dt);
-    requestRedraw();
+    if (m_studioPlaying) {
+        // While playing the studio draws continuously: every finished frame asks for the next.
+        const qint64 now = m_clock.nsecsElapsed();
+        const double dt = m_lastStudioFrame ? double(now - *m_lastStudioFrame) / 1e9 : 0.0;
+        m_lastStudioFrame = now;
+        advanceStudio(dt);
+        ++m_requests;
+        askFrame(true);
+    } else if (m_reduced && !m_asked) {
+        // The studio stopped moving on a frame drawn at the reduced scale: the same picture again,
+        // at the full size.
+        askFrame(false);
+    }
 }
 
 void RideSceneView::advanceStudio(double seconds)

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QQuickFramebufferObject>
 #include <QSize>
 #include <QVariantList>
@@ -19,8 +20,8 @@
 
 namespace pm {
 
+class FramePacer;
 class MeshPrefetch;
-
 class OffscreenScene;
 
 // What a view has drawn in its window, for measurements: the frames and the processor time
@@ -34,6 +35,9 @@ struct SceneDrawStats
 // The on-screen scene: an OpenGL item under Qt Quick that draws the ride when its inputs
 // change (no frame loop of its own). The window needs the OpenGL graphics API and a 3.3 core
 // default surface format (setSceneSurfaceFormat) before the application object exists.
+// On a software rasteriser the ride is drawn into a smaller target (ScreenQuality, FrameScale);
+// the studio (camera mode 3) is drawn at that scale only while it moves, frames following each
+// other at once, and at the full size once its picture stands still.
 class RideSceneView : public QQuickFramebufferObject
 {
     Q_OBJECT
@@ -125,8 +129,8 @@ public:
     int redrawRequests() const { return m_requests; }
     // Samples per pixel the scene is drawn with in its window; 0 before its first frame.
     int renderSamples() const { return m_renderSamples; }
-    // The size in pixels of the target the scene is drawn into in its window, before it is
-    // scaled to the item's size; empty before the first frame.
+    // The size in pixels of the target the scene is drawn into in its window (the latest frame),
+    // before it is scaled to the item's size; empty before the first frame.
     QSize targetSize() const { return m_targetSize; }
     // Frames drawn in the window so far and the time they took (see SceneDrawStats).
     std::shared_ptr<const SceneDrawStats> drawStats() const { return m_drawStats; }
@@ -152,8 +156,10 @@ private:
     void requestRedraw();
     void reportProblem(const QString &text);
 
-    void studioFrameSwapped();
-    void connectStudioLoop(QQuickWindow *window);
+    // Asks for a frame; `atOnce` when it is to follow the one being drawn without a pause.
+    void askFrame(bool atOnce);
+    void frameShown();
+    void connectWindow(QQuickWindow *window);
     // Asks for the blocks about to be drawn and the world's backdrop: when the rider entered
     // another block, or always when `renewed` (another world, scenery or block builder).
     void prefetchAhead(bool renewed = false);
@@ -165,6 +171,17 @@ private:
     double m_studioCoastRPS = 0;
     std::optional<qint64> m_lastStudioFrame;
     QMetaObject::Connection m_frameSwapped;
+    QPointer<FramePacer> m_pacer;
+    // A frame of this view is being drawn: from its sync to the end of the window's frame (set
+    // and cleared on the render thread).
+    std::shared_ptr<std::atomic<bool>> m_drawing = std::make_shared<std::atomic<bool>>(false);
+    // Since the last sync: a frame was asked for; one was asked for before the frame being drawn
+    // was done (or by the studio's animation), so it follows at once and the time between their
+    // beginnings is how long a frame takes (FrameScale).
+    bool m_asked = false;
+    bool m_atOnce = false;
+    // The latest frame was drawn smaller than the item (a studio that stops is drawn again).
+    bool m_reduced = false;
     std::optional<qint64> m_lastTime;
     QElapsedTimer m_clock;
     QString m_problem;

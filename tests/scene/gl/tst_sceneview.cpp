@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSemaphore>
 #include <QSizeF>
 #include <QTest>
 #include <QThread>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 using namespace pm;
 
@@ -62,6 +64,7 @@ private slots:
     void screenQuality();
     void windowSamplesOnThisMachine();
     void overlayKeepsFullResolution();
+    void studioStillAtFullSize();
     void slowFramesLeaveTheGuiThreadFree();
 };
 
@@ -416,6 +419,82 @@ void TestSceneView::overlayKeepsFullResolution()
     auto full = OffscreenScene::create(&error);
     QVERIFY2(full, qPrintable(error));
     QCOMPARE(view->snapshotImage(), full->render(view->frameState(), 480, 300));
+}
+
+void TestSceneView::studioStillAtFullSize()
+{
+    // The garage's studio draws only on a change. Standing still it is drawn at the item's full
+    // size; frames that follow each other at once (it plays, or turns while a frame is drawn)
+    // may be drawn at the reduced scale of a software rasteriser, and once it stops the same
+    // picture comes again at the full size.
+    QQuickWindow window;
+    window.resize(360, 240);
+    auto *view = new RideSceneView(window.contentItem());
+    view->setSize(QSizeF(360, 240));
+    view->setCameraMode(3);
+    view->equip(SceneRiders::defaultKit(), RiderBody::standard(), true);
+    // The target of every frame the window draws, noted on the render thread.
+    std::mutex lock;
+    std::vector<QSize> targets;
+    connect(&window, &QQuickWindow::afterSynchronizing, this, [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        targets.push_back(view->targetSize());
+    }, Qt::DirectConnection);
+    auto reducedSince = [&](std::size_t from, QSize full) {
+        const std::lock_guard<std::mutex> guard(lock);
+        return std::any_of(targets.begin() + std::ptrdiff_t(std::min(from, targets.size())), targets.end(),
+                           [&](QSize size) { return !size.isEmpty() && size.width() < full.width(); });
+    };
+    auto noted = [&] {
+        const std::lock_guard<std::mutex> guard(lock);
+        return targets.size();
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(view->drawStats()->frames.load() > 0, 20000);
+
+    QByteArray renderer;
+    int maxSamples = 0;
+    QVERIFY(machineOpenGL(renderer, maxSamples));
+    const bool software = pm::screenQuality(renderer, maxSamples).scale < 1;
+    const qreal ratio = window.effectiveDevicePixelRatio();
+    const QSize full(qRound(360 * ratio), qRound(240 * ratio));
+    QCOMPARE(view->targetSize(), full);
+    // Ride cameras keep the scale when still.
+    view->setCameraMode(0);
+    if (software)
+        QTRY_VERIFY(view->targetSize().width() < full.width());
+    view->setCameraMode(3);
+    QTRY_COMPARE(view->targetSize(), full);
+
+    // Playing, then still.
+    std::size_t from = noted();
+    view->setStudioPlaying(true);
+    if (software)
+        QTRY_VERIFY(reducedSince(from, full));
+    view->setStudioPlaying(false);
+    QTRY_COMPARE(view->targetSize(), full);
+
+    // A turn asked for while a frame is drawn: the render thread holds that frame until the
+    // turn was asked for. Its successor follows at once, and then the still picture.
+    QSemaphore held, released;
+    std::atomic<bool> hold{true};
+    connect(&window, &QQuickWindow::beforeRendering, this, [&] {
+        if (!hold.exchange(false))
+            return;
+        held.release();
+        released.tryAcquire(1, 20000);
+    }, Qt::DirectConnection);
+    view->setGarageAzimuth(0.4);
+    QTRY_VERIFY(held.available() > 0);
+    from = noted();
+    view->setGarageAzimuth(0.6);
+    released.release();
+    if (software)
+        QTRY_VERIFY(reducedSince(from, full));
+    QTRY_COMPARE(view->targetSize(), full);
+    QCOMPARE(view->frameState().azimuth, 0.6f);
+    disconnect(&window, nullptr, this, nullptr);
 }
 
 void TestSceneView::slowFramesLeaveTheGuiThreadFree()
