@@ -28,6 +28,7 @@
 #endif
 
 #include "scene/gl/SceneShaders.h"
+#include "scene/gl/SoftwareFrameLock.h"
 
 namespace pm {
 
@@ -39,9 +40,7 @@ constexpr int maxJoints = 64;
 
 ScreenQuality screenQuality(const QByteArray &glRenderer, int maxSamples)
 {
-    const QByteArray name = glRenderer.toLower();
-    const bool software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer");
-    if (software)
+    if (isSoftwareRasteriser(glRenderer))
         return {1, 2.0 / 3.0, 0.5, RideRenderer::Detail::light};
     return {maxSamples >= 4 ? 4 : 1, 1.0, 1.0, RideRenderer::Detail::full};
 }
