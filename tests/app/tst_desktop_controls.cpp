@@ -196,7 +196,8 @@ private slots:
         for (const bool paused : {true, false}) {
             for (int attempt = 0; attempt < 3 && game.paused() != paused; ++attempt) {
                 STEP(click(desktop, "pauseButton"));
-                QTest::qWaitFor([&] { return game.paused() == paused; }, 5000);
+                if (QTest::qWaitFor([&] { return game.paused() == paused; }, 5000))
+                    break;
             }
             QCOMPARE(game.paused(), paused);
         }
