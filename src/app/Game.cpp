@@ -405,8 +405,16 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
         m_messages->setProblem(error.message());
         return;
     }
-    m_services.desktop->revealFile(file);
+    revealFile(file);
     m_services.desktop->openUrl(m_services.garminImportUrl);
+}
+
+void Game::revealFile(const QString &path)
+{
+    m_services.desktop->revealFile(path, [messages = QPointer<RideMessages>(m_messages.get()), path] {
+        if (messages)
+            messages->setProblem(texts::fileNotShown(path));
+    });
 }
 
 bool Game::sprintBeatsRecord() const

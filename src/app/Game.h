@@ -227,6 +227,9 @@ public:
     // Finds or writes the ride's FIT file, shows it in the file manager and opens the Garmin
     // Connect import page; a failure goes to `problem`. Kind none: the ride's own kind.
     void exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind = std::nullopt);
+    // Shows a saved file selected in the file manager; when nothing on the desktop shows it, the
+    // problem text says where it is.
+    void revealFile(const QString &path);
 
     // --- career
     // The active rider's career progression, built on first use and kept until refreshProgress.

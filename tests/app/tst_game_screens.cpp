@@ -1,5 +1,7 @@
 #include "GameRig.h"
 #include "app/DesktopServices.h"
+#include "app/RideMessages.h"
+#include "app/Texts.h"
 #include "library/LibraryTestData.h"
 
 #include "app/GameScreens.h"
@@ -61,6 +63,36 @@ private slots:
         QVERIFY(QFileInfo(fit).size() > 0);
         screens->history()->csv(0);
         QCOMPARE(desktop->revealed.last(), Library::samplesURL(saved.id, dir.path()));
+    }
+
+    // When nothing shows a revealed file, the rider is told where it was saved: the sample log
+    // of the history and finish cards' "CSV", and the FIT file of "Garmin".
+    void revealedFileNothingShows_data()
+    {
+        QTest::addColumn<bool>("garmin");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("Garmin") << true;
+    }
+
+    void revealedFileNothingShows()
+    {
+        QFETCH(bool, garmin);
+        const QString file = garmin ? dir.filePath(ActivityFiles::fileName(saved.id, RideExportKind::virtualRide))
+                                    : Library::samplesURL(saved.id, dir.path());
+        const auto reveal = [&] {
+            if (garmin)
+                screens->history()->garmin(0);
+            else
+                screens->history()->csv(0);
+        };
+        reveal();
+        QCOMPARE(desktop->revealed, QStringList{file});
+        QCOMPARE(rig->game->messages().problemText(), QString());
+        desktop->reveals = false;
+        reveal();
+        QCOMPARE(desktop->revealed.size(), 2);
+        QCOMPARE(rig->game->messages().problemText(), texts::fileNotShown(file));
+        QVERIFY(rig->game->messages().problemText().endsWith(' ' + file));
     }
 
     void profilesSaveIntoTheLibraryFile()
