@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/AppSettings.h"
 #include "app/Clock.h"
 #include "app/DesktopServices.h"
 #include "app/DevicesPane.h"
@@ -51,6 +52,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     wireOnline();
     m_strava = new GameStrava(*this, this);
     m_previewOnly = m_services.previewOnly;
+    if (!m_previewOnly) {
+        m_settingsCheck = std::make_unique<SettingsCheck>();
+        connect(m_settingsCheck.get(), &SettingsCheck::failed, this,
+                [this](const QString &file) { m_messages->setProblem(texts::settingsNotSaved(file)); });
+    }
     wireHud();
     wireDesktop();
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;

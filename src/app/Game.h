@@ -69,6 +69,7 @@ class GameStrava;
 class GameGarage;
 class OnlineScreens;
 class RideMessages;
+class SettingsCheck;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -467,6 +468,8 @@ private:
     void syncCareer();
 
     std::unique_ptr<RideMessages> m_messages;
+    // Whether the rider's settings reach their file; none in a preview renderer's session.
+    std::unique_ptr<SettingsCheck> m_settingsCheck;
     std::unique_ptr<RideLoop> m_loop;
     // What the rider sees and hears each frame.
     std::unique_ptr<RideScene> m_rideScene;

@@ -1,12 +1,17 @@
 #include "GameRig.h"
 #include "app/DesktopServices.h"
+#include "desktop/DesktopSettings.h"
 #include "app/RideMessages.h"
 #include "app/Texts.h"
 #include "library/LibraryTestData.h"
 
 #include "app/GameScreens.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +98,31 @@ private slots:
         QCOMPARE(desktop->revealed.size(), 2);
         QCOMPARE(rig->game->messages().problemText(), texts::fileNotShown(file));
         QVERIFY(rig->game->messages().problemText().endsWith(' ' + file));
+    }
+
+    // A setting that cannot be written (here: the settings folder is a file) is reported once.
+    void settingsThatCannotBeSaved()
+    {
+        Game &game = *rig->game;
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(folder);
+            QDir().mkpath(folder);
+        });
+        game.desktopSettings()->setScale(1.3);
+        QTRY_COMPARE(game.messages().problemText(), texts::settingsNotSaved(file));
+        game.messages().dismissProblem();
+        // The next change: its write and the check that follows run, and nothing is said again.
+        game.desktopSettings()->setScale(1.4);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(game.messages().problemText(), QString());
     }
 
     void profilesSaveIntoTheLibraryFile()
