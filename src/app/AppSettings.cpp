@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QEvent>
 #include <QSettings>
 
 namespace pm::app {
@@ -29,10 +29,6 @@ void useSettingsFolder()
     QFile::remove(old);
     QDir().rmdir(QFileInfo(old).absolutePath()); // only when nothing else lives there
 }
-
-} // namespace pm::app
-
-namespace pm::app {
 
 SettingsCheck::SettingsCheck(QObject *parent) : QObject(parent)
 {

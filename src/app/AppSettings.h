@@ -36,7 +36,6 @@ public:
 
     // Writes the settings not yet written; false when they could not be written.
     bool check();
-    QString fileName() const { return m_settings.fileName(); }
 
 signals:
     // The settings could not be written to `fileName`: at most once.
