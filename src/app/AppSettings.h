@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QTimer>
 
 namespace pm::app {
 
@@ -13,5 +16,39 @@ inline const QString applicationName = QStringLiteral("pedalmoor");
 // organization ("~/.config/Unknown Organization/pedalmoor.conf") are moved into the new file
 // once, while that file does not exist yet; the old file is removed after a successful copy.
 void useSettingsFolder();
+
+// Whether the settings reach their file (a full disk, a read-only file or folder keep them in
+// memory only, and they are gone at the next start). All settings objects of the program on
+// the same file share its changes not yet written while one of them lives; this check's own
+// object keeps them, and its sync() writes whatever any part of the program set. It checks
+// after every deferred write of a settings object (QSettings writes on the event loop after a
+// change) and every 30 s, for the settings written through objects that live only for the
+// write. The first failure of the object's life is announced; later ones are not.
+class SettingsCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int interval = 30000; // ms
+
+    explicit SettingsCheck(QObject *parent = nullptr);
+    ~SettingsCheck() override;
+
+    // Writes the settings not yet written; false when they could not be written.
+    bool check();
+
+signals:
+    // The settings could not be written to `fileName`: at most once.
+    void failed(const QString &fileName);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QSettings m_settings;
+    QTimer m_timer;
+    bool m_queued = false;
+    bool m_reported = false;
+};
 
 } // namespace pm::app

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/AppSettings.h"
 #include "app/Clock.h"
 #include "app/DesktopServices.h"
 #include "app/DevicesPane.h"
@@ -51,6 +52,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     wireOnline();
     m_strava = new GameStrava(*this, this);
     m_previewOnly = m_services.previewOnly;
+    if (!m_previewOnly) {
+        m_settingsCheck = std::make_unique<SettingsCheck>();
+        connect(m_settingsCheck.get(), &SettingsCheck::failed, this,
+                [this](const QString &file) { m_messages->setProblem(texts::settingsNotSaved(file)); });
+    }
     wireHud();
     wireDesktop();
     m_folder = m_services.libraryFolder.isEmpty() ? SessionLibrary::defaultFolder() : m_services.libraryFolder;
@@ -405,8 +411,16 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
         m_messages->setProblem(error.message());
         return;
     }
-    m_services.desktop->revealFile(file);
+    revealFile(file);
     m_services.desktop->openUrl(m_services.garminImportUrl);
+}
+
+void Game::revealFile(const QString &path)
+{
+    m_services.desktop->revealFile(path, [messages = QPointer<RideMessages>(m_messages.get()), path] {
+        if (messages)
+            messages->setProblem(texts::fileNotShown(path));
+    });
 }
 
 bool Game::sprintBeatsRecord() const

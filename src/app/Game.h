@@ -69,6 +69,7 @@ class GameStrava;
 class GameGarage;
 class OnlineScreens;
 class RideMessages;
+class SettingsCheck;
 
 // The rider library the session uses.
 using SessionLibrary = pm::Library;
@@ -228,6 +229,9 @@ public:
     // Finds or writes the ride's FIT file, shows it in the file manager and opens the Garmin
     // Connect import page; a failure goes to `problem`. Kind none: the ride's own kind.
     void exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind = std::nullopt);
+    // Shows a saved file selected in the file manager; when nothing on the desktop shows it, the
+    // problem text says where it is.
+    void revealFile(const QString &path);
 
     // --- career
     // The active rider's career progression, built on first use and kept until refreshProgress.
@@ -465,6 +469,8 @@ private:
     void syncCareer();
 
     std::unique_ptr<RideMessages> m_messages;
+    // Whether the rider's settings reach their file; none in a preview renderer's session.
+    std::unique_ptr<SettingsCheck> m_settingsCheck;
     std::unique_ptr<RideLoop> m_loop;
     // What the rider sees and hears each frame.
     std::unique_ptr<RideScene> m_rideScene;

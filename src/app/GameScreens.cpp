@@ -69,7 +69,7 @@ void GameLibrarySession::exportToGarmin(const pm::RideSummary &ride, std::option
 
 void GameLibrarySession::shareToStrava(const pm::RideSummary &ride) { m_game.strava()->present(ride); }
 
-void GameLibrarySession::revealFile(const QString &path) { m_game.desktopServices().revealFile(path); }
+void GameLibrarySession::revealFile(const QString &path) { m_game.revealFile(path); }
 void GameLibrarySession::applyEstimatedFTP() { m_game.applyEstimatedFTP(); }
 
 void GameLibrarySession::openCareer()

@@ -26,7 +26,7 @@ void GameStrava::present(const pm::RideSummary &ride)
         return;
     pm::strava::PaneServices services{
         pm::ActivityFiles{m_game.dataFolder(), pm::ActivityFiles::shared().loadTrack},
-        [this](const QString &path) { m_game.desktopServices().revealFile(path); },
+        [this](const QString &path) { m_game.revealFile(path); },
         [this](const QUrl &url) { m_game.desktopServices().openUrl(url.toString(QUrl::FullyEncoded)); }};
     // Every presentation is a fresh pane: the sheet of the old one goes first.
     if (m_pane) {

@@ -9,14 +9,19 @@
 
 namespace pm::app {
 
-void SystemDesktop::revealFile(const QString &path)
+void SystemDesktop::revealFile(const QString &path, std::function<void()> unseen)
 {
     DesktopServices::revealFile(path);
     const QFileInfo info(path);
     const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
+    // The folder in whatever opens folders; `unseen` when there is nothing to open it with.
+    const auto openFolder = [folder, unseen] {
+        if (!QDesktopServices::openUrl(folder) && unseen)
+            unseen();
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
+        openFolder();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -25,9 +30,9 @@ void SystemDesktop::revealFile(const QString &path)
     call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
     // Without a file manager on the bus the folder opens instead; the call never blocks.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [folder](QDBusPendingCallWatcher *w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [openFolder](QDBusPendingCallWatcher *w) {
         if (w->isError())
-            QDesktopServices::openUrl(folder);
+            openFolder();
         w->deleteLater();
     });
 }

@@ -55,6 +55,13 @@ inline QString notAddedToHistory() { return QStringLiteral("Ride not added to hi
 inline QString persistFailed() { return QStringLiteral("Couldn't save changes. "); }
 inline QString storageUnavailable() { return QStringLiteral("Local storage unavailable. Your design is still in the Garage."); }
 inline QString designSaveFailed() { return QStringLiteral("Couldn’t save design. "); }
+// The settings file could not be written (a full disk, a read-only file or folder).
+inline QString settingsNotSaved(const QString &file)
+{
+    return QStringLiteral("Couldn’t save settings to ") + file + QStringLiteral(". Changes are lost when pedalmoor quits.");
+}
+// A revealed file (CSV, FIT) that nothing on the desktop showed.
+inline QString fileNotShown(const QString &path) { return QStringLiteral("Couldn’t open the file manager. The file is saved at ") + path; }
 inline QString ftpUpdated(int ftp) { return QStringLiteral("FTP updated to ") + QString::number(ftp) + QStringLiteral(" W"); }
 inline QString trafficOnIdle() { return QStringLiteral("Traffic on · Start a ride to play"); }
 inline QString trafficOn() { return QStringLiteral("Traffic on"); }

@@ -12,7 +12,8 @@ Item {
     // The in-ride cards' model; the graphs redraw from its ride.
     property Hud.HudModel source: null
 
-    readonly property real e: model.scaleFor(width, height)
+    // Follows Size and the layout's design width at once, as well as the offered area.
+    readonly property real e: model.scaleFor(model.preferredScale, model.designWidth, width, height)
     readonly property bool atTop: model.isTop
     readonly property bool atLeft: model.isLeft
     readonly property real fill: model.cardOpacity

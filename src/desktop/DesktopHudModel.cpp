@@ -76,10 +76,12 @@ QVariantMap DesktopHudModel::missionMap() const
 
 bool DesktopHudModel::has(DesktopItem item) const { return m_settings && m_settings->activeItems().contains(item); }
 
-double DesktopHudModel::scaleFor(double width, double height) const
+double DesktopHudModel::scaleFor(double preferredScale, double designWidth, double width, double height) const
 {
-    return hudScale(m_settings ? m_settings->scale() : 1.0, designWidth(), QSizeF(width, height));
+    return hudScale(preferredScale, designWidth, QSizeF(width, height));
 }
+
+double DesktopHudModel::preferredScale() const { return m_settings ? m_settings->scale() : 1.0; }
 
 double DesktopHudModel::designWidth() const
 {

@@ -60,6 +60,8 @@ class DesktopHudModel : public QObject
     Q_MOC_INCLUDE("base/RowListModel.h")
     Q_PROPERTY(pm::desktop::DesktopSettings *settings READ settings CONSTANT)
     Q_PROPERTY(double designWidth READ designWidth NOTIFY changed)
+    // The rider's Size, 0.7 to 1.6: the most the HUD is scaled by.
+    Q_PROPERTY(double preferredScale READ preferredScale NOTIFY changed)
     Q_PROPERTY(bool isTop READ isTop NOTIFY changed)
     Q_PROPERTY(bool isLeft READ isLeft NOTIFY changed)
     Q_PROPERTY(double cardOpacity READ cardOpacity NOTIFY changed)
@@ -105,10 +107,13 @@ public:
     const Ride &ride() const { return m_ride; }
     DesktopSettings *settings() const { return m_settings; }
 
-    // The drawn scale of the HUD in an offered area.
-    Q_INVOKABLE double scaleFor(double width, double height) const;
+    // The drawn scale of the HUD in an offered area of width × height, for the model's
+    // preferredScale and designWidth. They are arguments so that a binding on the call follows
+    // them: a call is evaluated again only when a property it reads changes.
+    Q_INVOKABLE double scaleFor(double preferredScale, double designWidth, double width, double height) const;
 
     double designWidth() const;
+    double preferredScale() const;
     bool isTop() const;
     bool isLeft() const;
     double cardOpacity() const;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Earth
@@ -12,7 +11,7 @@ Item {
     required property EarthSession session
     readonly property RealLifePane pane: pane
     // How "Import GPX" asks for a file; tests put a chooser of their own here.
-    property var chooseFile: function() { fileDialog.open() }
+    property var chooseFile: function() { fileDialog.choose() }
 
     RealLifePane {
         id: pane
@@ -20,12 +19,13 @@ Item {
     }
     Component.onCompleted: pane.loadRoutes()
 
-    FileDialog {
+    Ui.FileChooser {
         id: fileDialog
-        fileMode: FileDialog.OpenFile
+        objectName: "routeChooser"
+        kind: "routes"
         acceptLabel: EarthText.importPrompt
         nameFilters: [EarthText.gpxFilter]
-        onAccepted: pane.importFile(selectedFile)
+        onChosen: (file) => pane.importFile(file)
     }
 
     DropArea {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic as C
-import QtQuick.Dialogs as D
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Garage
@@ -58,7 +57,7 @@ ColumnLayout {
         Layout.rightMargin: 18
         Text { text: GarageText.badgeTitle; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
         Item { Layout.fillWidth: true }
-        Ui.Press { objectName: "importButton"; text: GarageText.badgeImport; small: true; onClicked: picker.open() }
+        Ui.Press { objectName: "importButton"; text: GarageText.badgeImport; small: true; onClicked: picker.choose() }
     }
     Row {
         Layout.leftMargin: 18
@@ -159,10 +158,11 @@ ColumnLayout {
     }
     Item { implicitHeight: 6 }
 
-    D.FileDialog {
+    Ui.FileChooser {
         id: picker
         objectName: "logoPicker"
+        kind: "pictures"
         nameFilters: [GarageText.imageFilter]
-        onAccepted: studio.model.importFile(selectedFile.toString())
+        onChosen: (file) => studio.model.importFile(file.toString())
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
 import Pedalmoor.SocialUi
@@ -22,15 +21,16 @@ Ui.Press {
         if (chooser)
             chooser(importer)
         else
-            fileDialog.open()
+            fileDialog.choose()
     }
 
-    FileDialog {
+    Ui.FileChooser {
         id: fileDialog
-        fileMode: FileDialog.OpenFile
+        objectName: "routeChooser"
+        kind: "routes"
         acceptLabel: SocialUiText.importPrompt
         nameFilters: [SocialUiText.gpxFilter]
-        onAccepted: button.importer.importFile(selectedFile)
+        onChosen: (file) => button.importer.importFile(file)
     }
 
     // The alert follows the importer's message; dismissing it in any way clears the message.

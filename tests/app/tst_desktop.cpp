@@ -84,7 +84,8 @@ private slots:
         m_catcher.opened.clear();
         SystemDesktop desktop;
         const QString file = m_dir.filePath("rides/ABC 1.fit");
-        desktop.revealFile(file);
+        bool unseen = false;
+        desktop.revealFile(file, [&] { unseen = true; });
         QTRY_COMPARE(m_manager.shown.size(), 1);
         QCOMPARE(m_manager.shown.first(), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
         QVERIFY(m_manager.shown.first().first().startsWith("file:///"));
@@ -92,6 +93,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(m_catcher.opened.isEmpty()); // the folder is not opened as well
         QCOMPARE(desktop.revealed, QStringList{file});
+        QVERIFY(!unseen);
     }
 
     void revealWithoutFileManager()
@@ -99,9 +101,29 @@ private slots:
         m_catcher.opened.clear();
         SystemDesktop desktop;
         const QString file = m_dir.filePath("rides/ride.fit");
-        desktop.revealFile(file);
+        bool unseen = false;
+        desktop.revealFile(file, [&] { unseen = true; });
         QTRY_COMPARE(m_catcher.opened.size(), 1);
         QCOMPARE(m_catcher.opened.first(), QUrl::fromLocalFile(m_dir.filePath("rides")));
+        QTest::qWait(50);
+        QVERIFY(!unseen);
+    }
+
+    // Neither a file manager nor any program that opens folders: the caller hears of it.
+    void revealWithNothingToShowIt()
+    {
+        QDesktopServices::unsetUrlHandler("file");
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir empty;
+        qputenv("PATH", empty.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            QDesktopServices::setUrlHandler("file", &m_catcher, "open");
+        });
+        SystemDesktop desktop;
+        bool unseen = false;
+        desktop.revealFile(m_dir.filePath("rides/ride.csv"), [&] { unseen = true; });
+        QTRY_VERIFY(unseen);
     }
 
     void openPage()

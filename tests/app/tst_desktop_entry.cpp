@@ -37,6 +37,34 @@ QString complaints(const QString &entry)
     return validate.exitCode() == 0 && out.isEmpty() ? QString() : out + QStringLiteral(" (exit %1)").arg(validate.exitCode());
 }
 
+// The section names of a 64-bit little-endian ELF file; empty when it is not one.
+QStringList elfSections(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray elf = file.readAll();
+    const auto read = [&elf](qsizetype at, int bytes) {
+        quint64 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | quint8(elf.at(at + i));
+        return value;
+    };
+    if (elf.size() < 64 || !elf.startsWith("\x7f" "ELF\x02\x01"))
+        return {};
+    const quint64 table = read(0x28, 8), entrySize = read(0x3a, 2), count = read(0x3c, 2), names = read(0x3e, 2);
+    if (table + count * entrySize > quint64(elf.size()) || names >= count)
+        return {};
+    const quint64 strings = read(qsizetype(table + names * entrySize + 0x18), 8);
+    QStringList out;
+    for (quint64 i = 0; i < count; ++i) {
+        const quint64 name = strings + read(qsizetype(table + i * entrySize), 4);
+        if (name < quint64(elf.size()))
+            out << QString::fromLatin1(elf.constData() + name);
+    }
+    return out;
+}
+
 // The largest difference of any channel between two images of one size, as 8-bit ARGB.
 int difference(const QImage &a, const QImage &b)
 {
@@ -127,12 +155,13 @@ private slots:
         }
     }
 
+    // As the README installs it: stripped.
     void installLaysOutTheFiles()
     {
         QTemporaryDir prefix;
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(PM_CMAKE), {QStringLiteral("--install"), QStringLiteral(PM_BUILD_DIR),
+        install.start(QStringLiteral(PM_CMAKE), {QStringLiteral("--install"), QStringLiteral(PM_BUILD_DIR), QStringLiteral("--strip"),
                                                  QStringLiteral("--prefix"), prefix.path()});
         QVERIFY(install.waitForFinished(120000));
         const QString log = QString::fromUtf8(install.readAll());
@@ -140,6 +169,11 @@ private slots:
 
         const QFileInfo program(prefix.filePath(QStringLiteral("bin/pedalmoor")));
         QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(log));
+        // Without symbols and debug information.
+        const QStringList sections = elfSections(program.filePath());
+        QVERIFY2(sections.contains(QStringLiteral(".text")), qPrintable(sections.join(u' ')));
+        for (const QString &section : sections)
+            QVERIFY2(section != QStringLiteral(".symtab") && !section.startsWith(QStringLiteral(".debug")), qPrintable(section));
         const QString entry = entryIn(prefix.filePath(QStringLiteral("share/applications")));
         QFile installed(entry);
         QVERIFY2(installed.open(QIODevice::ReadOnly), qPrintable(log));

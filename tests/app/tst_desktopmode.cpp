@@ -197,6 +197,23 @@ private slots:
         QTRY_VERIFY(desktop->popover()->isExposed());
         QVERIFY(pm::test::findItem(desktop->popover()->contentItem(), "backButton", true));
         shootScreen("desktop-mode-controls.png");
+
+        // Dragging Size in the open controls redraws the floating HUD at the new size at once.
+        QQuickWindow *popover = desktop->popover();
+        pm::test::clickItem(popover, pm::test::findItem(popover->contentItem(), "tab:Layout", true));
+        QQuickItem *slider = pm::test::findItem(popover->contentItem(), "slider:Size", true);
+        QVERIFY(slider);
+        const auto drawnWidth = [hud] { return hud->mapRectToScene(QRectF(0, 0, hud->width(), hud->height())).width(); };
+        const double before = drawnWidth();
+        QCOMPARE(rig->game->desktopSettings()->scale(), 1.0);
+        QTest::mousePress(popover, Qt::LeftButton, {}, pm::test::scenePoint(slider, 0.35, 0.5));
+        for (double f = 0.4; f <= 0.81; f += 0.05)
+            QTest::mouseMove(popover, pm::test::scenePoint(slider, f, 0.5));
+        QTest::mouseRelease(popover, Qt::LeftButton, {}, pm::test::scenePoint(slider, 0.8, 0.5));
+        const double scale = rig->game->desktopSettings()->scale();
+        QVERIFY2(scale > 1.2, qPrintable(QString::number(scale)));
+        QTRY_COMPARE(drawnWidth(), before * scale);
+        shootScreen("desktop-mode-size-dragged.png");
         desktop->toggleControls();
         QTRY_VERIFY(!desktop->popover()->isVisible());
 

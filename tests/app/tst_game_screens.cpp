@@ -1,10 +1,17 @@
 #include "GameRig.h"
 #include "app/DesktopServices.h"
+#include "desktop/DesktopSettings.h"
+#include "app/RideMessages.h"
+#include "app/Texts.h"
 #include "library/LibraryTestData.h"
 
 #include "app/GameScreens.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +68,61 @@ private slots:
         QVERIFY(QFileInfo(fit).size() > 0);
         screens->history()->csv(0);
         QCOMPARE(desktop->revealed.last(), Library::samplesURL(saved.id, dir.path()));
+    }
+
+    // When nothing shows a revealed file, the rider is told where it was saved: the sample log
+    // of the history and finish cards' "CSV", and the FIT file of "Garmin".
+    void revealedFileNothingShows_data()
+    {
+        QTest::addColumn<bool>("garmin");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("Garmin") << true;
+    }
+
+    void revealedFileNothingShows()
+    {
+        QFETCH(bool, garmin);
+        const QString file = garmin ? dir.filePath(ActivityFiles::fileName(saved.id, RideExportKind::virtualRide))
+                                    : Library::samplesURL(saved.id, dir.path());
+        const auto reveal = [&] {
+            if (garmin)
+                screens->history()->garmin(0);
+            else
+                screens->history()->csv(0);
+        };
+        reveal();
+        QCOMPARE(desktop->revealed, QStringList{file});
+        QCOMPARE(rig->game->messages().problemText(), QString());
+        desktop->reveals = false;
+        reveal();
+        QCOMPARE(desktop->revealed.size(), 2);
+        QCOMPARE(rig->game->messages().problemText(), texts::fileNotShown(file));
+        QVERIFY(rig->game->messages().problemText().endsWith(' ' + file));
+    }
+
+    // A setting that cannot be written (here: the settings folder is a file) is reported once.
+    void settingsThatCannotBeSaved()
+    {
+        Game &game = *rig->game;
+        const QString file = QSettings().fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(folder);
+            QDir().mkpath(folder);
+        });
+        game.desktopSettings()->setScale(1.3);
+        QTRY_COMPARE(game.messages().problemText(), texts::settingsNotSaved(file));
+        game.messages().dismissProblem();
+        // The next change: its write and the check that follows run, and nothing is said again.
+        game.desktopSettings()->setScale(1.4);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(game.messages().problemText(), QString());
     }
 
     void profilesSaveIntoTheLibraryFile()

@@ -18,12 +18,14 @@
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -238,10 +240,15 @@ private slots:
         picture.fill(Qt::transparent);
         QPainter(&picture).fillRect(QRect(16, 8, 32, 48), Qt::black);
         QVERIFY(picture.save(pictures.filePath(QStringLiteral("mark.png"))));
+        // The dialog opens in the pictures folder, and the next time in the folder of the picture.
+        const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(picturesFolder));
         openStudio();
         click("importButton");
         QObject *picker = window()->findChild<QObject *>(QStringLiteral("logoPicker"));
         QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(picturesFolder));
         picker->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
         // The folder's listing settles (the list is rebuilt once it is read) before the click.
         QTRY_VERIFY(find(QStringLiteral("fileDialogDelegate0")));
@@ -256,6 +263,15 @@ private slots:
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")));
         QVERIFY(logo() != drawn);
+        openStudio();
+        click("importButton");
+        picker = window()->findChild<QObject *>(QStringLiteral("logoPicker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures.path()));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        click("cancelButton");
 
         // Clear and remove: the field goes back to "Add logo".
         openStudio();

@@ -1,6 +1,7 @@
 // scripts/run on a copy of the scripts, with stand-ins for the package tools, cmake and the built
 // program on PATH: it checks only the packages running needs, and only while the lists changed;
-// it never installs npm packages; PM_JOBS sets the build's parallelism.
+// it never installs npm packages; PM_JOBS sets the build's parallelism. CI's build (.ci/run)
+// makes compiler warnings errors, scripts/test on its own does not.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -62,12 +63,14 @@ class TestRunScript : public QObject
     QString log;
 
     // Runs scripts/run in the copy with `jobs` as PM_JOBS (none: unset); the program's exit code.
-    int run(const QString &jobs = {})
+    int run(const QString &jobs = {}, const QString &script = QStringLiteral("scripts/run"),
+            const QStringList &arguments = {QStringLiteral("--background")})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + u':' + env.value(QStringLiteral("PATH")));
         env.remove(QStringLiteral("PM_BUILD_DIR"));
+        env.remove(QStringLiteral("PM_WERROR"));
         if (jobs.isEmpty())
             env.remove(QStringLiteral("PM_JOBS"));
         else
@@ -75,7 +78,7 @@ class TestRunScript : public QObject
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(tree);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(tree + QStringLiteral("/scripts/run"), {QStringLiteral("--background")});
+        process.start(tree + u'/' + script, arguments);
         if (!process.waitForFinished(60000))
             return -1;
         return process.exitCode();
@@ -83,7 +86,7 @@ class TestRunScript : public QObject
     QByteArray calls(const char *tool) const { return readFile(log + u'/' + QLatin1String(tool)); }
     void forget() const
     {
-        for (const char *tool : {"dpkg-query", "apt-get", "npm", "cmake", "pedalmoor"})
+        for (const char *tool : {"dpkg-query", "apt-get", "npm", "cmake", "pedalmoor", "xvfb-run"})
             QFile::remove(log + u'/' + QLatin1String(tool));
     }
 
@@ -97,6 +100,10 @@ private slots:
         log = dir.filePath(QStringLiteral("log"));
         QVERIFY(QDir().mkpath(log));
         QVERIFY(copyTree(source + QStringLiteral("/scripts"), tree + QStringLiteral("/scripts")));
+        QVERIFY(copyTree(source + QStringLiteral("/.ci"), tree + QStringLiteral("/.ci")));
+        QVERIFY(QDir().mkpath(tree + QStringLiteral("/tools/npm/node_modules")));
+        for (const char *file : {"/tools/npm/package.json", "/tools/npm/package-lock.json"})
+            QVERIFY(QFile::copy(source + QLatin1String(file), tree + QLatin1String(file)));
         // A configured tree with its built program, which records how it was started.
         QVERIFY(QDir().mkpath(tree + QStringLiteral("/build/src/app")));
         QFile cache(tree + QStringLiteral("/build/CMakeCache.txt"));
@@ -109,7 +116,7 @@ private slots:
         QVERIFY(QDir().mkpath(bin));
         QVERIFY(writeExecutable(bin + QStringLiteral("/dpkg-query"),
                                 record + "dpkg-query'\nshift 2\nfor p in \"$@\"; do echo \"$p ii \"; done\n"));
-        for (const char *tool : {"apt-get", "npm", "cmake", "sudo"})
+        for (const char *tool : {"apt-get", "npm", "cmake", "sudo", "xvfb-run"})
             QVERIFY(writeExecutable(bin + u'/' + QLatin1String(tool), record + tool + "'\n"));
     }
 
@@ -161,6 +168,30 @@ private slots:
         forget();
         QCOMPARE(run(), 0);
         QVERIFY(calls("dpkg-query").isEmpty());
+    }
+
+    // CI fails on a new compiler warning; a developer's scripts/test only prints it.
+    void warningsAreErrorsOnlyInCI_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("werror");
+        QTest::newRow("CI") << ".ci/run" << QByteArray("ON");
+        QTest::newRow("scripts/test") << "scripts/test" << QByteArray("OFF");
+    }
+
+    void warningsAreErrorsOnlyInCI()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, werror);
+        forget();
+        QCOMPARE(run(QStringLiteral("3"), script, {}), 0);
+        const QList<QByteArray> cmake = calls("cmake").split('\n');
+        QCOMPARE(cmake.size(), 3);
+        QVERIFY2(cmake[0].startsWith("-S . -B build ") && cmake[0].endsWith(" -DCMAKE_COMPILE_WARNING_AS_ERROR=" + werror),
+                 cmake[0].constData());
+        QCOMPARE(cmake[1], QByteArray("--build build -j3"));
+        // The tests then run under Xvfb.
+        QVERIFY2(calls("xvfb-run").endsWith(" ctest --output-on-failure --timeout 600 -j3\n"), calls("xvfb-run").constData());
     }
 };
 

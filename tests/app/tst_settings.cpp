@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +61,43 @@ private slots:
         pm::app::useSettingsFolder();
         QCOMPARE(QSettings().value("reduceMotion").toBool(), false);
         QVERIFY(QFile::exists(oldFile()));
+    }
+
+    // Settings that do not reach the file are found by the check, whether a lasting settings
+    // object wrote them (checked as soon as its write ran) or one made only for the write
+    // (checked on the next check); the failure is announced once.
+    void unwritableSettingsAreAnnouncedOnce()
+    {
+        pm::app::useSettingsFolder();
+        pm::app::SettingsCheck check;
+        QSignalSpy failed(&check, &pm::app::SettingsCheck::failed);
+        QSettings store;
+        store.setValue("reduceMotion", true);
+        QVERIFY(check.check());
+        QCOMPARE(QSettings(newFile(), QSettings::NativeFormat).value("reduceMotion").toBool(), true);
+
+        // The settings folder turns into a file: the lasting object's next write fails, and
+        // the check that follows its write says so.
+        const QString folder = QFileInfo(newFile()).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        store.setValue("reduceMotion", false);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toString(), newFile());
+        // A setting written through a short-lived object fails as well; nothing is said again.
+        QSettings().setValue("audio.bikeMix", "{\"wind\":0.5}");
+        QVERIFY(!check.check());
+        QCOMPARE(failed.count(), 1);
+
+        // Once the folder can be written again, the settings set meanwhile are written.
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        QSettings().sync();
+        const QSettings written(newFile(), QSettings::NativeFormat);
+        QCOMPARE(written.value("audio.bikeMix").toString(), QStringLiteral("{\"wind\":0.5}"));
+        QCOMPARE(written.value("reduceMotion").toBool(), false);
     }
 };
 

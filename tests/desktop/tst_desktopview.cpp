@@ -356,6 +356,42 @@ private slots:
         QVERIFY(hudShape(*hud) != shape);
     }
 
+    // The cards are drawn at the new size as soon as the rider moves Size or picks a preset
+    // that changes the design width, not only when the HUD's area changes.
+    void drawnSizeFollowsTheSettingsAtOnce()
+    {
+        update(sampleRide());
+        QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 1400; height: 860 }",
+                               {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
+                               QSize(1440, 900));
+        QVERIFY(hud);
+        QQuickItem *primary = findItem(hud, "primaryNumbers", true);
+        QVERIFY(primary);
+        // The primary card's drawn width over its laid-out width.
+        const auto drawnScale = [primary] {
+            return primary->mapRectToScene(QRectF(0, 0, primary->width(), primary->height())).width() / primary->width();
+        };
+        QCOMPARE(drawnScale(), 1.0);
+        settings->setScale(1.3);
+        QCOMPARE(drawnScale(), 1.3);
+        // 1.6 would not fit the height: 860 - 36 over 535.
+        settings->setScale(1.6);
+        QCOMPARE(drawnScale(), 824.0 / 535);
+        settings->setScale(0.75);
+        QCOMPARE(drawnScale(), 0.75);
+
+        // On 700 × 500 the width bounds the wide layout and the height the narrow one.
+        settings->setScale(1.0);
+        hud->setSize(QSizeF(700, 500));
+        settings->setPresetRaw("Full");
+        QCOMPARE(model->designWidth(), 820.0);
+        QCOMPARE(drawnScale(), 664.0 / 820);
+        settings->setPresetRaw("Minimal");
+        QCOMPARE(model->designWidth(), 398.0);
+        QCOMPARE(drawnScale(), 464.0 / 535);
+        QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-size-followed.png"));
+    }
+
     void controlsArrangeTheHud()
     {
         QQuickItem *controls = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopControls { running: true }",

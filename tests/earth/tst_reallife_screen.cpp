@@ -435,6 +435,84 @@ private slots:
         QVERIFY(ui->shown("emptyHint"));
     }
 
+    // "Import GPX" through the real file dialog: it opens in the home folder, not in the folder
+    // the program was started from, and then in the folder of the last route chosen, also in a
+    // new screen. A file name with markup is listed as typed.
+    void fileDialogStartsInTheLastFolder()
+    {
+        for (const auto &t : RealTrackStore::shared().list())
+            RealTrackStore::shared().remove(t->id());
+        const QByteArray plain = R"(
+import QtQuick
+import QtQuick.Window
+import Pedalmoor.Earth
+Window {
+    id: window
+    width: 940; height: 600
+    color: "#0b1626"
+    required property EarthSession session
+    RealLifeScreen { objectName: "screen"; anchors.fill: parent; anchors.margins: 16; session: window.session }
+}
+)";
+        const QVariantMap properties{{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}};
+        QVERIFY(ui->open(plain, properties));
+        QVERIFY(QDir::currentPath() != QDir::homePath());
+        const auto chooser = [this] { return ui->window->findChild<QObject *>(QStringLiteral("routeChooser")); };
+        const auto folder = [&] { return chooser()->property("currentFolder").toUrl(); };
+        const auto opened = [&] { return chooser()->property("visible").toBool(); };
+        ui->click("importButton");
+        QTRY_VERIFY(opened());
+        QCOMPARE(folder(), QUrl::fromLocalFile(QDir::homePath()));
+
+        // The rider types the file's path into the dialog's folder bar.
+        QTemporaryDir routes;
+        const QString file = write(routes, QStringLiteral("<b>x.gpx"), sampleBytes());
+        // The dialog's folder bar takes Ctrl+L in the active window.
+        ui->window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
+        QTest::keyClick(ui->window.get(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(ui->window->activeFocusItem() && ui->window->activeFocusItem()->inherits("QQuickTextField"));
+        QTest::keyClick(ui->window.get(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : file)
+            QTest::keyClick(ui->window.get(), c.toLatin1());
+        QTest::keyClick(ui->window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!opened());
+        waitIdle();
+        QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
+        QCOMPARE(pane()->selectedName(), QStringLiteral("<b>x"));
+        QTRY_VERIFY(ui->shown("route_0"));
+        // The row shows the name as plain text.
+        std::function<QQuickItem *(QQuickItem *)> label = [&](QQuickItem *i) -> QQuickItem * {
+            if (i->inherits("QQuickText") && i->property("text").toString() == QStringLiteral("<b>x"))
+                return i;
+            for (QQuickItem *child : i->childItems())
+                if (QQuickItem *found = label(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *name = label(ui->item("route_0"));
+        QVERIFY(name);
+        QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
+        shot(QStringLiteral("reallife-markup-name"));
+
+        ui->click("importButton");
+        QTRY_VERIFY(opened());
+        QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
+        shot(QStringLiteral("reallife-dialog-last-folder"));
+        QTest::keyClick(ui->window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened());
+
+        // A new screen, as after a restart, starts there as well.
+        QVERIFY(ui->open(plain, properties));
+        ui->click("importButton");
+        QTRY_VERIFY(opened());
+        QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
+        QTest::keyClick(ui->window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened());
+        for (const auto &t : RealTrackStore::shared().list())
+            RealTrackStore::shared().remove(t->id());
+    }
+
     // A ride on the sample route in rain: the chips with the reading, and the streaks.
     void chipsInRain()
     {

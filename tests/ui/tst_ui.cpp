@@ -1,13 +1,18 @@
 #include "ui/BlockGraph.h"
 #include "ui/BrandLogo.h"
 #include "ui/ClockText.h"
+#include "ui/FileFolders.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/PowerZone.h"
 #include "support/QuickHarness.h"
 
+#include <QDir>
 #include <QFontDatabase>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -436,6 +441,38 @@ private slots:
         QCOMPARE(symbol->property("text").toString(), Icons::fallback());
         auto plain = create("Ui.PlainText { text: '<b>x</b>' }");
         QCOMPARE(plain->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+
+    // Where the file chooser opens (the screens' tests open it): the folder of the last file
+    // chosen for its kind, kept in the settings, while it exists; else home, or the pictures
+    // folder for pictures when there is one.
+    void fileChooserFolders()
+    {
+        QSettings().remove(FileFolders::key("routes"));
+        QSettings().remove(FileFolders::key("pictures"));
+        const QUrl home = QUrl::fromLocalFile(QDir::homePath());
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(pictures.startsWith(QDir::homePath() + u'/'));
+        QDir(pictures).removeRecursively();
+        QCOMPARE(FileFolders::startFolder("routes"), home);
+        QCOMPARE(FileFolders::startFolder("pictures"), home);
+        QVERIFY(QDir().mkpath(pictures));
+        QCOMPARE(FileFolders::startFolder("pictures"), QUrl::fromLocalFile(pictures));
+        QCOMPARE(FileFolders::startFolder("routes"), home);
+
+        // A chosen file's folder, for its kind only.
+        QTemporaryDir chosen;
+        FileFolders::remember("routes", QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
+        QCOMPARE(FileFolders::startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
+        QCOMPARE(FileFolders::startFolder("pictures"), QUrl::fromLocalFile(pictures));
+        QCOMPARE(QSettings().value(FileFolders::key("routes")).toString(), chosen.path());
+
+        // Only local files count; a folder that is gone gives way to the default.
+        FileFolders::remember("routes", QUrl("https://example.org/route.gpx"));
+        QCOMPARE(FileFolders::startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
+        QVERIFY(chosen.remove());
+        QCOMPARE(FileFolders::startFolder("routes"), home);
+        QDir(pictures).removeRecursively();
     }
 };
 

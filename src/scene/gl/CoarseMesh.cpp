@@ -72,7 +72,7 @@ std::vector<MeshPiece> splitMesh(std::vector<WorldVertex> &mesh, int casterStart
     std::vector<MeshPiece> pieces;
     std::vector<WorldVertex> out;
     out.reserve(mesh.size());
-    for (const auto [begin, end] : {std::pair{std::size_t(0), split}, std::pair{split, triangles}}) {
+    for (const auto &[begin, end] : {std::pair{std::size_t(0), split}, std::pair{split, triangles}}) {
         if (begin == end)
             continue;
         float x0 = mesh[begin * 3].x, x1 = x0, z0 = mesh[begin * 3].z, z1 = z0;

@@ -52,7 +52,7 @@ struct ReadyWorldMesh
     std::vector<WorldVertex> vertices;
     int casterStart = 0;
     bool split = false;
-    std::vector<MeshPiece> pieces;
+    std::vector<MeshPiece> pieces = {};
 };
 // Splits `mesh` for the light detail, once.
 void splitForLightDetail(ReadyWorldMesh &mesh);
