@@ -17,6 +17,7 @@
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -189,6 +190,66 @@ private:
     double m_after;
     double m_from = 0;
 };
+
+
+// Slows the main thread's event loop as a machine whose cores are all busy does: whenever the
+// loop is about to wait for events or has woken up, the thread is away for `ms` first.
+class SlowEventLoop
+{
+public:
+    explicit SlowEventLoop(int ms)
+    {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        auto away = [ms] { QThread::msleep(ms); };
+        m_connections = {QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, away),
+                         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, away)};
+    }
+    ~SlowEventLoop()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// Where the rider card's rank shield lies in the overlay of a fresh preview session at the
+// snapshot size, and whether an image shows it there: its gold rim and brown face are warm
+// colours over the card's navy (without the shield only its small star is).
+QRect rankShieldRect(QString *error)
+{
+    GameServices services;
+    services.previewOnly = true;
+    services.runDeviceTimer = false;
+    Game game(std::move(services));
+    OverlayRenderer renderer;
+    if (renderer.render(game, snapshotSize, error).isNull())
+        return {};
+    QQuickItem *card = pm::test::findItem(renderer.overlay(), "riderCard", true);
+    QList<QQuickItem *> items = card ? card->childItems() : QList<QQuickItem *>();
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem *item = items[i];
+        if (item->inherits("QQuickCanvasItem"))
+            return item->mapRectToItem(renderer.overlay(), QRectF(0, 0, item->width(), item->height()))
+                .toAlignedRect()
+                .adjusted(2, 2, -2, -2);
+        items += item->childItems();
+    }
+    *error = QStringLiteral("The rider card has no shield.");
+    return {};
+}
+
+double warmShare(const QImage &image, const QRect &rect)
+{
+    int warm = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            warm += qRed(p) - qBlue(p) > 40;
+        }
+    return double(warm) / (rect.width() * rect.height());
+}
 
 } // namespace
 
@@ -493,6 +554,60 @@ private slots:
         }
     }
 
+    // A series made twice, the second time with the event loop slowed down: every image is the
+    // same, pixel for pixel. The overlay is taken when it has settled (every Canvas painted,
+    // the animations played on a clock of its own), not after some time. The ride view "free",
+    // the overlay's first picture, shows the rider card's rank shield.
+    //
+    // Distance-field text drawn for the first time in a process comes out a few levels off the
+    // same text drawn later in it, in a few hundred pixels of a series; a first series that is
+    // not compared warms the text up. (Each preview run is a process of its own, so its files
+    // come out the same from run to run.)
+    void imagesDoNotDependOnTheLoad_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::newRow("main") << int(SnapshotSeries::main);
+        QTest::newRow("traffic") << int(SnapshotSeries::traffic);
+    }
+    void imagesDoNotDependOnTheLoad()
+    {
+        QFETCH(int, series);
+        QTemporaryDir tmp;
+        auto make = [&](const QString &name) {
+            SnapshotOptions options;
+            options.renderScene = drawnScene;
+            options.sceneryBuild = endlessScenery();
+            return renderSnapshots(SnapshotSeries(series), tmp.filePath(name), options).written;
+        };
+        make(QStringLiteral("warm"));
+        const QStringList calm = make(QStringLiteral("calm"));
+        QStringList busy;
+        {
+            SlowEventLoop slow(70);
+            busy = make(QStringLiteral("busy"));
+        }
+        QCOMPARE(busy, calm);
+        QStringList differ;
+        for (const QString &name : calm) {
+            const QImage a = QImage(tmp.filePath("calm/" + name)).convertToFormat(QImage::Format_ARGB32);
+            const QImage b = QImage(tmp.filePath("busy/" + name)).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!a.isNull() && !b.isNull(), qPrintable(name));
+            if (a != b)
+                differ << name;
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable("Different under load: " + differ.join(", ")));
+
+        if (SnapshotSeries(series) == SnapshotSeries::main) {
+            QString error;
+            const QRect shield = rankShieldRect(&error);
+            QVERIFY2(!shield.isEmpty(), qPrintable(error));
+            for (const char *run : {"calm", "busy"}) {
+                const QImage free(tmp.filePath(QString::fromLatin1(run) + "/free.png"));
+                QVERIFY2(warmShare(free, shield) > 0.1, run);
+            }
+        }
+    }
+
     // With sources that deliver, the Real Life series stops waiting when both have arrived and
     // reports what they hold.
     void realLifeLine()
@@ -528,9 +643,8 @@ private slots:
         game.startRide();
         game.stepDemo(685);
         OverlayRenderer renderer;
-        FakeTime time;
         QString error;
-        QVERIFY2(!renderer.render(game, snapshotSize, 0, time.waits(), &error).isNull(), qPrintable(error));
+        QVERIFY2(!renderer.render(game, snapshotSize, &error).isNull(), qPrintable(error));
         QQuickItem *tile = pm::test::findItem(renderer.overlay(), "timeTile", true);
         QVERIFY(tile);
         QCOMPARE(tile->property("value").toString(), QStringLiteral("11:25"));
