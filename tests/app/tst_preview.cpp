@@ -240,6 +240,20 @@ QRect rankShieldRect(QString *error)
     return {};
 }
 
+// The largest difference of a colour or alpha channel between two images of one size.
+int channelsApart(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                             std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+    }
+    return most;
+}
+
 double warmShare(const QImage &image, const QRect &rect)
 {
     int warm = 0;
@@ -555,14 +569,16 @@ private slots:
     }
 
     // A series made twice, the second time with the event loop slowed down: every image is the
-    // same, pixel for pixel. The overlay is taken when it has settled (every Canvas painted,
-    // the animations played on a clock of its own), not after some time. The ride view "free",
-    // the overlay's first picture, shows the rider card's rank shield.
+    // same. The overlay is taken when it has settled (every Canvas painted, the animations
+    // played on a clock of its own), not after some time. The ride view "free", the overlay's
+    // first picture, shows the rider card's rank shield.
     //
-    // Distance-field text drawn for the first time in a process comes out a few levels off the
-    // same text drawn later in it, in a few hundred pixels of a series; a first series that is
-    // not compared warms the text up. (Each preview run is a process of its own, so its files
-    // come out the same from run to run.)
+    // Same means: no channel of a pixel more than 4 levels apart. Qt Quick's distance-field text
+    // comes out up to 3 levels off at some glyph edges depending on what the process drew
+    // before (the first series of a process against the next one, and now and then under load;
+    // with natively rendered text the two series are byte-equal). Each preview run is a process
+    // of its own and writes the same bytes every time. A missing Canvas or an animation caught
+    // half-way is tens of levels off.
     void imagesDoNotDependOnTheLoad_data()
     {
         QTest::addColumn<int>("series");
@@ -579,7 +595,6 @@ private slots:
             options.sceneryBuild = endlessScenery();
             return renderSnapshots(SnapshotSeries(series), tmp.filePath(name), options).written;
         };
-        make(QStringLiteral("warm"));
         const QStringList calm = make(QStringLiteral("calm"));
         QStringList busy;
         {
@@ -591,9 +606,10 @@ private slots:
         for (const QString &name : calm) {
             const QImage a = QImage(tmp.filePath("calm/" + name)).convertToFormat(QImage::Format_ARGB32);
             const QImage b = QImage(tmp.filePath("busy/" + name)).convertToFormat(QImage::Format_ARGB32);
-            QVERIFY2(!a.isNull() && !b.isNull(), qPrintable(name));
-            if (a != b)
-                differ << name;
+            QVERIFY2(!a.isNull() && a.size() == b.size(), qPrintable(name));
+            const int apart = channelsApart(a, b);
+            if (apart > 4)
+                differ << QStringLiteral("%1 (%2 levels)").arg(name).arg(apart);
         }
         QVERIFY2(differ.isEmpty(), qPrintable("Different under load: " + differ.join(", ")));
 
@@ -602,8 +618,8 @@ private slots:
             const QRect shield = rankShieldRect(&error);
             QVERIFY2(!shield.isEmpty(), qPrintable(error));
             for (const char *run : {"calm", "busy"}) {
-                const QImage free(tmp.filePath(QString::fromLatin1(run) + "/free.png"));
-                QVERIFY2(warmShare(free, shield) > 0.1, run);
+                const QImage ride(tmp.filePath(QString::fromLatin1(run) + "/free.png"));
+                QVERIFY2(warmShare(ride, shield) > 0.1, run);
             }
         }
     }
