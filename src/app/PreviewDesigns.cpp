@@ -70,10 +70,8 @@ void renderGaragePage(Game &game, OverlayRenderer &overlay, const GaragePage &pa
     garage->selectGroup(QString::fromLatin1(page.group));
     QString error;
     const QSize canvas = pageSize + QSize(32, 28);
-    // The first pass lays the page out; the studio still for the laid-out preview area is drawn
-    // before the second.
-    overlay.render(game, canvas, 0.1, PreviewWaits::real(), &error);
-    const QImage whole = overlay.render(game, canvas, 0.1, PreviewWaits::real(), &error);
+    // Settled: the page laid out and the studio still for its preview area drawn.
+    const QImage whole = overlay.render(game, canvas, &error);
     if (whole.isNull())
         throw PreviewError(error);
     const QImage cut = whole.copy(QRect(QPoint(16, 14), pageSize));

@@ -7,14 +7,10 @@
 #include "scene/gl/RideSceneView.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSurfaceFormat>
-#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -23,32 +19,23 @@ namespace pm::app {
 
 namespace {
 
-// One QML item drawn by a window that is never shown, on a transparent background.
-QImage renderItem(QQmlEngine &engine, const QByteArray &source, const QVariantMap &properties, QSize size,
+// One QML item drawn on the stage once it has settled, on a transparent background.
+QImage renderItem(PreviewStage &stage, const QByteArray &source, const QVariantMap &properties, QSize size,
                   bool fitContent)
 {
-    QQuickWindow window;
-    QSurfaceFormat format = window.format();
-    format.setAlphaBufferSize(8);
-    window.setFormat(format);
-    window.setColor(Qt::transparent);
-    QQmlComponent component(&engine);
+    QString error;
+    QQmlEngine *engine = stage.engine(&error);
+    if (!engine)
+        throw PreviewError(QStringLiteral("The desktop HUD could not be rendered. %1").arg(error));
+    QQmlComponent component(engine);
     component.setData(source, QUrl(QStringLiteral("qrc:/desktop/Preview.qml")));
-    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties)));
+    QQuickItem *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties));
     if (!item)
         throw PreviewError(QStringLiteral("The desktop HUD could not be loaded. %1").arg(component.errorString()));
-    item->setParentItem(window.contentItem());
     if (fitContent)
         size = QSize(int(std::ceil(item->implicitWidth())), int(std::ceil(item->implicitHeight())));
-    item->setSize(size);
-    window.resize(size);
-    window.create();
-    // Let the bindings and the painted graphs settle.
-    QEventLoop loop;
-    QTimer::singleShot(100, &loop, &QEventLoop::quit);
-    loop.exec();
-    QImage image = window.grabWindow();
-    item.reset();
+    const QImage image = stage.render(item, size, &error);
+    stage.discard(item);
     return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -99,14 +86,13 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
         background.fill(Qt::transparent);
     }
 
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
+    PreviewStage stage;
     const QVariantMap hudProperties{{"model", QVariant::fromValue(game.desktopHud())},
                                     {"source", QVariant::fromValue(game.hud())}};
     const QByteArray hudSource = "import Pedalmoor.Desktop\nDesktopHUD {}";
     for (const QString &preset : QStringList{"Minimal", "Medium", "Full"}) {
         settings.setPresetRaw(preset);
-        const QImage hud = renderItem(engine, hudSource, hudProperties, desktopPreviewSize, false);
+        const QImage hud = renderItem(stage, hudSource, hudProperties, desktopPreviewSize, false);
         if (hud.isNull() || isBlankImage(hud))
             throw PreviewError(QStringLiteral("The %1 desktop HUD could not be rendered.").arg(preset));
         QImage out(desktopPreviewSize, QImage::Format_ARGB32);
@@ -128,14 +114,14 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
     settings.setOpacity(0.55);
     for (const QString &item : QStringList{"Route profile / map", "Heart rate", "Heart rate trace"})
         settings.toggleTitle(item);
-    const QImage alone = renderItem(engine, hudSource, hudProperties, desktopPreviewSize, false);
+    const QImage alone = renderItem(stage, hudSource, hudProperties, desktopPreviewSize, false);
     if (!alone.isNull())
         write(alone, QStringLiteral("transparent"));
 
     // The controls for the default layout, on their first page.
     settings.setPreferences(pm::desktop::DesktopPreferences{});
     const QImage controls =
-        renderItem(engine, "import Pedalmoor.Desktop\nDesktopControls {}",
+        renderItem(stage, "import Pedalmoor.Desktop\nDesktopControls {}",
                    {{"settings", QVariant::fromValue(game.desktopSettings())}}, QSize(), true);
     if (controls.isNull() || isBlankImage(controls))
         throw PreviewError(QStringLiteral("The desktop controls could not be rendered."));

@@ -6,6 +6,7 @@
 #include "devices/UptimeClock.h"
 #include "scene/gl/RideSceneView.h"
 
+#include <QAnimationDriver>
 #include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
@@ -24,8 +25,11 @@
 #include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pm::app {
 
@@ -118,16 +122,105 @@ bool isBlankImage(const QImage &image)
     return true;
 }
 
-// ---------------------------------------------------------------- overlay
+// ---------------------------------------------------------------- stage
 
-OverlayRenderer::OverlayRenderer() = default;
+namespace {
 
-OverlayRenderer::~OverlayRenderer()
+// A bound that only a scene that never settles reaches: rounds of deferred work before a
+// picture.
+constexpr int maxSettleRounds = 1000;
+// How long the animations started by a new state play before the picture, on the stage's own
+// clock: longer than any of the overlay's (the rewards' bars and medals take 0.55 s, a scroll
+// bar fades out 0.65 s after it moved). One that never ends stands where that time leaves it.
+constexpr int animationFrames = 63;
+
+// Counts the events delivered while it watches the application. Timer events of repeating
+// timers are not work the scene waits for; a single shot's are.
+class EventCount : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer || (watched && watched->inherits("QSingleShotTimer")))
+            ++count;
+        return false;
+    }
+};
+
+void collectItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, out);
+}
+
+} // namespace
+
+// The animations' clock while a stage is up. It stands still between pictures and moves in
+// frames of 16 ms only when a stage plays the animations, so an animation is in the same state
+// in the same picture however long the picture took to make. The pacer, an animation of nothing
+// that runs as long as the clock, keeps the clock driving: with only pauses left (a scroll bar
+// waiting to fade) the animation framework would time them on the wall clock instead. One
+// clock serves every stage of the thread.
+class PreviewStage::Clock : public QAnimationDriver
+{
+public:
+    static constexpr qint64 frameMs = 16;
+
+    static std::shared_ptr<Clock> shared()
+    {
+        static std::weak_ptr<Clock> current;
+        std::shared_ptr<Clock> clock = current.lock();
+        if (!clock) {
+            clock = std::make_shared<Clock>();
+            clock->install();
+            clock->m_pacer.setStartValue(0.0);
+            clock->m_pacer.setEndValue(1.0);
+            clock->m_pacer.setDuration(1000);
+            clock->m_pacer.setLoopCount(-1);
+            clock->m_pacer.start();
+            // The pacer's start is queued; once it runs, a first frame makes the time that took
+            // count for nothing.
+            for (int i = 0; i < 8 && !clock->isRunning(); ++i)
+                QCoreApplication::sendPostedEvents();
+            clock->step();
+            current = clock;
+        }
+        return clock;
+    }
+
+    ~Clock() override { m_pacer.stop(); }
+
+    qint64 elapsed() const override { return m_now - m_started; }
+
+    void step()
+    {
+        m_now += frameMs;
+        advance();
+    }
+
+protected:
+    void start() override
+    {
+        m_started = m_now;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_now = 0;
+    qint64 m_started = 0;
+    QVariantAnimation m_pacer;
+};
+
+PreviewStage::PreviewStage() = default;
+
+PreviewStage::~PreviewStage()
 {
     if (m_context && m_surface)
         m_context->makeCurrent(m_surface.get());
-    delete m_overlay;
-    m_overlay = nullptr;
     m_window.reset();
     m_control.reset();
     m_target.reset();
@@ -136,7 +229,9 @@ OverlayRenderer::~OverlayRenderer()
         m_context->doneCurrent();
 }
 
-bool OverlayRenderer::load(QString *error)
+QQmlEngine *PreviewStage::engine(QString *error) { return start(error) ? m_engine.get() : nullptr; }
+
+bool PreviewStage::start(QString *error)
 {
     if (m_window)
         return true;
@@ -154,6 +249,7 @@ bool OverlayRenderer::load(QString *error)
         return false;
     }
     registerSceneView();
+    m_clock = Clock::shared();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), [this](const QList<QQmlError> &list) {
@@ -171,31 +267,27 @@ bool OverlayRenderer::load(QString *error)
         m_control.reset();
         return false;
     }
+    // A polish asked for, an item changed: the scene is not what was drawn last.
+    auto changed = [this] { m_changed = true; };
+    QObject::connect(m_control.get(), &QQuickRenderControl::sceneChanged, m_control.get(), changed);
+    QObject::connect(m_control.get(), &QQuickRenderControl::renderRequested, m_control.get(), changed);
     return true;
 }
 
-QImage OverlayRenderer::render(Game &game, QSize size, double settle, const PreviewWaits &waits, QString *error)
+QImage PreviewStage::render(QQuickItem *item, QSize size, QString *error)
 {
     auto fail = [&](const QString &text) {
         if (error)
             *error = text;
         return QImage();
     };
-    if (!load(error))
+    if (!start(error))
         return {};
-    if (!m_overlay) {
-        QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Pedalmoor/App/RideOverlay.qml")));
-        QObject *object = component.isReady()
-                              ? component.createWithInitialProperties({{"game", QVariant::fromValue(&game)}})
-                              : nullptr;
-        m_overlay = qobject_cast<QQuickItem *>(object);
-        if (!m_overlay) {
-            delete object;
-            return fail(QStringLiteral("The overlay could not be loaded: ") + component.errorString());
-        }
-        m_overlay->setParentItem(m_window->contentItem());
-    } else if (m_overlay->property("game").value<Game *>() != &game) {
-        m_overlay->setProperty("game", QVariant::fromValue(&game));
+    if (m_item != item) {
+        if (m_item)
+            m_item->setParentItem(nullptr);
+        m_item = item;
+        item->setParentItem(m_window->contentItem());
     }
     if (!m_context->makeCurrent(m_surface.get()))
         return fail(QStringLiteral("The overlay's OpenGL context was lost."));
@@ -207,19 +299,124 @@ QImage OverlayRenderer::render(Game &game, QSize size, double settle, const Prev
     }
     m_window->resize(size);
     m_window->contentItem()->setSize(QSizeF(size));
-    m_overlay->setSize(QSizeF(size));
-    waits.runFor(settle);
+    item->setSize(QSizeF(size));
+
+    if (!settle(error))
+        return {};
+    for (int frame = 0; frame < animationFrames; ++frame) {
+        m_clock->step();
+        QCoreApplication::sendPostedEvents();
+        m_control->polishItems();
+    }
+    if (!settle(error))
+        return {};
     if (!m_context->makeCurrent(m_surface.get()))
         return fail(QStringLiteral("The overlay's OpenGL context was lost."));
+    QImage image = m_target->toImage();
+    if (image.isNull())
+        return fail(QStringLiteral("The overlay could not be rendered."));
+    return image;
+}
+
+void PreviewStage::discard(QQuickItem *item)
+{
+    if (m_context && m_surface)
+        m_context->makeCurrent(m_surface.get());
+    delete item;
+}
+
+// Rounds of: the events pending (and, while an image loads, the next one to come), then polish.
+// A frame is drawn only for a quiet state (a round that delivered no event and found nothing
+// loading) that differs from the last frame, or when none was drawn yet; it is done when a
+// quiet round finds the scene as last drawn. Passing states are never drawn: what a frame
+// leaves behind (the text's glyph atlas) then follows from the settled states alone, not from
+// how the events happened to fall between frames.
+bool PreviewStage::settle(QString *error)
+{
+    bool drawn = false;
+    for (int round = 0; round < maxSettleRounds; ++round) {
+        const bool busy = loading(m_item);
+        const int events = deliverPending(busy);
+        m_control->polishItems();
+        const bool changed = std::exchange(m_changed, false);
+        if (events > 0 || busy)
+            continue;
+        if (drawn && !changed)
+            return true;
+        if (!drawFrame(error))
+            return false;
+        drawn = true;
+    }
+    if (error)
+        *error = QStringLiteral("The overlay did not settle.");
+    return false;
+}
+
+int PreviewStage::deliverPending(bool wait)
+{
+    EventCount count;
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(&count);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    app->removeEventFilter(&count);
+    return count.count;
+}
+
+bool PreviewStage::loading(QQuickItem *item) const
+{
+    if (!item)
+        return false;
+    QList<QQuickItem *> items;
+    collectItems(item, items);
+    // QQuickImageBase::Loading
+    return std::any_of(items.cbegin(), items.cend(), [](const QQuickItem *i) {
+        return i->inherits("QQuickImageBase") && i->property("status").toInt() == 2;
+    });
+}
+
+bool PreviewStage::drawFrame(QString *error)
+{
+    if (!m_context->makeCurrent(m_surface.get())) {
+        if (error)
+            *error = QStringLiteral("The overlay's OpenGL context was lost.");
+        return false;
+    }
     m_control->polishItems();
     m_control->beginFrame();
     m_control->sync();
     m_control->render();
     m_control->endFrame();
-    QImage image = m_target->toImage();
-    if (image.isNull())
-        return fail(QStringLiteral("The overlay could not be rendered."));
-    return image;
+    return true;
+}
+
+// ---------------------------------------------------------------- overlay
+
+OverlayRenderer::OverlayRenderer() = default;
+
+OverlayRenderer::~OverlayRenderer() { m_stage.discard(m_overlay); }
+
+QImage OverlayRenderer::render(Game &game, QSize size, QString *error)
+{
+    QQmlEngine *engine = m_stage.engine(error);
+    if (!engine)
+        return {};
+    if (!m_overlay) {
+        QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Pedalmoor/App/RideOverlay.qml")));
+        QObject *object = component.isReady()
+                              ? component.createWithInitialProperties({{"game", QVariant::fromValue(&game)}})
+                              : nullptr;
+        m_overlay = qobject_cast<QQuickItem *>(object);
+        if (!m_overlay) {
+            delete object;
+            if (error)
+                *error = QStringLiteral("The overlay could not be loaded: ") + component.errorString();
+            return {};
+        }
+    } else if (m_overlay->property("game").value<Game *>() != &game) {
+        m_overlay->setProperty("game", QVariant::fromValue(&game));
+    }
+    return m_stage.render(m_overlay, size, error);
 }
 
 QImage composePreview(const QImage &scene, const QImage &overlay, QSize size)

@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -71,34 +73,73 @@ void writePreviewImage(const QImage &image, const QString &path, const char *for
 // single-coloured image). Preview runs never write one.
 bool isBlankImage(const QImage &image);
 
-// The heads-up overlay (RideOverlay.qml) rendered without a window on screen: a window driven by
-// a render control draws it into a framebuffer of its own OpenGL context, on a transparent
-// background.
-class OverlayRenderer
+// A Qt Quick scene drawn without a window on screen: a window driven by a render control draws
+// one item into a framebuffer of its own OpenGL context, on a transparent background.
+//
+// A picture is taken once the scene has settled, never after a fixed time: the work the scene
+// has deferred is done first (queued calls such as a Canvas's first paint request, polish and
+// layout, Canvas painting, images still loading, items updated while a frame was drawn), then
+// the animations play for a second of a clock of the stage's own, frame by frame, and the
+// scene is drawn again until nothing changes. The same state therefore gives the same picture
+// however busy the machine is.
+class PreviewStage
 {
 public:
-    OverlayRenderer();
-    ~OverlayRenderer();
+    PreviewStage();
+    ~PreviewStage();
+    PreviewStage(const PreviewStage &) = delete;
+    PreviewStage &operator=(const PreviewStage &) = delete;
 
-    // The overlay observing `game`, laid out at `size`, after the event loop ran `settle`
-    // seconds (0: events are only processed). A null image when nothing could be rendered;
-    // `error` then says why.
-    QImage render(Game &game, QSize size, double settle, const PreviewWaits &waits, QString *error);
+    // The engine to make the stage's items with; null when the stage could not start (`error`
+    // then says why).
+    QQmlEngine *engine(QString *error);
+    // Shows `item` (made with engine()) alone on the stage, sized `size`, and draws it once
+    // everything has settled. A null image when nothing could be drawn; `error` then says why.
+    // The stage does not own the item.
+    QImage render(QQuickItem *item, QSize size, QString *error);
+    // Deletes an item made for the stage, with the stage's OpenGL context current.
+    void discard(QQuickItem *item);
     // QML warnings seen so far.
     const QStringList &warnings() const { return m_warnings; }
-    // The overlay last rendered; null before the first render.
-    QQuickItem *overlay() const { return m_overlay; }
 
 private:
-    bool load(QString *error);
+    class Clock;
+    bool start(QString *error);
+    bool settle(QString *error);
+    int deliverPending(bool wait);
+    bool loading(QQuickItem *item) const;
+    bool drawFrame(QString *error);
+
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QOpenGLFramebufferObject> m_target;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickRenderControl> m_control;
     std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem *m_overlay = nullptr;
+    std::shared_ptr<Clock> m_clock;
+    QPointer<QQuickItem> m_item;
+    bool m_changed = false;
     QStringList m_warnings;
+};
+
+// The heads-up overlay (RideOverlay.qml) observing a ride session, drawn on a stage.
+class OverlayRenderer
+{
+public:
+    OverlayRenderer();
+    ~OverlayRenderer();
+
+    // The overlay observing `game`, laid out at `size`, once it has settled. A null image when
+    // nothing could be rendered; `error` then says why.
+    QImage render(Game &game, QSize size, QString *error);
+    // QML warnings seen so far.
+    const QStringList &warnings() const { return m_stage.warnings(); }
+    // The overlay last rendered; null before the first render.
+    QQuickItem *overlay() const { return m_overlay; }
+
+private:
+    PreviewStage m_stage;
+    QQuickItem *m_overlay = nullptr;
 };
 
 // The scene below and the overlay above, both scaled to fill `size`.

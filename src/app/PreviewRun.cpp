@@ -6,6 +6,7 @@
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
 
+#include <QHashFunctions>
 #include <QSettings>
 
 #include <cstdio>
@@ -14,6 +15,9 @@ namespace pm::app {
 
 int runPreview(const QString &previewSwitch, const QString &folder)
 {
+    // A few edge pixels of Qt Quick's pictures depend, in their last bits, on the order of
+    // hashed containers: with a fixed hash seed every run writes the same files.
+    QHashSeed::setDeterministicGlobalSeed();
     try {
         if (previewSwitch == QLatin1String("--desktop-previews")) {
             renderDesktopPreviews(folder);

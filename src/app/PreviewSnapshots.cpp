@@ -35,8 +35,6 @@ constexpr double realRideDistance = 1790;
 constexpr double realRideLimit = 900;
 constexpr double routeSlice = 0.025;
 constexpr double scenerySlice = 0.1;
-constexpr double settleShort = 0.06;
-constexpr double settleRewards = 0.7;
 
 const char *const mainNames[] = {
     "free", "side", "setup", "speed-model", "worlds", "online", "friends-login", "devices", "builder",
@@ -102,11 +100,10 @@ void writeSnapshot(Rig &rig, const char *name)
     const QImage scene = rig.options.renderScene(*rig.view, snapshotSize.width(), snapshotSize.height());
     if (scene.isNull() || isBlankImage(scene))
         throw PreviewError(QStringLiteral("The scene of “%1” could not be rendered.").arg(file));
-    double settle = 0;
-    if (game.panel() || game.hasResult() || game.expandedMap())
-        settle = game.hasRewards() ? settleRewards : settleShort;
+    // The overlay is taken once it has settled: every item painted, its animations (the
+    // rewards' bars and medals) played to their end.
     QString error;
-    const QImage overlay = rig.overlay.render(game, rig.size, settle, rig.options.waits, &error);
+    const QImage overlay = rig.overlay.render(game, rig.size, &error);
     if (overlay.isNull())
         throw PreviewError(QStringLiteral("The overlay of “%1” could not be rendered. %2").arg(file, error));
     writePreviewImage(composePreview(scene, overlay, rig.size), rig.folder.filePath(file), "PNG");

@@ -17,6 +17,7 @@
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -189,6 +190,80 @@ private:
     double m_after;
     double m_from = 0;
 };
+
+
+// Slows the main thread's event loop as a machine whose cores are all busy does: whenever the
+// loop is about to wait for events or has woken up, the thread is away for `ms` first.
+class SlowEventLoop
+{
+public:
+    explicit SlowEventLoop(int ms)
+    {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        auto away = [ms] { QThread::msleep(ms); };
+        m_connections = {QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, away),
+                         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, away)};
+    }
+    ~SlowEventLoop()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
+
+// Where the rider card's rank shield lies in the overlay of a fresh preview session at the
+// snapshot size, and whether an image shows it there: its gold rim and brown face are warm
+// colours over the card's navy (without the shield only its small star is).
+QRect rankShieldRect(QString *error)
+{
+    GameServices services;
+    services.previewOnly = true;
+    services.runDeviceTimer = false;
+    Game game(std::move(services));
+    OverlayRenderer renderer;
+    if (renderer.render(game, snapshotSize, error).isNull())
+        return {};
+    QQuickItem *card = pm::test::findItem(renderer.overlay(), "riderCard", true);
+    QList<QQuickItem *> items = card ? card->childItems() : QList<QQuickItem *>();
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem *item = items[i];
+        if (item->inherits("QQuickCanvasItem"))
+            return item->mapRectToItem(renderer.overlay(), QRectF(0, 0, item->width(), item->height()))
+                .toAlignedRect()
+                .adjusted(2, 2, -2, -2);
+        items += item->childItems();
+    }
+    *error = QStringLiteral("The rider card has no shield.");
+    return {};
+}
+
+// The largest difference of a colour or alpha channel between two images of one size.
+int channelsApart(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                             std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+    }
+    return most;
+}
+
+double warmShare(const QImage &image, const QRect &rect)
+{
+    int warm = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            warm += qRed(p) - qBlue(p) > 40;
+        }
+    return double(warm) / (rect.width() * rect.height());
+}
 
 } // namespace
 
@@ -493,6 +568,62 @@ private slots:
         }
     }
 
+    // A series made twice, the second time with the event loop slowed down: every image is the
+    // same. The overlay is taken when it has settled (every Canvas painted, the animations
+    // played on a clock of its own), not after some time. The ride view "free", the overlay's
+    // first picture, shows the rider card's rank shield.
+    //
+    // Same means: no channel of a pixel more than 4 levels apart. Qt Quick's distance-field text
+    // comes out up to 3 levels off at some glyph edges depending on what the process drew
+    // before (the first series of a process against the next one, and now and then under load;
+    // with natively rendered text the two series are byte-equal). Each preview run is a process
+    // of its own and writes the same bytes every time. A missing Canvas or an animation caught
+    // half-way is tens of levels off.
+    void imagesDoNotDependOnTheLoad_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::newRow("main") << int(SnapshotSeries::main);
+        QTest::newRow("traffic") << int(SnapshotSeries::traffic);
+    }
+    void imagesDoNotDependOnTheLoad()
+    {
+        QFETCH(int, series);
+        QTemporaryDir tmp;
+        auto make = [&](const QString &name) {
+            SnapshotOptions options;
+            options.renderScene = drawnScene;
+            options.sceneryBuild = endlessScenery();
+            return renderSnapshots(SnapshotSeries(series), tmp.filePath(name), options).written;
+        };
+        const QStringList calm = make(QStringLiteral("calm"));
+        QStringList busy;
+        {
+            SlowEventLoop slow(70);
+            busy = make(QStringLiteral("busy"));
+        }
+        QCOMPARE(busy, calm);
+        QStringList differ;
+        for (const QString &name : calm) {
+            const QImage a = QImage(tmp.filePath("calm/" + name)).convertToFormat(QImage::Format_ARGB32);
+            const QImage b = QImage(tmp.filePath("busy/" + name)).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!a.isNull() && a.size() == b.size(), qPrintable(name));
+            const int apart = channelsApart(a, b);
+            if (apart > 4)
+                differ << QStringLiteral("%1 (%2 levels)").arg(name).arg(apart);
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable("Different under load: " + differ.join(", ")));
+
+        if (SnapshotSeries(series) == SnapshotSeries::main) {
+            QString error;
+            const QRect shield = rankShieldRect(&error);
+            QVERIFY2(!shield.isEmpty(), qPrintable(error));
+            for (const char *run : {"calm", "busy"}) {
+                const QImage ride(tmp.filePath(QString::fromLatin1(run) + "/free.png"));
+                QVERIFY2(warmShare(ride, shield) > 0.1, run);
+            }
+        }
+    }
+
     // With sources that deliver, the Real Life series stops waiting when both have arrived and
     // reports what they hold.
     void realLifeLine()
@@ -528,9 +659,8 @@ private slots:
         game.startRide();
         game.stepDemo(685);
         OverlayRenderer renderer;
-        FakeTime time;
         QString error;
-        QVERIFY2(!renderer.render(game, snapshotSize, 0, time.waits(), &error).isNull(), qPrintable(error));
+        QVERIFY2(!renderer.render(game, snapshotSize, &error).isNull(), qPrintable(error));
         QQuickItem *tile = pm::test::findItem(renderer.overlay(), "timeTile", true);
         QVERIFY(tile);
         QCOMPARE(tile->property("value").toString(), QStringLiteral("11:25"));
