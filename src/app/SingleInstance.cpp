@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -28,9 +27,8 @@ namespace {
 
 namespace wire = pm::coach::designerWire;
 
-// How long a later start waits for the first to take its command line (the first may still be
-// starting up and read it once its event loop runs), and how long the first waits for a
-// connection's command line.
+// How long a later start waits for the first to take its command line, and how long the first
+// waits for a connection's command line.
 constexpr int answerMs = 10000;
 constexpr int connectionMs = 5000;
 // The first's answer once it has taken a command line.
@@ -85,12 +83,16 @@ Reach handOver(const QString &address, const QByteArray &frame, const QDeadlineT
 SingleInstance::SingleInstance(QString library, QString runtime, QObject *parent)
     : QObject(parent), m_library(std::move(library)), m_runtime(std::move(runtime))
 {
+    m_thread.setObjectName(QStringLiteral("pedalmoor.instance"));
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    // The server and its connections are closed on their own thread as it ends.
+    if (m_thread.isRunning()) {
+        m_thread.quit();
+        m_thread.wait();
+    }
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -168,28 +170,41 @@ bool SingleInstance::listen()
     if (!QDir::isAbsolutePath(folder) || !pm::coach::makePrivatePath(folder) || !pm::coach::isPrivateDirectory(folder)
         || QFile::encodeName(name).size() > wire::maxSocketPathBytes)
         return false;
-    // A socket left by a holder that is gone would refuse the name.
-    QLocalServer::removeServer(name);
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        delete server;
+    m_port = new QObject;
+    m_port->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
+    m_thread.start();
+    QString address;
+    QMetaObject::invokeMethod(
+        m_port,
+        [this, &name, &address] {
+            // A socket left by a holder that is gone would refuse the name.
+            QLocalServer::removeServer(name);
+            auto *server = new QLocalServer(m_port);
+            server->setSocketOptions(QLocalServer::UserAccessOption);
+            if (!server->listen(name)) {
+                delete server;
+                return;
+            }
+            connect(server, &QLocalServer::newConnection, m_port, [this, server] { accept(server); });
+            address = server->fullServerName();
+        },
+        Qt::BlockingQueuedConnection);
+    const QByteArray line = QFile::encodeName(address) + '\n';
+    if (address.isEmpty() || ::ftruncate(m_lock, 0) != 0
+        || ::pwrite(m_lock, line.constData(), size_t(line.size()), 0) != line.size()) {
+        m_thread.quit();
+        m_thread.wait();
+        m_port = nullptr;
         return false;
     }
-    const QByteArray address = QFile::encodeName(server->fullServerName()) + '\n';
-    if (::ftruncate(m_lock, 0) != 0 || ::pwrite(m_lock, address.constData(), size_t(address.size()), 0) != address.size()) {
-        delete server;
-        return false;
-    }
-    m_server = server;
-    connect(server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
 }
 
-void SingleInstance::accept()
+void SingleInstance::accept(QLocalServer *server)
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket *socket = m_server->nextPendingConnection();
+    while (server->hasPendingConnections()) {
+        QLocalSocket *socket = server->nextPendingConnection();
         if (!wire::peerIsThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
@@ -227,13 +242,10 @@ void SingleInstance::serve(QLocalSocket *socket)
         QStringList arguments;
         for (const QJsonValue &v : document.array())
             arguments << v.toString();
-        const QPointer<QLocalSocket> guard(socket);
-        emit started(arguments);
-        // The later start ends once it reads this; one that has given up already is gone.
-        if (guard && guard->state() == QLocalSocket::ConnectedState) {
-            guard->write(&taken, 1);
-            guard->disconnectFromServer();
-        }
+        // The line is the main thread's from here on; the later start ends once it reads the answer.
+        QMetaObject::invokeMethod(this, [this, arguments] { emit started(arguments); }, Qt::QueuedConnection);
+        socket->write(&taken, 1);
+        socket->disconnectFromServer();
     };
     connect(socket, &QLocalSocket::readyRead, socket, read);
     if (socket->bytesAvailable() > 0)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 class QLocalServer;
 class QLocalSocket;
@@ -15,7 +16,9 @@ namespace pm::app {
 // kernel drops it when the process ends in any way (a crash, kill -9). The holder listens on a
 // local socket in a private folder of its runtime directory and writes that socket's path into
 // the lock file; a later start reads it there, hands its command line over and ends once the
-// holder has acknowledged it.
+// holder has answered that it has the line. The holder listens and answers on a thread of its
+// own, so a window that is busy (a loaded machine, a software renderer) answers at once; a
+// stopped process answers nothing.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -51,13 +54,15 @@ signals:
 
 private:
     bool listen();
-    void accept();
+    // On the listening thread.
+    void accept(QLocalServer *server);
     void serve(QLocalSocket *socket);
 
     QString m_library;
     QString m_runtime;
     int m_lock = -1; // the lock file's descriptor, held until the process ends
-    QLocalServer *m_server = nullptr;
+    QThread m_thread;
+    QObject *m_port = nullptr; // lives on m_thread; owns the server and its connections
 };
 
 } // namespace pm::app
