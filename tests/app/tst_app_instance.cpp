@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(first.waitForExit(), 0);
     }
 
-    // kill -9 leaves the lock and the socket behind; the next start runs the app.
+    // kill -9 leaves the lock file and the socket behind; the next start runs the app.
     void staleLockAfterKill()
     {
         AppHome home;
@@ -166,9 +166,9 @@ private slots:
         QCOMPARE(first.waitForExit(), 0);
     }
 
-    // A stopped app (SIGSTOP, as a hung one) still has the hand-over queued by the system but never
-    // takes it: the second start says so and fails rather than ending as if handed over. Once the
-    // app runs again, it answers the next start.
+    // A stopped app (SIGSTOP) still has the hand-over queued by the system but never takes it: the
+    // second start says so and fails rather than ending as if handed over. Once the app runs
+    // again, it answers the next start and still quits as asked.
     void stoppedFirstDoesNotAnswer()
     {
         AppHome home;
@@ -196,6 +196,7 @@ private slots:
         AppProcess third(home);
         QCOMPARE(third.waitForExit(), 0);
         QCOMPARE(first.process().state(), QProcess::Running);
+        QVERIFY(first.windowShowing());
         first.process().terminate();
         QCOMPARE(first.waitForExit(), 0);
     }
