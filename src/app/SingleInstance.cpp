@@ -2,19 +2,23 @@
 
 #include "coach/CoachFiles.h"
 #include "coach/DesignerBridge.h"
+#include "library/LibraryError.h"
 #include "library/LibraryFiles.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace pm::app {
@@ -23,70 +27,184 @@ namespace {
 
 namespace wire = pm::coach::designerWire;
 
-// How long a later start keeps trying to reach the first (which may still be starting up), and
-// how long the first waits for a connection's command line.
-constexpr int handOverMs = 5000;
+// How long a later start waits for the first to take its command line, and how long the first
+// waits for a connection's command line.
+constexpr int answerMs = 10000;
 constexpr int connectionMs = 5000;
+// The first's answer once it has taken a command line.
+constexpr char taken = 0x06;
 
-QString socketName(const QString &folder) { return QDir(folder).filePath(QStringLiteral("instance")); }
+int remainingMs(const QDeadlineTimer &deadline) { return int(std::max<qint64>(1, deadline.remainingTime())); }
+
+// The socket path the lock's holder wrote into the lock file: one line, or empty while it has
+// written none yet.
+QString holderAddress(int lock)
+{
+    char bytes[wire::maxSocketPathBytes + 2];
+    const ssize_t n = ::pread(lock, bytes, sizeof bytes, 0);
+    if (n < 2 || bytes[n - 1] != '\n')
+        return {};
+    const QByteArray line(bytes, n - 1);
+    if (line.contains('\n') || !line.startsWith('/'))
+        return {};
+    return QFile::decodeName(line);
+}
+
+enum class Reach {
+    absent,  // nobody listens there (yet)
+    taken,   // the holder acknowledged the command line
+    refused, // connected, but the command line was not acknowledged in time
+};
+
+Reach handOver(const QString &address, const QByteArray &frame, const QDeadlineTimer &deadline)
+{
+    QLocalSocket socket;
+    socket.connectToServer(address);
+    if (!socket.waitForConnected(remainingMs(deadline)))
+        return Reach::absent;
+    if (!wire::peerIsThisUser(socket))
+        return Reach::refused;
+    // Once connected the line may have been taken, so it is never sent twice.
+    socket.write(frame);
+    while (socket.bytesToWrite() > 0)
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(remainingMs(deadline)))
+            return Reach::refused;
+    // A process that is stopped or hung still has the connection queued by the system, but never
+    // answers.
+    while (socket.bytesAvailable() < 1)
+        if (deadline.hasExpired() || !socket.waitForReadyRead(remainingMs(deadline)))
+            return Reach::refused;
+    char answer = 0;
+    return socket.getChar(&answer) && answer == taken ? Reach::taken : Reach::refused;
+}
 
 } // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject *parent) : QObject(parent), m_folder(std::move(folder)) {}
+SingleInstance::SingleInstance(QString library, QString runtime, QObject *parent)
+    : QObject(parent), m_library(std::move(library)), m_runtime(std::move(runtime))
+{
+    m_thread.setObjectName(QStringLiteral("pedalmoor.instance"));
+}
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    // The server and its connections are closed on their own thread as it ends.
+    if (m_thread.isRunning()) {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
-QString SingleInstance::defaultFolder()
+QString SingleInstance::defaultLibrary() { return libraryfiles::dataFolder(); }
+
+QString SingleInstance::defaultRuntime()
 {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime))
-        runtime = QDir::temp().filePath(QStringLiteral("pedalmoor-%1").arg(::getuid()));
-    // One instance per library: riders with libraries of their own (another XDG_DATA_HOME) may run
-    // side by side.
-    const QByteArray library = QFile::encodeName(QDir::cleanPath(libraryfiles::dataFolder()));
-    const QString key = QString::fromLatin1(QCryptographicHash::hash(library, QCryptographicHash::Sha256).toHex().left(16));
-    return QDir(QDir::cleanPath(runtime)).filePath(QStringLiteral("pedalmoor/") + key);
+        return QDir::temp().filePath(QStringLiteral("pedalmoor-%1").arg(::getuid()));
+    return QDir::cleanPath(runtime);
 }
+
+QString SingleInstance::lockFileName() { return QStringLiteral(".pedalmoor.lock"); }
 
 SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
 {
-    // The folder is this user's alone, so nobody else can hold the lock or stand in for the socket.
-    if (!pm::coach::makePrivatePath(m_folder) || !pm::coach::isPrivateDirectory(m_folder)
-        || QFile::encodeName(socketName(m_folder)).size() > wire::maxSocketPathBytes)
+    // The lock lives in the library folder, so the folder must exist before the library does.
+    try {
+        libraryfiles::ensureFolder(m_library);
+    } catch (const LibraryError &) {
         return Role::unguarded;
-    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("instance.lock")));
-    // Never stale by age: only when the process that took it is gone.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return listen() ? Role::first : Role::unguarded;
-    if (m_lock->error() != QLockFile::LockFailedError)
+    }
+    // flock, not a lock file whose existence or process id is the lock: the kernel releases it
+    // with the last descriptor, so a crashed holder never leaves a lock behind that has to be
+    // judged stale, and closing another descriptor of the file does not release it.
+    m_lock = ::open(QFile::encodeName(QDir(m_library).filePath(lockFileName())).constData(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lock < 0)
         return Role::unguarded;
-    return handOver(arguments) ? Role::handedOver : Role::noAnswer;
+
+    const QByteArray payload = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
+    const QByteArray frame = wire::requestFrame(payload);
+    const QDeadlineTimer deadline(answerMs);
+    for (;;) {
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0)
+            return listen() ? Role::first : Role::unreachable;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            ::close(m_lock);
+            m_lock = -1;
+            return Role::unguarded;
+        }
+        // The holder may have taken the lock but not written its address yet, and the file may
+        // still name the socket of a holder that has ended: both read as nobody listening.
+        if (const QString address = holderAddress(m_lock); !address.isEmpty()) {
+            switch (handOver(address, frame, deadline)) {
+            case Reach::taken:
+                return Role::handedOver;
+            case Reach::refused:
+                return Role::noAnswer;
+            case Reach::absent:
+                break;
+            }
+        }
+        if (deadline.hasExpired())
+            return Role::noAnswer;
+        QThread::msleep(50);
+    }
 }
 
 bool SingleInstance::listen()
 {
-    // A socket left by a process that is gone would refuse the name.
-    QLocalServer::removeServer(socketName(m_folder));
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(socketName(m_folder))) {
-        delete server;
+    // One socket folder per library: the folder's own path, whatever path led to it.
+    QString library = QFileInfo(m_library).canonicalFilePath();
+    if (library.isEmpty())
+        library = QDir::cleanPath(QFileInfo(m_library).absoluteFilePath());
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(library), QCryptographicHash::Sha256).toHex().left(16));
+    const QString folder = QDir(m_runtime).filePath(QStringLiteral("pedalmoor/") + key);
+    const QString name = QDir(folder).filePath(QStringLiteral("instance"));
+    // The folder is this user's alone, so nobody else can stand in for the socket.
+    if (!QDir::isAbsolutePath(folder) || !pm::coach::makePrivatePath(folder) || !pm::coach::isPrivateDirectory(folder)
+        || QFile::encodeName(name).size() > wire::maxSocketPathBytes)
+        return false;
+    m_port = new QObject;
+    m_port->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_port, &QObject::deleteLater);
+    m_thread.start();
+    QString address;
+    QMetaObject::invokeMethod(
+        m_port,
+        [this, &name, &address] {
+            // A socket left by a holder that is gone would refuse the name.
+            QLocalServer::removeServer(name);
+            auto *server = new QLocalServer(m_port);
+            server->setSocketOptions(QLocalServer::UserAccessOption);
+            if (!server->listen(name)) {
+                delete server;
+                return;
+            }
+            connect(server, &QLocalServer::newConnection, m_port, [this, server] { accept(server); });
+            address = server->fullServerName();
+        },
+        Qt::BlockingQueuedConnection);
+    const QByteArray line = QFile::encodeName(address) + '\n';
+    if (address.isEmpty() || ::ftruncate(m_lock, 0) != 0
+        || ::pwrite(m_lock, line.constData(), size_t(line.size()), 0) != line.size()) {
+        m_thread.quit();
+        m_thread.wait();
+        m_port = nullptr;
         return false;
     }
-    m_server = server;
-    connect(server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
 }
 
-void SingleInstance::accept()
+void SingleInstance::accept(QLocalServer *server)
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket *socket = m_server->nextPendingConnection();
+    while (server->hasPendingConnections()) {
+        QLocalSocket *socket = server->nextPendingConnection();
         if (!wire::peerIsThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
@@ -117,42 +235,21 @@ void SingleInstance::serve(QLocalSocket *socket)
             return;
         const QJsonDocument document = QJsonDocument::fromJson(buffer->mid(wire::requestHeaderBytes, length));
         disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-        socket->disconnectFromServer();
-        if (!document.isArray())
+        if (!document.isArray()) {
+            socket->abort();
             return;
+        }
         QStringList arguments;
         for (const QJsonValue &v : document.array())
             arguments << v.toString();
-        emit started(arguments);
+        // The line is the main thread's from here on; the later start ends once it reads the answer.
+        QMetaObject::invokeMethod(this, [this, arguments] { emit started(arguments); }, Qt::QueuedConnection);
+        socket->write(&taken, 1);
+        socket->disconnectFromServer();
     };
     connect(socket, &QLocalSocket::readyRead, socket, read);
     if (socket->bytesAvailable() > 0)
         read();
-}
-
-bool SingleInstance::handOver(const QStringList &arguments) const
-{
-    const QByteArray payload = QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
-    const QDeadlineTimer deadline(handOverMs);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketName(m_folder));
-        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
-            if (!wire::peerIsThisUser(socket))
-                return false;
-            socket.write(wire::requestFrame(payload));
-            while (socket.bytesToWrite() > 0)
-                if (deadline.hasExpired() || !socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime()))))
-                    return false;
-            // The first process closes once it has the line; one still starting up reads it
-            // from the socket when its event loop runs.
-            socket.waitForDisconnected(int(std::max<qint64>(1, deadline.remainingTime())));
-            return true;
-        }
-        // The first process holds the lock but may not listen yet.
-        QThread::msleep(100);
-    }
-    return false;
 }
 
 } // namespace pm::app

@@ -3,38 +3,47 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
+#include <QThread>
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace pm::app {
 
-// The windowed application runs once per library, as one library must have one writer: the first
-// start holds a lock in a private folder of the runtime directory and listens on a local socket
-// beside it; a later start hands its command line over that socket and ends. A lock left by a
-// process that is gone (a crash, kill -9) is taken over.
+// The windowed application runs once per library, as one library must have one writer. The first
+// start holds a lock on a file inside the library folder itself, so every path to that folder
+// (a symlink, another runtime folder, another session of the same user) meets the same lock; the
+// kernel drops it when the process ends in any way (a crash, kill -9). The holder listens on a
+// local socket in a private folder of its runtime directory and writes that socket's path into
+// the lock file; a later start reads it there, hands its command line over and ends once the
+// holder has answered that it has the line. The holder listens and answers on a thread of its
+// own, so a window that is busy (a loaded machine, a software renderer) answers at once; a
+// stopped process answers nothing.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 
 public:
     enum class Role {
-        first,     // this process runs the app and listens for later starts
-        handedOver, // another process runs the app and has the command line
-        noAnswer,  // another process holds the lock but takes no command line
-        unguarded, // no private folder for the lock: this process runs the app alone
+        first,       // this process runs the app and listens for later starts
+        handedOver,  // another process runs the app and has taken the command line
+        noAnswer,    // another process holds the library but has not taken the command line
+        unreachable, // this process holds the library, but no later start can reach it
+        unguarded,   // the library folder holds no lock: this process runs the app alone
     };
 
-    // `folder` holds the lock and the socket; it is made private (0700) when missing.
-    explicit SingleInstance(QString folder = defaultFolder(), QObject *parent = nullptr);
+    // `library` is the folder the run reads and writes; `runtime` is where the private socket
+    // folder is made.
+    explicit SingleInstance(QString library = defaultLibrary(), QString runtime = defaultRuntime(),
+                            QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // "pedalmoor/<key of the library folder>" in $XDG_RUNTIME_DIR, or in a per-user folder of the
-    // temporary folder without one.
-    static QString defaultFolder();
+    // The library folder the app opens.
+    static QString defaultLibrary();
+    // $XDG_RUNTIME_DIR, or a per-user folder of the temporary folder without one.
+    static QString defaultRuntime();
+    // The name of the lock file inside the library folder.
+    static QString lockFileName();
 
     // Takes the lock, or hands `arguments` to the process that holds it.
     Role claim(const QStringList &arguments);
@@ -45,13 +54,15 @@ signals:
 
 private:
     bool listen();
-    void accept();
+    // On the listening thread.
+    void accept(QLocalServer *server);
     void serve(QLocalSocket *socket);
-    bool handOver(const QStringList &arguments) const;
 
-    QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    QString m_library;
+    QString m_runtime;
+    int m_lock = -1; // the lock file's descriptor, held until the process ends
+    QThread m_thread;
+    QObject *m_port = nullptr; // lives on m_thread; owns the server and its connections
 };
 
 } // namespace pm::app

@@ -117,8 +117,11 @@ int main(int argc, char **argv)
     case pm::app::SingleInstance::Role::noAnswer:
         std::fputs("pedalmoor: pedalmoor is already running but does not answer.\n", stderr);
         return 1;
+    case pm::app::SingleInstance::Role::unreachable:
+        std::fputs("pedalmoor: no private runtime folder; a later start will not reach this window.\n", stderr);
+        break;
     case pm::app::SingleInstance::Role::unguarded:
-        std::fputs("pedalmoor: no private runtime folder; another start would open a second window.\n", stderr);
+        std::fputs("pedalmoor: the library folder can't be locked; another start would open a second window.\n", stderr);
         break;
     case pm::app::SingleInstance::Role::first:
         break;
