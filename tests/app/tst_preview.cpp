@@ -579,21 +579,20 @@ private slots:
     // with natively rendered text the two series are byte-equal). Each preview run is a process
     // of its own and writes the same bytes every time. A missing Canvas or an animation caught
     // half-way is tens of levels off.
-    void imagesDoNotDependOnTheLoad_data()
+    //
+    // Each series is a test function of its own: Qt Test gives a function 300 s for all its rows.
+    void mainImagesDoNotDependOnTheLoad() { imagesDoNotDependOnTheLoad(SnapshotSeries::main); }
+    void trafficImagesDoNotDependOnTheLoad() { imagesDoNotDependOnTheLoad(SnapshotSeries::traffic); }
+
+private:
+    void imagesDoNotDependOnTheLoad(SnapshotSeries series)
     {
-        QTest::addColumn<int>("series");
-        QTest::newRow("main") << int(SnapshotSeries::main);
-        QTest::newRow("traffic") << int(SnapshotSeries::traffic);
-    }
-    void imagesDoNotDependOnTheLoad()
-    {
-        QFETCH(int, series);
         QTemporaryDir tmp;
         auto make = [&](const QString &name) {
             SnapshotOptions options;
             options.renderScene = drawnScene;
             options.sceneryBuild = endlessScenery();
-            return renderSnapshots(SnapshotSeries(series), tmp.filePath(name), options).written;
+            return renderSnapshots(series, tmp.filePath(name), options).written;
         };
         const QStringList calm = make(QStringLiteral("calm"));
         QStringList busy;
@@ -613,7 +612,7 @@ private slots:
         }
         QVERIFY2(differ.isEmpty(), qPrintable("Different under load: " + differ.join(", ")));
 
-        if (SnapshotSeries(series) == SnapshotSeries::main) {
+        if (series == SnapshotSeries::main) {
             QString error;
             const QRect shield = rankShieldRect(&error);
             QVERIFY2(!shield.isEmpty(), qPrintable(error));
@@ -624,6 +623,7 @@ private slots:
         }
     }
 
+private slots:
     // With sources that deliver, the Real Life series stops waiting when both have arrived and
     // reports what they hold.
     void realLifeLine()
