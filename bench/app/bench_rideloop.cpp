@@ -157,11 +157,22 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
         game.setSourceRaw(QStringLiteral("Demo"));
     }
     game.startRide();
-    // The bike sound's output is made on the ride's first ticks.
+    // The bike sound's output is made on the ride's first ticks; its stream fills its buffer and
+    // then waits for the sound server to start playing it. The figures start once it plays: 25
+    // pulls after its start (half a second of sound).
+    // The timings are kept for the life of the process: the output thread may be in a render
+    // call when they are switched over.
+    static std::deque<pm::sound::BikeRenderTimes> audioTimes;
     QElapsedTimer soundWait;
     soundWait.start();
     while (!output && game.bikeAudio().canMakeOutput() && soundWait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (output) {
+        const pm::sound::BikeRenderTimes &start = audioTimes.emplace_back();
+        output->render()->setTimes(&audioTimes.back());
+        while (start.calls < 25 && soundWait.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 
     std::atomic<int> frames{0};
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
@@ -186,9 +197,6 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
         coach.bridge().writeCue({coach.coachingID(), pm::coach::referenceNow(), text});
     });
     cueTimer.start(5000);
-    // Timings of the output, kept for the life of the process: the output thread may be in a
-    // render call when they are switched off.
-    static std::deque<pm::sound::BikeRenderTimes> audioTimes;
     pm::sound::BikeRenderTimes *audio = output ? &audioTimes.emplace_back() : nullptr;
     if (audio)
         output->render()->setTimes(audio);

@@ -63,14 +63,24 @@ namespace {
 
 constexpr int progressTimeoutMs = 120000;
 
+// The step under way, for the crash report.
+char currentStep[128] = "setting up";
+
+void setStep(const QString &step)
+{
+    qstrncpy(currentStep, step.toUtf8().constData(), sizeof currentStep);
+}
+
 // ---------------------------------------------------------------- the child: one rider
 
 // Prints the signal and the stack of a crash to stderr, then dies of the signal.
 void onCrash(int signal)
 {
     char line[64];
-    const int n = std::snprintf(line, sizeof line, "stress: crash: signal %d\n", signal);
+    const int n = std::snprintf(line, sizeof line, "stress: crash: signal %d during ", signal);
     [[maybe_unused]] ssize_t written = ::write(2, line, size_t(n));
+    written = ::write(2, currentStep, std::strlen(currentStep));
+    written = ::write(2, "\n", 1);
     void *frames[48];
     ::backtrace_symbols_fd(frames, ::backtrace(frames, 48), 2);
     written = ::write(2, "stress: end of stack\n", 21);
@@ -91,11 +101,12 @@ __attribute__((format(printf, 1, 2))) void say(const char *format, ...)
 class Rider
 {
 public:
-    Rider(RideApp &app, bool xdotool) : m_app(app), m_desktop(app.desktop()), m_xdotool(xdotool) {}
+    Rider(RideApp &app, bool xdotool, int pace) : m_app(app), m_desktop(app.desktop()), m_xdotool(xdotool), m_pace(pace) {}
 
     // Opens the controls from the panel item, as its click does; true once they show.
     bool openControls()
     {
+        setStep(QStringLiteral("opening the controls"));
         QSystemTrayIcon *item = m_desktop.status();
         if (!item)
             return false;
@@ -165,6 +176,7 @@ private:
         }
         const QPointF middle(item->width() / 2, item->height() / 2);
         const int before = m_frames;
+        setStep(QStringLiteral("a click on ") + name);
         if (m_xdotool)
             clickScreen(item->mapToGlobal(middle).toPoint());
         else
@@ -175,7 +187,8 @@ private:
     }
 
     // Presses the slider's handle, moves it to the slider's right end and back to its left end
-    // in steps of 1/20 of its width, and lets go.
+    // in steps of 1/20 of its width, one step each `pace` ms as a moving pointer reports (with
+    // no pace: each step waits for the controls' next frame), and lets go.
     bool dragAcross(const QString &name)
     {
         QQuickWindow *window = controls();
@@ -197,6 +210,7 @@ private:
         const auto point = [&](double x) {
             return m_xdotool ? slider->mapToGlobal(QPointF(x, y)) : slider->mapToScene(QPointF(x, y));
         };
+        setStep(QStringLiteral("a drag of ") + name);
         if (m_xdotool) {
             const QPoint at = point(start.x()).toPoint();
             xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"});
@@ -211,7 +225,10 @@ private:
             else
                 QTest::mouseMove(window, at);
             ++m_steps;
-            nextFrame(before);
+            if (m_pace > 0)
+                QTest::qWait(m_pace);
+            else
+                nextFrame(before);
         }
         const QPoint end = point(left).toPoint();
         if (m_xdotool)
@@ -254,6 +271,7 @@ private:
     RideApp &m_app;
     DesktopController &m_desktop;
     bool m_xdotool = false;
+    int m_pace = 0;
     QPointer<QQuickWindow> m_watched;
     std::atomic<int> m_frames{0};
     qint64 m_steps = 0;
@@ -262,7 +280,7 @@ private:
 
 // The child's run: "ready" once the controls are open, then "round <n> steps <n> gap <ms>" after
 // each round, "done" at the end. Exit status 2 when the ride could not be set up.
-int ride(int rounds, bool xdotool)
+int ride(int rounds, bool xdotool, int pace)
 {
     for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
         std::signal(s, onCrash);
@@ -292,7 +310,7 @@ int ride(int rounds, bool xdotool)
         say("setup: no desktop mode: %s\n", qPrintable(game.messages().feedbackText()));
         return 2;
     }
-    Rider rider(app, xdotool);
+    Rider rider(app, xdotool, pace);
     if (!rider.openControls()) {
         say("setup: the controls did not open\n");
         return 2;
@@ -327,7 +345,7 @@ struct Tally
 };
 
 // Runs children for `rounds` rounds with `threads` rasteriser threads.
-Tally stress(int threads, int rounds, bool xdotool)
+Tally stress(int threads, int rounds, bool xdotool, int pace)
 {
     Tally t;
     t.threads = threads;
@@ -341,6 +359,7 @@ Tally stress(int threads, int rounds, bool xdotool)
         env.insert(QStringLiteral("LP_NUM_THREADS"), QString::number(threads));
         child.setProcessEnvironment(env);
         QStringList arguments{QStringLiteral("--child"), QStringLiteral("--rounds"), QString::number(rounds - t.rounds)};
+        arguments << QStringLiteral("--pace") << QString::number(pace);
         if (xdotool)
             arguments << QStringLiteral("--xdotool");
         child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -416,7 +435,7 @@ Tally stress(int threads, int rounds, bool xdotool)
     return t;
 }
 
-int coordinate(int rounds, const QList<int> &threadCounts, bool xdotool)
+int coordinate(int rounds, const QList<int> &threadCounts, bool xdotool, int pace)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
         std::fprintf(stderr, "stress_desktop needs trayer (the panel host)\n");
@@ -436,7 +455,7 @@ int coordinate(int rounds, const QList<int> &threadCounts, bool xdotool)
     QList<Tally> tallies;
     for (int threads : threadCounts) {
         std::fprintf(stderr, "%d rasteriser threads, %d rounds...\n", threads, rounds);
-        tallies << stress(threads, rounds, xdotool);
+        tallies << stress(threads, rounds, xdotool, pace);
     }
     tray.terminate();
     tray.waitForFinished(3000);
@@ -468,6 +487,7 @@ int main(int argc, char **argv)
         QCommandLineParser parser;
         parser.addOptions({{"rounds", "Rounds per thread count.", "N", "40"},
                            {"threads", "Rasteriser thread counts.", "LIST", "2,8"},
+                           {"pace", "Ms between the steps of a drag; 0: each waits for a frame.", "MS", "8"},
                            {"xdotool", "Clicks through the X server."}});
         parser.addHelpOption();
         parser.process(app);
@@ -476,7 +496,7 @@ int main(int argc, char **argv)
         for (const QString &n : parser.value("threads").split(u',', Qt::SkipEmptyParts))
             threads << std::max(1, n.toInt());
         rider.startSound();
-        return coordinate(rounds, threads, parser.isSet("xdotool"));
+        return coordinate(rounds, threads, parser.isSet("xdotool"), std::max(0, parser.value("pace").toInt()));
     }
     // A child: the application's own set-up, as its entry point makes it.
     pm::keepFrameMemory();
@@ -488,7 +508,8 @@ int main(int argc, char **argv)
     pm::ui::Fonts::load();
     QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));
     QCommandLineParser parser;
-    parser.addOptions({{"child", "Runs the rounds."}, {"rounds", "Rounds.", "N", "40"}, {"xdotool", "X clicks."}});
+    parser.addOptions({{"child", "Runs the rounds."}, {"rounds", "Rounds.", "N", "40"}, {"pace", "Drag pace.", "MS", "8"},
+                       {"xdotool", "X clicks."}});
     parser.process(app);
-    return ride(std::max(1, parser.value("rounds").toInt()), parser.isSet("xdotool"));
+    return ride(std::max(1, parser.value("rounds").toInt()), parser.isSet("xdotool"), parser.value("pace").toInt());
 }
