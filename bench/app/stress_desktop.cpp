@@ -18,8 +18,11 @@
 //
 // One command, from the top of the tree, once built (cmake --build build --target stress_desktop):
 //   xvfb-run -a -s "-screen 0 1600x1000x24 +extension GLX" build/bench/app/stress_desktop
-// Options: --rounds N (rounds per thread count, default 40; a round is some 50 steps),
-//          --threads 2,8 (the rasteriser thread counts), --xdotool (clicks through the X server).
+// Options: --rounds N (rounds per thread count, default 40; a round is about 100 steps), --threads 2,8
+// (the rasteriser thread counts), --xdotool (clicks through the X server), --pace MS (each step
+// is followed by MS ms of the event loop instead of waiting for the controls' next frame; a
+// quicker rider, though on this machine the crash of two render threads presenting at once
+// showed up less often so).
 // Needs trayer (the panel host); xdotool clicks the panel item (without it the controls are opened
 // as that click opens them).
 #include "RiderRun.h"
@@ -182,13 +185,12 @@ private:
         else
             QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(middle).toPoint());
         ++m_steps;
-        nextFrame(before);
+        settle(before);
         return true;
     }
 
     // Presses the slider's handle, moves it to the slider's right end and back to its left end
-    // in steps of 1/20 of its width, one step each `pace` ms as a moving pointer reports (with
-    // no pace: each step waits for the controls' next frame), and lets go.
+    // in steps of 1/20 of its width, and lets go.
     bool dragAcross(const QString &name)
     {
         QQuickWindow *window = controls();
@@ -225,10 +227,7 @@ private:
             else
                 QTest::mouseMove(window, at);
             ++m_steps;
-            if (m_pace > 0)
-                QTest::qWait(m_pace);
-            else
-                nextFrame(before);
+            settle(before);
         }
         const QPoint end = point(left).toPoint();
         if (m_xdotool)
@@ -248,11 +247,16 @@ private:
         QObject::connect(m_watched, &QQuickWindow::frameSwapped, m_watched, [this] { ++m_frames; }, Qt::DirectConnection);
     }
 
-    // Waits for the controls' first frame after `before` (a step that changed nothing draws none).
-    void nextFrame(int before)
+    // After a step: the event loop runs for the pace, as the next report of a quick rider's
+    // pointer comes; with no pace, until the controls' first frame after `before` (a step that
+    // changed nothing draws none).
+    void settle(int before)
     {
         watch();
-        (void)QTest::qWaitFor([&] { return m_frames != before; }, 500);
+        if (m_pace > 0)
+            QTest::qWait(m_pace);
+        else
+            (void)QTest::qWaitFor([&] { return m_frames != before; }, 500);
     }
 
     // Runs xdotool while the event loop goes on (an opening popup grabs the pointer meanwhile).
@@ -487,7 +491,7 @@ int main(int argc, char **argv)
         QCommandLineParser parser;
         parser.addOptions({{"rounds", "Rounds per thread count.", "N", "40"},
                            {"threads", "Rasteriser thread counts.", "LIST", "2,8"},
-                           {"pace", "Ms between the steps of a drag; 0: each waits for a frame.", "MS", "8"},
+                           {"pace", "Ms of the event loop after each step; 0: until the controls' next frame.", "MS", "0"},
                            {"xdotool", "Clicks through the X server."}});
         parser.addHelpOption();
         parser.process(app);
@@ -508,7 +512,7 @@ int main(int argc, char **argv)
     pm::ui::Fonts::load();
     QGuiApplication::setFont(QFont(pm::ui::Fonts::system(), 10));
     QCommandLineParser parser;
-    parser.addOptions({{"child", "Runs the rounds."}, {"rounds", "Rounds.", "N", "40"}, {"pace", "Drag pace.", "MS", "8"},
+    parser.addOptions({{"child", "Runs the rounds."}, {"rounds", "Rounds.", "N", "40"}, {"pace", "Pace.", "MS", "0"},
                        {"xdotool", "X clicks."}});
     parser.process(app);
     return ride(std::max(1, parser.value("rounds").toInt()), parser.isSet("xdotool"), parser.value("pace").toInt());
