@@ -113,8 +113,10 @@ public:
         QSystemTrayIcon *item = m_desktop.status();
         if (!item)
             return false;
+        // The rider's click on the panel item, through the X server when xdotool is there.
         const QRect at = item->geometry();
-        if (!m_xdotool || at.isEmpty() || !clickScreen(at.center()))
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() || at.isEmpty()
+            || !clickScreen(at.center()))
             m_desktop.toggleControls();
         if (!QTest::qWaitFor([this] { return m_desktop.popover() && m_desktop.popover()->isExposed(); }, 10000))
             return false;
