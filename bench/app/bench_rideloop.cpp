@@ -1,22 +1,33 @@
 // The ride loop and the frame rate of the real main window on this machine's OpenGL (run under
-// xvfb-run for the software renderer), as a rider runs it: the ride overlay, the bike sound
-// playing (into a private PulseAudio null sink) and the coach out of test mode. A demo ride with
-// the scene at 1440 x 850 and at 940 x 632, and an ERG ride on the in-process fake trainer at
-// 1440 x 850, each on the real clock. Counters: loop ticks and presented frames per second, the
-// longest gap between two ticks, the spacing of trainer commands, and the processor time per
-// presented frame of the scene's OpenGL work (gl_cpu_ms), the rest of Qt Quick's render thread
-// (quick_cpu_ms), llvmpipe's rasteriser threads (raster_cpu_ms), the main thread (gui_cpu_ms) and
-// all other threads (other_cpu_ms). Set LP_NUM_THREADS for the number of rasteriser threads.
+// xvfb-run for the software renderer), as a rider runs it with everything on: the ride overlay,
+// the bike sound playing (into a private PulseAudio null sink) and the coach enabled, out of test
+// mode, speaking. The coach's voice is BenchSpeech's engine on the coach's own speech thread (no
+// speech server needed); it asks no outside tool, and a cue arrives through its exchange folder
+// every 5 s, as the tool server queues them, so that it shows and speaks one line after another.
+// A demo ride with the scene at 1440 x 850 and at 940 x 632, and an ERG ride on the in-process
+// fake trainer at 1440 x 850, each on the real clock. Counters: loop ticks and presented frames
+// per second, the longest gap between two ticks, the spacing of trainer commands, and the
+// processor time per presented frame of the scene's OpenGL work (gl_cpu_ms), the rest of Qt
+// Quick's render thread (quick_cpu_ms), llvmpipe's rasteriser threads (raster_cpu_ms), the main
+// thread (gui_cpu_ms) and all other threads (other_cpu_ms); the coach's lines spoken
+// (coach_lines); on the bike sound's output thread, the longest gap between two pulls of samples
+// (audio_longest_gap_ms, against the mean, audio_pull_ms) and the longest render call
+// (audio_longest_render_ms). Set LP_NUM_THREADS for the number of rasteriser threads.
+#include "BenchSpeech.h"
 #include "RiderRun.h"
+#include "app/Clock.h"
 #include "app/DevicesPane.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
 #include "app/RideMessages.h"
+#include "coach/SoundCoachSpeech.h"
+#include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
 #include "devices/FakeBle.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "sound/BikeAudio.h"
+#include "sound/BikeOutput.h"
 #include "ThreadTimes.h"
 #include "ui/Fonts.h"
 
@@ -25,6 +36,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -32,6 +44,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 using namespace pm::app;
 using namespace pm::devices;
@@ -49,6 +62,18 @@ struct Figures
     pm::bench::ThreadGroups cpu;
     qint64 sceneCpu = 0; // of the render thread's time, the part spent drawing the scene
     bool sound = false;
+    bool coach = false;
+    int coachLines = 0;
+    qint64 audioPulls = 0;
+    double audioLongestGap = 0;    // s between the starts of two pulls of the output
+    double audioLongestRender = 0; // s in one pull
+};
+
+// The coach cues the rides queue, in turn.
+const QStringList cues{
+    QStringLiteral("Hold 90 rpm through this stretch and keep your shoulders loose."),
+    QStringLiteral("Nice and steady. Breathe out fully and let the legs do the work."),
+    QStringLiteral("Ease off a little on the climb, then build again over the top."),
 };
 
 
@@ -67,6 +92,21 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     FakePeer *trainer = makeTrainer(central, QStringLiteral("SIM TRAINER"));
     GameServices services;
     services.libraryFolder = folder.path();
+    // The session's coach with the benchmark's voice and without the outside tool.
+    pm::bench::BenchSpeech speech;
+    services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
+    services.coach = pm::coach::Trainer::forSession(
+        false, [clock = services.clock] { return clock->now(); }, [&speech](pm::coach::TrainerSetup &setup) {
+            pm::coach::useSoundSpeech(setup);
+            setup.executable.reset();
+            setup.makeSpeaker = [&speech] { return std::make_unique<pm::coach::SoundCoachSpeech>(speech.factory()); };
+        });
+    // The platform output, kept here for its render timing.
+    std::shared_ptr<pm::sound::BikeOutput> output;
+    services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true, [&output] {
+        output = pm::sound::BikeOutput::make();
+        return std::shared_ptr<pm::sound::BikePlayback>(output);
+    });
     services.makeCentral = [central](QObject *parent) -> BleCentral * {
         central->setParent(parent);
         central->setState(BleState::poweredOn);
@@ -80,6 +120,8 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     // The scene and the overlay fill the window below its menu bar.
     window->resize(width, height + qRound(window->property("menuBarHeight").toReal()));
     Game &game = app.game();
+    pm::coach::Trainer &coach = game.coach();
+    coach.setEnabled(true);
     const auto *scene = window->findChild<pm::RideSceneView *>();
     const auto drawStats = scene ? scene->drawStats() : nullptr;
 
@@ -115,6 +157,22 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
         game.setSourceRaw(QStringLiteral("Demo"));
     }
     game.startRide();
+    // The bike sound's output is made on the ride's first ticks; its stream fills its buffer and
+    // then waits for the sound server to start playing it. The figures start once it plays: 25
+    // pulls after its start (half a second of sound).
+    // The timings are kept for the life of the process: the output thread may be in a render
+    // call when they are switched over.
+    static std::deque<pm::sound::BikeRenderTimes> audioTimes;
+    QElapsedTimer soundWait;
+    soundWait.start();
+    while (!output && game.bikeAudio().canMakeOutput() && soundWait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (output) {
+        const pm::sound::BikeRenderTimes &start = audioTimes.emplace_back();
+        output->render()->setTimes(&audioTimes.back());
+        while (start.calls < 25 && soundWait.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 
     std::atomic<int> frames{0};
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
@@ -131,6 +189,18 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
             out.commands << game.loop().lastControl();
         lastControl = game.loop().lastControl();
     });
+    // Cues as the tool server queues them.
+    QTimer cueTimer;
+    int cueCount = 0;
+    QObject::connect(&cueTimer, &QTimer::timeout, &coach, [&] {
+        const QString text = cues.at(cueCount++ % cues.size());
+        coach.bridge().writeCue({coach.coachingID(), pm::coach::referenceNow(), text});
+    });
+    cueTimer.start(5000);
+    pm::sound::BikeRenderTimes *audio = output ? &audioTimes.emplace_back() : nullptr;
+    if (audio)
+        output->render()->setTimes(audio);
+    const int linesBefore = speech.lines;
     const auto threadsBefore = pm::bench::threadTimes();
     const qint64 sceneBefore = drawStats ? drawStats->cpuNanoseconds.load() : 0;
     clock.start();
@@ -143,6 +213,15 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     out.cpu = pm::bench::groupTimes(threadsBefore, pm::bench::threadTimes());
     out.sceneCpu = drawStats ? drawStats->cpuNanoseconds.load() - sceneBefore : 0;
     out.sound = game.bikeAudio().hasOutput();
+    out.coach = coach.enabled() && coach.hasSpeaker();
+    out.coachLines = speech.lines - linesBefore;
+    cueTimer.stop();
+    if (audio) {
+        output->render()->setTimes(nullptr);
+        out.audioPulls = audio->calls;
+        out.audioLongestGap = double(audio->longestGapNs) / 1e9;
+        out.audioLongestRender = double(audio->longestCallNs) / 1e9;
+    }
     if (trainerRide && out.commands.size() < 2)
         qWarning("No trainer commands: control %d, controlling %d, paused %d, problem \"%s\"",
                  int(game.usesControl()), int(game.devices().controlling()), int(game.paused()),
@@ -168,6 +247,13 @@ void report(benchmark::State &state, const Figures &f)
     state.counters["other_cpu_ms"] = double(f.cpu.other) * perFrame;
     state.counters["raster_threads"] = f.cpu.rasterThreads;
     state.counters["sound"] = f.sound ? 1 : 0;
+    state.counters["coach"] = f.coach ? 1 : 0;
+    state.counters["coach_lines"] = f.coachLines;
+    if (f.audioPulls > 1) {
+        state.counters["audio_pull_ms"] = f.seconds * 1000 / double(f.audioPulls);
+        state.counters["audio_longest_gap_ms"] = f.audioLongestGap * 1000;
+        state.counters["audio_longest_render_ms"] = f.audioLongestRender * 1000;
+    }
     if (f.commands.size() > 1) {
         double longest = 0;
         for (int i = 1; i < f.commands.size(); ++i)

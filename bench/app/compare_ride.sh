@@ -46,17 +46,18 @@ xvfb-run -a -s "-screen 0 1600x1000x24 +extension GLX" sh -c '
 python3 - "$out" <<'PY'
 import json, sys, glob, os
 out = sys.argv[1]
-print("%-6s %-7s %-8s %7s %7s %8s %7s %8s %7s %6s %7s" % ("build", "threads", "scene", "frames/s", "ticks/s",
-      "gap ms", "gl ms", "raster ms", "quick ms", "gui ms", "other ms"))
+print("%-6s %-7s %-8s %7s %7s %8s %7s %8s %7s %6s %7s %9s" % ("build", "threads", "scene", "frames/s", "ticks/s",
+      "gap ms", "gl ms", "raster ms", "quick ms", "gui ms", "other ms", "audio ms"))
 for threads in (2, 4, 8):
     for which in ("before", "after"):
         data = json.load(open(os.path.join(out, "ride-%s-%d.json" % (which, threads))))
         for b in data["benchmarks"]:
             size = "x".join(b["name"].split("/")[2:4])
-            print("%-6s %-7d %-8s %8.1f %7.1f %8.0f %7.1f %9.1f %8.1f %6.1f %8.1f" % (which, threads, size,
+            print("%-6s %-7d %-8s %8.1f %7.1f %8.0f %7.1f %9.1f %8.1f %6.1f %8.1f %9.0f" % (which, threads, size,
                   b["frames_per_s"], b["ticks_per_s"], b["longest_tick_gap_ms"], b["gl_cpu_ms"], b["raster_cpu_ms"],
-                  b["quick_cpu_ms"], b["gui_cpu_ms"], b["other_cpu_ms"]))
-print("CPU figures: processor ms per presented frame by thread group.")
+                  b["quick_cpu_ms"], b["gui_cpu_ms"], b["other_cpu_ms"], b.get("audio_longest_gap_ms", float("nan"))))
+print("CPU figures: processor ms per presented frame by thread group. audio ms: the longest gap between two")
+print("pulls of the bike sound's output (none where the build does not time them).")
 print()
 order = ["main", "application", "fonts", "session", "qml", "shown", "first-window-frame", "first-scene-frame"]
 for which in ("before", "after"):

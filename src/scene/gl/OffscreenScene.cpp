@@ -39,9 +39,8 @@ void keepFrameMemory()
 {
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
-    ::mallopt(M_ARENA_MAX, 1);
-    // The heap grows by the blocks, which are freed at once; the range stays reserved below
-    // the trim threshold and is faulted in 2 MB at a time from then on.
+    // The main thread's heap grows by the blocks, which are freed at once; the range stays
+    // reserved below the trim threshold and is faulted in 2 MB at a time from then on.
     constexpr std::uintptr_t block = 24 << 20, huge = 2 << 20;
     std::array<void *, 4> blocks{};
     for (void *&b : blocks)

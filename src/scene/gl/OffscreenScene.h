@@ -45,11 +45,17 @@ void setSceneSurfaceFormat();
 // cheap to fault in. A software rasteriser allocates and frees tens of megabytes of bins every
 // frame; with glibc's defaults the large blocks were mapped and unmapped and a freed heap top went
 // back to the system, so every frame faulted its memory in again, which on llvmpipe doubled the
-// drawing thread's time. Blocks up to 32 MB now come from the heap, and up to 128 MB at its top
-// stay. All threads share that one heap, and its first 96 MB are advised as huge pages: the first
-// frame (textures, buffers, bins: tens of megabytes) reuses what loading the window freed and
-// faults in 2 MB pages instead of 4 kB ones. On a virtual machine, where a fault is dear, the two
-// brought the first picture from 1.1 to 0.9 s. Call it first in main, before any thread starts.
+// drawing thread's time. Blocks up to 32 MB now come from the heaps, and up to 128 MB at a heap's
+// top stay. The main thread's heap, where loading the window allocates, has its first 96 MB
+// advised as huge pages, faulted in 2 MB at a time instead of 4 kB: bench_startup's first picture
+// came 0.3 to 0.5 s sooner with them, at no cost in bench_rideloop.
+// Each thread keeps its own heap (glibc's arenas). One heap for all threads (M_ARENA_MAX 1) brought
+// the first picture a further 0.5 s sooner (3.5 against 4.0 s on a loaded machine), but then every
+// thread, the bike sound's output thread among them, takes the one heap's lock behind the
+// rasteriser threads' large frees: in bench_rideloop the longest gap between two pulls of the bike
+// sound grew from 171 to 224 ms (2 rasteriser threads) and from 193 to 241 ms (8), and the scene's
+// drawing took up to 2 ms more per frame. A ride's sound and frames weigh more than one start-up.
+// Call it first in main, before any thread starts.
 void keepFrameMemory();
 
 } // namespace pm
