@@ -24,12 +24,16 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSize>
 #include <QSizeF>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
 
 using namespace pm::app;
 
@@ -775,6 +779,97 @@ private slots:
             shot(QStringLiteral("problem-banner-%1.png").arg(panel == "Career" ? "career" : "setup"));
         game.closePanel();
         game.messages().dismissProblem();
+    }
+
+    // Nor does the banner hide the card under it: over the finished ride it keeps clear of the
+    // finish card's header (the wordmark and the input tag), also with the three lines of a failed
+    // save; over the ride it keeps clear of the power card's cadence and of every card along the
+    // top, down to the smallest window.
+    void problemBannerClearOfCards_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("problem");
+        const QString saveFailed = texts::saveFailed()
+            + QStringLiteral(" The file “/home/rider/.local/share/pedalmoor/library/4F0C2A7E-9B1D-4C55-8E3A-2D6B1F7A9C10.fit” "
+                             "couldn’t be written: No space left on device");
+        const QString oneLine = texts::fitFailed();
+        const QList<QSize> sizes{{940, 632}, {1000, 700}, {1100, 632}, {1203, 720}, {1440, 850}, {940, 1000}, {1560, 632}};
+        for (const QSize &size : sizes) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            for (const QString &layer : {QStringLiteral("finish"), QStringLiteral("ride"), QStringLiteral("workout")}) {
+                QTest::newRow(qPrintable(layer + " " + tag + " failed save")) << size << layer << saveFailed;
+                QTest::newRow(qPrintable(layer + " " + tag + " one line")) << size << layer << oneLine;
+            }
+        }
+    }
+    void problemBannerClearOfCards()
+    {
+        QFETCH(QSize, content);
+        QFETCH(QString, layer);
+        QFETCH(QString, problem);
+        Game &game = app->game();
+        // Back to the preview in Free ride afterwards, also when a check fails.
+        const auto reset = qScopeGuard([&game] {
+            game.messages().dismissProblem();
+            if (!game.preview())
+                game.finishRide();
+            game.newRide();
+            game.closePanel();
+            game.setModeRaw(QStringLiteral("Free ride"));
+        });
+        resizeContent(content);
+        game.closePanel();
+        game.setSourceRaw("Demo");
+        game.setModeRaw(layer == u"workout" ? QStringLiteral("ERG workout") : QStringLiteral("Free ride"));
+        // Shown before the ride starts: the banner moves as the cards come.
+        game.messages().setProblem(problem);
+        game.startRide();
+        rideFor(3);
+        if (layer == u"finish") {
+            game.finishRide();
+            QTRY_VERIFY(showing("finishCard"));
+        }
+        if (layer == u"workout")
+            QTRY_VERIFY(showing("workoutPanel"));
+        QCoreApplication::processEvents();
+        QQuickItem *banner = item("problemBanner");
+        QVERIFY(banner && banner->isVisible());
+        QVERIFY(QQuickTest::qWaitForPolish(window()));
+        if (problem.startsWith(texts::saveFailed()))
+            QVERIFY(item("problemText")->property("lineCount").toInt() >= 3);
+        const QRectF drawn = drawnRect(banner);
+        const QRectF area = overlay()->mapRectToScene(QRectF(QPointF(0, 0), overlay()->size()));
+        QVERIFY(area.contains(drawn));
+        QList<QPair<QString, QRectF>> kept;
+        if (layer == u"finish") {
+            // The header: from the card's top to the bottom of the row of the wordmark and input tag.
+            QQuickItem *card = item("finishCard");
+            QQuickItem *row = item("finishInput")->parentItem();
+            const QRectF cardRect = card->mapRectToScene(QRectF(QPointF(0, 0), card->size()));
+            const QRectF rowRect = row->mapRectToScene(QRectF(QPointF(0, 0), row->size()));
+            kept.append({"finish card's header", QRectF(cardRect.topLeft(), QPointF(cardRect.right(), rowRect.bottom()))});
+        } else {
+            kept.append({"cadence", drawnRect(item("cadence"))});
+            // Every card shown along the top; a slot counts only with a card in it.
+            for (const char *column : {"leftColumn", "centerColumn", "rightColumn"})
+                for (QQuickItem *card : item(column)->childItems())
+                    if (card->isVisible() && card->height() > 0
+                        && !(card->inherits("QQuickLoader") && !card->property("item").value<QQuickItem *>()))
+                        kept.append({QString(column) + "/" + card->objectName(), drawnRect(card)});
+        }
+        if (content == QSize(940, 632) || content == QSize(1440, 850))
+            shot(QStringLiteral("problem-banner-%1-%2x%3-%4.png")
+                     .arg(layer).arg(content.width()).arg(content.height())
+                     .arg(problem.startsWith(texts::saveFailed()) ? "save" : "line"));
+        for (const auto &[name, rect] : kept)
+            QVERIFY2(!drawn.intersects(rect), qPrintable(QDebug::toString(drawn) + " over the " + name + QDebug::toString(rect)));
+        // Where a quarter of the window above the middle meets none of them, it stays there.
+        const QRectF ownPlace = banner->mapRectToScene(QRectF(QPointF(0, 0), banner->size()));
+        const double quarter = area.top() + 0.25 * content.height();
+        const QRectF atQuarter = ownPlace.translated(0, quarter - ownPlace.center().y());
+        if (std::none_of(kept.begin(), kept.end(), [&](const auto &k) { return atQuarter.intersects(k.second); }))
+            QCOMPARE(ownPlace.center().y(), quarter);
     }
 
     void quitPath()
