@@ -292,19 +292,26 @@ private slots:
         QObject *view = menu("viewMenu");
         QVERIFY(view);
 
-        clickMenuBar("View");
-        QTRY_VERIFY(isOpen(view));
-        key(Qt::Key_Escape); // closes the menu, opens no sheet
-        QTRY_VERIFY(!isOpen(view));
-        QVERIFY(!game.panel());
-
-        // The bar stays active after Escape, so this click closes rather than opens; the bar
-        // then must not keep the keys.
-        clickMenuBar("View");
-        QVERIFY(!isOpen(view));
-        spacePausesTheRide();
-        if (QTest::currentTestFailed())
-            return;
+        // Escape closes a menu and opens no sheet; the ride keys work at once, and the next click
+        // on a title opens its menu, with the pointer still on the title or moved away.
+        for (const bool pointerStays : {true, false}) {
+            clickMenuBar("View");
+            QTRY_VERIFY(isOpen(view));
+            if (!pointerStays)
+                QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!isOpen(view));
+            QVERIFY(!game.panel());
+            spacePausesTheRide();
+            if (QTest::currentTestFailed())
+                return;
+            clickMenuBar(pointerStays ? "View" : "Edit");
+            QObject *opened = menu(pointerStays ? "viewMenu" : "editMenu");
+            QTRY_VERIFY(isOpen(opened));
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!isOpen(opened));
+            QVERIFY(!game.panel());
+        }
 
         clickMenuBar("View");
         QTRY_VERIFY(isOpen(view));
