@@ -129,6 +129,9 @@ ApplicationWindow {
         }
     }
 
+    // Every help text of the app's windows shows in the panels' look.
+    Ui.ToolTipStyle {}
+
     RideOverlay {
         id: rideOverlay
         objectName: "overlay"
