@@ -499,6 +499,18 @@ private slots:
         QVERIFY(inMixer("soundMixer"));
         QCOMPARE(inMixer("soundMixer")->width(), 352.0);
         shot("hud-sound-controls.png");
+        // Each level's label ends before its slider begins, the longest ("Chain & brakes") too.
+        for (const char *level : {"Overall", "Freehub", "Chain & brakes", "Tyres", "Wind"}) {
+            QQuickItem *slider = inMixer(qPrintable(QStringLiteral("level") + level));
+            QVERIFY2(slider, level);
+            QQuickItem *label = nullptr;
+            for (QQuickItem *child : slider->parentItem()->childItems())
+                if (child->inherits("QQuickText") && child->property("text").toString() == QLatin1String(level))
+                    label = child;
+            QVERIFY2(label, level);
+            QVERIFY2(label->property("contentWidth").toReal() <= label->width(), level);
+            QVERIFY2(label->mapToScene(QPointF(label->width(), 0)).x() <= slider->mapToScene(QPointF(0, 0)).x(), level);
+        }
         // Drag "Wind" to its left end: the level reaches the bike audio.
         QQuickItem *wind = inMixer("levelWind");
         QVERIFY(wind);
