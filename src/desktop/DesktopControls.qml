@@ -200,7 +200,7 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     Ui.PlainText { text: DesktopText.displayLabel; font.pixelSize: 13; font.weight: Font.DemiBold; Layout.preferredWidth: 90 }
-                    ComboBox {
+                    Ui.ChoiceBox {
                         id: displayBox
                         objectName: "displayPicker"
                         Layout.fillWidth: true
@@ -209,14 +209,6 @@ Rectangle {
                         currentIndex: Math.max(0, choices.findIndex((c) => c.id === controls.settings.displayID))
                         onActivated: (i) => controls.settings.setDisplay(choices[i].id)
                         onPressedChanged: if (pressed) choices = controls.settings.displayChoices()
-                        palette.button: Ui.Palette.surface
-                        palette.buttonText: "white"
-                        palette.window: Ui.Palette.surface
-                        palette.windowText: "white"
-                        palette.base: Ui.Palette.surface
-                        palette.text: "white"
-                        palette.highlight: Ui.Palette.tint(Ui.Palette.mint, 0.3)
-                        palette.highlightedText: "white"
                     }
                 }
                 Ui.PlainText { Layout.fillWidth: true; text: DesktopText.layoutNote; font.pixelSize: 12; color: Ui.Palette.muted; wrapMode: Text.WordWrap }
