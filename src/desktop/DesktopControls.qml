@@ -107,7 +107,7 @@ Rectangle {
             spacing: 10
             Layout.fillWidth: true
             Ui.Symbol { name: "rectangle.on.rectangle"; size: 22; font.bold: true; color: Ui.Palette.mint }
-            Ui.PlainText { text: DesktopText.controlsTitle; font.family: Ui.Fonts.rounded; font.pixelSize: 20; font.weight: Font.Black }
+            Ui.HeavyText { text: DesktopText.controlsTitle; font.pixelSize: 20 }
             Item { Layout.fillWidth: true }
             Ui.IconButton { objectName: "closeControls"; icon: "xmark"; label: DesktopText.closeControls; size: 29; onClicked: controls.close() }
         }

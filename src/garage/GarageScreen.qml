@@ -61,9 +61,9 @@ Ui.PanelCard {
             }
             ColumnLayout {
                 spacing: 2
-                Ui.PlainText {
+                Ui.HeavyText {
                     text: GarageText.title
-                    font.family: Ui.Fonts.rounded; font.pixelSize: 25; font.weight: Font.Black
+                    font.pixelSize: 25
                 }
                 Ui.PlainText {
                     objectName: "riderLine"

@@ -25,11 +25,9 @@ ColumnLayout {
             text: SocialUiText.friendsTitle
             onClicked: page.pane.openOverview()
         }
-        Ui.PlainText {
+        Ui.HeavyText {
             text: SocialUiText.scheduleRide
             font.pixelSize: 21
-            font.weight: Font.Black
-            font.family: Ui.Fonts.rounded
         }
         Item { Layout.fillWidth: true }
         SheetCaption { text: SocialUiText.inviteOnlyCaption; color: Ui.Palette.mint }

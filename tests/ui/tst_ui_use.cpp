@@ -1,6 +1,7 @@
 // Reads the QML of every folder but the shared style's own (src/ui) and fails where a screen
-// draws a control past the shared style: a pop-up choice, a stepper or a tooltip of the Controls
-// style, whose grey and pale-yellow look stands out among the panels.
+// draws a control or a text style past the shared style: a pop-up choice, a stepper or a tooltip
+// of the Controls style, whose grey and pale-yellow look stands out among the panels, or a heavy
+// rounded title made by hand instead of `Ui.HeavyText`, which would draw at another weight.
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -83,6 +84,8 @@ QList<QmlFile> screensQml()
     return files;
 }
 
+int lineOf(const QByteArray &text, qsizetype offset) { return int(text.left(offset).count('\n')) + 1; }
+
 } // namespace
 
 class TestUiUse : public QObject
@@ -105,6 +108,43 @@ private slots:
                 if (m.captured(1) != QLatin1String("Ui."))
                     found << QStringLiteral("%1:%2: %3").arg(file.path).arg(text.left(m.capturedStart()).count('\n') + 1).arg(m.captured(0));
             }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // A heavy rounded title is a `Ui.HeavyText`: no upright text sets the rounded face together
+    // with a weight above Bold, and none draws an outline of its own. (A text whose face and
+    // weight both follow a condition pairs the rounded face with Bold and the interface face with
+    // Black; the black italic marks, the wordmark and the rank shield's level, are a style of
+    // their own.)
+    void heavyRoundedTitles()
+    {
+        static const QRegularExpression rounded(QStringLiteral(R"(font\.family\s*:\s*Ui\.Fonts\.rounded\s*(;|\n|\}))"));
+        static const QRegularExpression heavy(QStringLiteral(R"(font\.weight\s*:\s*Font\.(Black|ExtraBold)\s*(;|\n|\}))"));
+        static const QRegularExpression outline(QStringLiteral(R"(\bText\.Outline\b)"));
+        static const QRegularExpression italic(QStringLiteral(R"(font\.italic\s*:\s*true\b)"));
+        QStringList found;
+        for (const QmlFile &file : screensQml()) {
+            // Each object's own text, without the objects inside it.
+            QList<QByteArray> open{QByteArray()};
+            QList<qsizetype> starts{0};
+            for (qsizetype i = 0; i < file.text.size(); ++i) {
+                const char c = file.text[i];
+                if (c == '{') {
+                    open.append(QByteArray());
+                    starts.append(i);
+                } else if (c == '}' && open.size() > 1) {
+                    const QString own = QString::fromUtf8(open.takeLast());
+                    const qsizetype start = starts.takeLast();
+                    if (own.contains(rounded) && own.contains(heavy) && !own.contains(italic))
+                        found << QStringLiteral("%1:%2: the rounded face at a weight above Bold").arg(file.path).arg(lineOf(file.text, start));
+                } else {
+                    open.last().append(c);
+                }
+            }
+            const QString text = QString::fromUtf8(file.text);
+            if (const auto m = outline.match(text); m.hasMatch())
+                found << QStringLiteral("%1:%2: an outlined text").arg(file.path).arg(text.left(m.capturedStart()).count('\n') + 1);
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
