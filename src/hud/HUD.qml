@@ -252,18 +252,10 @@ Item {
                 id: pausedColumn
                 anchors.centerIn: parent
                 spacing: 14
-                // Heavy rounded: the rounded face's Bold, thickened by an outline of its own colour.
-                // Qt 6.4 also draws the face's regular style for a bold request once a regular
-                // text of the face has been drawn (the cards draw several), so the outline is
-                // what keeps the title heavy.
-                Ui.PlainText {
+                Ui.HeavyText {
                     objectName: "pausedTitle"
                     text: HudText.ridePaused
-                    font.family: Ui.Fonts.rounded
                     font.pixelSize: 27
-                    font.bold: true
-                    style: Text.Outline
-                    styleColor: color
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
                 Row {

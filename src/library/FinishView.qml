@@ -38,13 +38,11 @@ Item {
             Layout.fillWidth: true
             spacing: 7
             Ui.Symbol { name: "flag.checkered"; size: 35; color: Ui.Palette.accent; anchors.horizontalCenter: parent.horizontalCenter }
-            Ui.PlainText {
+            Ui.HeavyText {
                 objectName: "finishTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: screen.finish.title
-                font.family: Ui.Fonts.rounded
                 font.pixelSize: 28
-                font.weight: Font.Black
                 elide: Text.ElideRight
                 width: Math.min(implicitWidth, parent.width)
             }
