@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMutex>
@@ -932,6 +933,8 @@ void Walker::pressAll()
 {
     QSet<QString> done;
     QList<QStringList> queue;
+    QElapsedTimer clock;
+    clock.start();
     int presses = 0;
     for (; presses < maxPresses; ++presses) {
         const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty();
@@ -959,7 +962,7 @@ void Walker::pressAll()
             if (!done.contains(f.join(pathSeparator)))
                 queue.append(f);
     }
-    note(QStringLiteral("%1 presses").arg(presses));
+    note(QStringLiteral("%1 presses in %2 s").arg(presses).arg(clock.elapsed() / 1000));
     if (presses == maxPresses)
         note(QStringLiteral("stopped after %1 presses").arg(maxPresses));
 }
