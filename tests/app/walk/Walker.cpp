@@ -860,7 +860,7 @@ void Walker::choose(QQuickItem *target, const QString &what)
             note(QStringLiteral("%1 went away").arg(what));
         return;
     }
-    shotOnce(QStringLiteral("open ") + what);
+    shotOnce(QStringLiteral("open ") + what, box);
     // The entries shown in the open list, each with its index; the list may scroll.
     QList<QPair<int, QQuickItem *>> entries;
     if (auto *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr)
@@ -926,7 +926,7 @@ void Walker::hover(QQuickItem *target, const QString &what)
         fail(QStringLiteral("the tool tip of %1 does not finish opening").arg(what));
         return;
     }
-    shotOnce(QStringLiteral("tip ") + what);
+    shotOnce(QStringLiteral("tip ") + what, item);
 }
 
 void Walker::pressAll()
@@ -967,18 +967,33 @@ void Walker::pressAll()
         note(QStringLiteral("stopped after %1 presses").arg(maxPresses));
 }
 
-void Walker::shotOnce(const QString &what)
+void Walker::shotOnce(const QString &what, const QQuickItem *in)
 {
     if (m_shotNames.contains(what))
         return;
     m_shotNames.insert(what);
-    shot(what);
+    // Another window (the desktop HUD's) is taken from the X server as it shows.
+    const QPointer<QQuickWindow> other = in && in->window() != m_window ? in->window() : nullptr;
+    if (!other)
+        shot(what);
+    else
+        save(what, [&] {
+            nextFrame(other);
+            return other ? other->screen()->grabWindow(other->winId()).toImage() : QImage();
+        });
 }
 
 void Walker::shot(const QString &suffix, bool screen)
 {
+    if (!m_window)
+        return;
+    save(suffix, [&] { return screen ? m_window->screen()->grabWindow(0).toImage() : m_window->grabWindow(); });
+}
+
+void Walker::save(const QString &suffix, const std::function<QImage()> &grab)
+{
     const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !m_window)
+    if (dir.isEmpty())
         return;
     QTest::qWait(150);
     QDir().mkpath(dir);
@@ -986,8 +1001,7 @@ void Walker::shot(const QString &suffix, bool screen)
     if (!suffix.isEmpty())
         name += QLatin1Char('-') + slug(suffix);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    const bool saved = screen ? m_window->screen()->grabWindow(0).save(path) : m_window->grabWindow().save(path);
-    if (!saved)
+    if (!grab().save(path))
         note(QStringLiteral("could not save %1").arg(path));
 }
 

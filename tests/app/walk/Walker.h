@@ -8,6 +8,7 @@
 // line by line, so that a crash still names the last step.
 
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -106,8 +107,9 @@ public:
     void reset();
     // Saves the main window (or, with `screen`, the whole X screen) as a picture.
     void shot(const QString &suffix = {}, bool screen = false);
-    // The same, once for each thing shown (a dialog, a menu).
-    void shotOnce(const QString &what);
+    // The same, once for each thing shown (a dialog, a menu), of the window the item `in` shows
+    // in (the main window without one).
+    void shotOnce(const QString &what, const QQuickItem *in = nullptr);
     // The stand-in game server's address.
     QString server() const;
     // The folder of test files the walk may choose through the file dialogs.
@@ -156,6 +158,8 @@ private:
     void dismiss(QObject *popup);
     void quit();
     void captureWarnings();
+
+    void save(const QString &suffix, const std::function<QImage()> &grab);
 
     QString m_placeName;
     const WalkPlace *m_place = nullptr;
