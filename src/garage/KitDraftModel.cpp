@@ -36,12 +36,8 @@ KitDraftModel::KitDraftModel(QObject *parent)
     : QObject(parent)
 {
     QList<QVariantMap> styles;
-    for (const QString &preset : presetNames()) {
-        const RiderKit::Design design = DesignFieldCatalogue::presets().value(preset);
-        auto stripe = [&](const char *key) { return colourOf(designrow::stripeColor(design, QString::fromLatin1(key))); };
-        styles << QVariantMap{{"name", preset}, {"jersey", stripe("jerseyColor")}, {"graphic", stripe("graphicColor")},
-                              {"accent", stripe("accentColor")}};
-    }
+    for (const QString &preset : presetNames())
+        styles << styleRow(preset);
     m_styles.setRows(styles);
     updateFrameCells();
 }
@@ -64,6 +60,14 @@ void KitDraftModel::setLevel(int level)
 }
 
 QStringList KitDraftModel::presetNames() { return DesignFieldCatalogue::presets().keys(); }
+
+QVariantMap KitDraftModel::styleRow(const QString &preset)
+{
+    const RiderKit::Design design = DesignFieldCatalogue::presets().value(preset);
+    auto stripe = [&](const char *key) { return colourOf(designrow::stripeColor(design, QString::fromLatin1(key))); };
+    return {{"name", preset}, {"jersey", stripe("jerseyColor")}, {"graphic", stripe("graphicColor")},
+            {"accent", stripe("accentColor")}};
+}
 
 QStringList KitDraftModel::fieldKeys(const QString &section) const
 {

@@ -79,6 +79,8 @@ public:
     int level() const { return m_level; }
     void setLevel(int level);
     static QStringList presetNames();
+    // A preset's row of the style strip: name, jersey, graphic and accent (its chip's colours).
+    static QVariantMap styleRow(const QString &preset);
     RowListModel *styles() { return &m_styles; }
 
     // The keys of a section's fields ("jersey", "rider", "bike"), enumeration fields first.
