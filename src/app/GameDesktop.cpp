@@ -83,10 +83,8 @@ void Game::refreshDesktopMission()
     const pm::career::RideCareerCards &cards = *careerCards();
     std::optional<pm::desktop::DesktopMission> mission;
     if (cards.showMission()) {
-        const QVariantMap card = cards.missionCard();
-        mission = pm::desktop::DesktopMission{card.value("name").toString(), card.value("symbol").toString(),
-                                              card.value("progressText").toString(),
-                                              card.value("fraction").toDouble()};
+        const pm::career::MissionCardValue &card = cards.missionCard();
+        mission = pm::desktop::DesktopMission{card.name, card.symbol, card.progressText, card.fraction};
     }
     m_desktopHud->setMission(mission);
 }

@@ -1,22 +1,23 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects as GE
 import Pedalmoor.Ui as Ui
+import Pedalmoor.Career
 
 // One badge as a round medal: earned ones get a rim, an inner ring, a white symbol and a gold
 // star; badges in progress a grey disc with a progress arc in the family colour, from the top
-// clockwise. `badge` is a map from CareerSession (earned, family, arc, icon, accessibleName).
+// clockwise. `badge` is a careerBadge (earned, family, arc, icon, accessibleName).
 Item {
     id: medal
-    property var badge: ({})
+    property careerBadge badge
     property real size: 55
-    readonly property bool earned: !!badge.earned
-    readonly property color family: badge.family !== undefined ? badge.family : Ui.Palette.muted
+    readonly property bool earned: badge.earned
+    readonly property color family: badge.family
     readonly property color tint: earned ? family : Qt.rgba(Ui.Palette.muted.r, Ui.Palette.muted.g, Ui.Palette.muted.b, 0.5)
 
     width: size
     height: size
     Accessible.role: Accessible.Graphic
-    Accessible.name: badge.accessibleName || ""
+    Accessible.name: badge.accessibleName
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, c.a * a); }
 
@@ -64,7 +65,7 @@ Item {
                     ctx.lineWidth = tw;
                     ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.12);
                     ctx.stroke();
-                    const arc = medal.badge.arc || 0;
+                    const arc = medal.badge.arc;
                     if (arc > 0) {
                         ctx.beginPath();
                         ctx.arc(c, c, c - 0.03 * s, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * arc);
@@ -78,7 +79,7 @@ Item {
         }
         Ui.Symbol {
             anchors.centerIn: parent
-            name: medal.badge.icon || ""
+            name: medal.badge.icon
             size: 0.35 * medal.size
             font.weight: Font.DemiBold
             color: medal.earned ? "white" : medal.withAlpha(Ui.Palette.muted, 0.72)

@@ -8,7 +8,7 @@ import Pedalmoor.Career
 Item {
     id: page
     required property CareerSession session
-    readonly property var o: session.revision >= 0 ? session.overview() : ({})
+    readonly property careerOverview o: session.overview
 
     implicitWidth: 780
     implicitHeight: 392
@@ -191,14 +191,20 @@ Item {
                             width: 422
                             spacing: 4
                             Repeater {
-                                model: page.o.standings
+                                model: page.session.standings
                                 delegate: Rectangle {
                                     id: row
-                                    required property var modelData
+                                    required property string place
+                                    required property bool gold
+                                    required property string name
+                                    required property string levelText
+                                    required property string xpText
+                                    required property bool active
+                                    required property color jersey
                                     width: 422
                                     height: 38
                                     radius: 8
-                                    color: modelData.active ? Ui.Palette.tint(Ui.Palette.mint, 0.12) : Qt.rgba(1, 1, 1, 0.045)
+                                    color: active ? Ui.Palette.tint(Ui.Palette.mint, 0.12) : Qt.rgba(1, 1, 1, 0.045)
                                     Row {
                                         anchors.fill: parent
                                         anchors.leftMargin: 11
@@ -207,27 +213,27 @@ Item {
                                         Text {
                                             width: 20
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: row.modelData.place
-                                            color: row.modelData.gold ? Ui.Palette.gold : Ui.Palette.muted
+                                            text: row.place
+                                            color: row.gold ? Ui.Palette.gold : Ui.Palette.muted
                                             font.family: Ui.Fonts.rounded
                                             font.pixelSize: 14
                                             font.bold: true
                                         }
-                                        Ui.Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tshirt.fill"; size: 17; color: row.modelData.jersey }
+                                        Ui.Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tshirt.fill"; size: 17; color: row.jersey }
                                         Ui.PlainText {
                                             objectName: "standingName"
                                             width: 422 - 22 - 20 - 17 - 40 - 75 - 50
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: row.modelData.name
+                                            text: row.name
                                             font.bold: true
                                             elide: Text.ElideRight
                                         }
-                                        Heading { width: 40; anchors.verticalCenter: parent.verticalCenter; text: row.modelData.levelText }
+                                        Heading { width: 40; anchors.verticalCenter: parent.verticalCenter; text: row.levelText }
                                         Text {
                                             width: 75
                                             anchors.verticalCenter: parent.verticalCenter
                                             horizontalAlignment: Text.AlignRight
-                                            text: row.modelData.xpText
+                                            text: row.xpText
                                             color: "white"
                                             font.family: Ui.Fonts.system
                                             font.pixelSize: 14
@@ -287,7 +293,7 @@ Item {
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: page.o.badge.name || ""
+                        text: page.o.badge.name
                         color: "white"
                         font.family: Ui.Fonts.system
                         font.pixelSize: 20

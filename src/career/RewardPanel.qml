@@ -11,7 +11,7 @@ import Pedalmoor.Career
 Item {
     id: root
     required property RideCareerCards cards
-    readonly property var p: root.cards.rewardPanel
+    readonly property rewardPanel p: root.cards.rewardPanel
     property bool entered: false
     readonly property bool shown: entered || root.cards.reduceMotion
 
@@ -139,24 +139,30 @@ Item {
                 spacing: 9
                 Item { implicitHeight: 1 }
                 Repeater {
-                    model: root.p.rows || []
+                    model: root.cards.rewardRows
                     delegate: Loader {
-                        required property var modelData
+                        id: line
+                        required property bool badgeRow
+                        required property string symbol
+                        required property color tint
+                        required property string caption
+                        required property string title
+                        required property careerBadge badge
                         Layout.fillWidth: true
-                        sourceComponent: modelData.badgeRow ? badgeRow : iconRow
+                        sourceComponent: badgeRow ? badgeLine : iconLine
                         Component {
-                            id: iconRow
-                            RewardRow { symbol: modelData.symbol; tint: modelData.tint; caption: modelData.caption; title: modelData.title }
+                            id: iconLine
+                            RewardRow { symbol: line.symbol; tint: line.tint; caption: line.caption; title: line.title }
                         }
                         Component {
-                            id: badgeRow
+                            id: badgeLine
                             RowLayout {
                                 spacing: 10
-                                Medal { badge: modelData.badge; size: 37 }
+                                Medal { badge: line.badge; size: 37 }
                                 ColumnLayout {
                                     spacing: 2
-                                    Caption { text: modelData.caption; color: Ui.Palette.gold }
-                                    Ui.PlainText { text: modelData.title; font.weight: Font.DemiBold }
+                                    Caption { text: line.caption; color: Ui.Palette.gold }
+                                    Ui.PlainText { text: line.title; font.weight: Font.DemiBold }
                                 }
                                 Item { Layout.fillWidth: true }
                             }
@@ -167,15 +173,15 @@ Item {
                 Caption { visible: !!root.p.showsNextBadge; text: CareerText.nextBadgeCaption; color: Ui.Palette.muted }
                 RowLayout {
                     visible: !!root.p.showsNextBadge
-                    Medal { badge: root.p.nextBadge || ({}); size: 40 }
+                    Medal { badge: root.p.nextBadge; size: 40 }
                     ColumnLayout {
-                        Ui.PlainText { text: root.p.nextBadge ? root.p.nextBadge.name : ""; font.bold: true }
-                        Text { text: root.p.nextBadge ? root.p.nextBadge.progressText : ""; font.family: Ui.Fonts.system; color: Ui.Palette.muted }
+                        Ui.PlainText { text: root.p.nextBadge.name; font.bold: true }
+                        Text { text: root.p.nextBadge.progressText; font.family: Ui.Fonts.system; color: Ui.Palette.muted }
                     }
                 }
                 Ui.PlainText {
                     visible: !!root.p.showsNextBadge
-                    text: root.p.nextBadge ? root.p.nextBadge.detail : ""
+                    text: root.p.nextBadge.detail
                     color: Ui.Palette.muted
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true

@@ -66,12 +66,4 @@ int Palette::zone(double ratio) { return powerZone(ratio); }
 
 QString Palette::zoneLabel(double ratio) { return QStringLiteral("Z") + QString::number(powerZone(ratio) + 1); }
 
-QVariantList Palette::zoneList()
-{
-    QVariantList out;
-    for (const QColor &c : zones())
-        out.append(c);
-    return out;
-}
-
 } // namespace pm::ui

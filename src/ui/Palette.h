@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::ui {
@@ -24,7 +23,7 @@ class Palette : public QObject
     Q_PROPERTY(QColor line READ line CONSTANT)
     Q_PROPERTY(QColor gold READ gold CONSTANT)
     Q_PROPERTY(QColor lilac READ lilac CONSTANT)
-    Q_PROPERTY(QVariantList zones READ zoneList CONSTANT)
+    Q_PROPERTY(QList<QColor> zones READ zones CONSTANT)
     Q_PROPERTY(QColor windowFill READ windowFill CONSTANT)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
     Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
@@ -91,9 +90,6 @@ public:
     Q_INVOKABLE static int zone(double ratio);
     // "Z1"…"Z7".
     Q_INVOKABLE static QString zoneLabel(double ratio);
-
-private:
-    static QVariantList zoneList();
 };
 
 } // namespace pm::ui

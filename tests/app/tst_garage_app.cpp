@@ -223,7 +223,7 @@ private slots:
         QTRY_VERIFY(!find("grid"));
         QVERIFY(logo().startsWith(QStringLiteral("mask:")));
         const QString drawn = logo();
-        QTRY_COMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("My artwork"));
+        QTRY_COMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value.logoText, QStringLiteral("My artwork"));
 
         // Reopened, the drawn mark is offered for reuse and shown chosen; a preset replaces it.
         openStudio();
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
         click("finishButton");
         QTRY_COMPARE(logo(), QString());
-        QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("Add logo"));
+        QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value.logoText, QStringLiteral("Add logo"));
 
         // Escape leaves the studio as Cancel does: the drawing is not applied and the garage
         // stays; the next Escape closes the garage.

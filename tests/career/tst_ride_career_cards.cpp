@@ -6,6 +6,7 @@
 
 #include "career/RideCareerCards.h"
 #include "career/RideRewards.h"
+#include "support/ModelTesters.h"
 #include "support/QuickForm.h"
 #include "ui/Fonts.h"
 
@@ -33,6 +34,7 @@ class TestRideCareerCards : public QObject
 
     std::unique_ptr<QuickForm> form;
     RideCareerCards *cards = nullptr;
+    ModelTesters models;
     QTimeZone zone = QTimeZone::systemTimeZone();
 
     void load(const QByteArray &type, QSize size, bool shown = true)
@@ -63,6 +65,7 @@ private slots:
         form = std::make_unique<QuickForm>("import QtQuick\nimport Pedalmoor.Career\n", QStringLiteral("career-shots"));
         cards = new RideCareerCards(this);
         cards->setReduceMotion(false);
+        models.watch(cards, "rewardRows");
     }
     void cleanup()
     {
@@ -82,12 +85,12 @@ private slots:
         QVERIFY(find("shield")->scale() < 1);
         QVERIFY(form->show());
         QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("LEVEL UP!"));
-        const QVariantMap p = cards->rewardPanel();
-        QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
-        QVERIFY(p.value("garageAccent").toBool()); // the first level brings a garage unlock
+        const RewardPanelValue p = cards->rewardPanel();
+        QCOMPARE(find("total")->property("text").toString(), p.totalText);
+        QVERIFY(p.garageAccent); // the first level brings a garage unlock
         // The entrance ends full size with the bar at its fraction, however long it takes here.
         QTRY_COMPARE_WITH_TIMEOUT(find("shield")->scale(), 1.0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.fraction, 20000);
         shot("reward-panel-first-ride");
 
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
@@ -104,7 +107,7 @@ private slots:
         cards->setReduceMotion(true);
         load("RewardPanel", {344, 532});
         QCOMPARE(find("shield")->scale(), 1.0);
-        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().value("fraction").toDouble());
+        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().fraction);
         // The setting is kept.
         QVERIFY(RideCareerCards().reduceMotion());
         cards->setReduceMotion(false);
