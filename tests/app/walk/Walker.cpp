@@ -916,14 +916,23 @@ void Walker::hover(QQuickItem *target, const QString &what)
     const QPointF outside = area.left() >= 3 ? area.topLeft() - QPointF(2, 0) : area.topRight() + QPointF(2, 0);
     QTest::mouseMove(w, outside.toPoint());
     QTest::mouseMove(w, centre.toPoint());
-    // The tip shows after its delay, for this item.
-    if (!waitFor([&] { return !tip || tip->property("visible").toBool(); })) {
+    // The tip shows after its delay, for this item, unless the item leaves the mouse first: the
+    // answer to an earlier press may hide, disable or move it meanwhile.
+    const auto underMouse = [&] {
+        QPointF now;
+        return item && item->isVisible() && item->isEnabled() && reachable(item, &now) && now == centre;
+    };
+    if (!waitFor([&] { return !tip || tip->property("visible").toBool() || !underMouse(); })) {
         fail(QStringLiteral("the tool tip of %1 does not show").arg(what));
         return;
     }
     const QPointer<QObject> shared = tip ? tip->property("toolTip").value<QObject *>() : nullptr;
-    if (!waitFor([&] { return !shared || shared->property("opened").toBool(); })) {
+    if (!waitFor([&] { return !shared || shared->property("opened").toBool() || !underMouse(); })) {
         fail(QStringLiteral("the tool tip of %1 does not finish opening").arg(what));
+        return;
+    }
+    if (!tip || !shared || !underMouse()) {
+        note(QStringLiteral("%1 left the mouse before its tool tip showed").arg(what));
         return;
     }
     shotOnce(QStringLiteral("tip ") + what, item);
