@@ -625,17 +625,6 @@ void Game::setModeRaw(const QString &raw)
         setMode(*mode);
 }
 
-QStringList Game::modes() const
-{
-    QStringList out;
-    for (pm::Mode m : pm::allModes())
-        out << pm::rawValue(m);
-    return out;
-}
-
-QString Game::resultTitle() const { return m_result ? m_result->title : QString(); }
-QString Game::resultDetail() const { return m_result ? pm::app::resultDetail(*m_result) : QString(); }
-
 // ---------------------------------------------------------------- switches
 
 void Game::setDesktopActive(bool on)

@@ -118,30 +118,14 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
-    Q_PROPERTY(int camera READ camera NOTIFY cameraChanged)
     Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY minimalChanged)
     // The feedback text, the problem banner and the click status.
     Q_PROPERTY(pm::app::RideMessages *messages READ messagesObject CONSTANT)
     Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
-    Q_PROPERTY(bool startOnDesktop READ startOnDesktop WRITE setStartOnDesktop NOTIFY startOnDesktopChanged)
-    Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY liveEarthChanged)
-    Q_PROPERTY(bool expandedMap READ expandedMap WRITE setExpandedMap NOTIFY expandedMapChanged)
-    Q_PROPERTY(pm::LocalWeather *conditions READ conditions CONSTANT)
     Q_PROPERTY(pm::earth::EarthSession *earth READ earth CONSTANT)
-    Q_PROPERTY(bool spinningUp READ spinningUp NOTIFY spinningUpChanged)
-    Q_PROPERTY(QString source READ sourceRaw WRITE setSourceRaw NOTIFY sourceChanged)
-    Q_PROPERTY(QString mode READ modeRaw WRITE setModeRaw NOTIFY modeChanged)
-    Q_PROPERTY(QStringList modes READ modes CONSTANT)
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
     Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
     Q_PROPERTY(bool usesControl READ usesControl NOTIFY changed)
-    Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
-    Q_PROPERTY(QString controlLabel READ controlLabel NOTIFY changed)
-    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
-    Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
-    Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
-    Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
-    Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
     Q_PROPERTY(pm::career::RideCareerCards *careerCards READ careerCards CONSTANT)
@@ -154,7 +138,6 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(pm::screens::SetupModel *setup READ setupModel CONSTANT)
     // The floating HUD's preferences and values (GameDesktop.cpp).
     Q_PROPERTY(pm::desktop::DesktopSettings *desktopSettings READ desktopSettings CONSTANT)
-    Q_PROPERTY(pm::desktop::DesktopHudModel *desktopHud READ desktopHud CONSTANT)
     // The online session the online and friends screens observe and call (GameOnline.cpp).
     Q_PROPERTY(pm::Multiplayer *online READ onlineObject CONSTANT)
     // The garage screen while the career sheet shows it (GameGarage.cpp), made on first use.
@@ -328,11 +311,8 @@ public:
     QString modeRaw() const;
     void setMode(pm::Mode mode);
     void setModeRaw(const QString &raw);
-    QStringList modes() const;
 
     // --- what the overlay shows of the ride
-    QString resultTitle() const;
-    QString resultDetail() const;
     // The window's scene view; held weakly, each tick hands it the ride (null: no view).
     void setSceneView(pm::RideSceneView *view);
     pm::RideSceneView *sceneView() const;

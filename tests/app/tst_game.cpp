@@ -1692,7 +1692,7 @@ private slots:
         game.setStrength(1.25);
         game.setStrength(qQNaN());
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(game.property("strength").toDouble(), 1.25);
+        QCOMPARE(game.strength(), 1.25);
         Pedalling *pedal = nullptr;
         connectTrainer(rig, pedal);
         QCOMPARE(rig.devices().shiftStrength, 1.0); // copied only when a ride starts
