@@ -79,11 +79,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     m_controls = std::make_unique<RideControls>(
         controlSession, RideControls::Parts{m_ride, *m_devices, *m_loop, *m_messages, *m_rideScene, *m_services.horn,
                                             *m_services.bikeAudio, *m_services.coach, *m_services.clock});
-    for (auto [from, to] : {std::pair{&RideControls::pausedChanged, &Game::pausedChanged},
-                            {&RideControls::spinningUpChanged, &Game::spinningUpChanged},
-                            {&RideControls::cameraChanged, &Game::cameraChanged},
-                            {&RideControls::minimalChanged, &Game::minimalChanged}})
-        connect(m_controls.get(), from, this, to);
+    // The cards show the pause, the spin-up and the minimal HUD; the floating HUD the first two.
+    for (auto signal : {&RideControls::pausedChanged, &RideControls::minimalChanged, &RideControls::spinningUpChanged})
+        connect(m_controls.get(), signal, this, &Game::refreshHud);
+    for (auto signal : {&RideControls::pausedChanged, &RideControls::spinningUpChanged})
+        connect(m_controls.get(), signal, this, &Game::refreshDesktop);
     for (auto signal : {&BikeDevices::trainerNameChanged, &BikeDevices::canControlChanged})
         connect(m_devices.get(), signal, this, &Game::announce);
 
@@ -113,7 +113,7 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     QPointer<Game> self(this);
     m_devices->onShift = [self](int delta) {
         if (self)
-            self->clickShifted(delta);
+            self->m_controls->clickShifted(delta);
     };
     refreshHud();
 }
@@ -706,11 +706,11 @@ void Game::tick()
     m_messages->expire(t);
     // 3. Online.
     if (!m_preview && !m_result && m_services.online->lobby().canRideOnline())
-        m_services.online->stream().tick(m_ride, rideIsLive() ? spinningUp() : true);
+        m_services.online->stream().tick(m_ride, m_controls->live() ? spinningUp() : true);
     // 4. Live scenery.
     updateLiveEarth();
     // 5. Not live.
-    if (!rideIsLive()) {
+    if (!m_controls->live()) {
         syncScene(false);
         return;
     }
@@ -738,12 +738,12 @@ void Game::syncScene(bool live)
 {
     RideScene::Frame frame;
     frame.live = live;
-    frame.sound = live && rideIsLive() && !m_preview && m_ride.elapsed > 0;
+    frame.sound = live && m_controls->live() && !m_preview && m_ride.elapsed > 0;
     frame.desktop = m_desktopActive;
     frame.preview = m_preview;
     frame.green = sprintBeatsRecord();
-    frame.traffic = !m_preview && !m_result && trafficEnabled();
-    frame.camera = camera();
+    frame.traffic = !m_preview && !m_result && m_controls->trafficEnabled();
+    frame.camera = m_controls->camera();
     frame.ghost = [this] { return ghostPose(); };
     m_rideScene->sync(m_ride, now(), frame);
 }

@@ -117,9 +117,9 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(int careerTab READ careerTabValue NOTIFY careerTabChanged)
     Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
-    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
-    Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY minimalChanged)
-    // The feedback text, the problem banner and the click status.
+    // The rider's controls in a ride (paused, the minimal HUD) and the ride's messages (the
+    // feedback text, the problem banner and the click status).
+    Q_PROPERTY(pm::app::RideControls *controls READ controlsObject CONSTANT)
     Q_PROPERTY(pm::app::RideMessages *messages READ messagesObject CONSTANT)
     Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
     Q_PROPERTY(pm::earth::EarthSession *earth READ earth CONSTANT)
@@ -241,23 +241,9 @@ public:
     GameStrava *strava() const { return m_strava; }
     void setScreens(QObject *screens) { m_screens = screens; }
 
-    // --- in-ride controls (RideControls), as the screens and keys reach them
+    // --- the rider's controls in a ride and the ride's messages
     RideControls &controls() const { return *m_controls; }
-    bool paused() const { return m_controls->paused(); }
-    Q_INVOKABLE void togglePause() override { m_controls->togglePause(); }
-    Q_INVOKABLE void shift(int steps) { m_controls->shift(steps); }
-    Q_INVOKABLE void adjustEffort(int delta) { m_controls->adjustEffort(delta); }
-    int camera() const { return m_controls->camera(); }
-    Q_INVOKABLE void cycleCamera() { m_controls->cycleCamera(); }
-    bool minimal() const { return m_controls->minimal(); }
-    void setMinimal(bool on) { m_controls->setMinimal(on); }
-    Q_INVOKABLE void skipBlock() { m_controls->skipBlock(); }
-    bool trafficEnabled() const { return m_controls->trafficEnabled(); }
-    bool hornMuted() const override { return m_controls->hornMuted(); }
-    void setTraffic(bool on) { m_controls->setTraffic(on); }
-    void reportTraffic(int passId) { m_controls->reportTraffic(passId); }
-    void toggleHornMuted() { m_controls->toggleHornMuted(); }
-    void clickShifted(int delta) { m_controls->clickShifted(delta); }
+    RideControls *controlsObject() const { return m_controls.get(); }
     // The feedback text, the problem banner and the click status.
     RideMessages &messages() const { return *m_messages; }
     RideMessages *messagesObject() const { return m_messages.get(); }
@@ -298,9 +284,7 @@ public:
     // --- session state
     bool preview() const override { return m_preview; }
     bool hasResult() const override { return m_result.has_value(); }
-    bool rideIsLive() const { return m_controls->live(); }
     bool usesControl() const override { return m_usesControl; }
-    bool spinningUp() const override { return m_controls->spinningUp(); }
     bool canStart() const;
     QString controlLabel() const;
     pm::RideInput source() const { return m_source; }
@@ -321,8 +305,6 @@ public:
     // In a preview-only session: makes the given ride the live ride (pedal clock and milestones
     // reset, no preview, result, sheet, rewards or pause). Does nothing otherwise.
     void loadPreviewRide(const pm::Ride &ride);
-    // Sets the camera mode directly (no feedback text).
-    void setCamera(int mode) { m_controls->setCamera(mode); }
 
     // --- the loop
     void startTimer();
@@ -366,14 +348,10 @@ signals:
     void panelChanged();
     void careerTabChanged();
     void showBikesChanged();
-    void pausedChanged();
-    void cameraChanged();
-    void minimalChanged();
     void desktopActiveChanged();
     void startOnDesktopChanged();
     void liveEarthChanged();
     void expandedMapChanged();
-    void spinningUpChanged();
     void sourceChanged();
     void modeChanged();
     void strengthChanged();
@@ -382,7 +360,11 @@ private:
     // The lap ghost, in place in the library (see lapGhost).
     const pm::LapGhost *shownGhost() const;
     void announce() override;
+    // What the loop asks of the rider's controls (RideLoop::Session).
+    bool spinningUp() const override { return m_controls->spinningUp(); }
     void setSpinningUp(bool on) override { m_controls->setSpinningUp(on); }
+    bool hornMuted() const override { return m_controls->hornMuted(); }
+    void togglePause() override { m_controls->togglePause(); }
     bool sheetShown() const override { return m_panel.has_value(); }
     // The loop's change announcement (RideLoop::Session).
     void announceTick() override;

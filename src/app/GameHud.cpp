@@ -13,8 +13,7 @@ void Game::wireHud()
 {
     m_hud = new pm::hud::HudModel(this);
     m_layers = new pm::hud::RideLayers(this);
-    for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged,
-                        &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged})
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshHud);
     for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
         connect(m_messages.get(), signal, this, &Game::refreshHud);
@@ -30,8 +29,8 @@ void Game::refreshHud()
     session.tags = riderTags();
     session.sprintBeatsRecord = sprintBeatsRecord();
     session.preview = m_preview;
-    session.paused = paused();
-    session.minimal = minimal();
+    session.paused = m_controls->paused();
+    session.minimal = m_controls->minimal();
     session.usesControl = m_usesControl;
     session.ghost = shownGhost();
     m_hud->update(m_ride, session);
@@ -44,8 +43,8 @@ void Game::refreshHud()
     overlay.result = m_result.has_value();
     overlay.usesControl = m_usesControl;
     overlay.spinningUp = spinningUp();
-    overlay.paused = paused();
-    overlay.minimal = minimal();
+    overlay.paused = m_controls->paused();
+    overlay.minimal = m_controls->minimal();
     overlay.feedback = m_messages->feedback().has_value();
     overlay.problem = m_messages->problem().has_value();
     m_layers->update(overlay);
