@@ -4,6 +4,7 @@
 #include "app/Panel.h"
 #include "app/RideControls.h"
 #include "app/RideLoop.h"
+#include "app/RideState.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
 #include "career/RideRewards.h"
@@ -267,7 +268,7 @@ public:
     void equipScene();
 
     // --- switches
-    bool desktopActive() const override { return m_desktopActive; }
+    bool desktopActive() const { return m_state.desktopActive; }
     void setDesktopActive(bool on);
     bool startOnDesktop() const { return m_startOnDesktop; }
     void setStartOnDesktop(bool on);
@@ -282,9 +283,9 @@ public:
     void updateWeather(double position);
 
     // --- session state
-    bool preview() const override { return m_preview; }
+    bool preview() const { return m_state.preview; }
     bool hasResult() const override { return m_result.has_value(); }
-    bool usesControl() const override { return m_usesControl; }
+    bool usesControl() const { return m_state.usesControl; }
     bool canStart() const;
     QString controlLabel() const;
     pm::RideInput source() const { return m_source; }
@@ -360,11 +361,6 @@ private:
     // The lap ghost, in place in the library (see lapGhost).
     const pm::LapGhost *shownGhost() const;
     void announce() override;
-    // What the loop asks of the rider's controls (RideLoop::Session).
-    bool spinningUp() const override { return m_controls->spinningUp(); }
-    void setSpinningUp(bool on) override { m_controls->setSpinningUp(on); }
-    bool hornMuted() const override { return m_controls->hornMuted(); }
-    void togglePause() override { m_controls->togglePause(); }
     bool sheetShown() const override { return m_panel.has_value(); }
     // The loop's change announcement (RideLoop::Session).
     void announceTick() override;
@@ -405,12 +401,12 @@ private:
     std::optional<Panel> m_panel;
     CareerTab m_careerTab = CareerTab::Overview;
     bool m_showBikes = false;
-    bool m_desktopActive = false;
     bool m_startOnDesktop = false;
     bool m_liveEarth = false;
     bool m_expandedMap = false;
-    bool m_preview = true;
-    bool m_usesControl = false;
+    // What the loop and the controls read of the session: the preview, a controlled ride, the
+    // desktop HUD.
+    RideState m_state;
     pm::hud::HudModel *m_hud = nullptr;
     pm::hud::RideLayers *m_layers = nullptr;
     // Creates the cards' model and the overlay's layers and refreshes both on every change.

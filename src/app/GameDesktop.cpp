@@ -55,8 +55,8 @@ void Game::refreshDesktop()
         return; // still being built
     pm::desktop::DesktopSession session;
     session.paused = m_controls->paused();
-    session.spinningUp = spinningUp();
-    session.usesControl = m_usesControl;
+    session.spinningUp = m_controls->spinningUp();
+    session.usesControl = m_state.usesControl;
     session.rideIsLive = m_controls->live();
     session.problem = m_messages->problem();
     session.feedback = m_messages->feedback();

@@ -30,6 +30,7 @@ class Horn;
 class RideLoop;
 class RideMessages;
 class RideScene;
+struct RideState;
 
 class RideControls : public QObject
 {
@@ -46,9 +47,6 @@ public:
     public:
         virtual bool sheetShown() const = 0;
         virtual bool hasResult() const = 0;
-        virtual bool preview() const = 0;
-        virtual bool usesControl() const = 0;
-        virtual bool desktopActive() const = 0;
         virtual const pm::Rider &activeRider() const = 0;
         virtual void saveRider(const pm::Rider &rider) = 0;
         virtual void finishRide() = 0;
@@ -72,7 +70,8 @@ public:
         const pm::devices::UptimeClock &clock;
     };
 
-    RideControls(Session &session, const Parts &parts, QObject *parent = nullptr);
+    // `state` is the session's.
+    RideControls(Session &session, const RideState &state, const Parts &parts, QObject *parent = nullptr);
 
     // No sheet, no result and not paused: the ride moves and takes the rider's controls.
     bool live() const;
@@ -130,6 +129,7 @@ private:
     void breakEffort();
 
     Session &m_session;
+    const RideState &m_state;
     Parts m_parts;
 
     bool m_paused = false;
