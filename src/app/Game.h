@@ -193,7 +193,7 @@ public:
     void setShowBikes(bool on);
 
     // --- ride start, reset and finish
-    Q_INVOKABLE void startRide();
+    void startRide();
     void resetToPreview() override;
     Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
     void selectWorld(const pm::RideWorld &world);
@@ -256,14 +256,14 @@ public:
     bool saveSpeedSettings(const pm::SpeedSettings &settings);
     // Design saves: the edit is applied to a copy of the active rider, written, then adopted.
     bool saveKit(const std::function<void(pm::Rider &)> &edit);
-    Q_INVOKABLE bool setShareDesign(bool share);
-    Q_INVOKABLE bool deleteLook(const QString &name);
+    bool setShareDesign(bool share);
+    bool deleteLook(const QString &name);
     // Wears the kit (and, from a given active rider, its body) when the career level allows it.
     bool equipKit(const pm::RiderKit &kit, const std::optional<pm::Rider> &bodySource = std::nullopt);
     // After a stored route was deleted: riders preferring it return to Vuraz Coast, and a
     // preview on it returns to the preview. Only while idle.
     void routeRemoved(const pm::RealTrack &route);
-    Q_INVOKABLE void routeRemoved(const QString &routeID);
+    void routeRemoved(const QString &routeID);
     // Dresses the scene's rider figure from the active rider.
     void equipScene();
 
