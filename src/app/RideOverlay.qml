@@ -43,14 +43,14 @@ FocusScope {
         anchors.fill: parent
         visible: overlay.layers.main === Hud.RideLayers.Hud
         model: overlay.game.hud
-        onShift: (steps) => overlay.game.shift(steps)
-        onSkipInterval: overlay.game.skipBlock()
+        onShift: (steps) => overlay.game.controls.shift(steps)
+        onSkipInterval: overlay.game.controls.skipBlock()
         onOpenSetup: overlay.game.openPanel(Game.Setup)
         onOpenDevices: overlay.game.openPanel(Game.Devices)
-        onTogglePause: overlay.game.togglePause()
-        onCycleCamera: overlay.game.cycleCamera()
+        onTogglePause: overlay.game.controls.togglePause()
+        onCycleCamera: overlay.game.controls.cycleCamera()
         onFinishRide: overlay.game.finishRide()
-        onShowHud: overlay.game.minimal = false
+        onShowHud: overlay.game.controls.minimal = false
 
         desktopLauncher: Component {
             Desktop.DesktopLauncher {

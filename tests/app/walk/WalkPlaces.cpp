@@ -263,7 +263,7 @@ const QList<WalkPlace> &walkPlaces()
         {"Minimal HUD", Quit::closeMenu, noNeed,
          [](W &w) {
              w.key(Qt::Key_H);
-             return w.get("minimal").toBool() ? w.item("overlay") : nullptr;
+             return w.get("controls.minimal").toBool() ? w.item("overlay") : nullptr;
          }},
 
         // The setup panel and its sheets.
@@ -348,7 +348,7 @@ const QList<WalkPlace> &walkPlaces()
              QQuickItem *ride = demoRide(w);
              if (ride)
                  w.key(Qt::Key_Space);
-             return ride && w.get("paused").toBool() ? ride : nullptr;
+             return ride && w.get("controls.paused").toBool() ? ride : nullptr;
          }},
         {"Demo ERG workout", Quit::terminate, noNeed, [](W &w) { return demoRide(w, "ERG workout"); }},
         {"Bluetooth ride", Quit::ctrlQ, bluetooth, [](W &w) { return bluetoothRide(w); }},

@@ -693,7 +693,7 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
 QString Walker::fingerprint() const
 {
     QStringList parts;
-    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "paused", "minimal", "desktopActive"})
+    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
         parts << get(QLatin1String(p)).toString();
     parts << QString::number(m_window ? int(m_window->visibility()) : -1);
     parts << (get(QStringLiteral("strava.pane")).value<QObject *>() ? QStringLiteral("sharing") : QString());
@@ -736,7 +736,7 @@ void Walker::reset()
     if (get(QStringLiteral("hasResultShown")).toBool())
         call(QStringLiteral("newRide"));
     call(QStringLiteral("closePanel"));
-    set(QStringLiteral("minimal"), false);
+    set(QStringLiteral("controls.minimal"), false);
     settle();
 }
 
