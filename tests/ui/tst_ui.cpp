@@ -560,7 +560,7 @@ private slots:
         const auto shownNames = [&] {
             QList<QQuickItem *> rows;
             QQuickItem *list = ui.popupItem("fileChooserList");
-            for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems())
+            for (QQuickItem *row : list ? list->property("contentItem").value<QQuickItem *>()->childItems() : rows)
                 if (row->isVisible() && row->objectName().startsWith("fileChooserRow"))
                     rows.append(row);
             std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
