@@ -353,7 +353,7 @@ FocusScope {
                 icon: "xmark"
                 label: AppText.dismiss
                 size: 29
-                color: "white"
+                color: Ui.Palette.light
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: overlay.game.messages.dismissProblem()
             }

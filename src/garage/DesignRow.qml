@@ -90,7 +90,7 @@ RowLayout {
                         width: 23; height: 23; radius: 11.5
                         color: "transparent"
                         border.width: 1.6
-                        border.color: "white"
+                        border.color: Ui.Palette.light
                         visible: modelData.ringed
                     }
                     Rectangle {
@@ -98,7 +98,7 @@ RowLayout {
                         radius: 9
                         color: modelData.color
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.23)
+                        border.color: Ui.Palette.tint(Ui.Palette.light, 0.23)
                     }
                     HoverHandler { id: swatchHover }
                     C.ToolTip.visible: swatchHover.hovered
@@ -112,7 +112,7 @@ RowLayout {
                 objectName: "colourWell"
                 width: 31; height: 22; radius: 5
                 anchors.verticalCenter: parent.verticalCenter
-                color: row.r.color || "black"
+                color: row.r.color || Ui.Palette.dark
                 border.width: 1
                 border.color: Ui.Palette.line
                 Accessible.role: Accessible.Button
@@ -139,7 +139,7 @@ RowLayout {
                     font.family: "DejaVu Sans Mono"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    color: row.r.customised ? Ui.Palette.light : Ui.Palette.muted
                 }
                 HoverHandler { id: hexHover }
                 C.ToolTip.visible: hexHover.hovered && !popover.visible
@@ -217,7 +217,7 @@ RowLayout {
                     text: row.r.title || ""
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    color: row.r.customised ? Ui.Palette.light : Ui.Palette.muted
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Ui.Symbol { name: "chevron.up.chevron.down"; size: 11; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
@@ -261,7 +261,7 @@ RowLayout {
                             Item {
                                 width: 14; height: 14
                                 anchors.verticalCenter: parent.verticalCenter
-                                Ui.Symbol { anchors.centerIn: parent; name: modelData.symbol; size: 13; visible: modelData.symbol !== ""; color: "white" }
+                                Ui.Symbol { anchors.centerIn: parent; name: modelData.symbol; size: 13; visible: modelData.symbol !== ""; color: Ui.Palette.light }
                             }
                             Ui.PlainText { text: modelData.text; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         }

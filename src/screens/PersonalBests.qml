@@ -64,7 +64,7 @@ Ui.SelectableCard {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.title
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 13
                     }
@@ -85,7 +85,7 @@ Ui.SelectableCard {
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             text: row.modelData.value
-                            color: row.modelData.hasRecord ? "white" : Ui.Palette.muted
+                            color: row.modelData.hasRecord ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 14
                             font.bold: true

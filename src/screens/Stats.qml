@@ -31,7 +31,7 @@ Item {
                     objectName: "ridesText"
                     anchors.baseline: daysText.baseline
                     text: page.p.ridesText
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 24
                     font.bold: true
@@ -55,7 +55,7 @@ Item {
                         objectName: "lapsText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.p.lapsText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 14
                     }
@@ -80,7 +80,7 @@ Item {
                         Text {
                             anchors.centerIn: parent
                             text: periodButton.modelData.label
-                            color: periodButton.selected ? "white" : Ui.Palette.muted
+                            color: periodButton.selected ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 13
                             font.bold: true
@@ -137,7 +137,7 @@ Item {
                             objectName: "metricValue_" + card.modelData.metric
                             width: parent.width
                             text: card.modelData.value
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 22
                             font.bold: true

@@ -29,7 +29,7 @@ Ui.SelectableCard {
                 objectName: "trendTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.card.title
-                color: "white"
+                color: Ui.Palette.light
                 font.family: Ui.Fonts.system
                 font.pixelSize: 14
                 font.bold: true
@@ -63,7 +63,7 @@ Ui.SelectableCard {
                     objectName: "emptyTitle"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: trend.card.emptyTitle
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 15
                     font.bold: true
@@ -179,7 +179,7 @@ Ui.SelectableCard {
                     objectName: "footerLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: trend.g.bucketLabel ?? ""
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 13
                 }
@@ -197,7 +197,7 @@ Ui.SelectableCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.g.valueText ?? ""
-                color: "white"
+                color: Ui.Palette.light
                 font.family: Ui.Fonts.rounded
                 font.pixelSize: 14
                 font.bold: true
