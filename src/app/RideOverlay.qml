@@ -284,7 +284,7 @@ FocusScope {
                 id: endButton
                 objectName: "endButton"
                 anchors { right: parent.right; rightMargin: 24 * overlay.hudScale }
-                text: AppText.endAndRelease
+                text: Screens.SetupText.endAndRelease
                 symbol: "stop.fill"
                 accent: true
                 small: true
