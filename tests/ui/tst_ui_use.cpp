@@ -16,7 +16,7 @@ namespace {
 
 struct QmlFile {
     QString path; // relative to src/
-    QByteArray text; // comments and string contents blanked out, lines kept
+    QByteArray text; // comments (and string contents, unless kept) blanked out, lines kept
 };
 
 // Blanks out comments and (unless `keepStrings`) the contents of string literals, keeping line
