@@ -284,7 +284,7 @@ FocusScope {
                 id: endButton
                 objectName: "endButton"
                 anchors { right: parent.right; rightMargin: 24 * overlay.hudScale }
-                text: AppText.endAndRelease
+                text: Screens.SetupText.endAndRelease
                 symbol: "stop.fill"
                 accent: true
                 small: true
@@ -353,7 +353,7 @@ FocusScope {
                 icon: "xmark"
                 label: AppText.dismiss
                 size: 29
-                color: "white"
+                color: Ui.Palette.light
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: overlay.game.messages.dismissProblem()
             }

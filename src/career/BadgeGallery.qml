@@ -41,7 +41,7 @@ Item {
                         id: count
                         objectName: "galleryCount"
                         text: page.g.countText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.rounded
                         font.pixelSize: 15
                         font.bold: true
@@ -136,7 +136,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: page.g.shown.name
-                        color: "white"
+                        color: Ui.Palette.light
                         font.pixelSize: 20
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 16
@@ -165,7 +165,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: page.g.progressText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.rounded
                         font.pixelSize: 14
                         font.bold: true

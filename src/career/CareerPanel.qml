@@ -93,7 +93,7 @@ Item {
                             objectName: "xpText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: panel.h.xpText
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 15
                             font.bold: true
@@ -147,12 +147,12 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             name: panel.session.tabSymbol(tab.modelData)
                             size: 15
-                            color: tab.current ? "white" : Ui.Palette.muted
+                            color: tab.current ? Ui.Palette.light : Ui.Palette.muted
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: tab.modelData
-                            color: tab.current ? "white" : Ui.Palette.muted
+                            color: tab.current ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 14
                             font.bold: true

@@ -28,7 +28,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: CareerText.weeklyGoalTitle
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 14
                     font.bold: true
@@ -48,7 +48,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: page.m.goalText
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 15
                     font.bold: true
@@ -131,7 +131,7 @@ Item {
                         }
                         Text {
                             text: card.name
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 17
                             font.bold: true
@@ -159,7 +159,7 @@ Item {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: card.progressText
-                                color: "white"
+                                color: Ui.Palette.light
                                 font.family: Ui.Fonts.rounded
                                 font.pixelSize: 14
                                 font.bold: true

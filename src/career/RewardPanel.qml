@@ -33,7 +33,7 @@ Item {
         spacing: 10
         Rectangle {
             width: 37; height: 37; radius: 18.5
-            color: Qt.rgba(parent.tint.r, parent.tint.g, parent.tint.b, 0.14)
+            color: Ui.Palette.tint(parent.tint, 0.14)
             Ui.Symbol { anchors.centerIn: parent; name: parent.parent.symbol; size: 19; color: parent.parent.tint }
         }
         ColumnLayout {
@@ -68,7 +68,7 @@ Item {
                 Text {
                     objectName: "total"
                     text: root.p.totalText || ""
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 29
                     font.bold: true
@@ -114,7 +114,7 @@ Item {
                             Caption { objectName: "splitCaption" + index; text: modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
                             Text {
                                 text: modelData[1] || ""
-                                color: "white"
+                                color: Ui.Palette.light
                                 font.family: Ui.Fonts.rounded
                                 font.pixelSize: 18
                                 font.bold: true

@@ -121,7 +121,7 @@ Item {
                             text: hud.model.notice
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
-                            color: hud.model.noticeIsProblem ? Ui.Palette.gold : "white"
+                            color: hud.model.noticeIsProblem ? Ui.Palette.gold : Ui.Palette.light
                             wrapMode: Text.WordWrap
                             maximumLineCount: 3
                             elide: Text.ElideRight
@@ -263,7 +263,7 @@ Item {
                                 Ui.PlainText {
                                     visible: hud.model.workout.hasNext
                                     text: hud.model.workout.nextTarget
-                                    color: hud.model.workout.nextOpen ? "white" : Ui.Palette.accent
+                                    color: hud.model.workout.nextOpen ? Ui.Palette.light : Ui.Palette.accent
                                     font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
@@ -342,7 +342,7 @@ Item {
                             width: parent.width
                             height: 7
                             radius: 3.5
-                            color: Qt.rgba(1, 1, 1, 0.13)
+                            color: Ui.Palette.tint(Ui.Palette.light, 0.13)
                             Rectangle {
                                 objectName: "missionFill"
                                 width: parent.width * Math.max(0, Math.min(1, hud.model.mission.fraction))
@@ -413,7 +413,7 @@ Item {
         property desktopStatus label
         visible: label.shown
         spacing: 5
-        Ui.Symbol { name: parent.label.icon ?? ""; size: 12; color: parent.label.color ?? "white"; anchors.verticalCenter: parent.verticalCenter }
-        Ui.PlainText { text: parent.label.text ?? ""; font.pixelSize: 12; font.bold: true; color: parent.label.color ?? "white"; anchors.verticalCenter: parent.verticalCenter }
+        Ui.Symbol { name: parent.label.icon ?? ""; size: 12; color: parent.label.color ?? Ui.Palette.light; anchors.verticalCenter: parent.verticalCenter }
+        Ui.PlainText { text: parent.label.text ?? ""; font.pixelSize: 12; font.bold: true; color: parent.label.color ?? Ui.Palette.light; anchors.verticalCenter: parent.verticalCenter }
     }
 }

@@ -100,7 +100,7 @@ RowLayout {
                         width: 23; height: 23; radius: 11.5
                         color: "transparent"
                         border.width: 1.6
-                        border.color: "white"
+                        border.color: Ui.Palette.light
                         visible: swatch.ringed
                     }
                     Rectangle {
@@ -108,7 +108,7 @@ RowLayout {
                         radius: 9
                         color: swatch.color
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.23)
+                        border.color: Ui.Palette.tint(Ui.Palette.light, 0.23)
                     }
                     HoverHandler { id: swatchHover }
                     C.ToolTip.visible: swatchHover.hovered
@@ -149,7 +149,7 @@ RowLayout {
                     font.family: "DejaVu Sans Mono"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    color: row.r.customised ? Ui.Palette.light : Ui.Palette.muted
                 }
                 HoverHandler { id: hexHover }
                 C.ToolTip.visible: hexHover.hovered && !popover.visible
@@ -227,7 +227,7 @@ RowLayout {
                     text: row.r.title
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    color: row.r.customised ? Ui.Palette.light : Ui.Palette.muted
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Ui.Symbol { name: "chevron.up.chevron.down"; size: 11; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
@@ -266,7 +266,7 @@ RowLayout {
                             Item {
                                 width: 14; height: 14
                                 anchors.verticalCenter: parent.verticalCenter
-                                Ui.Symbol { anchors.centerIn: parent; name: item.symbol; size: 13; visible: item.symbol !== ""; color: "white" }
+                                Ui.Symbol { anchors.centerIn: parent; name: item.symbol; size: 13; visible: item.symbol !== ""; color: Ui.Palette.light }
                             }
                             Ui.PlainText { text: item.text; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         }

@@ -14,7 +14,7 @@ ColumnLayout {
 
     Text {
         text: GarageText.lookShelfTitle
-        color: "white"
+        color: Ui.Palette.light
         font.family: Ui.Fonts.system
         font.pixelSize: 17
         font.bold: true

@@ -70,7 +70,7 @@ Ui.SelectableCard {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.title
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 13
                     }
@@ -91,7 +91,7 @@ Ui.SelectableCard {
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             text: row.value
-                            color: row.hasRecord ? "white" : Ui.Palette.muted
+                            color: row.hasRecord ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 14
                             font.bold: true

@@ -38,7 +38,7 @@ Item {
                     objectName: "ridesText"
                     anchors.baseline: daysText.baseline
                     text: page.p.ridesText
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 24
                     font.bold: true
@@ -62,7 +62,7 @@ Item {
                         objectName: "lapsText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.p.lapsText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 14
                     }
@@ -88,7 +88,7 @@ Item {
                         Text {
                             anchors.centerIn: parent
                             text: periodButton.label
-                            color: periodButton.selected ? "white" : Ui.Palette.muted
+                            color: periodButton.selected ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 13
                             font.bold: true
@@ -149,7 +149,7 @@ Item {
                             objectName: "metricValue_" + card.metric
                             width: parent.width
                             text: card.value
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 22
                             font.bold: true

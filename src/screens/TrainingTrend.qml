@@ -40,7 +40,7 @@ Ui.SelectableCard {
                 objectName: "trendTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.card.title
-                color: "white"
+                color: Ui.Palette.light
                 font.family: Ui.Fonts.system
                 font.pixelSize: 14
                 font.bold: true
@@ -74,7 +74,7 @@ Ui.SelectableCard {
                     objectName: "emptyTitle"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: trend.card.emptyTitle
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 15
                     font.bold: true
@@ -190,7 +190,7 @@ Ui.SelectableCard {
                     objectName: "footerLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: trend.g.bucketLabel
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 13
                 }
@@ -208,7 +208,7 @@ Ui.SelectableCard {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.g.valueText
-                color: "white"
+                color: Ui.Palette.light
                 font.family: Ui.Fonts.rounded
                 font.pixelSize: 14
                 font.bold: true

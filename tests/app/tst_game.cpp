@@ -579,7 +579,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         QTest::newRow("safety key") << "safety" << pm::devices::text::trainerStoppedReconnect;
-        QTest::newRow("link lost") << "link" << pm::devices::text::lost("SIM TRAINER");
+        QTest::newRow("link lost") << "link" << pm::devices::text::lost.arg("SIM TRAINER");
     }
     void controlLossShowsItsReason()
     {
