@@ -77,7 +77,7 @@ C.Popup {
     focus: true
     closePolicy: C.Popup.CloseOnEscape
     padding: 18
-    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    C.Overlay.modal: Rectangle { color: Ui.Palette.tint(Ui.Palette.dark, 0.45) }
     background: Ui.PanelCard { radius: 14 }
 
     FolderListModel {
@@ -155,7 +155,7 @@ C.Popup {
                     height: 34
                     radius: 7
                     color: chooser.selected === index ? Ui.Palette.tint(Ui.Palette.accent, 0.6)
-                         : area.containsMouse ? Qt.rgba(1, 1, 1, 0.055) : "transparent"
+                         : area.containsMouse ? Ui.Palette.tint(Ui.Palette.light, 0.055) : "transparent"
                     Ui.Symbol {
                         id: symbol
                         x: 10
