@@ -108,7 +108,8 @@ private slots:
         // Whole metres climbed, cut as the overview and the ride cut them: 603.5 m is 603 m.
         QCOMPARE(text("metricValue_Climbing"), QStringLiteral("603 m"));
         click("period_7");
-        QVERIFY(text("ridesText") == QStringLiteral("7 rides") || text("ridesText") == QStringLiteral("8 rides"));
+        QVERIFY2(text("ridesText") == QStringLiteral("7 rides") || text("ridesText") == QStringLiteral("8 rides"),
+                 qPrintable(text("ridesText")));
         shot("app-stats");
 
         // A rider edit goes to the library: the weekly goal.

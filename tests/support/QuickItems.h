@@ -78,9 +78,26 @@ inline QPoint scenePoint(QQuickItem *item, double fx = 0.5, double fy = 0.5)
     return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
 }
 
-// A left click on the item's centre, then a short wait for the bindings to settle.
+// Waits until the window has laid out what changed: rows, columns and layouts place their items
+// when the next frame is prepared, after the items are polished and before the window's
+// afterAnimating. A window that is not shown draws no frame and is taken as it stands.
+inline bool waitForLayout(QQuickWindow *window)
+{
+    if (!window->isExposed())
+        return true;
+    bool prepared = false;
+    const QMetaObject::Connection c = QObject::connect(window, &QQuickWindow::afterAnimating, [&prepared] { prepared = true; });
+    window->update();
+    const bool done = QTest::qWaitFor([&prepared] { return prepared; });
+    QObject::disconnect(c);
+    return done;
+}
+
+// A left click on the item's centre once the window is laid out, then a short wait for the
+// bindings to settle.
 inline void clickItem(QQuickWindow *window, QQuickItem *item)
 {
+    waitForLayout(window);
     QTest::mouseClick(window, Qt::LeftButton, {}, scenePoint(item));
     QTest::qWait(30);
 }
