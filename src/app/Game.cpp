@@ -158,9 +158,9 @@ void Game::setWorld(const pm::RideWorld &world)
 
 // ---------------------------------------------------------------- sheets
 
-void Game::setPanel(std::optional<Panel> panel)
+void Game::setPanel(std::optional<Sheet> panel)
 {
-    const std::optional<Panel> previous = m_panel;
+    const std::optional<Sheet> previous = m_panel;
     if (previous == panel)
         return;
     m_panel = panel;
@@ -170,9 +170,9 @@ void Game::setPanel(std::optional<Panel> panel)
     m_services.coach->stopSpeaking();
 }
 
-void Game::openPanel(Panel panel)
+void Game::openPanel(Sheet panel)
 {
-    if (panel == Panel::Career)
+    if (panel == Sheet::Career)
         refreshProgress(libraryNow());
     if (!m_panel)
         m_controls->holdForSheet();
@@ -261,7 +261,7 @@ void Game::newRide()
 {
     resetToPreview();
     setSpinningUp(false);
-    openPanel(Panel::Setup);
+    openPanel(Sheet::Setup);
     m_controls->setWasPaused(false);
 }
 
@@ -484,7 +484,7 @@ void Game::saveWorkout(const pm::Workout &workout)
     m_selected = workout;
     setMode(pm::Mode::workout);
     persist();
-    setPanel(Panel::Setup);
+    setPanel(Sheet::Setup);
 }
 
 bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)

@@ -16,7 +16,7 @@ pm::career::CareerSession *Game::career()
     using pm::career::CareerSession;
     m_career = new CareerSession(this);
     const auto refresh = [this] {
-        if (m_panel == Panel::Career)
+        if (m_panel == Sheet::Career)
             syncCareer();
     };
     connect(this, &Game::changed, m_career, refresh);
@@ -26,11 +26,11 @@ pm::career::CareerSession *Game::career()
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
     connect(m_career, &CareerSession::openPanelRequested, this, [this](const QString &action) {
         if (action == u"riders")
-            openPanel(Panel::Riders);
+            openPanel(Sheet::Riders);
         else if (action == u"history")
-            openPanel(Panel::History);
+            openPanel(Sheet::History);
         else if (action == u"setup")
-            openPanel(Panel::Setup);
+            openPanel(Sheet::Setup);
     });
     connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
@@ -75,7 +75,7 @@ pm::career::RideCareerCards *Game::careerCards()
         setShowBikes(false);
         if (const auto t = pm::careerTabFromRawValue(tab))
             setCareerTab(*t);
-        openPanel(Panel::Career);
+        openPanel(Sheet::Career);
     });
     sync();
     return m_careerCards;

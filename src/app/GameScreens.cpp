@@ -9,17 +9,25 @@ namespace pm::app {
 
 namespace {
 
+std::optional<Sheet> sheetTitled(const QString &label)
+{
+    for (Sheet s : allSheets())
+        if (sheetTitle(s) == label)
+            return s;
+    return std::nullopt;
+}
+
 // Sets the sheet with that label (none for any other text), with the change hook.
 void setSheet(Game &game, const QString &label)
 {
-    if (const auto p = panelFromRaw(label))
+    if (const auto p = sheetTitled(label))
         game.setPanel(p);
 }
 
 // Opens the sheet with that label the full way.
 void openSheet(Game &game, const QString &label)
 {
-    if (const auto p = panelFromRaw(label))
+    if (const auto p = sheetTitled(label))
         game.openPanel(*p);
 }
 
@@ -76,7 +84,7 @@ void GameLibrarySession::openCareer()
 {
     m_game.setShowBikes(false);
     m_game.setCareerTab(CareerTab::Overview);
-    m_game.openPanel(Panel::Career);
+    m_game.openPanel(Sheet::Career);
 }
 
 void GameLibrarySession::startNewRide() { m_game.newRide(); }

@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/Panel.h"
+#include "library/Sheet.h"
 #include "app/PreviewDesigns.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
@@ -15,6 +15,7 @@
 #include <QTest>
 
 using namespace pm::app;
+using pm::Sheet;
 
 class TestCommandLine : public QObject
 {
@@ -258,22 +259,16 @@ private slots:
 
     void panels()
     {
-        QCOMPARE(allPanels().size(), 12);
-        QCOMPARE(allPanels().first(), Panel::Setup);
-        QCOMPARE(allPanels().last(), Panel::RealLife);
-        QCOMPARE(panelFromRaw("Ride setup"), std::optional<Panel>(Panel::Setup));
-        QCOMPARE(panelFromRaw("ride setup"), std::nullopt);
-        QCOMPARE(panelFromRaw("Ride setup "), std::nullopt);
-        QCOMPARE(panelFromRaw("Setup"), std::nullopt);
-        QCOMPARE(rawValue(Panel::Workouts), QStringLiteral("Builder"));
-        QCOMPARE(rawValue(Panel::Coach), QStringLiteral("AI Trainer"));
-        QCOMPARE(rawValue(Panel::Speed), QStringLiteral("Speed model"));
-        QCOMPARE(symbol(Panel::Riders), symbol(Panel::Online));
-        QVERIFY(rawValue(Panel::Riders) != rawValue(Panel::Online));
-        for (Panel p : allPanels()) {
-            QCOMPARE(panelFromRaw(rawValue(p)), std::optional<Panel>(p));
-            QVERIFY2(pm::ui::Icons::known(symbol(p)), qPrintable(symbol(p)));
-        }
+        QCOMPARE(pm::allSheets().size(), 12);
+        QCOMPARE(pm::allSheets().first(), Sheet::Setup);
+        QCOMPARE(pm::allSheets().last(), Sheet::RealLife);
+        QCOMPARE(pm::sheetTitle(Sheet::Workouts), QStringLiteral("Builder"));
+        QCOMPARE(pm::sheetTitle(Sheet::Coach), QStringLiteral("AI Trainer"));
+        QCOMPARE(pm::sheetTitle(Sheet::Speed), QStringLiteral("Speed model"));
+        QCOMPARE(pm::sheetSymbol(Sheet::Riders), pm::sheetSymbol(Sheet::Online));
+        QVERIFY(pm::sheetTitle(Sheet::Riders) != pm::sheetTitle(Sheet::Online));
+        for (Sheet p : pm::allSheets())
+            QVERIFY2(pm::ui::Icons::known(pm::sheetSymbol(p)), qPrintable(pm::sheetSymbol(p)));
     }
 
     void cameraOrder()

@@ -133,9 +133,9 @@ private slots:
         screens->profiles()->setFtpText(QStringLiteral("265"));
         screens->profiles()->setWeight(QStringLiteral("61,5"));
         QVERIFY(screens->profiles()->canSave());
-        game.openPanel(Panel::Riders);
+        game.openPanel(Sheet::Riders);
         screens->profiles()->saveAndUse();
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
+        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
         const Library file = Library::load(dir.path());
         QCOMPARE(file.riders.size(), 2);
         QCOMPARE(file.riders[1].name, QStringLiteral("Ana"));
@@ -149,10 +149,10 @@ private slots:
         Game &game = *rig->game;
         std::unique_ptr<pm::screens::SpeedSetup> speed(screens->newSpeedSetup());
         speed->setBike(QStringLiteral("9,5"));
-        game.openPanel(Panel::Speed);
+        game.openPanel(Sheet::Speed);
         speed->save();
         QCOMPARE(game.activeRider().speedSettings->bikeKg, 9.5);
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
+        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
 
         screens->worlds()->pick(0);
         QCOMPARE(game.world().rawValue(), QStringLiteral("dunes"));
@@ -186,7 +186,7 @@ private slots:
         screens->finish()->startNewRide();
         QVERIFY(game.preview());
         QVERIFY(!screens->finish()->shown());
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
+        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
     }
 };
 

@@ -101,7 +101,7 @@ private slots:
     {
         warnings.clear();
         fake = std::make_unique<SetupFake>();
-        fake->open = SetupScreen::setup;
+        fake->open = Sheet::Setup;
     }
     void cleanup()
     {
@@ -264,7 +264,7 @@ private slots:
     {
         fake->idle = false;
         fake->control = true;
-        fake->open = SetupScreen::coach;
+        fake->open = Sheet::Coach;
         open();
         QVERIFY(item("ridingBar"));
         QCOMPARE(textOf("finishButton"), setuptext::endAndRelease);
