@@ -24,14 +24,7 @@ pm::career::CareerSession *Game::career()
     connect(this, &Game::careerTabChanged, m_career, [this] { m_career->setCareerTab(m_careerTab); });
     connect(m_career, &CareerSession::careerTabChanged, this, [this] { setCareerTab(m_career->careerTab()); });
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
-    connect(m_career, &CareerSession::openPanelRequested, this, [this](const QString &action) {
-        if (action == u"riders")
-            openPanel(Sheet::Riders);
-        else if (action == u"history")
-            openPanel(Sheet::History);
-        else if (action == u"setup")
-            openPanel(Sheet::Setup);
-    });
+    connect(m_career, &CareerSession::openPanelRequested, this, [this](Sheet panel) { openPanel(panel); });
     connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
     connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
@@ -71,10 +64,9 @@ pm::career::RideCareerCards *Game::careerCards()
         m_careerCards->setRewards(m_rewards, m_result);
     };
     connect(this, &Game::changed, m_careerCards, sync);
-    connect(m_careerCards, &RideCareerCards::openCareerRequested, this, [this](const QString &tab) {
+    connect(m_careerCards, &RideCareerCards::openCareerRequested, this, [this](CareerTab tab) {
         setShowBikes(false);
-        if (const auto t = pm::careerTabFromRawValue(tab))
-            setCareerTab(*t);
+        setCareerTab(tab);
         openPanel(Sheet::Career);
     });
     sync();

@@ -9,28 +9,6 @@ namespace pm::app {
 
 namespace {
 
-std::optional<Sheet> sheetTitled(const QString &label)
-{
-    for (Sheet s : allSheets())
-        if (sheetTitle(s) == label)
-            return s;
-    return std::nullopt;
-}
-
-// Sets the sheet with that label (none for any other text), with the change hook.
-void setSheet(Game &game, const QString &label)
-{
-    if (const auto p = sheetTitled(label))
-        game.setPanel(p);
-}
-
-// Opens the sheet with that label the full way.
-void openSheet(Game &game, const QString &label)
-{
-    if (const auto p = sheetTitled(label))
-        game.openPanel(*p);
-}
-
 // Announces every change of the session that the screens read.
 template <typename Session>
 void follow(Game &game, Session *session)
@@ -67,8 +45,8 @@ pm::library::ReleaseState GameLibrarySession::release() const
 
 void GameLibrarySession::saveRider(const pm::Rider &rider) { m_game.saveRider(rider); }
 
-void GameLibrarySession::setPanel(const QString &panel) { setSheet(m_game, panel); }
-void GameLibrarySession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+void GameLibrarySession::setPanel(Sheet panel) { m_game.setPanel(panel); }
+void GameLibrarySession::openPanel(Sheet panel) { m_game.openPanel(panel); }
 
 void GameLibrarySession::exportToGarmin(const pm::RideSummary &ride, std::optional<pm::RideExportKind> kind)
 {
@@ -113,8 +91,8 @@ bool GameSheetSession::startOnDesktop() const { return m_game.startOnDesktop(); 
 bool GameSheetSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
 void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
 
-void GameSheetSession::setPanel(const QString &panel) { setSheet(m_game, panel); }
-void GameSheetSession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+void GameSheetSession::setPanel(Sheet panel) { m_game.setPanel(panel); }
+void GameSheetSession::openPanel(Sheet panel) { m_game.openPanel(panel); }
 
 void GameSheetSession::setTraffic(bool on) { m_game.setTraffic(on); }
 void GameSheetSession::toggleHornMuted() { m_game.toggleHornMuted(); }

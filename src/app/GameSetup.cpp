@@ -25,18 +25,18 @@ GameSetup::~GameSetup() = default;
 void GameSetup::registerScreens()
 {
     using pm::screens::ScreenSlots;
-    ScreenSlots::add(sheetTitle(Sheet::Devices), QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
-    ScreenSlots::add(sheetTitle(Sheet::Coach), QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
+    ScreenSlots::add(Sheet::Devices, QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
+    ScreenSlots::add(Sheet::Coach, QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
                      {{QStringLiteral("coach"), QStringLiteral("coach")}});
-    ScreenSlots::add(sheetTitle(Sheet::History), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
+    ScreenSlots::add(Sheet::History, QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
                      {{QStringLiteral("history"), QStringLiteral("screens.history")}});
-    ScreenSlots::add(sheetTitle(Sheet::Riders), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
+    ScreenSlots::add(Sheet::Riders, QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
                      {{QStringLiteral("profiles"), QStringLiteral("screens.profiles")}});
-    ScreenSlots::add(sheetTitle(Sheet::Worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
+    ScreenSlots::add(Sheet::Worlds, QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
                      {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
-    ScreenSlots::add(sheetTitle(Sheet::Speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
-    ScreenSlots::add(sheetTitle(Sheet::Online), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
-    ScreenSlots::add(sheetTitle(Sheet::Friends), QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
+    ScreenSlots::add(Sheet::Speed, QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
+    ScreenSlots::add(Sheet::Online, QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
+    ScreenSlots::add(Sheet::Friends, QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
     ScreenSlots::add(QStringLiteral("OnlineButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineButton.qml")));
     ScreenSlots::add(QStringLiteral("FriendsBadge"), QUrl(QStringLiteral("qrc:/Pedalmoor/SocialUi/FriendsBadge.qml")),
                      {{QStringLiteral("online"), QStringLiteral("online")}});
@@ -44,7 +44,7 @@ void GameSetup::registerScreens()
     ScreenSlots::add(QStringLiteral("BikeSoundButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/BikeSoundSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
                      {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
-    ScreenSlots::add(sheetTitle(Sheet::RealLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
+    ScreenSlots::add(Sheet::RealLife, QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
                      {{QStringLiteral("session"), QStringLiteral("earth")}});
     ScreenSlots::add(QStringLiteral("EarthSettings"), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/EarthSettings.qml")),
                      {{QStringLiteral("session"), QStringLiteral("earth")}});

@@ -85,7 +85,7 @@ bool screenBuilt(const Game &game)
     if (!panel || *panel == Sheet::Setup || *panel == Sheet::Workouts || *panel == Sheet::Career
         || *panel == Sheet::RealLife)
         return true;
-    return pm::screens::ScreenSlots::filled(sheetTitle(*panel));
+    return pm::screens::ScreenSlots::filled(*panel);
 }
 
 void writeSnapshot(Rig &rig, const char *name)

@@ -128,7 +128,7 @@ void runNewRide(const NewRideSteps &steps)
 {
     steps.resetToPreview();
     steps.setSpinningUp(false);
-    steps.openPanel(QStringLiteral("setup"));
+    steps.openPanel(Sheet::Setup);
     steps.setWasPaused(false);
 }
 

@@ -101,7 +101,7 @@ QVariantMap RideCareerCards::rewardPanel() const
     return out;
 }
 
-void RideCareerCards::openCareer(const QString &tab)
+void RideCareerCards::openCareer(CareerTab tab)
 {
     emit openCareerRequested(tab);
 }

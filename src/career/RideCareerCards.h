@@ -1,6 +1,7 @@
 #pragma once
 
 #include "career/CareerCards.h"
+#include "career/CareerTab.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -59,13 +60,13 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool on);
 
-    // `tab` is a career tab's raw value ("Overview", "Garage").
-    Q_INVOKABLE void openCareer(const QString &tab);
+    // The career sheet on the tab (`CareerSession.Garage`).
+    Q_INVOKABLE void openCareer(pm::careertabs::CareerTab tab);
 
 signals:
     void changed();
     void reduceMotionChanged();
-    void openCareerRequested(const QString &tab);
+    void openCareerRequested(pm::careertabs::CareerTab tab);
 
 private:
     Progression m_progress;

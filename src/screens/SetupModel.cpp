@@ -172,8 +172,6 @@ Sheet SetupModel::shownScreen() const
     return *s;
 }
 
-QString SetupModel::shownKey() const { return sheetTitle(shownScreen()); }
-
 QString SetupModel::shownIdentity() const
 {
     const Sheet s = shownScreen();

@@ -66,7 +66,6 @@ class SetupModel : public QObject
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
     Q_PROPERTY(int openIndex READ openScreenIndex NOTIFY changed)
     Q_PROPERTY(pm::sheets::Sheet shownScreen READ shownScreen NOTIFY changed)
-    Q_PROPERTY(QString shownKey READ shownKey NOTIFY changed)
     Q_PROPERTY(QString seamTitle READ seamTitle NOTIFY changed)
     Q_PROPERTY(QString shownIdentity READ shownIdentity NOTIFY changed)
     Q_PROPERTY(pm::screens::Builder *builder READ builder NOTIFY builderChanged)
@@ -138,8 +137,6 @@ public:
     int openScreenIndex() const;
     // The screen the area shows: Ride setup for setup, career or none.
     Sheet shownScreen() const;
-    // The slot key of the shown screen (its title).
-    QString shownKey() const;
     // What the shown screen is built for: the active rider's id for Friends and Speed model,
     // which start afresh when the active rider changes; empty for the others.
     QString shownIdentity() const;

@@ -94,8 +94,8 @@ private slots:
         form->click(find("careerButton"));
         form->click(find("garageButton"));
         QCOMPARE(open.size(), 2);
-        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
-        QCOMPARE(open.at(1).at(0).toString(), QStringLiteral("Garage"));
+        QCOMPARE(open.at(0).at(0).value<CareerTab>(), CareerTab::Overview);
+        QCOMPARE(open.at(1).at(0).value<CareerTab>(), CareerTab::Garage);
     }
 
     void reduceMotionStartsFinal()
@@ -146,7 +146,7 @@ private slots:
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
         form->click(form->item.get());
         QCOMPARE(open.size(), 1);
-        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
+        QCOMPARE(open.at(0).at(0).value<CareerTab>(), CareerTab::Overview);
 
         Progression::Badge goal;
         goal.name = "Ride 90 minutes";

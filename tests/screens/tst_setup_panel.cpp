@@ -134,7 +134,7 @@ private slots:
     {
         QTest::addColumn<Screen>("screen");
         QTest::addColumn<Sheet>("shown");
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("seam");
         QTest::newRow("none") << Screen() << Sheet::Setup << "Ride setup" << "Ride setup";
         QTest::newRow("career") << Screen(Sheet::Career) << Sheet::Setup << "Ride setup" << "Ride setup";
@@ -156,7 +156,7 @@ private slots:
         fake.open = DATA(Screen, screen);
         SetupModel model(&fake, nullptr);
         QCOMPARE(model.shownScreen(), DATA(Sheet, shown));
-        QCOMPARE(model.shownKey(), DATA(QString, key));
+        QCOMPARE(sheetTitle(model.shownScreen()), DATA(QString, title));
         QCOMPARE(model.seamTitle(), DATA(QString, seam));
         QCOMPARE(model.builder() != nullptr, false);
         // Friends and Speed model are built for the active rider; the others for nobody.
