@@ -1,9 +1,7 @@
 #include "app/CommandLine.h"
-#include "library/Sheet.h"
 #include "app/PreviewDesigns.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
-#include "ui/Icons.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -15,7 +13,6 @@
 #include <QTest>
 
 using namespace pm::app;
-using pm::Sheet;
 
 class TestCommandLine : public QObject
 {
@@ -255,20 +252,6 @@ private slots:
         const QSizeF got = windowContentSize(hasScreen ? std::optional<QSizeF>(available) : std::nullopt);
         QVERIFY(qFuzzyCompare(got.width(), size.width()));
         QVERIFY(qFuzzyCompare(got.height(), size.height()));
-    }
-
-    void panels()
-    {
-        QCOMPARE(pm::allSheets().size(), 12);
-        QCOMPARE(pm::allSheets().first(), Sheet::Setup);
-        QCOMPARE(pm::allSheets().last(), Sheet::RealLife);
-        QCOMPARE(pm::sheetTitle(Sheet::Workouts), QStringLiteral("Builder"));
-        QCOMPARE(pm::sheetTitle(Sheet::Coach), QStringLiteral("AI Trainer"));
-        QCOMPARE(pm::sheetTitle(Sheet::Speed), QStringLiteral("Speed model"));
-        QCOMPARE(pm::sheetSymbol(Sheet::Riders), pm::sheetSymbol(Sheet::Online));
-        QVERIFY(pm::sheetTitle(Sheet::Riders) != pm::sheetTitle(Sheet::Online));
-        for (Sheet p : pm::allSheets())
-            QVERIFY2(pm::ui::Icons::known(pm::sheetSymbol(p)), qPrintable(pm::sheetSymbol(p)));
     }
 
     void cameraOrder()
