@@ -24,6 +24,7 @@
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
+#include "reallife/RealTrackStore.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
@@ -48,6 +49,9 @@ using pm::devices::BikeDevices;
 Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_services.complete(this);
+    // World ids read back ("gpx-" and a route id, from the library file or a screen) find their
+    // routes in the session's store.
+    pm::RideWorld::setRouteLoader([routes = m_services.routes](const QString &id) { return routes->load(id); });
     m_messages = std::make_unique<RideMessages>(*m_services.clock);
     wireOnline();
     m_strava = new GameStrava(*this, this);
@@ -370,7 +374,7 @@ void Game::finishRide()
     m_services.online->restoreLobby();
     const pm::RideSummary summary = m_ride.summary(libraryNow());
     if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
-        RecordedRide recorded = recordRide({m_library, m_folder, m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
+        RecordedRide recorded = recordRide({m_library, activityFiles(), m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
         m_progress = std::move(recorded.progress);
         if (recorded.problem)
             m_messages->setProblem(std::move(recorded.problem));
@@ -398,6 +402,11 @@ void Game::applyEstimatedFTP()
     }
 }
 
+pm::ActivityFiles Game::activityFiles() const
+{
+    return pm::ActivityFiles::over(m_folder, m_services.routes);
+}
+
 void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind)
 {
     // A preview renderer's session writes no activity files.
@@ -406,7 +415,7 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
     const pm::RideExportKind chosen = kind.value_or(pm::rideexportkind::of(summary));
     QString file;
     try {
-        file = pm::ActivityFiles{m_folder, pm::ActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
+        file = activityFiles().activityFile(summary, chosen);
     } catch (const pm::LibraryError &error) {
         m_messages->setProblem(error.message());
         return;

@@ -172,6 +172,10 @@ public:
     bool previewOnly() const { return m_previewOnly; }
     // The folder of the library file, the sample logs and the activity files.
     const QString &dataFolder() const { return m_folder; }
+    // The saved Real Life routes, and the activity files of the data folder that find their
+    // routes there.
+    const std::shared_ptr<const pm::RealTrackStore> &routeStore() const { return m_services.routes; }
+    pm::ActivityFiles activityFiles() const;
     // The rider whose id is the library's active id, else the first rider.
     const pm::Rider &activeRider() const override { return m_library.riders.at(m_library.activeIndex()); }
     const pm::Ride &ride() const { return m_ride; }

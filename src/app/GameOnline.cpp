@@ -60,7 +60,7 @@ OnlineScreens::OnlineScreens(Game &game)
       m_friends(std::make_unique<pm::FriendsPane>(
           game.onlineObject(), [&game] { return game.world(); },
           [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }, &m_session,
-          [&game] { return game.previewOnly(); })),
+          game.previewOnly() ? nullptr : game.routeStore())),
       m_hud(std::make_unique<pm::OnlineHudModel>())
 {
     for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged, &Game::sourceChanged,

@@ -8,6 +8,7 @@
 #include "coach/Trainer.h"
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
+#include "reallife/RealTrackStore.h"
 #include "social/Multiplayer.h"
 #include "sound/BikeAudio.h"
 
@@ -32,6 +33,8 @@ void GameServices::complete(QObject *owner)
 {
     if (!clock)
         clock = std::make_shared<pm::devices::SystemUptimeClock>();
+    if (!routes)
+        routes = std::make_shared<pm::RealTrackStore>(pm::RealTrackStore::applicationDirectory());
     if (!bikeAudio) {
         // A preview renderer's session neither plays nor keeps the rider's sound settings.
         if (previewOnly)

@@ -9,10 +9,13 @@
 
 class QObject;
 
+class QSettings;
+
 namespace pm {
 class LocalWeather;
 class Multiplayer;
 class RealScenery;
+class RealTrackStore;
 class RideSceneView;
 } // namespace pm
 
@@ -55,6 +58,8 @@ struct GameServices
     bool previewOnly = false;
     std::optional<pm::Library> library; // used by a preview-only session only
     QString libraryFolder;              // empty: the application folder
+    // The saved Real Life routes; empty: the store over the application's route folder.
+    std::shared_ptr<const pm::RealTrackStore> routes;
     std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
     std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
     std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session
