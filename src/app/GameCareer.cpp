@@ -59,7 +59,7 @@ pm::career::RideCareerCards *Game::careerCards()
     if (m_careerCards)
         return m_careerCards;
     using pm::career::RideCareerCards;
-    m_careerCards = new RideCareerCards(this);
+    m_careerCards = new RideCareerCards(m_services.settings.get(), this);
     const auto sync = [this] {
         const pm::Progression &p = progress();
         const pm::Rider &active = activeRider();

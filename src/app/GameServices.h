@@ -8,7 +8,6 @@
 #include <optional>
 
 class QObject;
-
 class QSettings;
 
 namespace pm {
@@ -52,6 +51,9 @@ struct GameServices
     ~GameServices();
 
     std::shared_ptr<Clock> clock;
+    // The rider's settings (coach voice, reduced motion, sound, desktop HUD, scenery and weather
+    // hosts); empty: the application's settings file.
+    std::shared_ptr<QSettings> settings;
     // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
     std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
     bool runDeviceTimer = true; // false: the owner drives devices().tick()

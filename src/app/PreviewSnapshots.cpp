@@ -65,7 +65,8 @@ std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = st
 {
     const SnapshotOptions &options = rig.options;
     GameServices services;
-    services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
+    if (options.sceneryBuild)
+        services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
     if (options.weather) {
         if (!rig.network)
             rig.network = std::make_unique<QNetworkAccessManager>();

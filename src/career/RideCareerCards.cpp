@@ -8,9 +8,10 @@
 
 namespace pm::career {
 
-RideCareerCards::RideCareerCards(QObject *parent)
+RideCareerCards::RideCareerCards(QSettings *settings, QObject *parent)
     : QObject(parent)
-    , m_reduceMotion(QSettings().value(QStringLiteral("reduceMotion"), false).toBool())
+    , m_settings(settings)
+    , m_reduceMotion(settings && settings->value(QStringLiteral("reduceMotion"), false).toBool())
 {
 }
 
@@ -51,7 +52,8 @@ void RideCareerCards::setReduceMotion(bool on)
     if (m_reduceMotion == on)
         return;
     m_reduceMotion = on;
-    QSettings().setValue(QStringLiteral("reduceMotion"), on);
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("reduceMotion"), on);
     emit reduceMotionChanged();
 }
 

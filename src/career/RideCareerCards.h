@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QSettings;
+
 namespace pm::career {
 
 // What the in-ride career cards and the reward panel read, for QML. The host passes in the
@@ -30,7 +32,8 @@ class RideCareerCards : public QObject
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
 public:
-    explicit RideCareerCards(QObject *parent = nullptr);
+    // `settings` keeps the reduce-motion setting; none: it is held here only.
+    explicit RideCareerCards(QSettings *settings = nullptr, QObject *parent = nullptr);
 
     // The running ride as the rider card reads it.
     struct RideState {
@@ -75,6 +78,7 @@ private:
     std::optional<Progression::Badge> m_milestone;
     std::optional<RideRewards> m_rewards;
     std::optional<RideSummary> m_result;
+    QSettings *m_settings;
     bool m_reduceMotion = false;
 };
 

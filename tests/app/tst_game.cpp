@@ -953,7 +953,7 @@ private slots:
             services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, true, outputs.factory());
             const std::shared_ptr<Clock> clock = services.clock;
             services.coach = pm::coach::Trainer::forSession(
-                false, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
+                false, nullptr, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
                     setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
                                                             pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
                     auto s = std::make_unique<pm::coach::test::FakeSpeech>();

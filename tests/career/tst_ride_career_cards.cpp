@@ -15,7 +15,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
 
@@ -32,6 +34,9 @@ class TestRideCareerCards : public QObject
     Q_OBJECT
 
     std::unique_ptr<QuickForm> form;
+    // Each case's own settings file.
+    std::unique_ptr<QTemporaryDir> settingsFolder;
+    std::unique_ptr<QSettings> settings;
     RideCareerCards *cards = nullptr;
     QTimeZone zone = QTimeZone::systemTimeZone();
 
@@ -61,8 +66,10 @@ private slots:
     void init()
     {
         form = std::make_unique<QuickForm>("import QtQuick\nimport Pedalmoor.Career\n", QStringLiteral("career-shots"));
-        cards = new RideCareerCards(this);
-        cards->setReduceMotion(false);
+        settingsFolder = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(settingsFolder->filePath(QStringLiteral("pedalmoor.conf")),
+                                               QSettings::IniFormat);
+        cards = new RideCareerCards(settings.get(), this);
     }
     void cleanup()
     {
@@ -70,6 +77,8 @@ private slots:
         form.reset();
         delete cards;
         cards = nullptr;
+        settings.reset();
+        settingsFolder.reset();
         if (!warnings.isEmpty())
             QFAIL(qPrintable(warnings.first().toString()));
     }
@@ -105,10 +114,13 @@ private slots:
         load("RewardPanel", {344, 532});
         QCOMPARE(find("shield")->scale(), 1.0);
         QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().value("fraction").toDouble());
-        // The setting is kept.
-        QVERIFY(RideCareerCards().reduceMotion());
-        cards->setReduceMotion(false);
+        // The setting is kept in the settings file; cards without one start with it off.
+        QVERIFY(RideCareerCards(settings.get()).reduceMotion());
+        settings->sync();
+        QVERIFY(QSettings(settings->fileName(), QSettings::IniFormat).value(QStringLiteral("reduceMotion")).toBool());
         QVERIFY(!RideCareerCards().reduceMotion());
+        cards->setReduceMotion(false);
+        QVERIFY(!RideCareerCards(settings.get()).reduceMotion());
     }
 
     void allBadgesCollected()
