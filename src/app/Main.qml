@@ -55,8 +55,32 @@ ApplicationWindow {
             item[name]();
     }
 
+    // A menu of the bar. Escape closes it as a second click on its title does, so that the bar
+    // knows it is closed and the next click on a title opens that menu; closed by the menu itself
+    // while the pointer rests on its title, the bar would take that click to close it once more.
+    component BarMenu: Menu {
+        id: barMenu
+        Shortcut {
+            sequence: "Escape"
+            enabled: barMenu.visible
+            onActivated: window.closeBarMenu(barMenu)
+        }
+    }
+    function closeBarMenu(menu) {
+        for (let i = 0; i < menuBar.count; ++i) {
+            const title = menuBar.itemAt(i);
+            if (title.menu !== menu)
+                continue;
+            if (title.hovered)
+                title.triggered();
+            else
+                menu.close();
+            return;
+        }
+    }
+
     menuBar: MenuBar {
-        Menu {
+        BarMenu {
             objectName: "appMenu"
             title: AppText.appName
             Action { text: AppText.about; onTriggered: about.open() }
@@ -64,7 +88,7 @@ ApplicationWindow {
             Action { text: AppText.hide; shortcut: "Ctrl+H"; onTriggered: app.hide() }
             Action { text: AppText.quit; shortcut: "Ctrl+Q"; onTriggered: app.requestQuit() }
         }
-        Menu {
+        BarMenu {
             objectName: "editMenu"
             title: AppText.editMenu
             Action { text: AppText.undo; shortcut: "Ctrl+Z"; onTriggered: window.editAction("undo") }
@@ -73,7 +97,7 @@ ApplicationWindow {
             Action { text: AppText.paste; shortcut: "Ctrl+V"; onTriggered: window.editAction("paste") }
             Action { text: AppText.selectAll; shortcut: "Ctrl+A"; onTriggered: window.editAction("selectAll") }
         }
-        Menu {
+        BarMenu {
             objectName: "viewMenu"
             title: AppText.viewMenu
             Action { text: AppText.toggleDesktop; shortcut: "Ctrl+Shift+O"; onTriggered: app.toggleDesktop() }
@@ -104,6 +128,9 @@ ApplicationWindow {
             font.pixelSize: 16
         }
     }
+
+    // Every help text of the app's windows shows in the panels' look.
+    Ui.ToolTipStyle {}
 
     RideOverlay {
         id: rideOverlay

@@ -4,26 +4,35 @@ import Pedalmoor.App
 import Pedalmoor.Screens as Screens
 
 // The group-ride entry of the setup panel's top row: the online session's status line; it
-// opens the "Online" screen.
+// opens the "Online" screen. Its ideal size holds the whole line; where the row leaves less (a
+// room code of 16 characters), the line shrinks to 0.77 of its size, then is cut.
 Screens.Chip {
     id: button
     required property Game game
     objectName: "onlineButton"
     help: AppText.rideOnline
+    implicitWidth: onlineSymbol.width + onlineRow.spacing + onlineStatus.implicitWidth + 2 * padding
     implicitHeight: 32
     selected: button.game.panel === Game.Online
     onClicked: button.game.openPanel(Game.Online)
     Row {
+        id: onlineRow
         spacing: 6
         Ui.Symbol {
+            id: onlineSymbol
             name: "person.2.fill"
             size: 14
             color: button.game.online.account.signedIn ? Ui.Palette.mint : Ui.Palette.muted
             anchors.verticalCenter: parent.verticalCenter
         }
         Ui.PlainText {
+            id: onlineStatus
             objectName: "onlineStatus"
             text: button.game.online.statusLine
+            width: Math.max(0, Math.min(implicitWidth, button.width - 2 * button.padding - onlineSymbol.width - onlineRow.spacing))
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            elide: Text.ElideRight
             font.pixelSize: 13
             font.weight: Font.DemiBold
             anchors.verticalCenter: parent.verticalCenter

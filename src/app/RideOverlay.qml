@@ -122,12 +122,15 @@ FocusScope {
 
         // The finished ride.
         Loader {
+            id: finishView
             objectName: "finishView"
             active: overlay.screens !== null && overlay.layers.main === Hud.RideLayers.Finish
             anchors.centerIn: parent
             sourceComponent: Row {
+                // The card's header, in the row.
+                readonly property rect header: Qt.rect(finishCard.x, finishCard.y, finishCard.width, finishCard.headerBottom)
                 spacing: 14
-                Lib.FinishView { objectName: "finishCard"; width: 580; finish: overlay.screens.finish; anchors.verticalCenter: parent.verticalCenter }
+                Lib.FinishView { id: finishCard; objectName: "finishCard"; width: 580; finish: overlay.screens.finish; anchors.verticalCenter: parent.verticalCenter }
                 Loader {
                     active: overlay.game.careerCards.hasRewards
                     anchors.verticalCenter: parent.verticalCenter
@@ -303,8 +306,21 @@ FocusScope {
         Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.messages.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
     }
 
+    // What the problem banner keeps clear of besides a sheet's header, in the overlay: the finish
+    // card's header, or over the ride the HUD's cards along the top. Nothing while it is hidden.
+    function problemKeepClear() {
+        if (!overlay.layers.problem)
+            return [];
+        if (finishView.item) {
+            const header = finishView.item.header;
+            return [Qt.rect(finishView.x + header.x, finishView.y + header.y, header.width, header.height)];
+        }
+        return hud.visible ? hud.topColumns() : [];
+    }
+
     // The problem banner: above the centre by a quarter of the window, clear of a sheet's header,
-    // until dismissed. At most 540 wide; a longer reason wraps onto more lines.
+    // the finish card's header and the HUD's top cards, until dismissed. At most 540 wide; a
+    // longer reason wraps onto more lines.
     Ui.PanelCard {
         id: problemBanner
         objectName: "problemBanner"
@@ -312,7 +328,8 @@ FocusScope {
         radius: 14
         visible: overlay.layers.problem
         anchors.horizontalCenter: parent.horizontalCenter
-        y: (overlay.layers.main, overlay.layers.problemCentre(overlay.width, overlay.height, height)) - height / 2
+        y: (overlay.layers.main, overlay.layers.problemCentre(overlay.width, overlay.height, Qt.size(width, height),
+                                                              overlay.problemKeepClear())) - height / 2
         width: problemRow.implicitWidth + 24
         height: problemRow.implicitHeight + 24
         Row {

@@ -129,15 +129,13 @@ Item {
                         badge: page.g.shown
                         size: 106
                     }
-                    Text {
+                    Ui.HeavyText {
                         objectName: "detailName"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: page.g.shown.name
                         color: "white"
-                        font.family: Ui.Fonts.rounded
                         font.pixelSize: 20
-                        font.weight: Font.Black
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 16
                         elide: Text.ElideRight

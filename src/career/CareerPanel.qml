@@ -47,13 +47,11 @@ Item {
                     spacing: 3
                     Row {
                         spacing: 8
-                        Ui.PlainText {
+                        Ui.HeavyText {
                             objectName: "riderName"
                             width: Math.min(implicitWidth, 320)
                             text: panel.h.name
-                            font.family: Ui.Fonts.rounded
                             font.pixelSize: 24
-                            font.weight: Font.Black
                             elide: Text.ElideRight
                         }
                         Ui.Symbol {

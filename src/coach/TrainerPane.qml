@@ -49,7 +49,7 @@ Item {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Ui.PlainText { text: CoachText.title; font.family: Ui.Fonts.rounded; font.weight: Font.Black; font.pixelSize: 21 }
+                    Ui.HeavyText { text: CoachText.title; font.pixelSize: 21 }
                     Ui.PlainText { objectName: "subtitle"; text: pane.view.subtitle; color: Ui.Palette.muted; font.pixelSize: 13 }
                     Ui.PlainText {
                         objectName: "status"
@@ -157,19 +157,12 @@ Item {
                     }
                     Caption { text: CoachText.voiceNote }
                     Ui.PlainText { text: CoachText.voiceCaption; color: Ui.Palette.muted; font.pixelSize: 11; font.weight: Font.Black; font.letterSpacing: 1 }
-                    C.ComboBox {
+                    Ui.ChoiceBox {
                         objectName: "voicePicker"
                         width: parent.width
                         model: pane.view.voiceLabels
                         currentIndex: pane.view.voiceIndex
                         Accessible.name: CoachText.voicePicker
-                        palette.button: Ui.Palette.surface
-                        palette.buttonText: "white"
-                        palette.text: "white"
-                        palette.window: Ui.Palette.surface
-                        palette.light: Ui.Palette.tint(Ui.Palette.accent, 0.4)
-                        palette.highlightedText: "white"
-                        palette.highlight: Ui.Palette.accent
                         onActivated: (index) => pane.view.chooseVoice(index)
                     }
                     Row {

@@ -107,7 +107,7 @@ Rectangle {
             spacing: 10
             Layout.fillWidth: true
             Ui.Symbol { name: "rectangle.on.rectangle"; size: 22; font.bold: true; color: Ui.Palette.mint }
-            Ui.PlainText { text: DesktopText.controlsTitle; font.family: Ui.Fonts.rounded; font.pixelSize: 20; font.weight: Font.Black }
+            Ui.HeavyText { text: DesktopText.controlsTitle; font.pixelSize: 20 }
             Item { Layout.fillWidth: true }
             Ui.IconButton { objectName: "closeControls"; icon: "xmark"; label: DesktopText.closeControls; size: 29; onClicked: controls.close() }
         }
@@ -200,7 +200,7 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     Ui.PlainText { text: DesktopText.displayLabel; font.pixelSize: 13; font.weight: Font.DemiBold; Layout.preferredWidth: 90 }
-                    ComboBox {
+                    Ui.ChoiceBox {
                         id: displayBox
                         objectName: "displayPicker"
                         Layout.fillWidth: true
@@ -209,14 +209,6 @@ Rectangle {
                         currentIndex: Math.max(0, choices.findIndex((c) => c.id === controls.settings.displayID))
                         onActivated: (i) => controls.settings.setDisplay(choices[i].id)
                         onPressedChanged: if (pressed) choices = controls.settings.displayChoices()
-                        palette.button: Ui.Palette.surface
-                        palette.buttonText: "white"
-                        palette.window: Ui.Palette.surface
-                        palette.windowText: "white"
-                        palette.base: Ui.Palette.surface
-                        palette.text: "white"
-                        palette.highlight: Ui.Palette.tint(Ui.Palette.mint, 0.3)
-                        palette.highlightedText: "white"
                     }
                 }
                 Ui.PlainText { Layout.fillWidth: true; text: DesktopText.layoutNote; font.pixelSize: 12; color: Ui.Palette.muted; wrapMode: Text.WordWrap }

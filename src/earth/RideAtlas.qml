@@ -39,7 +39,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 Ui.Symbol { name: "map.fill"; size: 20; color: Ui.Palette.mint }
-                Ui.PlainText { text: EarthText.liveMap; font.pixelSize: 20; font.weight: Font.Black }
+                Ui.HeavyText { text: EarthText.liveMap; font.pixelSize: 20 }
                 Item { Layout.fillWidth: true }
                 Repeater {
                     model: [EarthText.nearby, EarthText.routeTab, EarthText.world]

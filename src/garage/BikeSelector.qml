@@ -20,13 +20,11 @@ ColumnLayout {
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Text {
+            Ui.HeavyText {
                 objectName: "frameTitle"
                 text: picker.kit.frameTitle
                 color: "white"
-                font.family: Ui.Fonts.rounded
                 font.pixelSize: 17
-                font.bold: true
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 14
                 Layout.fillWidth: true

@@ -137,20 +137,12 @@ ColumnLayout {
             Layout.alignment: Qt.AlignTop
             spacing: 6
             SectionLabel { text: GarageText.sexTitle }
-            C.ComboBox {
+            Ui.ChoiceBox {
                 objectName: "sexPicker"
                 Layout.fillWidth: true
-                implicitHeight: 37
                 model: editor.draft.sexes
                 currentIndex: editor.draft.sexes.indexOf(editor.draft.sex)
                 Accessible.name: GarageText.sexName
-                palette.button: Ui.Palette.surface
-                palette.buttonText: "white"
-                palette.text: "white"
-                palette.window: Ui.Palette.surface
-                palette.light: Ui.Palette.tint(Ui.Palette.accent, 0.4)
-                palette.highlightedText: "white"
-                palette.highlight: Ui.Palette.accent
                 onActivated: (index) => editor.draft.sex = editor.draft.sexes[index]
             }
         }

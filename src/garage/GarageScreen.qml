@@ -61,9 +61,9 @@ Ui.PanelCard {
             }
             ColumnLayout {
                 spacing: 2
-                Ui.PlainText {
+                Ui.HeavyText {
                     text: GarageText.title
-                    font.family: Ui.Fonts.rounded; font.pixelSize: 25; font.weight: Font.Black
+                    font.pixelSize: 25
                 }
                 Ui.PlainText {
                     objectName: "riderLine"
@@ -533,7 +533,8 @@ Ui.PanelCard {
     }
 
     // The logo studio of a logo field, as a sheet over the whole window: a fresh studio on the
-    // field's logo each time; "Use logo" / "Remove logo" write the text into the field.
+    // field's logo each time; "Use logo" / "Remove logo" write the text into the field. It holds
+    // the keyboard while open; Escape closes it as Cancel does.
     C.Popup {
         id: logoSheet
         objectName: "logoSheet"
@@ -546,6 +547,7 @@ Ui.PanelCard {
         parent: screen.Window.contentItem
         anchors.centerIn: parent
         modal: true
+        focus: true
         padding: 0
         closePolicy: C.Popup.CloseOnEscape
         background: Ui.PanelCard { radius: 18 }

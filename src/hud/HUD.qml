@@ -30,6 +30,20 @@ Item {
     property Component liveMap: null          // a Real Life route's map, the whole canvas
     property Component mapCredits: null       // a Real Life route's credits, bottom centre
 
+    // Where the cards along the top of the display lie (its left, centre and right columns), as
+    // rectangles in the display's parent: what a banner over the display keeps clear of. A
+    // binding to it follows the columns as their cards come, go and change size, and the scale.
+    function topColumns() {
+        const columns = [];
+        const s = canvas.scale;
+        for (const column of [leftColumn, centerColumn, rightColumn]) {
+            if (cardRows.visible && column.width > 0 && column.height > 0)
+                columns.push(Qt.rect(hud.x + (cardRows.x + column.x) * s, hud.y + (cardRows.y + column.y) * s,
+                                     column.width * s, column.height * s));
+        }
+        return columns;
+    }
+
     signal shift(int steps)
     signal skipInterval()
     signal openSetup()
@@ -68,6 +82,7 @@ Item {
 
             // Left column.
             Column {
+                id: leftColumn
                 objectName: "leftColumn"
                 anchors { left: parent.left; top: parent.top }
                 spacing: 10
@@ -86,6 +101,7 @@ Item {
                     // Re-created when a block becomes current, so its scale starts at All.
                     objectName: "workoutSlot"
                     active: hud.model.hasBlock
+                    visible: item !== null // an emptied loader keeps its last size
                     sourceComponent: WorkoutPanel {
                         objectName: "workoutPanel"
                         model: hud.model
@@ -103,6 +119,7 @@ Item {
             }
             // Right column.
             Column {
+                id: rightColumn
                 objectName: "rightColumn"
                 anchors { right: parent.right; top: parent.top }
                 spacing: 10
@@ -235,18 +252,10 @@ Item {
                 id: pausedColumn
                 anchors.centerIn: parent
                 spacing: 14
-                // Heavy rounded: the rounded face's Bold, thickened by an outline of its own colour.
-                // Qt 6.4 also draws the face's regular style for a bold request once a regular
-                // text of the face has been drawn (the cards draw several), so the outline is
-                // what keeps the title heavy.
-                Ui.PlainText {
+                Ui.HeavyText {
                     objectName: "pausedTitle"
                     text: HudText.ridePaused
-                    font.family: Ui.Fonts.rounded
                     font.pixelSize: 27
-                    font.bold: true
-                    style: Text.Outline
-                    styleColor: color
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
                 Row {

@@ -68,7 +68,7 @@ Ui.PanelCard {
             Item { Layout.fillWidth: true }
             Rectangle { width: 1; height: 25; color: Ui.Palette.line }
             Item { Layout.fillWidth: true }
-            Vital { symbol: "metronome.fill"; tint: Ui.Palette.mint; value: card.model.cadence; unit: HudText.rpm }
+            Vital { objectName: "cadence"; symbol: "metronome.fill"; tint: Ui.Palette.mint; value: card.model.cadence; unit: HudText.rpm }
         }
     }
 

@@ -15,7 +15,7 @@ constexpr double sheetWidth = 828;
 constexpr double sheetHeight = 610;
 constexpr double setupHeader = 24 + 32 + 18 + 39;
 constexpr double careerHeader = 21 + 58 + 13 + 40;
-constexpr double bannerGap = 8; // between the problem banner and a sheet
+constexpr double bannerGap = 8; // between the problem banner and what it keeps clear of
 } // namespace
 
 OverlayLayers overlayLayers(const OverlayState &s)
@@ -40,6 +40,33 @@ OverlayLayers overlayLayers(const OverlayState &s)
     l.feedback = s.feedback;
     l.problem = s.problem;
     return l;
+}
+
+double bannerCentre(QSizeF window, QSizeF banner, const QList<QRectF> &keepClear)
+{
+    const auto at = [&](double centre) {
+        return QRectF((window.width() - banner.width()) / 2, centre - banner.height() / 2, banner.width(), banner.height());
+    };
+    const auto firstMet = [&](double centre) -> const QRectF * {
+        const QRectF placed = at(centre);
+        for (const QRectF &rect : keepClear)
+            if (placed.intersects(rect))
+                return &rect;
+        return nullptr;
+    };
+    double centre = 0.25 * window.height();
+    const QRectF *met = firstMet(centre);
+    if (!met)
+        return centre;
+    const double above = met->top() - bannerGap - banner.height() / 2;
+    if (above - banner.height() / 2 >= bannerGap && !firstMet(above))
+        return above;
+    // Each step goes below a rectangle whose bottom lies lower than the last one's: it ends.
+    while (met) {
+        centre = met->bottom() + bannerGap + banner.height() / 2;
+        met = firstMet(centre);
+    }
+    return centre;
 }
 
 RideLayers::RideLayers(QObject *parent) : QObject(parent) {}
@@ -70,29 +97,19 @@ double RideLayers::careerScale(double width, double height)
     return std::min({1.0, (width - 32) / sheetWidth, (height - 28) / sheetHeight});
 }
 
-double RideLayers::problemCentre(double width, double height, double banner) const
+double RideLayers::problemCentre(double width, double height, QSizeF banner, const QVariantList &cards) const
 {
-    const double centre = 0.25 * height;
-    double scale = 1;
-    double header = 0;
-    switch (m_layers.main) {
-    case MainLayer::setup:
-        header = setupHeader;
-        break;
-    case MainLayer::career:
-        scale = careerScale(width, height);
-        header = careerHeader;
-        break;
-    default:
-        return centre;
+    QList<QRectF> keepClear;
+    for (const QVariant &card : cards)
+        keepClear.append(card.toRectF());
+    if (m_layers.main == MainLayer::setup || m_layers.main == MainLayer::career) {
+        const bool career = m_layers.main == MainLayer::career;
+        const double scale = career ? careerScale(width, height) : 1;
+        const double header = career ? careerHeader : setupHeader;
+        keepClear.append(QRectF((width - sheetWidth * scale) / 2, (height - sheetHeight * scale) / 2,
+                                sheetWidth * scale, header * scale));
     }
-    const double top = (height - sheetHeight * scale) / 2;
-    const double bottom = top + header * scale;
-    if (centre + banner / 2 <= top || centre - banner / 2 >= bottom)
-        return centre;
-    if (top - 2 * bannerGap >= banner)
-        return top - bannerGap - banner / 2;
-    return bottom + bannerGap + banner / 2;
+    return bannerCentre({width, height}, banner, keepClear);
 }
 
 } // namespace pm::hud

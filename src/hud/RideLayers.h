@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::hud {
@@ -45,6 +48,12 @@ struct OverlayLayers
 // ride's summary wins over every other sheet, else the setup panel shows the chosen sheet.
 OverlayLayers overlayLayers(const OverlayState &state);
 
+// The vertical centre (from the window's top) of a `banner` centred across `window`: a quarter of
+// the window above its middle, unless there it would lie on one of `keepClear` (rectangles in the
+// window). Then it goes just above what it met where the window has room and nothing else lies
+// there, else just below it, and below whatever it meets there in turn.
+double bannerCentre(QSizeF window, QSizeF banner, const QList<QRectF> &keepClear);
+
 // The overlay's layers as the QML binds them; the session calls update() on every change.
 class RideLayers : public QObject
 {
@@ -84,11 +93,11 @@ public:
     Q_INVOKABLE static QSizeF garageFrame(double width, double height);
     // The career sheet's scale: its 828 × 610 card within W − 32 × H − 28, never enlarged.
     Q_INVOKABLE static double careerScale(double width, double height);
-    // The problem banner's vertical centre (from the window's top) for a banner `banner` high: a
-    // quarter of the window above its middle; over the setup or career sheet never on the sheet's
-    // header (its top row and its row of sections or tabs), but just above the sheet where the
-    // window has room, else just below that header.
-    Q_INVOKABLE double problemCentre(double width, double height, double banner) const;
+    // The problem banner's vertical centre (from the window's top) for a banner of `banner` size
+    // in a window of W × H (bannerCentre): never on the header of the setup or career sheet (its
+    // top row and its row of sections or tabs), nor on `cards`, the rectangles (in the window) of
+    // what the overlay shows under it: the finish card's header, or the HUD's cards along the top.
+    Q_INVOKABLE double problemCentre(double width, double height, QSizeF banner, const QVariantList &cards) const;
 
 signals:
     void changed();

@@ -11,6 +11,8 @@ Item {
     required property FinishScreen finish
     implicitWidth: 580
     implicitHeight: cardColumn.implicitHeight + 56
+    // The bottom of the header, the row of the wordmark and the input tag, from the card's top.
+    readonly property real headerBottom: cardColumn.y + headerRow.y + headerRow.height
 
     Ui.PanelCard {
         anchors.fill: parent
@@ -24,6 +26,7 @@ Item {
         spacing: 22
 
         RowLayout {
+            id: headerRow
             Layout.fillWidth: true
             Ui.Brand {}
             Item { Layout.fillWidth: true }
@@ -35,13 +38,11 @@ Item {
             Layout.fillWidth: true
             spacing: 7
             Ui.Symbol { name: "flag.checkered"; size: 35; color: Ui.Palette.accent; anchors.horizontalCenter: parent.horizontalCenter }
-            Ui.PlainText {
+            Ui.HeavyText {
                 objectName: "finishTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: screen.finish.title
-                font.family: Ui.Fonts.rounded
                 font.pixelSize: 28
-                font.weight: Font.Black
                 elide: Text.ElideRight
                 width: Math.min(implicitWidth, parent.width)
             }

@@ -54,6 +54,18 @@ bool isUsernameText(const QString &name)
     return true;
 }
 
+// The rankings' query: the world only for a built-in world, none for a Real Life route.
+QUrl rankingsUrl(const OnlineServer &server, const QString &path, const RideWorld &world)
+{
+    QUrl url = server.url(path);
+    if (!world.isRoute()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("world"), world.rawValue());
+        url.setQuery(query);
+    }
+    return url;
+}
+
 } // namespace
 
 std::variant<OnlineRequest, OnlineError> makeAccountRequest(const QUrl &server, OnlineAccess access,
@@ -97,20 +109,15 @@ std::variant<OnlineRequest, OnlineError> makeAccountRequest(const QUrl &server, 
 OnlineRequest leadersRequest(const OnlineServer &server, const QString &token, const RideWorld &world)
 {
     OnlineRequest r;
-    r.url = server.url(QStringLiteral("/v1/leaders"));
-    if (!world.isRoute()) {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("world"), world.rawValue());
-        r.url.setQuery(query);
-    }
+    r.url = rankingsUrl(server, QStringLiteral("/v1/leaders"), world);
     r.setBearer(token);
     return r;
 }
 
-OnlineRequest statsRequest(const OnlineServer &server, const QString &token)
+OnlineRequest statsRequest(const OnlineServer &server, const QString &token, const RideWorld &world)
 {
     OnlineRequest r;
-    r.url = server.url(QStringLiteral("/v1/me"));
+    r.url = rankingsUrl(server, QStringLiteral("/v1/me"), world);
     r.setBearer(token);
     return r;
 }

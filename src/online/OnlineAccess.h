@@ -34,7 +34,7 @@ std::variant<OnlineRequest, OnlineError> makeAccountRequest(const QUrl &server, 
 
 // GET "/v1/leaders" with the bearer token; the query item `world` only for a built-in world.
 OnlineRequest leadersRequest(const OnlineServer &server, const QString &token, const RideWorld &world);
-// GET "/v1/me" with the bearer token.
-OnlineRequest statsRequest(const OnlineServer &server, const QString &token);
+// GET "/v1/me" with the bearer token and the same query as the rankings request it follows.
+OnlineRequest statsRequest(const OnlineServer &server, const QString &token, const RideWorld &world);
 
 } // namespace pm

@@ -278,7 +278,7 @@ Item {
                 Accessible.name: BuilderText.lastInterval
                 onActivated: (i) => screen.builder.pick(Builder.LastEnd, i)
             }
-            SpinBox {
+            Ui.Stepper {
                 objectName: "copies"
                 Layout.preferredWidth: 93
                 from: 1

@@ -118,7 +118,7 @@ ColumnLayout {
             Layout.preferredWidth: 230
             Layout.maximumWidth: 230
             Ui.PlainText { text: SetupText.gearRange }
-            ComboBox {
+            Ui.ChoiceBox {
                 objectName: "gearPicker"
                 model: column.setup.gearLabels
                 currentIndex: column.setup.gearIndex

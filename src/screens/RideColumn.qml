@@ -110,11 +110,9 @@ ColumnLayout {
                 spacing: 13
                 RowLayout {
                     Layout.fillWidth: true
-                    Ui.PlainText {
+                    Ui.HeavyText {
                         text: column.setup.worldTitle
-                        font.family: Ui.Fonts.rounded
                         font.pixelSize: 24
-                        font.weight: Font.Black
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }

@@ -52,10 +52,15 @@ FocusScope {
                     Ui.Symbol { name: "chevron.down"; size: 12; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
+            // At its ideal size where the row has room; else it alone gives way, so that a long
+            // status line never pushes the row past the card.
             ScreenSlot {
                 key: "OnlineButton"
                 session: panel.setup.game
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 Layout.preferredWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
                 Layout.preferredHeight: implicitHeight
             }
             Item { Layout.fillWidth: true }

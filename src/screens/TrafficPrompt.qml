@@ -49,7 +49,7 @@ Item {
             }
             Column {
                 spacing: 4
-                Ui.PlainText { text: SheetText.cutOff; font.family: Ui.Fonts.rounded; font.pixelSize: 17; font.weight: Font.Black }
+                Ui.HeavyText { text: SheetText.cutOff; font.pixelSize: 17 }
                 Row {
                     spacing: 8
                     Rectangle {

@@ -102,7 +102,7 @@ void OnlineAccount::refreshRankings(const RideWorld &world)
     m_error.reset();
     announce();
     const OnlineRequest leaders = leadersRequest(*m_server, m_identity->token, world);
-    const OnlineRequest stats = statsRequest(*m_server, m_identity->token);
+    const OnlineRequest stats = statsRequest(*m_server, m_identity->token, world);
     const bool guest = m_identity->guest;
     const auto fail = [this, generation](const QString &text, bool expiredToken) {
         if (generation != m_generation)

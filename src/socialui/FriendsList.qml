@@ -15,11 +15,9 @@ ColumnLayout {
     RowLayout {
         spacing: 9
         Layout.fillWidth: true
-        Ui.PlainText {
+        Ui.HeavyText {
             text: SocialUiText.friendsTitle
             font.pixelSize: 22
-            font.weight: Font.Black
-            font.family: Ui.Fonts.rounded
         }
         Ui.PlainText {
             objectName: "friendsHandle"

@@ -32,11 +32,9 @@ Item {
             Layout.fillHeight: true
             spacing: 15
             Ui.Symbol { name: "person.2.wave.2.fill"; size: 37; color: Ui.Palette.mint }
-            Ui.PlainText {
+            Ui.HeavyText {
                 text: SocialUiText.rideWithFriends
                 font.pixelSize: 25
-                font.weight: Font.Black
-                font.family: Ui.Fonts.rounded
             }
             Ui.PlainText {
                 text: SocialUiText.introFriends

@@ -42,11 +42,9 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
         SheetCaption { text: SocialUiText.multiplayerCaption; color: banner.tint }
-        Ui.PlainText {
+        Ui.HeavyText {
             text: banner.title
             font.pixelSize: 21
-            font.weight: Font.Black
-            font.family: Ui.Fonts.rounded
         }
     }
 }

@@ -12,11 +12,9 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Ui.PlainText {
+        Ui.HeavyText {
             text: SocialUiText.groupRides
             font.pixelSize: 22
-            font.weight: Font.Black
-            font.family: Ui.Fonts.rounded
         }
         Item { Layout.fillWidth: true }
         Ui.Press {

@@ -45,12 +45,10 @@ ColumnLayout {
             text: SocialUiText.friendsTitle
             onClicked: page.pane.openOverview()
         }
-        Ui.PlainText {
+        Ui.HeavyText {
             objectName: "detailTitle"
             text: page.detail.title
             font.pixelSize: 21
-            font.weight: Font.Black
-            font.family: Ui.Fonts.rounded
             elide: Text.ElideRight
             Layout.fillWidth: true
             HoverHandler { id: titleHover }

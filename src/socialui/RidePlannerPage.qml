@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Pedalmoor.Ui as Ui
 import Pedalmoor.SocialUi
 
@@ -24,11 +25,9 @@ ColumnLayout {
             text: SocialUiText.friendsTitle
             onClicked: page.pane.openOverview()
         }
-        Ui.PlainText {
+        Ui.HeavyText {
             text: SocialUiText.scheduleRide
             font.pixelSize: 21
-            font.weight: Font.Black
-            font.family: Ui.Fonts.rounded
         }
         Item { Layout.fillWidth: true }
         SheetCaption { text: SocialUiText.inviteOnlyCaption; color: Ui.Palette.mint }
@@ -113,7 +112,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                ComboBox {
+                Ui.ChoiceBox {
                     id: coursePicker
                     objectName: "coursePicker"
                     Accessible.name: SocialUiText.routeName
@@ -121,24 +120,35 @@ ColumnLayout {
                     model: page.planner.courses
                     currentIndex: page.planner.courseIndex
                     onActivated: index => page.planner.courseIndex = index
-                    // The built-in worlds, then the rider's routes, each under its heading.
-                    delegate: ItemDelegate {
+                    // The built-in worlds, then the rider's routes, each under its heading; the
+                    // entries as the choice box draws its own.
+                    delegate: T.ItemDelegate {
                         id: courseEntry
                         required property int index
                         required property string modelData
                         readonly property string section: page.planner.sectionAt(index)
                         objectName: "course_" + index
                         width: ListView.view ? ListView.view.width : implicitWidth
+                        implicitHeight: topPadding + 30
                         highlighted: coursePicker.highlightedIndex === index
-                        topPadding: section === "" ? 6 : sectionHeading.implicitHeight + 12
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: section === "" ? 0 : sectionHeading.implicitHeight + 12
+                        bottomPadding: 0
+                        font: coursePicker.font
                         text: modelData
                         // Route names come from the riders' GPX files: never read as markup.
                         contentItem: Ui.PlainText {
                             text: courseEntry.text
                             font: courseEntry.font
-                            color: courseEntry.highlighted ? courseEntry.palette.highlightedText : courseEntry.palette.text
                             elide: Text.ElideRight
                             verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            y: courseEntry.topPadding
+                            height: courseEntry.height - courseEntry.topPadding
+                            radius: 5
+                            color: courseEntry.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"
                         }
                         Ui.PlainText {
                             id: sectionHeading

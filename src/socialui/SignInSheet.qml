@@ -63,11 +63,9 @@ Ui.SelectableCard {
                 color: Ui.Palette.mint
                 Layout.alignment: Qt.AlignHCenter
             }
-            Ui.PlainText {
+            Ui.HeavyText {
                 text: SocialUiText.joinAsGuestTitle
                 font.pixelSize: 21
-                font.weight: Font.Black
-                font.family: Ui.Fonts.rounded
                 Layout.alignment: Qt.AlignHCenter
             }
             Ui.PlainText {

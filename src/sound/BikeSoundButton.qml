@@ -47,12 +47,14 @@ Item {
     }
 
     // The popover, above the button with an arrow pointing at it (below it when the window has
-    // no room above, as in the setup panel's header), kept inside the window.
+    // no room above, as in the setup panel's header), kept inside the window. While it is open it
+    // holds the keyboard, and Escape closes it.
     C.Popup {
         id: popover
         objectName: "soundPopover"
         // Hidden with the button (a sheet, minimal mode), which also clears showMix.
         visible: button.showMix && button.visible
+        focus: true
         closePolicy: C.Popup.CloseOnPressOutside | C.Popup.CloseOnEscape
         padding: 0
         width: mixer.width

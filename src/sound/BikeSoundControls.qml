@@ -18,6 +18,17 @@ Rectangle {
     palette.windowText: "white"
     palette.text: "white"
 
+    // The level labels share one column, 104 wide, or as wide as the widest label where the
+    // interface font needs more, so that no label runs into its slider.
+    readonly property var levelLabels: [SoundText.overall, SoundText.freehub, SoundText.drivetrain, SoundText.tyres, SoundText.wind]
+    FontMetrics {
+        id: labelMetrics
+        font.family: Ui.Fonts.system
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
+    readonly property real labelWidth: Math.max(104, ...levelLabels.map((label) => Math.ceil(labelMetrics.advanceWidth(label))))
+
     component LevelRow: RowLayout {
         id: row
         required property string label
@@ -28,8 +39,9 @@ Rectangle {
         opacity: enabled ? 1 : 0.4
         Ui.PlainText {
             text: row.label
-            font.weight: Font.Medium
-            Layout.preferredWidth: 104
+            font.pixelSize: labelMetrics.font.pixelSize
+            font.weight: labelMetrics.font.weight
+            Layout.preferredWidth: panel.labelWidth
         }
         C.Slider {
             objectName: "level" + row.label

@@ -26,11 +26,9 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Ui.PlainText {
+            Ui.HeavyText {
                 text: sheet.pane.words.shareTitle
-                font.family: Ui.Fonts.rounded
                 font.pixelSize: 24
-                font.weight: Font.Black
             }
             Item { Layout.fillWidth: true }
             BusyIndicator {

@@ -15,13 +15,13 @@ T.ComboBox {
     font.weight: Font.DemiBold
     opacity: enabled ? 1 : 0.38
 
-    TextMetrics { id: metrics; font: box.font }
+    // Measured without writing to anything: the list's width binds to this, and a width that
+    // changed a measuring item while it was worked out would depend on itself.
+    FontMetrics { id: metrics; font: box.font }
     function widestEntry() {
         let widest = 0;
-        for (let i = 0; i < box.count; ++i) {
-            metrics.text = box.textAt(i);
-            widest = Math.max(widest, metrics.advanceWidth);
-        }
+        for (let i = 0; i < box.count; ++i)
+            widest = Math.max(widest, metrics.advanceWidth(box.textAt(i)));
         return widest;
     }
 

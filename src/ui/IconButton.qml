@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 
 // A square icon-only button: the symbol `icon` on a faint rounded square that lightens on
-// hover; `label` is its tooltip and accessibility name. The whole square is clickable.
+// hover; `label` is its tooltip and accessibility name. The whole square is clickable. A click
+// puts the tooltip away until the pointer leaves, so that it never lies over what the click
+// opens (a popover, a menu).
 Item {
     id: button
     property string icon
@@ -11,6 +13,7 @@ Item {
     property real size: 44
     property color color: "white"
     readonly property bool hovered: area.containsMouse
+    property bool clickedSinceHover: false
     signal clicked()
 
     width: size
@@ -35,9 +38,13 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: button.clicked()
+        onClicked: {
+            button.clickedSinceHover = true;
+            button.clicked();
+        }
+        onContainsMouseChanged: if (!containsMouse) button.clickedSinceHover = false
     }
-    ToolTip.visible: hovered && label !== ""
+    ToolTip.visible: hovered && label !== "" && !clickedSinceHover
     ToolTip.text: label
     ToolTip.delay: 500
 }

@@ -1,7 +1,9 @@
 // The app walked as a rider: pedalmoor itself runs once for each place of the table in
 // walk/WalkPlaces.cpp, on an X server of its own, driven from inside by the walk plugin (the
 // rider's hands, walk/Walker.cpp). Each run goes to its place, presses every enabled button and
-// menu item there (dialogs opened and cancelled), and quits. A run fails on a crash or abort,
+// menu item there (dialogs opened and cancelled), opens every choice box and chooses another of
+// its entries, rests the mouse on every kind of item with a tool tip until the tip shows, and
+// quits. A run fails on a crash or abort,
 // on a QML warning, on a step that could not be taken, and when the app does not end with
 // status 0 after the quit. Remote services are stand-ins (the project's game server; web pages
 // and the file manager are recorded, not opened) and Bluetooth is the BlueZ stand-in or none.

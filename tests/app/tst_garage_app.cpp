@@ -280,7 +280,20 @@ private slots:
         click("finishButton");
         QTRY_COMPARE(logo(), QString());
         QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("Add logo"));
-        click("closeGarage");
+
+        // Escape leaves the studio as Cancel does: the drawing is not applied and the garage
+        // stays; the next Escape closes the garage.
+        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        openStudio();
+        pm::test::clickItem(window(), find("grid"));
+        QTRY_COMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!find("grid"));
+        QCOMPARE(logo(), QString());
+        QVERIFY(find("garageScreen"));
+        QCOMPARE(game().panelTitle(), QStringLiteral("Career"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QVERIFY(!game().panel());
         QTRY_VERIFY(!find("garageScreen"));
     }
 

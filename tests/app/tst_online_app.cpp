@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,52 @@ class TestOnlineApp : public QObject
             QTest::keyClick(window(), c.toLatin1());
     }
     void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
+    // The online state that sheetsKeepInsideTheCard is in (its rows share it), and the status
+    // line it reads.
+    QString m_state;
+    QString m_status;
+    // Back to the preview in the public room.
+    void leaveStatus()
+    {
+        if (!game().preview()) {
+            game().finishRide();
+            game().newRide();
+            QTRY_VERIFY(game().preview());
+        }
+        game().closePanel();
+        game().online().lobby().setRoom(QString());
+        m_state.clear();
+    }
+    // A typed room in the lobby, a ride in a private room, or a ride whose stream waits to
+    // reconnect (the server holds the upgrade; after 7 s of silence the stream gives up on it).
+    void enterStatus(const QString &state)
+    {
+        if (state == m_state)
+            return;
+        leaveStatus();
+        QVERIFY(game().online().account().signedIn());
+        game().online().lobby().setParticipate(true);
+        if (state == u"typed room") {
+            game().online().lobby().setRoom(QStringLiteral("WWWWWWWWWWWWWWWW"));
+            m_status = QStringLiteral("Room WWWWWWWWWWWWWWWW");
+        } else {
+            const bool reconnecting = state == u"reconnecting";
+            game().online().lobby().setRoom(reconnecting ? QStringLiteral("HOLD") : QStringLiteral("RVEABCDEFGHJK234"));
+            game().setSourceRaw(QStringLiteral("Demo"));
+            game().startRide();
+            QVERIFY(!game().preview());
+            QVERIFY(game().online().stream().riding());
+            const pm::RideStream &stream = game().online().stream();
+            // Ride time goes on until the room answers, or until the stream waits to reconnect.
+            QVERIFY(QTest::qWaitFor([&] {
+                run(0.1);
+                return reconnecting ? stream.reconnecting() : bool(stream.state());
+            }, 20000));
+            m_status = reconnecting ? QString::fromUtf8("Reconnecting…") : QStringLiteral("Room RVEABCDEFGHJK234");
+        }
+        QCOMPARE(game().online().statusLine(), m_status);
+        m_state = state;
+    }
     // Ride time on the session clock, 1/60 s a tick, with the network answers in between.
     void run(double seconds)
     {
@@ -86,6 +133,7 @@ private slots:
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase()
     {
+        leaveStatus();
         app.reset();
         server.stop();
     }
@@ -253,6 +301,59 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((dot = item("friendsDot")) && dot->isVisible(), 10000);
         QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());
         shot("app-friends-badge.png");
+    }
+
+    // Every sheet of the setup card with the longest status lines on the top row's online
+    // button: a typed code of 16 wide letters in the lobby, a scheduled ride's private room (16
+    // characters by format) while that ride runs, and "Reconnecting…" while the ride stream waits
+    // to come back. The button keeps to its place in the top row and holds its whole content;
+    // everything the card draws lies inside the card.
+    void sheetsKeepInsideTheCard_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("shown"); // an item the sheet shows once it is loaded
+        const QList<std::pair<QString, QString>> sheets{
+            {"Ride setup", "rideColumn"},     {"Devices", "devicesTitle"},    {"Builder", "powerEditor"},
+            {"Riders", "newRider"},           {"Friends", "join ana_1"},      {"History", "historySummary"},
+            {"AI Trainer", "enableSwitch"},   {"Speed model", "speedDefaults"}, {"Worlds", "realLifeButton"},
+            {"Online", "rankingsCard"},       {"Real Life", "importButton"}};
+        QCOMPARE(qsizetype(sheets.size()), allPanels().size() - 1); // all but the career sheet
+        for (const char *state : {"typed room", "private room ride", "reconnecting"})
+            for (const auto &[sheet, shown] : sheets)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, sheet))) << state << sheet << shown;
+    }
+    void sheetsKeepInsideTheCard()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, sheet);
+        QFETCH(QString, shown);
+        enterStatus(state);
+        if (QTest::currentTestFailed())
+            return;
+        game().openPanel(*panelFromRaw(sheet));
+        QTRY_VERIFY_WITH_TIMEOUT(item(shown), 10000);
+        QTRY_COMPARE(text("onlineStatus"), m_status);
+        QQuickItem *card = item("setupPanel");
+        QVERIFY(card);
+        QVERIFY(QQuickTest::qWaitForPolish(window())); // the layouts have placed everything
+        if (sheet == u"Ride setup" || sheet == u"Online")
+            shot(QStringLiteral("app-card-%1-%2.png").arg(state, sheet).replace(u' ', u'-').toLower());
+        const QRectF cardRect = card->mapRectToScene(QRectF(QPointF(0, 0), card->size()));
+        const QRectF drawn = pm::test::drawnRect(card);
+        QVERIFY2(cardRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn),
+                 qPrintable(QDebug::toString(drawn) + " beyond " + QDebug::toString(cardRect)));
+        // The button holds its content, between the bike chip and the career chip.
+        QQuickItem *button = item("onlineButton");
+        const QRectF own = button->mapRectToScene(QRectF(QPointF(0, 0), button->size()));
+        const QRectF content = pm::test::drawnRect(button);
+        QVERIFY2(own.adjusted(-0.5, -0.5, 0.5, 0.5).contains(content),
+                 qPrintable(QDebug::toString(content) + " beyond " + QDebug::toString(own)));
+        QVERIFY(own.left() >= pm::test::drawnRect(item("bikeChip")).right());
+        QVERIFY(own.right() <= pm::test::drawnRect(item("careerChip")).left());
+        // A line that fits is shown whole.
+        if (state == u"reconnecting")
+            QVERIFY(!item("onlineStatus")->property("truncated").toBool());
     }
 };
 

@@ -20,16 +20,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFont>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSize>
 #include <QSizeF>
 #include <QTest>
 #include <QTimer>
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
 
 using namespace pm::app;
 
@@ -109,6 +115,23 @@ class TestWindow : public QObject
         QCoreApplication::processEvents();
     }
     QQuickItem *item(const char *name) const { return overlay()->findChild<QQuickItem *>(name); }
+    // The one tooltip that the window's items share, and its text while it shows.
+    QObject *toolTip() const { return qmlEngine(overlay())->property("_q_QQuickToolTip").value<QObject *>(); }
+    QString toolTipShown() const
+    {
+        QObject *tip = toolTip();
+        return tip && tip->property("visible").toBool() ? tip->property("text").toString() : QString();
+    }
+    // Brings the pointer onto `button` from elsewhere, rests it there until its help `help`
+    // shows, then clicks it.
+    void clickPastHelp(QQuickItem *button, const QString &help)
+    {
+        QVERIFY(button);
+        QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+        QTest::mouseMove(window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_COMPARE(toolTipShown(), help);
+        clickItem(button);
+    }
     // A visible item of the window's visual tree, popups included.
     QQuickItem *drawn(const QString &name) const
     {
@@ -292,19 +315,26 @@ private slots:
         QObject *view = menu("viewMenu");
         QVERIFY(view);
 
-        clickMenuBar("View");
-        QTRY_VERIFY(isOpen(view));
-        key(Qt::Key_Escape); // closes the menu, opens no sheet
-        QTRY_VERIFY(!isOpen(view));
-        QVERIFY(!game.panel());
-
-        // The bar stays active after Escape, so this click closes rather than opens; the bar
-        // then must not keep the keys.
-        clickMenuBar("View");
-        QVERIFY(!isOpen(view));
-        spacePausesTheRide();
-        if (QTest::currentTestFailed())
-            return;
+        // Escape closes a menu and opens no sheet; the ride keys work at once, and the next click
+        // on a title opens its menu, with the pointer still on the title or moved away.
+        for (const bool pointerStays : {true, false}) {
+            clickMenuBar("View");
+            QTRY_VERIFY(isOpen(view));
+            if (!pointerStays)
+                QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!isOpen(view));
+            QVERIFY(!game.panel());
+            spacePausesTheRide();
+            if (QTest::currentTestFailed())
+                return;
+            clickMenuBar(pointerStays ? "View" : "Edit");
+            QObject *opened = menu(pointerStays ? "viewMenu" : "editMenu");
+            QTRY_VERIFY(isOpen(opened));
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!isOpen(opened));
+            QVERIFY(!game.panel());
+        }
 
         clickMenuBar("View");
         QTRY_VERIFY(isOpen(view));
@@ -473,6 +503,18 @@ private slots:
         QVERIFY(inMixer("soundMixer"));
         QCOMPARE(inMixer("soundMixer")->width(), 352.0);
         shot("hud-sound-controls.png");
+        // Each level's label ends before its slider begins, the longest ("Chain & brakes") too.
+        for (const char *level : {"Overall", "Freehub", "Chain & brakes", "Tyres", "Wind"}) {
+            QQuickItem *slider = inMixer(qPrintable(QStringLiteral("level") + level));
+            QVERIFY2(slider, level);
+            QQuickItem *label = nullptr;
+            for (QQuickItem *child : slider->parentItem()->childItems())
+                if (child->inherits("QQuickText") && child->property("text").toString() == QLatin1String(level))
+                    label = child;
+            QVERIFY2(label, level);
+            QVERIFY2(label->property("contentWidth").toReal() <= label->width(), level);
+            QVERIFY2(label->mapToScene(QPointF(label->width(), 0)).x() <= slider->mapToScene(QPointF(0, 0)).x(), level);
+        }
         // Drag "Wind" to its left end: the level reaches the bike audio.
         QQuickItem *wind = inMixer("levelWind");
         QVERIFY(wind);
@@ -687,8 +729,10 @@ private slots:
         QVERIFY(popover);
         const QRectF area(QPointF(0, 0), window()->contentItem()->size());
         for (int opening = 0; opening < 2; ++opening) {
-            clickItem(launcher);
+            // The button's help goes with the click that opens the popover.
+            clickPastHelp(launcher, QStringLiteral("Desktop HUD  \u00b7  O"));
             QTRY_VERIFY(isOpen(popover));
+            QTRY_VERIFY(toolTipShown().isEmpty());
             QQuickItem *controls = nullptr;
             QTRY_VERIFY((controls = drawn("launcherControls")));
             QTRY_VERIFY(controls->height() > 100);
@@ -721,6 +765,75 @@ private slots:
             key(Qt::Key_Escape);
             QVERIFY(!game.panel());
         }
+    }
+
+    // The bike-sound popover, from the control strip's speaker button and from the setup
+    // screen's Sound button: the click that opens it puts the button's help away, it holds the
+    // keys while it is open, Escape closes it and only it, and the single-key shortcuts work
+    // again once it is closed. The help shows in the panels' look, as every tooltip does.
+    void soundPopoverKeys()
+    {
+        Game &game = app->game();
+        resizeContent(QSize(1280, 760));
+        game.closePanel();
+        QVERIFY(game.preview() && !game.panel() && !game.paused());
+        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+
+        QQuickItem *strip = item("bikeSoundButton");
+        QVERIFY(strip);
+        QObject *popover = strip->findChild<QObject *>("soundPopover");
+        QVERIFY(popover);
+        QQuickItem *speaker = item("soundIconButton");
+        QTest::mouseMove(window(), speaker->mapToScene(QPointF(speaker->width() / 2, speaker->height() / 2)).toPoint());
+        QTRY_COMPARE(toolTipShown(), QStringLiteral("Bike sound settings"));
+        auto *face = toolTip()->property("background").value<QQuickItem *>();
+        auto *words = toolTip()->property("contentItem").value<QQuickItem *>();
+        QVERIFY(face && words);
+        QCOMPARE(face->property("color").value<QColor>(), pm::ui::Palette::surface());
+        QCOMPARE(face->property("border").value<QObject *>()->property("color").value<QColor>(), pm::ui::Palette::line());
+        QCOMPARE(words->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(words->property("font").value<QFont>().family(), pm::ui::Fonts::system());
+        shot("sound-button-help.png");
+        for (int opening = 0; opening < 2; ++opening) {
+            clickPastHelp(speaker, QStringLiteral("Bike sound settings"));
+            QTRY_VERIFY(popover->property("opened").toBool());
+            QTRY_VERIFY(toolTipShown().isEmpty());
+            // Its keys are its own: no pause, no sheet.
+            key(Qt::Key_Space);
+            key(Qt::Key_D);
+            QVERIFY(!game.paused());
+            QVERIFY(!game.panel());
+            if (opening == 0)
+                key(Qt::Key_Escape);
+            else
+                QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, window()->height() / 2));
+            QTRY_VERIFY(!isOpen(popover));
+            QVERIFY(!strip->property("showMix").toBool());
+            QVERIFY(!game.panel());
+            // The ride keys work again.
+            spacePausesTheRide();
+            if (QTest::currentTestFailed())
+                return;
+            key(Qt::Key_D);
+            QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
+            key(Qt::Key_Escape);
+            QVERIFY(!game.panel());
+        }
+
+        // On the setup screen Escape closes the popover, not the screen.
+        key(Qt::Key_M);
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QQuickItem *setup = nullptr;
+        QTRY_VERIFY((setup = drawn("setupSoundButton")));
+        QObject *setupPopover = setup->findChild<QObject *>("soundPopover");
+        QVERIFY(setupPopover);
+        clickItem(pm::test::findItem(setup, "soundCompactButton", true));
+        QTRY_VERIFY(setupPopover->property("opened").toBool());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!isOpen(setupPopover));
+        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
     }
 
     // The problem banner over the ride menu and the career sheet never lies on the sheet's top
@@ -775,6 +888,97 @@ private slots:
             shot(QStringLiteral("problem-banner-%1.png").arg(panel == "Career" ? "career" : "setup"));
         game.closePanel();
         game.messages().dismissProblem();
+    }
+
+    // Nor does the banner hide the card under it: over the finished ride it keeps clear of the
+    // finish card's header (the wordmark and the input tag), also with the three lines of a failed
+    // save; over the ride it keeps clear of the power card's cadence and of every card along the
+    // top, down to the smallest window.
+    void problemBannerClearOfCards_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("problem");
+        const QString saveFailed = texts::saveFailed()
+            + QStringLiteral(" The file “/home/rider/.local/share/pedalmoor/library/4F0C2A7E-9B1D-4C55-8E3A-2D6B1F7A9C10.fit” "
+                             "couldn’t be written: No space left on device");
+        const QString oneLine = texts::fitFailed();
+        const QList<QSize> sizes{{940, 632}, {1000, 700}, {1100, 632}, {1203, 720}, {1440, 850}, {940, 1000}, {1560, 632}};
+        for (const QSize &size : sizes) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            for (const QString &layer : {QStringLiteral("finish"), QStringLiteral("ride"), QStringLiteral("workout")}) {
+                QTest::newRow(qPrintable(layer + " " + tag + " failed save")) << size << layer << saveFailed;
+                QTest::newRow(qPrintable(layer + " " + tag + " one line")) << size << layer << oneLine;
+            }
+        }
+    }
+    void problemBannerClearOfCards()
+    {
+        QFETCH(QSize, content);
+        QFETCH(QString, layer);
+        QFETCH(QString, problem);
+        Game &game = app->game();
+        // Back to the preview in Free ride afterwards, also when a check fails.
+        const auto reset = qScopeGuard([&game] {
+            game.messages().dismissProblem();
+            if (!game.preview())
+                game.finishRide();
+            game.newRide();
+            game.closePanel();
+            game.setModeRaw(QStringLiteral("Free ride"));
+        });
+        resizeContent(content);
+        game.closePanel();
+        game.setSourceRaw("Demo");
+        game.setModeRaw(layer == u"workout" ? QStringLiteral("ERG workout") : QStringLiteral("Free ride"));
+        // Shown before the ride starts: the banner moves as the cards come.
+        game.messages().setProblem(problem);
+        game.startRide();
+        rideFor(3);
+        if (layer == u"finish") {
+            game.finishRide();
+            QTRY_VERIFY(showing("finishCard"));
+        }
+        if (layer == u"workout")
+            QTRY_VERIFY(showing("workoutPanel"));
+        QCoreApplication::processEvents();
+        QQuickItem *banner = item("problemBanner");
+        QVERIFY(banner && banner->isVisible());
+        QVERIFY(QQuickTest::qWaitForPolish(window()));
+        if (problem.startsWith(texts::saveFailed()))
+            QVERIFY(item("problemText")->property("lineCount").toInt() >= 3);
+        const QRectF drawn = drawnRect(banner);
+        const QRectF area = overlay()->mapRectToScene(QRectF(QPointF(0, 0), overlay()->size()));
+        QVERIFY(area.contains(drawn));
+        QList<QPair<QString, QRectF>> kept;
+        if (layer == u"finish") {
+            // The header: from the card's top to the bottom of the row of the wordmark and input tag.
+            QQuickItem *card = item("finishCard");
+            QQuickItem *row = item("finishInput")->parentItem();
+            const QRectF cardRect = card->mapRectToScene(QRectF(QPointF(0, 0), card->size()));
+            const QRectF rowRect = row->mapRectToScene(QRectF(QPointF(0, 0), row->size()));
+            kept.append({"finish card's header", QRectF(cardRect.topLeft(), QPointF(cardRect.right(), rowRect.bottom()))});
+        } else {
+            kept.append({"cadence", drawnRect(item("cadence"))});
+            // Every card shown along the top; a slot counts only with a card in it.
+            for (const char *column : {"leftColumn", "centerColumn", "rightColumn"})
+                for (QQuickItem *card : item(column)->childItems())
+                    if (card->isVisible() && card->height() > 0
+                        && !(card->inherits("QQuickLoader") && !card->property("item").value<QQuickItem *>()))
+                        kept.append({QString(column) + "/" + card->objectName(), drawnRect(card)});
+        }
+        if (content == QSize(940, 632) || content == QSize(1440, 850))
+            shot(QStringLiteral("problem-banner-%1-%2x%3-%4.png")
+                     .arg(layer).arg(content.width()).arg(content.height())
+                     .arg(problem.startsWith(texts::saveFailed()) ? "save" : "line"));
+        for (const auto &[name, rect] : kept)
+            QVERIFY2(!drawn.intersects(rect), qPrintable(QDebug::toString(drawn) + " over the " + name + QDebug::toString(rect)));
+        // Where a quarter of the window above the middle meets none of them, it stays there.
+        const QRectF ownPlace = banner->mapRectToScene(QRectF(QPointF(0, 0), banner->size()));
+        const double quarter = area.top() + 0.25 * content.height();
+        const QRectF atQuarter = ownPlace.translated(0, quarter - ownPlace.center().y());
+        if (std::none_of(kept.begin(), kept.end(), [&](const auto &k) { return atQuarter.intersects(k.second); }))
+            QCOMPARE(ownPlace.center().y(), quarter);
     }
 
     void quitPath()

@@ -137,6 +137,32 @@ private slots:
         QCOMPARE(RideLayers::garageFrame(window.width(), window.height()), frame);
     }
 
+    // A banner 400 × 60 in a 1000 × 800 window: centred across it, its centre at 200 unless it
+    // would lie on a rectangle to keep clear; then 8 above that where there is room, else 8 below
+    // it and below whatever lies there in turn.
+    void bannerCentre_data()
+    {
+        using Rects = QList<QRectF>;
+        QTest::addColumn<Rects>("keepClear");
+        QTest::addColumn<double>("centre");
+        QTest::newRow("nothing to keep clear") << Rects{} << 200.0;
+        QTest::newRow("a card beside it") << Rects{{20, 20, 280, 300}} << 200.0;
+        QTest::newRow("a card that ends where it begins") << Rects{{250, 20, 500, 150}} << 200.0;
+        QTest::newRow("a header with room above") << Rects{{100, 180, 800, 60}} << 142.0;
+        QTest::newRow("a header just too high for it") << Rects{{100, 75, 800, 150}} << 263.0;
+        QTest::newRow("a card along the top") << Rects{{20, 20, 320, 200}} << 258.0;
+        QTest::newRow("below one card, on another, below that")
+            << Rects{{20, 20, 320, 200}, {20, 230, 320, 50}} << 318.0;
+        QTest::newRow("room above, but taken") << Rects{{100, 180, 800, 60}, {300, 120, 100, 10}} << 278.0;
+    }
+    void bannerCentre()
+    {
+        using Rects = QList<QRectF>;
+        QFETCH(Rects, keepClear);
+        QFETCH(double, centre);
+        QCOMPARE(pm::hud::bannerCentre({1000, 800}, {400, 60}, keepClear), centre);
+    }
+
     // The model announces only real changes; the dim colour is the background at 46 %.
     void modelAnnouncesChanges()
     {

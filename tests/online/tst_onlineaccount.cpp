@@ -170,8 +170,8 @@ private slots:
         const OnlineRequest leaders = leadersRequest(server, QStringLiteral("tok"), RideWorld(RideWorld::Kind::vuraz));
         QCOMPARE(leaders.url.toString(), QStringLiteral("https://example.com/v1/leaders?world=vuraz"));
         QCOMPARE(leaders.header("Authorization"), QByteArray("Bearer tok"));
-        const OnlineRequest me = statsRequest(server, QStringLiteral("tok"));
-        QCOMPARE(me.url.toString(), QStringLiteral("https://example.com/v1/me"));
+        const OnlineRequest me = statsRequest(server, QStringLiteral("tok"), RideWorld(RideWorld::Kind::vuraz));
+        QCOMPARE(me.url.toString(), QStringLiteral("https://example.com/v1/me?world=vuraz"));
         QVERIFY(me.hasAuthorization());
     }
 

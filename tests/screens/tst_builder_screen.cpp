@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(textOf("insertButton"), QStringLiteral("Insert set"));
         QVERIFY(!builder->hasUnsavedEdits()); // the screen captured its baseline
 
+        // The stepper of the copies shows "1 more" on the panels' dark card, never on a light
+        // field; its up and down arrows step the copies.
+        QQuickItem *copies = item("copies");
+        QVERIFY(copies);
+        QCOMPARE(copies->property("displayText").toString(), QStringLiteral("1 more"));
+        const QImage frame = window->grabWindow();
+        const QColor fill = frame.pixelColor(copies->mapToScene(QPointF(4, copies->height() / 2)).toPoint());
+        QVERIFY2(fill.lightness() < 80, qPrintable(fill.name()));
+        const auto arrow = [&](bool up) {
+            return copies->mapToScene(QPointF(copies->width() - 14, copies->height() * (up ? 0.3 : 0.7))).toPoint();
+        };
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, arrow(true));
+        QCOMPARE(builder->copies(), 2);
+        QTRY_COMPARE(copies->property("displayText").toString(), QStringLiteral("2 more"));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, arrow(false));
+        QCOMPARE(builder->copies(), 1);
+
         click(item("insertButton"));
         QCOMPARE(builder->count(), 4);
         QCOMPARE(builder->selection(), (IntervalSet{3, 3, 1}));

@@ -94,13 +94,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(leaders.has_value(), 15000);
         QCOMPARE(std::get<OnlineLeaders>(*leaders).sprint->at(0).value, 11.5);
         std::optional<OnlineResult<OnlineStats>> stats;
-        performAccount<OnlineStats>(*m_session, statsRequest(*m_address, "tok-rider_9"), this,
+        performAccount<OnlineStats>(*m_session, statsRequest(*m_address, "tok-rider_9", RideWorld(RideWorld::Kind::dunes)), this,
                                     [&](OnlineResult<OnlineStats> r) { stats = r; });
         QTRY_VERIFY_WITH_TIMEOUT(stats.has_value(), 15000);
         QCOMPARE(std::get<OnlineStats>(*stats).distanceRank, std::optional<std::int64_t>(7));
         // A refused token on a request that carried one: the session expired.
         std::optional<OnlineResult<OnlineStats>> expired;
-        performAccount<OnlineStats>(*m_session, statsRequest(*m_address, "nope"), this,
+        performAccount<OnlineStats>(*m_session, statsRequest(*m_address, "nope", RideWorld(RideWorld::Kind::dunes)), this,
                                     [&](OnlineResult<OnlineStats> r) { expired = r; });
         QTRY_VERIFY_WITH_TIMEOUT(expired.has_value(), 15000);
         QCOMPARE(std::get<OnlineError>(*expired), OnlineError::expired());

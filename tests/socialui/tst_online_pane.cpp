@@ -105,13 +105,13 @@ Window {
         QCOMPARE(m_quick.text("accountLine"), QString("Signed in"));
         QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("entry 0"), 10000);
         QCOMPARE(m_quick.text("boardTitle"), QString("Alpine Divide · 200 m sprint"));
-        // Only the shown world's boards were asked for; the statistics carry no world.
+        // Only the shown world's boards were asked for, and the statistics with the same query.
         QVERIFY(!queries("/v1/leaders").isEmpty());
         for (const QString &query : queries("/v1/leaders"))
             QCOMPARE(query, QStringLiteral("world=alpine"));
         QTRY_VERIFY(!queries("/v1/me").isEmpty());
         for (const QString &query : queries("/v1/me"))
-            QCOMPARE(query, QString());
+            QCOMPARE(query, QStringLiteral("world=alpine"));
         shot("online-pane-signed-in");
         m_quick.click("board My stats");
         QTRY_VERIFY(m_quick.shown("board My stats"));
@@ -140,13 +140,16 @@ Window {
         m_quick.window->setProperty("world", "fjord");
         QTRY_VERIFY_WITH_TIMEOUT(!m_online->account().refreshing() && queries("/v1/leaders").last() == "world=fjord",
                                  10000);
+        QCOMPARE(queries("/v1/me").last(), QStringLiteral("world=fjord"));
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("Glacier Fjord · 200 m sprint"));
 
         const auto route = loadGPXTrack(QUrl::fromLocalFile(test::sourcePath("tests/socialui/data/Ridge climb.gpx")), false);
-        const int before = int(queries("/v1/leaders").size());
+        const int before = int(queries("/v1/me").size());
         m_quick.window->setProperty("world", QVariant::fromValue(RideWorld::route(route)));
-        QTRY_VERIFY_WITH_TIMEOUT(queries("/v1/leaders").size() > before && !m_online->account().refreshing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(queries("/v1/me").size() > before && !m_online->account().refreshing(), 10000);
+        // A Real Life route: both requests without a query.
         QCOMPARE(queries("/v1/leaders").last(), QString());
+        QCOMPARE(queries("/v1/me").last(), QString());
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("All worlds · Total distance"));
         QVERIFY(!m_quick.item("board Sprint"));
         QVERIFY(!rows.log.isEmpty());

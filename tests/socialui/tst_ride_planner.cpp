@@ -87,6 +87,16 @@ class TestRidePlanner : public QObject
     bool pickCourse(const QString &title, const QString &openShot = {})
     {
         m_quick.click("coursePicker");
+        // The menu shows as many entries as fit and scrolls: bring the entry into its view first,
+        // as the rider's wheel would.
+        QQuickItem *picker = m_quick.item("coursePicker");
+        auto *menu = picker ? picker->property("popup").value<QObject *>() : nullptr;
+        if (!menu || !QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000))
+            return false;
+        int index = -1;
+        QMetaObject::invokeMethod(picker, "find", Q_RETURN_ARG(int, index), Q_ARG(QString, title));
+        if (auto *list = menu->property("contentItem").value<QQuickItem *>(); list && index >= 0)
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 4)); // ListView.Contain
         QQuickItem *entry = nullptr;
         const auto found = [&] {
             std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *i) -> QQuickItem * {

@@ -20,6 +20,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QFontInfo>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
@@ -395,6 +397,51 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(99, 35)), 0); // the 2-point gap after the first block
         const QColor yellow = QColor(image.pixel(200, 20));
         QVERIFY(qAbs(yellow.green() - Palette::zones()[3].green()) <= 2);
+    }
+
+    // The heavy rounded titles: the rounded face's Bold, drawn heavier than the bold rounded
+    // numbers draw that Bold, at the titles' smallest, middle and largest sizes.
+    void heavyText_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("17") << 17;
+        QTest::newRow("21") << 21;
+        QTest::newRow("28") << 28;
+    }
+    void heavyText()
+    {
+        QFETCH(int, size);
+        QQuickWindow window;
+        window.resize(500, 160);
+        window.setColor(Qt::black);
+        const QByteArray pixels = QByteArray::number(size);
+        auto heavy = create("Ui.HeavyText { x: 10; y: 10; text: 'Ride paused'; font.pixelSize: " + pixels + " }");
+        auto bold = create("Ui.PlainText { x: 10; y: 80; text: 'Ride paused'; font.family: Ui.Fonts.rounded; font.bold: true; font.pixelSize: "
+                           + pixels + " }");
+        QVERIFY(heavy && bold);
+        const QFontInfo face(heavy->property("font").value<QFont>());
+        QCOMPARE(face.family(), Fonts::rounded());
+        QCOMPARE(face.styleName(), QStringLiteral("Bold"));
+        QCOMPARE(heavy->property("color").value<QColor>(), QColor(Qt::white));
+        for (QObject *text : {heavy.get(), bold.get()})
+            qobject_cast<QQuickItem *>(text)->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage frame = window.grabWindow();
+        // The share of lit pixels in the text's box, widened by the outline's reach.
+        auto ink = [&](QObject *object) {
+            auto *text = qobject_cast<QQuickItem *>(object);
+            const QRect box = text->mapRectToScene(QRectF(-2, -2, text->property("contentWidth").toReal() + 4,
+                                                          text->property("contentHeight").toReal() + 4))
+                                  .toRect();
+            int lit = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    lit += qGray(frame.pixel(x, y)) > 160;
+            return double(lit) / (box.width() * box.height());
+        };
+        const double heavyInk = ink(heavy.get()), boldInk = ink(bold.get());
+        QVERIFY2(heavyInk > 1.2 * boldInk, qPrintable(QStringLiteral("%1 against %2").arg(heavyInk).arg(boldInk)));
     }
 
     void components()

@@ -324,6 +324,18 @@ const QList<WalkPlace> &walkPlaces()
         {"Career › Missions", Quit::quitMenu, noNeed, [](W &w) { return career(w, "Missions"); }},
         {"Career › Stats", Quit::terminate, noNeed, [](W &w) { return career(w, "Stats"); }},
         {"Garage", Quit::ctrlQ, noNeed, [](W &w) { return garage(w); }},
+        // The rider's body: the section's own editors (its header belongs to "Garage").
+        {"Garage › Rider", Quit::closeButton, noNeed,
+         [](W &w) { return garage(w, "Rider") ? w.item("editorList") : nullptr; }},
+        // The fields of an estimated body fat (the section's own walk chooses another source
+        // first, which hides them).
+        {"Garage › Rider, body fat estimated", Quit::quitMenu, noNeed,
+         [](W &w) -> QQuickItem * {
+             if (!garage(w, "Rider") || !w.click("source_Estimate"))
+                 return nullptr;
+             QQuickItem *picker = w.item("sexPicker");
+             return picker ? picker->parentItem()->parentItem() : nullptr;
+         }},
         {"Garage, closed by the window's button", Quit::closeButton, onlyQuit, [](W &w) { return garage(w); }},
         {"Garage, quit from the menu", Quit::quitMenu, onlyQuit, [](W &w) { return garage(w); }},
         {"Garage, View › Close", Quit::closeMenu, onlyQuit, [](W &w) { return garage(w); }},

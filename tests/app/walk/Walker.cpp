@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -191,6 +193,53 @@ bool pressable(QQuickItem *item)
 }
 
 bool isDialog(QObject *popup) { return popup->inherits("QQuickDialog"); }
+
+// A pop-up choice: a combo box of Qt's styles or one of the app's own choice boxes.
+bool isChoiceBox(QQuickItem *item) { return item->inherits("QQuickComboBox"); }
+
+// A choice box as the log names it: what it says changes with the choice, so its class, the
+// first object name up its parents and the name it gives assistive tools.
+QString describeChoiceBox(QQuickItem *box)
+{
+    QString out = shortClass(box);
+    QQuickItem *at = box;
+    for (int up = 0; at && up < 3; ++up, at = at->parentItem())
+        if (!at->objectName().isEmpty()) {
+            out += QLatin1Char('[') + at->objectName() + QLatin1Char(']');
+            break;
+        }
+    for (QObject *child : box->children())
+        if (child->inherits("QQuickAccessibleAttached"))
+            if (const QString name = child->property("name").toString(); !name.isEmpty())
+                out += QStringLiteral(" \"%1\"").arg(name.left(40));
+    return out;
+}
+
+// The item's tool tip (the attached ToolTip) when it has something to say.
+QObject *toolTipOf(QQuickItem *item)
+{
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickToolTipAttached") && !child->property("text").toString().isEmpty())
+            return child;
+    return nullptr;
+}
+
+// What tells an item with a tool tip apart from others, whatever its tip says: the buttons of a
+// bar each have their own, the rows of a list one between them (a row's name is the list's name
+// and then its own part: "badgeCell_km.500", "friend ana_1", "unit2").
+QString toolTipKey(QQuickItem *item)
+{
+    QString key = shortClass(item);
+    static const QRegularExpression rowPart(QStringLiteral("[_ 0-9].*$"));
+    if (const QString name = item->objectName().remove(rowPart); !name.isEmpty())
+        key += QLatin1Char('[') + name + QLatin1Char(']');
+    if (const QQmlContext *context = qmlContext(item)) {
+        if (const QString id = context->nameForObject(item); !id.isEmpty())
+            key += QLatin1Char(' ') + id;
+        key += QStringLiteral(" in ") + context->baseUrl().fileName();
+    }
+    return key;
+}
 
 // The button that turns a dialog down: the one its button box gives the reject role, else one
 // whose text says so, Cancel before anything that would do something.
@@ -420,23 +469,31 @@ QQuickItem *Walker::withText(const QString &text, QQuickItem *root, int timeoutM
     return found;
 }
 
-bool Walker::click(QQuickItem *target)
+bool Walker::aim(QQuickItem *target, QPointF *centre)
 {
     // Where the item stands once laid out (rows and layouts place their items when the next
     // frame is prepared, which takes a while on a busy machine) and no longer moving.
     QPointer<QQuickItem> guard(target);
-    QPointF centre, last(-1e9, -1e9);
+    QPointF last(-1e9, -1e9);
     for (int i = 0; i < 25; ++i) {
         if (!guard || !guard->window())
             return false;
         (void)QQuickTest::qWaitForPolish(guard->window(), 2000);
-        if (!guard || !reachable(target, &centre))
+        if (!guard || !reachable(target, centre))
             return false;
-        if (centre == last)
+        if (*centre == last)
             break;
-        last = centre;
+        last = *centre;
         nextFrame(target->window());
     }
+    return guard != nullptr;
+}
+
+bool Walker::click(QQuickItem *target)
+{
+    QPointF centre;
+    if (!aim(target, &centre))
+        return false;
     QQuickWindow *w = target->window();
     QTest::mouseMove(w, centre.toPoint());
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -600,19 +657,31 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
     if (!root)
         return out;
     QHash<QString, int> seen;
+    QSet<QString> tips;
     std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         if (!item->isVisible() || !item->isEnabled() || item->opacity() < 0.02)
             return;
         if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
             return;
         const bool button = item->inherits("QQuickAbstractButton");
+        const bool box = isChoiceBox(item);
         QPointF centre;
-        if ((button || pressable(item)) && reachable(item, &centre)) {
-            const QString base = describe(item);
-            const int n = seen[base]++;
-            out.append({item, n ? QStringLiteral("%1 #%2").arg(base).arg(n + 1) : base});
+        if (reachable(item, &centre)) {
+            if (button || box || pressable(item)) {
+                const QString base = box ? describeChoiceBox(item) : describe(item);
+                const int n = seen[base]++;
+                out.append({item, n ? QStringLiteral("%1 #%2").arg(base).arg(n + 1) : base, box ? Act::choose : Act::press});
+            }
+            // One item of each kind with a tool tip (one row of a list).
+            if (toolTipOf(item)) {
+                const QString key = QStringLiteral("tip of ") + toolTipKey(item);
+                if (!tips.contains(key)) {
+                    tips.insert(key);
+                    out.append({item, key, Act::hover});
+                }
+            }
         }
-        if (button)
+        if (button || box)
             return;
         for (QQuickItem *child : item->childItems())
             collect(child);
@@ -701,7 +770,17 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
             note(QStringLiteral("no longer there: %1").arg(path.mid(0, i + 1).join(pathSeparator)));
             return false;
         }
-        step(QStringLiteral("press %1").arg(path.mid(0, i + 1).join(pathSeparator)));
+        const QString where = path.mid(0, i + 1).join(pathSeparator);
+        if (i + 1 == path.size() && it->act != Act::press) {
+            // A choice box is left closed on its new entry, a tool tip shown: nothing to look into.
+            if (it->act == Act::choose)
+                choose(it->item, where);
+            else
+                hover(it->item, where);
+            closeNew(start);
+            return true;
+        }
+        step(QStringLiteral("press %1").arg(where));
         const Popups before = popupsNow();
         click(it->item);
         if (i + 1 == path.size())
@@ -732,10 +811,16 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
             for (const Target &t : targets(popupItem(popup)))
                 found.append(path + QStringList{t.sig});
     }
+    closeNew(start);
+    return true;
+}
+
+void Walker::closeNew(const QList<QPointer<QObject>> &start)
+{
     // Menus and popovers left open are closed with Escape, the newest first.
     for (int round = 0; round < 4; ++round) {
         QPointer<QObject> open;
-        for (const QPointer<QObject> &p : popupsNow())
+        for (QObject *p : allPopups())
             if (!start.contains(p))
                 open = p;
         if (!open)
@@ -751,13 +836,105 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
             QMetaObject::invokeMethod(open, "close");
         settle();
     }
-    return true;
+}
+
+void Walker::choose(QQuickItem *target, const QString &what)
+{
+    step(QStringLiteral("open %1").arg(what));
+    const QPointer<QQuickItem> box(target);
+    const int current = box->property("currentIndex").toInt();
+    const QPointer<QObject> popup = box->property("popup").value<QObject *>();
+    if (!popup) {
+        fail(QStringLiteral("%1 has no list").arg(what));
+        return;
+    }
+    // A click fails only when the box has left the screen (a list's rows made anew).
+    if (!click(box)) {
+        note(QStringLiteral("%1 went away").arg(what));
+        return;
+    }
+    if (!waitFor([&] { return !box || !popup || popup->property("opened").toBool(); }) || !box || !popup) {
+        if (box && popup)
+            fail(QStringLiteral("%1 did not open its list").arg(what));
+        else
+            note(QStringLiteral("%1 went away").arg(what));
+        return;
+    }
+    shotOnce(QStringLiteral("open ") + what, box);
+    // The entries shown in the open list, each with its index; the list may scroll.
+    QList<QPair<int, QQuickItem *>> entries;
+    if (auto *list = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr)
+        findVisible(list, [&](QQuickItem *i) {
+            const QQmlContext *context = qmlContext(i);
+            QVariant index = i->property("index");
+            if (!index.isValid() && context)
+                index = context->contextProperty(QStringLiteral("index"));
+            QPointF centre;
+            if (index.isValid() && (i->inherits("QQuickAbstractButton") || pressable(i)) && i->isEnabled()
+                && reachable(i, &centre))
+                entries.append({index.toInt(), i});
+            return false;
+        });
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The first entry after the current one, else the first before it.
+    const auto after = std::find_if(entries.begin(), entries.end(), [&](const auto &e) { return e.first > current; });
+    const auto before = std::find_if(entries.begin(), entries.end(), [&](const auto &e) { return e.first != current; });
+    const auto pick = after != entries.end() ? after : before;
+    if (pick == entries.end()) {
+        // Closed as it was opened; the caller closes what stays open.
+        note(QStringLiteral("%1 offers no other entry").arg(what));
+        click(box);
+        return;
+    }
+    const int chosen = pick->first;
+    QString entry;
+    QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, entry), Q_ARG(int, chosen));
+    step(QStringLiteral("choose \"%1\" in %2").arg(entry, what));
+    click(pick->second);
+    if (!waitFor([&] { return !popup || !popup->property("visible").toBool(); })) {
+        fail(QStringLiteral("%1 stays open after \"%2\" was chosen").arg(what, entry));
+        return;
+    }
+    // The choice takes: the box shows the chosen entry (a list made anew may take the box away).
+    if (!waitFor([&] { return !box || box->property("currentIndex").toInt() == chosen; }))
+        fail(QStringLiteral("%1 shows entry %2, not the chosen \"%3\"").arg(what).arg(box->property("currentIndex").toInt()).arg(entry));
+}
+
+void Walker::hover(QQuickItem *target, const QString &what)
+{
+    step(QStringLiteral("hover %1").arg(what));
+    const QPointer<QQuickItem> item(target);
+    const QPointer<QObject> tip = toolTipOf(target);
+    QPointF centre;
+    if (!tip || !aim(item, &centre)) {
+        note(QStringLiteral("%1 went away").arg(what));
+        return;
+    }
+    // The mouse comes from outside the item, so that its hover starts here.
+    QQuickWindow *w = item->window();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QPointF outside = area.left() >= 3 ? area.topLeft() - QPointF(2, 0) : area.topRight() + QPointF(2, 0);
+    QTest::mouseMove(w, outside.toPoint());
+    QTest::mouseMove(w, centre.toPoint());
+    // The tip shows after its delay, for this item.
+    if (!waitFor([&] { return !tip || tip->property("visible").toBool(); })) {
+        fail(QStringLiteral("the tool tip of %1 does not show").arg(what));
+        return;
+    }
+    const QPointer<QObject> shared = tip ? tip->property("toolTip").value<QObject *>() : nullptr;
+    if (!waitFor([&] { return !shared || shared->property("opened").toBool(); })) {
+        fail(QStringLiteral("the tool tip of %1 does not finish opening").arg(what));
+        return;
+    }
+    shotOnce(QStringLiteral("tip ") + what, item);
 }
 
 void Walker::pressAll()
 {
     QSet<QString> done;
     QList<QStringList> queue;
+    QElapsedTimer clock;
+    clock.start();
     int presses = 0;
     for (; presses < maxPresses; ++presses) {
         const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty();
@@ -785,23 +962,38 @@ void Walker::pressAll()
             if (!done.contains(f.join(pathSeparator)))
                 queue.append(f);
     }
-    note(QStringLiteral("%1 presses").arg(presses));
+    note(QStringLiteral("%1 presses in %2 s").arg(presses).arg(clock.elapsed() / 1000));
     if (presses == maxPresses)
         note(QStringLiteral("stopped after %1 presses").arg(maxPresses));
 }
 
-void Walker::shotOnce(const QString &what)
+void Walker::shotOnce(const QString &what, const QQuickItem *in)
 {
     if (m_shotNames.contains(what))
         return;
     m_shotNames.insert(what);
-    shot(what);
+    // Another window (the desktop HUD's) is taken from the X server as it shows.
+    const QPointer<QQuickWindow> other = in && in->window() != m_window ? in->window() : nullptr;
+    if (!other)
+        shot(what);
+    else
+        save(what, [&] {
+            nextFrame(other);
+            return other ? other->screen()->grabWindow(other->winId()).toImage() : QImage();
+        });
 }
 
 void Walker::shot(const QString &suffix, bool screen)
 {
+    if (!m_window)
+        return;
+    save(suffix, [&] { return screen ? m_window->screen()->grabWindow(0).toImage() : m_window->grabWindow(); });
+}
+
+void Walker::save(const QString &suffix, const std::function<QImage()> &grab)
+{
     const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !m_window)
+    if (dir.isEmpty())
         return;
     QTest::qWait(150);
     QDir().mkpath(dir);
@@ -809,8 +1001,7 @@ void Walker::shot(const QString &suffix, bool screen)
     if (!suffix.isEmpty())
         name += QLatin1Char('-') + slug(suffix);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    const bool saved = screen ? m_window->screen()->grabWindow(0).save(path) : m_window->grabWindow().save(path);
-    if (!saved)
+    if (!grab().save(path))
         note(QStringLiteral("could not save %1").arg(path));
 }
 

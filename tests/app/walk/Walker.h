@@ -2,11 +2,13 @@
 
 // The rider's hands inside a running pedalmoor: loaded into the real program as a Qt plugin
 // (see WalkPlugin.cpp), it finds the main window, goes to one place of the app, presses every
-// enabled button and menu item found there once (dialogs are opened and cancelled), and quits
-// the app the way the place says. Everything it does and every failure goes to a log file,
+// enabled button and menu item found there once (dialogs are opened and cancelled), opens every
+// choice box and chooses another entry in it, rests the mouse on everything that has a tool tip
+// until the tip shows, and quits the app the way the place says. Everything it does and every failure goes to a log file,
 // line by line, so that a crash still names the last step.
 
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,7 @@
 
 #include <functional>
 
+class QPointF;
 class QQuickItem;
 class QQuickWindow;
 class QWindow;
@@ -104,8 +107,9 @@ public:
     void reset();
     // Saves the main window (or, with `screen`, the whole X screen) as a picture.
     void shot(const QString &suffix = {}, bool screen = false);
-    // The same, once for each thing shown (a dialog, a menu).
-    void shotOnce(const QString &what);
+    // The same, once for each thing shown (a dialog, a menu), of the window the item `in` shows
+    // in (the main window without one).
+    void shotOnce(const QString &what, const QQuickItem *in = nullptr);
     // The stand-in game server's address.
     QString server() const;
     // The folder of test files the walk may choose through the file dialogs.
@@ -127,10 +131,17 @@ public:
     void run();
 
 private:
+    // What is done to an item the walk finds.
+    enum class Act {
+        press,  // clicked
+        choose, // a choice box: opened, and another entry chosen
+        hover,  // the mouse rests on it until its tool tip shows
+    };
     struct Target
     {
         QPointer<QQuickItem> item;
         QString sig;
+        Act act = Act::press;
     };
     void log(const char *kind, const QString &text);
     QString fingerprint() const;
@@ -140,9 +151,15 @@ private:
     void settle();
     bool pressPath(const QStringList &path, QList<QStringList> &found);
     void pressAll();
+    bool aim(QQuickItem *target, QPointF *centre);
+    void closeNew(const QList<QPointer<QObject>> &start);
+    void choose(QQuickItem *box, const QString &what);
+    void hover(QQuickItem *target, const QString &what);
     void dismiss(QObject *popup);
     void quit();
     void captureWarnings();
+
+    void save(const QString &suffix, const std::function<QImage()> &grab);
 
     QString m_placeName;
     const WalkPlace *m_place = nullptr;
