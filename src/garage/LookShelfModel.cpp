@@ -1,8 +1,8 @@
 #include "garage/LookShelfModel.h"
 
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/DesignRows.h"
 #include "garage/KitDraftModel.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QColor>
 
