@@ -225,7 +225,7 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     }
     if (trainerRide && out.commands.size() < 2)
         qWarning("No trainer commands: control %d, controlling %d, paused %d, problem \"%s\"",
-                 int(game.usesControl()), int(game.devices().controlling()), int(game.paused()),
+                 int(game.usesControl()), int(game.devices().controlling()), int(game.controls().paused()),
                  qPrintable(game.messages().problemText()));
     QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
     return out;

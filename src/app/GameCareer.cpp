@@ -45,9 +45,9 @@ pm::career::CareerSession *Game::career()
 
 void Game::syncCareer()
 {
-    m_career->setWorld(m_preview ? m_world : m_ride.world);
+    m_career->setWorld(m_state.preview ? m_world : m_ride.world);
     m_career->setData(m_library.riders, m_library.active, m_library.history, libraryNow());
-    m_career->setFlags(m_result.has_value(), m_preview, m_usesControl);
+    m_career->setFlags(m_result.has_value(), m_state.preview, m_state.usesControl);
 }
 
 // The cards read the cached progression, the running ride's figures, the tracked mission with

@@ -47,7 +47,7 @@ public:
     bool shareLocation() const override { return m_game.online().lobby().shareLocation(); }
     void setShareLocation(bool on) override { m_game.online().lobby().setShareLocation(on); }
     QList<pm::RealLocation> locations() const override { return m_game.online().stream().locations(); }
-    bool rideIsLive() const override { return m_game.rideIsLive(); }
+    bool rideIsLive() const override { return m_game.controls().live(); }
     bool expandedMap() const override { return m_game.expandedMap(); }
     void setExpandedMap(bool on) override { m_game.setExpandedMap(on); }
 

@@ -112,7 +112,7 @@ void OnlineScreens::refresh()
 void Game::startJoinedRide(const pm::RideJoin &join)
 {
     pm::Multiplayer &online = *m_services.online;
-    if (!m_preview || !canStart() || m_result || m_panel != Panel::Friends || !online.account().signedIn() || online.account().guest()
+    if (!m_state.preview || !canStart() || m_result || m_panel != Panel::Friends || !online.account().signedIn() || online.account().guest()
         || online.stream().riding())
         return;
     leaveLiveEarth();

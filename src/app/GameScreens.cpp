@@ -27,10 +27,10 @@ void openSheet(Game &game, const QString &label)
 template <typename Session>
 void follow(Game &game, Session *session)
 {
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::pausedChanged, &Game::spinningUpChanged,
-                        &Game::startOnDesktopChanged, &Game::sourceChanged}) {
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::startOnDesktopChanged, &Game::sourceChanged})
         QObject::connect(&game, signal, session, &Session::changed);
-    }
+    for (auto signal : {&RideControls::pausedChanged, &RideControls::spinningUpChanged})
+        QObject::connect(&game.controls(), signal, session, &Session::changed);
 }
 
 } // namespace
@@ -96,11 +96,11 @@ const pm::Ride &GameSheetSession::ride() const { return m_game.ride(); }
 
 bool GameSheetSession::rideShowing() const
 {
-    return m_game.rideIsLive() && !m_game.preview() && !m_game.spinningUp();
+    return m_game.controls().live() && !m_game.preview() && !m_game.controls().spinningUp();
 }
 
-bool GameSheetSession::trafficEnabled() const { return m_game.trafficEnabled(); }
-bool GameSheetSession::hornMuted() const { return m_game.hornMuted(); }
+bool GameSheetSession::trafficEnabled() const { return m_game.controls().trafficEnabled(); }
+bool GameSheetSession::hornMuted() const { return m_game.controls().hornMuted(); }
 bool GameSheetSession::startOnDesktop() const { return m_game.startOnDesktop(); }
 bool GameSheetSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
 void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
@@ -108,9 +108,9 @@ void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWo
 void GameSheetSession::setPanel(const QString &panel) { setSheet(m_game, panel); }
 void GameSheetSession::openPanel(const QString &panel) { openSheet(m_game, panel); }
 
-void GameSheetSession::setTraffic(bool on) { m_game.setTraffic(on); }
-void GameSheetSession::toggleHornMuted() { m_game.toggleHornMuted(); }
-void GameSheetSession::reportTraffic(int passId) { m_game.reportTraffic(passId); }
+void GameSheetSession::setTraffic(bool on) { m_game.controls().setTraffic(on); }
+void GameSheetSession::toggleHornMuted() { m_game.controls().toggleHornMuted(); }
+void GameSheetSession::reportTraffic(int passId) { m_game.controls().reportTraffic(passId); }
 
 // ---------------------------------------------------------------- the screens
 

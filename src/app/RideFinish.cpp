@@ -63,11 +63,4 @@ RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm
     return out;
 }
 
-QString resultDetail(const pm::RideSummary &s)
-{
-    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
-         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
-         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
-}
-
 } // namespace pm::app

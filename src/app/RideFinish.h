@@ -44,7 +44,4 @@ struct RecordedRide
 RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm::Ride &ride,
                         const pm::RideSummary &summary);
 
-// The finished ride's line under its title: time · km · average W · kJ · input.
-QString resultDetail(const pm::RideSummary &summary);
-
 } // namespace pm::app

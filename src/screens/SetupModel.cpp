@@ -193,18 +193,18 @@ QString SetupModel::shownIdentity() const
 QString SetupModel::seamTitle(SetupScreen screen)
 {
     switch (screen) {
-    case SetupScreen::setup: return QStringLiteral("Ride setup");
-    case SetupScreen::devices: return QStringLiteral("Devices");
-    case SetupScreen::workouts: return QStringLiteral("Workout builder screen");
-    case SetupScreen::riders: return QStringLiteral("Rider profiles screen");
-    case SetupScreen::friends: return QStringLiteral("Friends pane and its pages");
-    case SetupScreen::history: return QStringLiteral("History screen");
-    case SetupScreen::coach: return QStringLiteral("Coach pane");
-    case SetupScreen::speed: return QStringLiteral("Speed-model settings");
-    case SetupScreen::career: return QStringLiteral("Career panel");
-    case SetupScreen::worlds: return QStringLiteral("World picker");
-    case SetupScreen::online: return QStringLiteral("Ride online pane");
-    case SetupScreen::realLife: return QStringLiteral("Real Life pane");
+    case SetupScreen::setup: return setuptext::seamSetup;
+    case SetupScreen::devices: return setuptext::seamDevices;
+    case SetupScreen::workouts: return setuptext::seamWorkouts;
+    case SetupScreen::riders: return setuptext::seamRiders;
+    case SetupScreen::friends: return setuptext::seamFriends;
+    case SetupScreen::history: return setuptext::seamHistory;
+    case SetupScreen::coach: return setuptext::seamCoach;
+    case SetupScreen::speed: return setuptext::seamSpeed;
+    case SetupScreen::career: return setuptext::seamCareer;
+    case SetupScreen::worlds: return setuptext::seamWorlds;
+    case SetupScreen::online: return setuptext::seamOnline;
+    case SetupScreen::realLife: return setuptext::seamRealLife;
     }
     return {};
 }
@@ -291,8 +291,8 @@ QString SetupModel::worldChipText() const
     const RideWorld &w = m_session->world();
     if (w.isRoute())
         return setuptext::worlds;
-    return w.name() + QStringLiteral("  ·  ") + w.lengthText() + QStringLiteral("  /  ") +
-           QString::number(w.ascent()) + QStringLiteral(" m");
+    return w.name() + setuptext::chipSeparator + w.lengthText() + setuptext::climbSeparator +
+           QString::number(w.ascent()) + setuptext::metresSuffix;
 }
 
 QColor SetupModel::worldColor() const { return rgb(m_session->world().tint()); }
@@ -391,7 +391,7 @@ bool SetupModel::showGearRange() const
     return bluetooth() && (m_session->mode() == Mode::free || m_session->mode() == Mode::twenty);
 }
 
-QStringList SetupModel::gearLabels() { return {QStringLiteral("Light"), QStringLiteral("Standard"), QStringLiteral("Strong")}; }
+QStringList SetupModel::gearLabels() { return {setuptext::gearLight, setuptext::gearStandard, setuptext::gearStrong}; }
 
 QList<double> SetupModel::gearValues() { return {0.65, 1.0, 1.25}; }
 

@@ -183,7 +183,7 @@ private slots:
         QVERIFY(screens->shortcuts()->enabled(QStringLiteral("worlds")));
 
         screens->traffic()->setTraffic(true);
-        QVERIFY(game.trafficEnabled());
+        QVERIFY(game.controls().trafficEnabled());
         QCOMPARE(screens->traffic()->chip(), QStringLiteral("2–4 min  ·  +5 XP"));
 
         game.closePanel();

@@ -61,7 +61,7 @@ private slots:
         // A loop that waited for the engine would stand still for a second at each call (and the
         // ride would pause after 2 s); a busy machine delays single ticks by far less.
         QVERIFY2(gaps.longest() < 600, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(gaps.longest())));
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         QVERIFY(game.ride().elapsed > 1);
         game.finishRide();
     }

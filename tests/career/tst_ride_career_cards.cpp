@@ -6,6 +6,7 @@
 
 #include "career/RideCareerCards.h"
 #include "career/RideRewards.h"
+#include "support/ModelTesters.h"
 #include "support/QuickForm.h"
 #include "ui/Fonts.h"
 
@@ -38,6 +39,7 @@ class TestRideCareerCards : public QObject
     std::unique_ptr<QTemporaryDir> settingsFolder;
     std::unique_ptr<QSettings> settings;
     RideCareerCards *cards = nullptr;
+    ModelTesters models;
     QTimeZone zone = QTimeZone::systemTimeZone();
 
     void load(const QByteArray &type, QSize size, bool shown = true)
@@ -70,6 +72,7 @@ private slots:
         settings = std::make_unique<QSettings>(settingsFolder->filePath(QStringLiteral("pedalmoor.conf")),
                                                QSettings::IniFormat);
         cards = new RideCareerCards(settings.get(), this);
+        models.watch(cards, "rewardRows");
     }
     void cleanup()
     {
@@ -91,12 +94,12 @@ private slots:
         QVERIFY(find("shield")->scale() < 1);
         QVERIFY(form->show());
         QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("LEVEL UP!"));
-        const QVariantMap p = cards->rewardPanel();
-        QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
-        QVERIFY(p.value("garageAccent").toBool()); // the first level brings a garage unlock
+        const RewardPanelValue p = cards->rewardPanel();
+        QCOMPARE(find("total")->property("text").toString(), p.totalText);
+        QVERIFY(p.garageAccent); // the first level brings a garage unlock
         // The entrance ends full size with the bar at its fraction, however long it takes here.
         QTRY_COMPARE_WITH_TIMEOUT(find("shield")->scale(), 1.0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.fraction, 20000);
         shot("reward-panel-first-ride");
 
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
@@ -113,7 +116,7 @@ private slots:
         cards->setReduceMotion(true);
         load("RewardPanel", {344, 532});
         QCOMPARE(find("shield")->scale(), 1.0);
-        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().value("fraction").toDouble());
+        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().fraction);
         // The setting is kept in the settings file; cards without one start with it off.
         QVERIFY(RideCareerCards(settings.get()).reduceMotion());
         settings->sync();

@@ -438,9 +438,9 @@ private slots:
         QVERIFY(ui->shown("emptyHint"));
     }
 
-    // "Import GPX" through the real file dialog: it opens in the home folder, not in the folder
+    // "Import GPX" through the real file chooser: it opens in the home folder, not in the folder
     // the program was started from, and then in the folder of the last route chosen, also in a
-    // new screen. A file name with markup is listed as typed.
+    // new screen. A file name with markup is listed as typed, in the chooser and on the sheet.
     void fileDialogStartsInTheLastFolder()
     {
         const QByteArray plain = R"(
@@ -465,10 +465,10 @@ Window {
         QTRY_VERIFY(opened());
         QCOMPARE(folder(), QUrl::fromLocalFile(QDir::homePath()));
 
-        // The rider types the file's path into the dialog's folder bar.
+        // The rider types the file's path into the chooser's path field.
         QTemporaryDir routes;
         const QString file = write(routes, QStringLiteral("<b>x.gpx"), sampleBytes());
-        // The dialog's folder bar takes Ctrl+L in the active window.
+        // The path field takes Ctrl+L in the active window.
         ui->window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
         QTest::keyClick(ui->window.get(), Qt::Key_L, Qt::ControlModifier);
@@ -499,6 +499,9 @@ Window {
         ui->click("importButton");
         QTRY_VERIFY(opened());
         QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
+        const auto listed = [this] { return ui->popupItem(QStringLiteral("fileChooserName")); };
+        QTRY_COMPARE(listed() ? listed()->property("text").toString() : QString(), QStringLiteral("<b>x.gpx"));
+        QCOMPARE(listed()->property("textFormat").toInt(), int(Qt::PlainText));
         shot(QStringLiteral("reallife-dialog-last-folder"));
         QTest::keyClick(ui->window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!opened());
