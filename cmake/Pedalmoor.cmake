@@ -115,12 +115,13 @@ endfunction()
 
 # Gives test NAME its own empty home, data, cache and config folders, the switches that turn
 # audio and coach side effects off, and the extra variables ENV.
+# The test's own home, emptied before each run by PM_FRESH_HOME.
 function(pm_test_environment name env)
   set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${env}"
-    FIXTURES_REQUIRED pm_testhome)
+    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${env}")
 endfunction()
+set(PM_FRESH_HOME "${PROJECT_SOURCE_DIR}/tests/support/fresh-home")
 
 # RUN_WITH for tests that need an X display of their own (focus, window manager, tray).
 set(PM_OWN_DISPLAY "${PROJECT_SOURCE_DIR}/tests/support/own-display")
@@ -203,7 +204,7 @@ function(pm_add_test)
   if(PM_TEST_PCH)
     pm_test_pch(${T_NAME})
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
+  add_test(NAME ${T_NAME} COMMAND ${PM_FRESH_HOME} ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
   pm_test_environment(${T_NAME} "${T_ENV}")
   if(T_TIMEOUT)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
@@ -236,7 +237,7 @@ function(pm_add_bench)
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS})
   pm_target_defaults(${B_NAME})
   # Google Benchmark 1.7 (Debian 12) takes the minimal time as plain seconds.
-  add_test(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> --benchmark_min_time=0.01)
+  add_test(NAME ${B_NAME} COMMAND ${PM_FRESH_HOME} $<TARGET_FILE:${B_NAME}> --benchmark_min_time=0.01)
   pm_test_environment(${B_NAME} "")
   set_tests_properties(${B_NAME} PROPERTIES LABELS bench)
 endfunction()

@@ -24,6 +24,7 @@
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
+#include "reallife/RealTrackStore.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
@@ -48,6 +49,9 @@ using pm::devices::BikeDevices;
 Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_services.complete(this);
+    // World ids read back ("gpx-" and a route id, from the library file or a screen) find their
+    // routes in the session's store.
+    pm::RideWorld::setRouteLoader([routes = m_services.routes](const QString &id) { return routes->load(id); });
     m_messages = std::make_unique<RideMessages>(*m_services.clock);
     wireOnline();
     m_strava = new GameStrava(*this, this);
@@ -73,17 +77,19 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
                                               *m_services.scenery, *m_services.online, m_services.dressScene,
                                               m_previewOnly);
     RideLoop::Session &loopSession = *this;
-    m_loop = std::make_unique<RideLoop>(loopSession, m_ride, *m_messages, *m_devices, *m_services.online,
+    m_loop = std::make_unique<RideLoop>(loopSession, m_state, m_ride, *m_messages, *m_devices, *m_services.online,
                                         *m_services.coach, *m_services.horn, m_previewOnly);
     RideControls::Session &controlSession = *this;
     m_controls = std::make_unique<RideControls>(
-        controlSession, RideControls::Parts{m_ride, *m_devices, *m_loop, *m_messages, *m_rideScene, *m_services.horn,
-                                            *m_services.bikeAudio, *m_services.coach, *m_services.clock});
-    for (auto [from, to] : {std::pair{&RideControls::pausedChanged, &Game::pausedChanged},
-                            {&RideControls::spinningUpChanged, &Game::spinningUpChanged},
-                            {&RideControls::cameraChanged, &Game::cameraChanged},
-                            {&RideControls::minimalChanged, &Game::minimalChanged}})
-        connect(m_controls.get(), from, this, to);
+        controlSession, m_state,
+        RideControls::Parts{m_ride, *m_devices, *m_loop, *m_messages, *m_rideScene, *m_services.horn,
+                            *m_services.bikeAudio, *m_services.coach, *m_services.clock});
+    m_loop->setControls(*m_controls);
+    // The cards show the pause, the spin-up and the minimal HUD; the floating HUD the first two.
+    for (auto signal : {&RideControls::pausedChanged, &RideControls::minimalChanged, &RideControls::spinningUpChanged})
+        connect(m_controls.get(), signal, this, &Game::refreshHud);
+    for (auto signal : {&RideControls::pausedChanged, &RideControls::spinningUpChanged})
+        connect(m_controls.get(), signal, this, &Game::refreshDesktop);
     for (auto signal : {&BikeDevices::trainerNameChanged, &BikeDevices::canControlChanged})
         connect(m_devices.get(), signal, this, &Game::announce);
 
@@ -113,7 +119,7 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
     QPointer<Game> self(this);
     m_devices->onShift = [self](int delta) {
         if (self)
-            self->clickShifted(delta);
+            self->m_controls->clickShifted(delta);
     };
     refreshHud();
 }
@@ -211,14 +217,14 @@ void Game::setShowBikes(bool on)
 
 void Game::startRide()
 {
-    if (!m_preview || !canStart() || m_result)
+    if (!m_state.preview || !canStart() || m_result)
         return;
     m_devices->stopScan();
-    m_preview = false;
+    m_state.preview = false;
     m_rideScene->resetPedals();
     m_milestones = pm::RideMilestones{};
     refreshProgress(libraryNow());
-    m_usesControl = m_source == pm::RideInput::bluetooth;
+    m_state.usesControl = m_source == pm::RideInput::bluetooth;
     m_ride = pm::Ride::make(activeRider(), m_world, std::exchange(m_startOffset, 0.0), m_source, m_mode, m_selected);
     m_sprintRecord = std::numeric_limits<double>::infinity();
     if (m_source == pm::RideInput::bluetooth) {
@@ -236,7 +242,7 @@ void Game::startRide()
     setPanel(std::nullopt);
     m_controls->setPaused(false);
     m_controls->setMinimal(false);
-    if (m_usesControl)
+    if (m_state.usesControl)
         m_loop->takeControl(now(), m_strength);
     if (!m_previewOnly && m_services.online->lobby().canRideOnline())
         m_services.online->stream().rideEndpoint(m_ride);
@@ -247,11 +253,11 @@ void Game::startRide()
 
 void Game::resetToPreview()
 {
-    m_preview = true;
+    m_state.preview = true;
     m_rewards.reset();
     m_controls->setWasPaused(false);
     m_result.reset();
-    m_usesControl = false;
+    m_state.usesControl = false;
     m_world = preferredWorld(activeRider());
     m_ride = previewRide(activeRider(), m_world);
     announce();
@@ -260,14 +266,14 @@ void Game::resetToPreview()
 void Game::newRide()
 {
     resetToPreview();
-    setSpinningUp(false);
+    m_controls->setSpinningUp(false);
     openPanel(Sheet::Setup);
     m_controls->setWasPaused(false);
 }
 
 void Game::selectWorld(const pm::RideWorld &world)
 {
-    if (!m_preview)
+    if (!m_state.preview)
         return;
     if (world.rawValue() != m_world.rawValue() || world.isRoute()) {
         leaveLiveEarth();
@@ -287,7 +293,7 @@ void Game::stepDemo(double dt)
 {
     if (m_ride.source != pm::RideInput::demo)
         return;
-    m_ride.advance(pm::RideReading{}, false, !m_desktopActive && !m_preview, dt, 0);
+    m_ride.advance(pm::RideReading{}, false, !m_state.desktopActive && !m_state.preview, dt, 0);
     announce();
 }
 
@@ -300,7 +306,7 @@ std::optional<pm::LapGhost> Game::lapGhost() const
 
 const pm::LapGhost *Game::shownGhost() const
 {
-    if (m_preview)
+    if (m_state.preview)
         return nullptr;
     if (!m_world.isRoute() && m_ride.routeOffset > 0 && m_ride.lapCount() == 0)
         return nullptr; // a ride that began mid-lap races its ghost from the first full lap
@@ -361,16 +367,16 @@ void Game::finishRide()
     if (pm::RideSceneView *view = sceneView())
         view->setTraffic(std::nullopt);
     setExpandedMap(false);
-    if (m_usesControl)
+    if (m_state.usesControl)
         m_loop->releaseControl();
     m_services.coach->setEnabled(false);
-    m_usesControl = false;
-    setSpinningUp(false);
+    m_state.usesControl = false;
+    m_controls->setSpinningUp(false);
     m_messages->clearFeedback();
     m_services.online->restoreLobby();
     const pm::RideSummary summary = m_ride.summary(libraryNow());
     if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
-        RecordedRide recorded = recordRide({m_library, m_folder, m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
+        RecordedRide recorded = recordRide({m_library, activityFiles(), m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
         m_progress = std::move(recorded.progress);
         if (recorded.problem)
             m_messages->setProblem(std::move(recorded.problem));
@@ -398,6 +404,11 @@ void Game::applyEstimatedFTP()
     }
 }
 
+pm::ActivityFiles Game::activityFiles() const
+{
+    return pm::ActivityFiles::over(m_folder, m_services.routes);
+}
+
 void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind)
 {
     // A preview renderer's session writes no activity files.
@@ -406,7 +417,7 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
     const pm::RideExportKind chosen = kind.value_or(pm::rideexportkind::of(summary));
     QString file;
     try {
-        file = pm::ActivityFiles{m_folder, pm::ActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
+        file = activityFiles().activityFile(summary, chosen);
     } catch (const pm::LibraryError &error) {
         m_messages->setProblem(error.message());
         return;
@@ -425,7 +436,7 @@ void Game::revealFile(const QString &path)
 
 bool Game::sprintBeatsRecord() const
 {
-    if (m_preview || m_result)
+    if (m_state.preview || m_result)
         return false;
     if (m_services.online->stream().riding())
         return m_services.online->stream().holdsGreen();
@@ -450,7 +461,7 @@ void Game::saveRider(const pm::Rider &rider)
 {
     if (!rider.isValid())
         return;
-    if (!m_preview && rider.id != m_library.active)
+    if (!m_state.preview && rider.id != m_library.active)
         return;
     m_library.storeRider(rider);
     if (rider.id != m_library.active) {
@@ -460,7 +471,7 @@ void Game::saveRider(const pm::Rider &rider)
         m_sprintRecord = std::numeric_limits<double>::infinity();
     }
     m_library.active = rider.id;
-    if (m_preview) {
+    if (m_state.preview) {
         m_world = preferredWorld(rider);
         if (m_ride.world.rawValue() == m_world.rawValue()) {
             m_ride.rider = rider;
@@ -507,7 +518,7 @@ bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)
     m_library = std::move(*copy);
     announce();
     const pm::Rider &active = activeRider();
-    if (m_preview) {
+    if (m_state.preview) {
         m_ride.rider = active;
         m_ride.physics = pm::SpeedModel::make(m_ride.rider, m_ride.source);
     } else {
@@ -561,7 +572,7 @@ void Game::routeRemoved(const pm::RealTrack &route) { routeRemoved(route.id()); 
 
 void Game::routeRemoved(const QString &routeID)
 {
-    if (!m_preview)
+    if (!m_state.preview)
         return;
     m_library.forgetRoute(routeID);
     if (SessionLibrary::onRoute(m_world, routeID)) {
@@ -585,7 +596,7 @@ QString Game::controlLabel() const
 {
     if (m_ride.source != pm::RideInput::bluetooth)
         return texts::controlDemo();
-    if (spinningUp())
+    if (m_controls->spinningUp())
         return texts::controlSpinUp();
     if (!m_ride.currentTargetWatts())
         return texts::controlFree();
@@ -625,23 +636,12 @@ void Game::setModeRaw(const QString &raw)
         setMode(*mode);
 }
 
-QStringList Game::modes() const
-{
-    QStringList out;
-    for (pm::Mode m : pm::allModes())
-        out << pm::rawValue(m);
-    return out;
-}
-
-QString Game::resultTitle() const { return m_result ? m_result->title : QString(); }
-QString Game::resultDetail() const { return m_result ? pm::app::resultDetail(*m_result) : QString(); }
-
 // ---------------------------------------------------------------- switches
 
 void Game::setDesktopActive(bool on)
 {
-    if (on != m_desktopActive) {
-        m_desktopActive = on;
+    if (on != m_state.desktopActive) {
+        m_state.desktopActive = on;
         emit desktopActiveChanged();
     }
     if (on)
@@ -687,7 +687,7 @@ void Game::updateLiveEarth()
         return;
     const double length = m_ride.world.lapLength();
     const double position = length - m_ride.routeOffset <= m_ride.distance ? length : m_ride.routeOffset + m_ride.distance;
-    if (!m_desktopActive)
+    if (!m_state.desktopActive)
         followScenery(position);
     updateWeather(position);
 }
@@ -716,12 +716,12 @@ void Game::tick()
     // 2. Feedback expiry.
     m_messages->expire(t);
     // 3. Online.
-    if (!m_preview && !m_result && m_services.online->lobby().canRideOnline())
-        m_services.online->stream().tick(m_ride, rideIsLive() ? spinningUp() : true);
+    if (!m_state.preview && !m_result && m_services.online->lobby().canRideOnline())
+        m_services.online->stream().tick(m_ride, m_controls->live() ? m_controls->spinningUp() : true);
     // 4. Live scenery.
     updateLiveEarth();
     // 5. Not live.
-    if (!rideIsLive()) {
+    if (!m_controls->live()) {
         syncScene(false);
         return;
     }
@@ -732,7 +732,7 @@ void Game::announceTick()
 {
     if (!m_loop->announceDue(now()))
         return;
-    if (m_usesControl)
+    if (m_state.usesControl)
         m_milestones.update(m_ride, progress());
     announce();
 }
@@ -749,12 +749,12 @@ void Game::syncScene(bool live)
 {
     RideScene::Frame frame;
     frame.live = live;
-    frame.sound = live && rideIsLive() && !m_preview && m_ride.elapsed > 0;
-    frame.desktop = m_desktopActive;
-    frame.preview = m_preview;
+    frame.sound = live && m_controls->live() && !m_state.preview && m_ride.elapsed > 0;
+    frame.desktop = m_state.desktopActive;
+    frame.preview = m_state.preview;
     frame.green = sprintBeatsRecord();
-    frame.traffic = !m_preview && !m_result && trafficEnabled();
-    frame.camera = camera();
+    frame.traffic = !m_state.preview && !m_result && m_controls->trafficEnabled();
+    frame.camera = m_controls->camera();
     frame.ghost = [this] { return ghostPose(); };
     m_rideScene->sync(m_ride, now(), frame);
 }

@@ -3,6 +3,7 @@
 #include "app/GameServices.h"
 #include "app/RideControls.h"
 #include "app/RideLoop.h"
+#include "app/RideState.h"
 #include "career/CareerTab.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
@@ -118,31 +119,15 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(int careerTab READ careerTabValue NOTIFY careerTabChanged)
     Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
-    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
-    Q_PROPERTY(int camera READ camera NOTIFY cameraChanged)
-    Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY minimalChanged)
-    // The feedback text, the problem banner and the click status.
+    // The rider's controls in a ride (paused, the minimal HUD) and the ride's messages (the
+    // feedback text, the problem banner and the click status).
+    Q_PROPERTY(pm::app::RideControls *controls READ controlsObject CONSTANT)
     Q_PROPERTY(pm::app::RideMessages *messages READ messagesObject CONSTANT)
     Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
-    Q_PROPERTY(bool startOnDesktop READ startOnDesktop WRITE setStartOnDesktop NOTIFY startOnDesktopChanged)
-    Q_PROPERTY(bool liveEarth READ liveEarth WRITE setLiveEarth NOTIFY liveEarthChanged)
-    Q_PROPERTY(bool expandedMap READ expandedMap WRITE setExpandedMap NOTIFY expandedMapChanged)
-    Q_PROPERTY(pm::LocalWeather *conditions READ conditions CONSTANT)
     Q_PROPERTY(pm::earth::EarthSession *earth READ earth CONSTANT)
-    Q_PROPERTY(bool spinningUp READ spinningUp NOTIFY spinningUpChanged)
-    Q_PROPERTY(QString source READ sourceRaw WRITE setSourceRaw NOTIFY sourceChanged)
-    Q_PROPERTY(QString mode READ modeRaw WRITE setModeRaw NOTIFY modeChanged)
-    Q_PROPERTY(QStringList modes READ modes CONSTANT)
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
     Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
     Q_PROPERTY(bool usesControl READ usesControl NOTIFY changed)
-    Q_PROPERTY(bool canStart READ canStart NOTIFY changed)
-    Q_PROPERTY(QString controlLabel READ controlLabel NOTIFY changed)
-    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
-    Q_PROPERTY(QString resultDetail READ resultDetail NOTIFY changed)
-    Q_PROPERTY(bool hasRewards READ hasRewards NOTIFY changed)
-    Q_PROPERTY(int rewardXP READ rewardXP NOTIFY changed)
-    Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY strengthChanged)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
     Q_PROPERTY(pm::career::RideCareerCards *careerCards READ careerCards CONSTANT)
@@ -155,7 +140,6 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(pm::screens::SetupModel *setup READ setupModel CONSTANT)
     // The floating HUD's preferences and values (GameDesktop.cpp).
     Q_PROPERTY(pm::desktop::DesktopSettings *desktopSettings READ desktopSettings CONSTANT)
-    Q_PROPERTY(pm::desktop::DesktopHudModel *desktopHud READ desktopHud CONSTANT)
     // The online session the online and friends screens observe and call (GameOnline.cpp).
     Q_PROPERTY(pm::Multiplayer *online READ onlineObject CONSTANT)
     // The garage screen while the career sheet shows it (GameGarage.cpp), made on first use.
@@ -173,6 +157,10 @@ public:
     bool previewOnly() const { return m_previewOnly; }
     // The folder of the library file, the sample logs and the activity files.
     const QString &dataFolder() const { return m_folder; }
+    // The saved Real Life routes, and the activity files of the data folder that find their
+    // routes there.
+    const std::shared_ptr<const pm::RealTrackStore> &routeStore() const { return m_services.routes; }
+    pm::ActivityFiles activityFiles() const;
     // The rider whose id is the library's active id, else the first rider.
     const pm::Rider &activeRider() const override { return m_library.riders.at(m_library.activeIndex()); }
     const pm::Ride &ride() const { return m_ride; }
@@ -210,7 +198,7 @@ public:
     void setShowBikes(bool on);
 
     // --- ride start, reset and finish
-    Q_INVOKABLE void startRide();
+    void startRide();
     void resetToPreview() override;
     Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
     void selectWorld(const pm::RideWorld &world);
@@ -259,23 +247,9 @@ public:
     GameStrava *strava() const { return m_strava; }
     void setScreens(QObject *screens) { m_screens = screens; }
 
-    // --- in-ride controls (RideControls), as the screens and keys reach them
+    // --- the rider's controls in a ride and the ride's messages
     RideControls &controls() const { return *m_controls; }
-    bool paused() const { return m_controls->paused(); }
-    Q_INVOKABLE void togglePause() override { m_controls->togglePause(); }
-    Q_INVOKABLE void shift(int steps) { m_controls->shift(steps); }
-    Q_INVOKABLE void adjustEffort(int delta) { m_controls->adjustEffort(delta); }
-    int camera() const { return m_controls->camera(); }
-    Q_INVOKABLE void cycleCamera() { m_controls->cycleCamera(); }
-    bool minimal() const { return m_controls->minimal(); }
-    void setMinimal(bool on) { m_controls->setMinimal(on); }
-    Q_INVOKABLE void skipBlock() { m_controls->skipBlock(); }
-    bool trafficEnabled() const { return m_controls->trafficEnabled(); }
-    bool hornMuted() const override { return m_controls->hornMuted(); }
-    void setTraffic(bool on) { m_controls->setTraffic(on); }
-    void reportTraffic(int passId) { m_controls->reportTraffic(passId); }
-    void toggleHornMuted() { m_controls->toggleHornMuted(); }
-    void clickShifted(int delta) { m_controls->clickShifted(delta); }
+    RideControls *controlsObject() const { return m_controls.get(); }
     // The feedback text, the problem banner and the click status.
     RideMessages &messages() const { return *m_messages; }
     RideMessages *messagesObject() const { return m_messages.get(); }
@@ -287,19 +261,19 @@ public:
     bool saveSpeedSettings(const pm::SpeedSettings &settings);
     // Design saves: the edit is applied to a copy of the active rider, written, then adopted.
     bool saveKit(const std::function<void(pm::Rider &)> &edit);
-    Q_INVOKABLE bool setShareDesign(bool share);
-    Q_INVOKABLE bool deleteLook(const QString &name);
+    bool setShareDesign(bool share);
+    bool deleteLook(const QString &name);
     // Wears the kit (and, from a given active rider, its body) when the career level allows it.
     bool equipKit(const pm::RiderKit &kit, const std::optional<pm::Rider> &bodySource = std::nullopt);
     // After a stored route was deleted: riders preferring it return to Vuraz Coast, and a
     // preview on it returns to the preview. Only while idle.
     void routeRemoved(const pm::RealTrack &route);
-    Q_INVOKABLE void routeRemoved(const QString &routeID);
+    void routeRemoved(const QString &routeID);
     // Dresses the scene's rider figure from the active rider.
     void equipScene();
 
     // --- switches
-    bool desktopActive() const override { return m_desktopActive; }
+    bool desktopActive() const { return m_state.desktopActive; }
     void setDesktopActive(bool on);
     bool startOnDesktop() const { return m_startOnDesktop; }
     void setStartOnDesktop(bool on);
@@ -314,11 +288,9 @@ public:
     void updateWeather(double position);
 
     // --- session state
-    bool preview() const override { return m_preview; }
+    bool preview() const { return m_state.preview; }
     bool hasResult() const override { return m_result.has_value(); }
-    bool rideIsLive() const { return m_controls->live(); }
-    bool usesControl() const override { return m_usesControl; }
-    bool spinningUp() const override { return m_controls->spinningUp(); }
+    bool usesControl() const { return m_state.usesControl; }
     bool canStart() const;
     QString controlLabel() const;
     pm::RideInput source() const { return m_source; }
@@ -329,11 +301,8 @@ public:
     QString modeRaw() const;
     void setMode(pm::Mode mode);
     void setModeRaw(const QString &raw);
-    QStringList modes() const;
 
     // --- what the overlay shows of the ride
-    QString resultTitle() const;
-    QString resultDetail() const;
     // The window's scene view; held weakly, each tick hands it the ride (null: no view).
     void setSceneView(pm::RideSceneView *view);
     pm::RideSceneView *sceneView() const;
@@ -342,8 +311,6 @@ public:
     // In a preview-only session: makes the given ride the live ride (pedal clock and milestones
     // reset, no preview, result, sheet, rewards or pause). Does nothing otherwise.
     void loadPreviewRide(const pm::Ride &ride);
-    // Sets the camera mode directly (no feedback text).
-    void setCamera(int mode) { m_controls->setCamera(mode); }
 
     // --- the loop
     void startTimer();
@@ -387,14 +354,10 @@ signals:
     void panelChanged();
     void careerTabChanged();
     void showBikesChanged();
-    void pausedChanged();
-    void cameraChanged();
-    void minimalChanged();
     void desktopActiveChanged();
     void startOnDesktopChanged();
     void liveEarthChanged();
     void expandedMapChanged();
-    void spinningUpChanged();
     void sourceChanged();
     void modeChanged();
     void strengthChanged();
@@ -403,7 +366,6 @@ private:
     // The lap ghost, in place in the library (see lapGhost).
     const pm::LapGhost *shownGhost() const;
     void announce() override;
-    void setSpinningUp(bool on) override { m_controls->setSpinningUp(on); }
     bool sheetShown() const override { return m_panel.has_value(); }
     // The loop's change announcement (RideLoop::Session).
     void announceTick() override;
@@ -444,12 +406,12 @@ private:
     std::optional<Sheet> m_panel;
     CareerTab m_careerTab = CareerTab::Overview;
     bool m_showBikes = false;
-    bool m_desktopActive = false;
     bool m_startOnDesktop = false;
     bool m_liveEarth = false;
     bool m_expandedMap = false;
-    bool m_preview = true;
-    bool m_usesControl = false;
+    // What the loop and the controls read of the session: the preview, a controlled ride, the
+    // desktop HUD.
+    RideState m_state;
     pm::hud::HudModel *m_hud = nullptr;
     pm::hud::RideLayers *m_layers = nullptr;
     // Creates the cards' model and the overlay's layers and refreshes both on every change.

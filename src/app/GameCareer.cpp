@@ -38,9 +38,9 @@ pm::career::CareerSession *Game::career()
 
 void Game::syncCareer()
 {
-    m_career->setWorld(m_preview ? m_world : m_ride.world);
+    m_career->setWorld(m_state.preview ? m_world : m_ride.world);
     m_career->setData(m_library.riders, m_library.active, m_library.history, libraryNow());
-    m_career->setFlags(m_result.has_value(), m_preview, m_usesControl);
+    m_career->setFlags(m_result.has_value(), m_state.preview, m_state.usesControl);
 }
 
 // The cards read the cached progression, the running ride's figures, the tracked mission with
@@ -52,7 +52,7 @@ pm::career::RideCareerCards *Game::careerCards()
     if (m_careerCards)
         return m_careerCards;
     using pm::career::RideCareerCards;
-    m_careerCards = new RideCareerCards(this);
+    m_careerCards = new RideCareerCards(m_services.settings.get(), this);
     const auto sync = [this] {
         const pm::Progression &p = progress();
         const pm::Rider &active = activeRider();

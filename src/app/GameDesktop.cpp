@@ -28,7 +28,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSettings>
 #include <QSurfaceFormat>
 #include <QSystemTrayIcon>
 
@@ -39,11 +38,10 @@ namespace pm::app {
 void Game::wireDesktop()
 {
     // A preview session keeps the rider's preferences untouched: no store at all.
-    QSettings *store = m_previewOnly ? nullptr : new QSettings(this);
+    QSettings *store = m_previewOnly ? nullptr : m_services.settings.get();
     m_desktopSettings = new pm::desktop::DesktopSettings(store, this);
     m_desktopHud = new pm::desktop::DesktopHudModel(m_desktopSettings, this);
-    for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::spinningUpChanged, &Game::panelChanged,
-                        &Game::desktopActiveChanged})
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshDesktop);
     for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
         connect(m_messages.get(), signal, this, &Game::refreshDesktop);
@@ -55,10 +53,10 @@ void Game::refreshDesktop()
     if (!m_devices)
         return; // still being built
     pm::desktop::DesktopSession session;
-    session.paused = paused();
-    session.spinningUp = spinningUp();
-    session.usesControl = m_usesControl;
-    session.rideIsLive = rideIsLive();
+    session.paused = m_controls->paused();
+    session.spinningUp = m_controls->spinningUp();
+    session.usesControl = m_state.usesControl;
+    session.rideIsLive = m_controls->live();
     session.problem = m_messages->problem();
     session.feedback = m_messages->feedback();
     session.result = m_result;
@@ -83,10 +81,8 @@ void Game::refreshDesktopMission()
     const pm::career::RideCareerCards &cards = *careerCards();
     std::optional<pm::desktop::DesktopMission> mission;
     if (cards.showMission()) {
-        const QVariantMap card = cards.missionCard();
-        mission = pm::desktop::DesktopMission{card.value("name").toString(), card.value("symbol").toString(),
-                                              card.value("progressText").toString(),
-                                              card.value("fraction").toDouble()};
+        const pm::career::MissionCardValue &card = cards.missionCard();
+        mission = pm::desktop::DesktopMission{card.name, card.symbol, card.progressText, card.fraction};
     }
     m_desktopHud->setMission(mission);
 }
@@ -381,11 +377,11 @@ void DesktopController::toggleControls()
     component.setData("import QtQuick\nimport Pedalmoor.Desktop\nDesktopControls {\n"
                       "    required property var game\n"
                       "    running: true\n"
-                      "    paused: game.paused\n"
+                      "    paused: game.controls.paused\n"
                       "    finished: game.hasResultShown\n"
                       "    preview: game.preview\n"
                       "    usesControl: game.usesControl\n"
-                      "    onTogglePause: game.togglePause()\n"
+                      "    onTogglePause: game.controls.togglePause()\n"
                       "    onFinishRide: game.finishRide()\n"
                       "}",
                       QUrl(QStringLiteral("qrc:/desktop/Popover.qml")));
@@ -455,7 +451,7 @@ void DesktopController::returnToApp()
         m_window->raise();
         m_window->requestActivate();
     }
-    m_game.syncScene(m_game.rideIsLive());
+    m_game.syncScene(m_game.controls().live());
     if (m_restoreFullScreen) {
         m_restoreFullScreen = false;
         if (m_window)

@@ -26,11 +26,14 @@ public:
     }
     pm::RideWorld world() const override { return m_game.world(); }
     bool preview() const override { return m_game.preview(); }
-    bool previewOnly() const override { return m_game.previewOnly(); }
     bool liveEarth() const override { return m_game.liveEarth(); }
     void setLiveEarth(bool on) override { m_game.setLiveEarth(on); }
     void selectWorld(const pm::RideWorld &world) override { m_game.selectWorld(world); }
     void routeRemoved(const pm::RealTrack &route) override { m_game.routeRemoved(route); }
+    std::shared_ptr<const pm::RealTrackStore> routeStore() const override
+    {
+        return m_game.previewOnly() ? nullptr : m_game.routeStore();
+    }
     void showWorlds() override { m_game.setPanel(Sheet::Worlds); }
     void openRoutes() override { m_game.openPanel(Sheet::RealLife); }
     void openOnline() override { m_game.openPanel(Sheet::Online); }
@@ -44,7 +47,7 @@ public:
     bool shareLocation() const override { return m_game.online().lobby().shareLocation(); }
     void setShareLocation(bool on) override { m_game.online().lobby().setShareLocation(on); }
     QList<pm::RealLocation> locations() const override { return m_game.online().stream().locations(); }
-    bool rideIsLive() const override { return m_game.rideIsLive(); }
+    bool rideIsLive() const override { return m_game.controls().live(); }
     bool expandedMap() const override { return m_game.expandedMap(); }
     void setExpandedMap(bool on) override { m_game.setExpandedMap(on); }
 

@@ -13,8 +13,7 @@ void Game::wireHud()
 {
     m_hud = new pm::hud::HudModel(this);
     m_layers = new pm::hud::RideLayers(this);
-    for (auto signal : {&Game::changed, &Game::pausedChanged, &Game::minimalChanged, &Game::spinningUpChanged,
-                        &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged})
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshHud);
     for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
         connect(m_messages.get(), signal, this, &Game::refreshHud);
@@ -23,29 +22,29 @@ void Game::wireHud()
 void Game::refreshHud()
 {
     pm::hud::HudSession session;
-    session.spinningUp = spinningUp();
+    session.spinningUp = m_controls->spinningUp();
     session.drafting = m_loop->drafting();
     session.onlineRiding = m_services.online->stream().riding();
     session.canRideOnline = m_services.online->lobby().canRideOnline();
     session.tags = riderTags();
     session.sprintBeatsRecord = sprintBeatsRecord();
-    session.preview = m_preview;
-    session.paused = paused();
-    session.minimal = minimal();
-    session.usesControl = m_usesControl;
+    session.preview = m_state.preview;
+    session.paused = m_controls->paused();
+    session.minimal = m_controls->minimal();
+    session.usesControl = m_state.usesControl;
     session.ghost = shownGhost();
     m_hud->update(m_ride, session);
 
     pm::hud::OverlayState overlay;
-    overlay.desktopActive = m_desktopActive;
+    overlay.desktopActive = m_state.desktopActive;
     overlay.panelOpen = m_panel.has_value();
     overlay.careerPanel = m_panel == Sheet::Career;
     overlay.garageTab = m_careerTab == CareerTab::Garage;
     overlay.result = m_result.has_value();
-    overlay.usesControl = m_usesControl;
-    overlay.spinningUp = spinningUp();
-    overlay.paused = paused();
-    overlay.minimal = minimal();
+    overlay.usesControl = m_state.usesControl;
+    overlay.spinningUp = m_controls->spinningUp();
+    overlay.paused = m_controls->paused();
+    overlay.minimal = m_controls->minimal();
     overlay.feedback = m_messages->feedback().has_value();
     overlay.problem = m_messages->problem().has_value();
     m_layers->update(overlay);
@@ -57,7 +56,7 @@ QList<pm::hud::RiderTag> Game::riderTags() const
 {
     QList<pm::hud::RiderTag> out;
     pm::RideSceneView *view = sceneView();
-    if (!view || !m_services.online->stream().riding() || m_preview)
+    if (!view || !m_services.online->stream().riding() || m_state.preview)
         return out;
     const double scale = pm::hud::HudModel::canvasScale(view->width(), view->height());
     if (!(scale > 0))

@@ -60,7 +60,7 @@ OnlineScreens::OnlineScreens(Game &game)
       m_friends(std::make_unique<pm::FriendsPane>(
           game.onlineObject(), [&game] { return game.world(); },
           [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }, &m_session,
-          [&game] { return game.previewOnly(); })),
+          game.previewOnly() ? nullptr : game.routeStore())),
       m_hud(std::make_unique<pm::OnlineHudModel>())
 {
     for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged, &Game::sourceChanged,
@@ -112,7 +112,7 @@ void OnlineScreens::refresh()
 void Game::startJoinedRide(const pm::RideJoin &join)
 {
     pm::Multiplayer &online = *m_services.online;
-    if (!m_preview || !canStart() || m_result || m_panel != Sheet::Friends || !online.account().signedIn() || online.account().guest()
+    if (!m_state.preview || !canStart() || m_result || m_panel != Sheet::Friends || !online.account().signedIn() || online.account().guest()
         || online.stream().riding())
         return;
     leaveLiveEarth();

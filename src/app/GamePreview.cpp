@@ -11,7 +11,7 @@ void Game::loadPreviewRide(const pm::Ride &ride)
     m_ride = ride;
     m_rideScene->resetPedals();
     m_milestones = pm::RideMilestones{};
-    m_preview = false;
+    m_state.preview = false;
     m_result.reset();
     setPanel(std::nullopt);
     m_rewards.reset();

@@ -13,10 +13,10 @@ namespace {
 template <typename Session>
 void follow(Game &game, Session *session)
 {
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::pausedChanged, &Game::spinningUpChanged,
-                        &Game::startOnDesktopChanged, &Game::sourceChanged}) {
+    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::startOnDesktopChanged, &Game::sourceChanged})
         QObject::connect(&game, signal, session, &Session::changed);
-    }
+    for (auto signal : {&RideControls::pausedChanged, &RideControls::spinningUpChanged})
+        QObject::connect(&game.controls(), signal, session, &Session::changed);
 }
 
 } // namespace
@@ -82,11 +82,11 @@ const pm::Ride &GameSheetSession::ride() const { return m_game.ride(); }
 
 bool GameSheetSession::rideShowing() const
 {
-    return m_game.rideIsLive() && !m_game.preview() && !m_game.spinningUp();
+    return m_game.controls().live() && !m_game.preview() && !m_game.controls().spinningUp();
 }
 
-bool GameSheetSession::trafficEnabled() const { return m_game.trafficEnabled(); }
-bool GameSheetSession::hornMuted() const { return m_game.hornMuted(); }
+bool GameSheetSession::trafficEnabled() const { return m_game.controls().trafficEnabled(); }
+bool GameSheetSession::hornMuted() const { return m_game.controls().hornMuted(); }
 bool GameSheetSession::startOnDesktop() const { return m_game.startOnDesktop(); }
 bool GameSheetSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
 void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
@@ -94,9 +94,9 @@ void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWo
 void GameSheetSession::setPanel(Sheet panel) { m_game.setPanel(panel); }
 void GameSheetSession::openPanel(Sheet panel) { m_game.openPanel(panel); }
 
-void GameSheetSession::setTraffic(bool on) { m_game.setTraffic(on); }
-void GameSheetSession::toggleHornMuted() { m_game.toggleHornMuted(); }
-void GameSheetSession::reportTraffic(int passId) { m_game.reportTraffic(passId); }
+void GameSheetSession::setTraffic(bool on) { m_game.controls().setTraffic(on); }
+void GameSheetSession::toggleHornMuted() { m_game.controls().toggleHornMuted(); }
+void GameSheetSession::reportTraffic(int passId) { m_game.controls().reportTraffic(passId); }
 
 // ---------------------------------------------------------------- the screens
 

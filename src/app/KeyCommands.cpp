@@ -31,8 +31,8 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
             game.newRide();
         else if (sheet)
             game.closePanel();
-        else if (game.minimal())
-            game.setMinimal(false);
+        else if (game.controls().minimal())
+            game.controls().setMinimal(false);
         else
             game.openPanel(Sheet::Setup);
         return true;
@@ -43,11 +43,11 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Right:
-        game.shift(+1);
+        game.controls().shift(+1);
         return true;
     case Qt::Key_Down:
     case Qt::Key_Left:
-        game.shift(-1);
+        game.controls().shift(-1);
         return true;
     default:
         break;
@@ -57,32 +57,32 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     switch (key) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        game.shift(+1);
+        game.controls().shift(+1);
         return true;
     case Qt::Key_Minus:
-        game.shift(-1);
+        game.controls().shift(-1);
         return true;
     case Qt::Key_W:
-        game.adjustEffort(+10);
+        game.controls().adjustEffort(+10);
         return true;
     case Qt::Key_S:
-        game.adjustEffort(-10);
+        game.controls().adjustEffort(-10);
         return true;
     case Qt::Key_Space:
         if (!repeat)
-            game.togglePause();
+            game.controls().togglePause();
         return true;
     case Qt::Key_T:
         if (!repeat) {
-            const bool on = !game.trafficEnabled();
-            game.setTraffic(on);
+            const bool on = !game.controls().trafficEnabled();
+            game.controls().setTraffic(on);
             game.messages().setFeedback(!on ? texts::trafficOff()
                                             : game.preview() ? texts::trafficOnIdle() : texts::trafficOn());
         }
         return true;
     case Qt::Key_A:
         if (!repeat && context.trafficPassing)
-            game.reportTraffic(context.trafficPassId);
+            game.controls().reportTraffic(context.trafficPassId);
         return true;
     case Qt::Key_P:
         game.setShowBikes(false);
@@ -129,15 +129,15 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         return true;
     case Qt::Key_H:
         if (!repeat)
-            game.setMinimal(!game.minimal());
+            game.controls().setMinimal(!game.controls().minimal());
         return true;
     case Qt::Key_C:
         if (!repeat)
-            game.cycleCamera();
+            game.controls().cycleCamera();
         return true;
     case Qt::Key_N:
-        if (!repeat && game.rideIsLive())
-            game.skipBlock();
+        if (!repeat && game.controls().live())
+            game.controls().skipBlock();
         return true;
     case Qt::Key_F:
         if (!repeat)

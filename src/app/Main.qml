@@ -28,7 +28,7 @@ ApplicationWindow {
     palette.button: Ui.Palette.buttonFill
     palette.buttonText: Ui.Palette.ink
     palette.highlight: Ui.Palette.accent
-    palette.highlightedText: "white"
+    palette.highlightedText: Ui.Palette.light
     palette.light: Ui.Palette.bevelLight
     palette.midlight: Ui.Palette.buttonFill
     palette.mid: Ui.Palette.bevelMid

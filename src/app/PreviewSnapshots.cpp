@@ -65,7 +65,8 @@ std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = st
 {
     const SnapshotOptions &options = rig.options;
     GameServices services;
-    services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
+    if (options.sceneryBuild)
+        services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
     if (options.weather) {
         if (!rig.network)
             rig.network = std::make_unique<QNetworkAccessManager>();
@@ -228,9 +229,9 @@ void mainSeries(Rig &rig)
 
     g().stepDemo(2);
     shot("free");
-    g().setCamera(4);
+    g().controls().setCamera(4);
     shot("side");
-    g().setCamera(0);
+    g().controls().setCamera(0);
     g().openPanel(Sheet::Setup);
     shot("setup");
     g().setPanel(Sheet::Speed);
@@ -323,7 +324,7 @@ void mainSeries(Rig &rig)
 void trafficSeries(Rig &rig)
 {
     Game &g = *rig.game;
-    g.setTraffic(true);
+    g.controls().setTraffic(true);
     g.openPanel(Sheet::Setup);
     writeSnapshot(rig, "Setup");
 
@@ -341,14 +342,14 @@ void trafficSeries(Rig &rig)
     advance(ride, trafficShotAge - ride.traffic.pass->age, 185, 85, 140);
     g.loadPreviewRide(ride);
     writeSnapshot(rig, "Traffic");
-    g.setCamera(2);
+    g.controls().setCamera(2);
     writeSnapshot(rig, "Cockpit");
-    g.setCamera(0);
+    g.controls().setCamera(0);
     advance(ride, trafficCutinStep, 185, 85, 140);
     g.loadPreviewRide(ride);
     writeSnapshot(rig, "Cutin");
     if (ride.traffic.pass)
-        g.reportTraffic(ride.traffic.pass->id);
+        g.controls().reportTraffic(ride.traffic.pass->id);
     writeSnapshot(rig, "Reported");
     g.finishRide();
     writeSnapshot(rig, "Traffic-Rewards");
@@ -426,7 +427,7 @@ QString realLifeSeries(Rig &rig)
     g.setExpandedMap(true);
     writeSnapshot(rig, "Real-Map");
     g.setExpandedMap(false);
-    g.setCamera(2);
+    g.controls().setCamera(2);
     writeSnapshot(rig, "Real-Cockpit");
 
     const pm::RealScenery::Snapshot &snapshot = scenery.snapshot();

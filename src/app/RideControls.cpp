@@ -5,6 +5,7 @@
 #include "app/RideLoop.h"
 #include "app/RideMessages.h"
 #include "app/RideScene.h"
+#include "app/RideState.h"
 #include "app/Texts.h"
 #include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
@@ -17,8 +18,8 @@
 
 namespace pm::app {
 
-RideControls::RideControls(Session &session, const Parts &parts, QObject *parent)
-    : QObject(parent), m_session(session), m_parts(parts)
+RideControls::RideControls(Session &session, const RideState &state, const Parts &parts, QObject *parent)
+    : QObject(parent), m_session(session), m_state(state), m_parts(parts)
 {
 }
 
@@ -43,7 +44,7 @@ void RideControls::togglePause()
 {
     if (m_session.sheetShown() || m_session.hasResult())
         return;
-    const bool usesControl = m_session.usesControl();
+    const bool usesControl = m_state.usesControl;
     if (m_paused && usesControl && !m_parts.devices.controlling()) {
         if (!m_parts.devices.canControl()) {
             m_parts.messages.setFeedback(texts::reconnectTrainer());
@@ -67,10 +68,10 @@ void RideControls::holdForSheet()
 {
     m_parts.horn.stop();
     m_parts.coach.pause();
-    if (m_session.usesControl())
+    if (m_state.usesControl)
         m_parts.loop.unloadTrainer();
     m_wasPaused = m_paused;
-    if (!m_session.preview())
+    if (!m_state.preview)
         breakEffort();
 }
 
@@ -86,7 +87,7 @@ void RideControls::shift(int steps)
 {
     if (!live())
         return;
-    const bool usesControl = m_session.usesControl();
+    const bool usesControl = m_state.usesControl;
     if (usesControl && m_spinningUp) {
         m_parts.messages.showFeedback(texts::holdCadence());
         return;
@@ -177,7 +178,7 @@ void RideControls::setTraffic(bool on)
 
 void RideControls::reportTraffic(int passId)
 {
-    if (!live() || m_session.desktopActive() || m_session.preview() || m_spinningUp || !trafficEnabled())
+    if (!live() || m_state.desktopActive || m_state.preview || m_spinningUp || !trafficEnabled())
         return;
     if (m_parts.ride.traffic.report(passId))
         m_session.announce();

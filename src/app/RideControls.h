@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace pm {
 struct Ride;
@@ -29,10 +30,15 @@ class Horn;
 class RideLoop;
 class RideMessages;
 class RideScene;
+struct RideState;
 
 class RideControls : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The ride's controls belong to the session")
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(bool minimal READ minimal WRITE setMinimal NOTIFY minimalChanged)
 
 public:
     // What the controls need of the session that runs them.
@@ -41,9 +47,6 @@ public:
     public:
         virtual bool sheetShown() const = 0;
         virtual bool hasResult() const = 0;
-        virtual bool preview() const = 0;
-        virtual bool usesControl() const = 0;
-        virtual bool desktopActive() const = 0;
         virtual const pm::Rider &activeRider() const = 0;
         virtual void saveRider(const pm::Rider &rider) = 0;
         virtual void finishRide() = 0;
@@ -67,7 +70,8 @@ public:
         const pm::devices::UptimeClock &clock;
     };
 
-    RideControls(Session &session, const Parts &parts, QObject *parent = nullptr);
+    // `state` is the session's.
+    RideControls(Session &session, const RideState &state, const Parts &parts, QObject *parent = nullptr);
 
     // No sheet, no result and not paused: the ride moves and takes the rider's controls.
     bool live() const;
@@ -78,7 +82,7 @@ public:
     // ride without the trainer asks for it again, or refuses while the trainer cannot be
     // controlled; pausing silences the ride, ends a sprint, spoils a test effort and unloads the
     // trainer.
-    void togglePause();
+    Q_INVOKABLE void togglePause();
     // A sheet opens over the ride: the same holds as a pause, and the pause state is kept for
     // restorePause.
     void holdForSheet();
@@ -90,17 +94,17 @@ public:
     void setSpinningUp(bool on);
 
     // Virtual gears of a live ride; refused with a hint while a controlled ride spins up.
-    void shift(int steps);
+    Q_INVOKABLE void shift(int steps);
     // A click shifter's press: shown on the devices sheet, and a shift in a Bluetooth ride.
     void clickShifted(int delta);
     // The demo rider's effort (±600 W) while no block sets a target.
-    void adjustEffort(int delta);
+    Q_INVOKABLE void adjustEffort(int delta);
     // Skips the workout's block; the ride finishes when that was the last.
-    void skipBlock();
+    Q_INVOKABLE void skipBlock();
 
     int camera() const { return m_camera; }
     // The next camera mode, named in the feedback.
-    void cycleCamera();
+    Q_INVOKABLE void cycleCamera();
     // Sets the camera mode directly (no feedback text).
     void setCamera(int mode);
     bool minimal() const { return m_minimal; }
@@ -125,6 +129,7 @@ private:
     void breakEffort();
 
     Session &m_session;
+    const RideState &m_state;
     Parts m_parts;
 
     bool m_paused = false;

@@ -28,18 +28,18 @@ std::optional<QString> keepRide(const RideStore &store, const pm::Ride &ride, co
         store.library.recordRide(summary, ride.points);
         return std::nullopt;
     }
-    const pm::ActivityFiles files{store.folder, pm::ActivityFiles::shared().loadTrack};
+    const pm::ActivityFiles &files = store.files;
     if (!store.canWrite) {
         // The library never loaded: keep the ride's files, leave library.json alone.
         try {
-            pm::Library::saveRideFiles(summary, ride.points, route, store.folder, files);
+            pm::Library::saveRideFiles(summary, ride.points, route, files.directory, files);
             return texts::notAddedToHistory();
         } catch (const pm::LibraryError &error) {
             return texts::saveFailed() + QStringLiteral(" ") + error.message();
         }
     }
     try {
-        store.library.saveRide(summary, ride.points, route, store.folder, files);
+        store.library.saveRide(summary, ride.points, route, files.directory, files);
     } catch (const pm::LibraryError &error) {
         return (isNewest(store.library, summary) ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ")
              + error.message();
@@ -61,13 +61,6 @@ RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm
             out.rewards = pm::RideRewards::make(before, out.progress, summary, store.library.history);
     }
     return out;
-}
-
-QString resultDetail(const pm::RideSummary &s)
-{
-    return pm::formatClock(s.duration) + QStringLiteral(" · ") + pm::fixedText(s.distance / 1000.0, 2)
-         + QStringLiteral(" km · ") + QString::number(s.average) + QStringLiteral(" W avg · ")
-         + QString::number(s.kilojoules) + QStringLiteral(" kJ · ") + s.input;
 }
 
 } // namespace pm::app

@@ -1,7 +1,9 @@
 #include "app/RideLoop.h"
 
 #include "app/Horn.h"
+#include "app/RideControls.h"
 #include "app/RideMessages.h"
+#include "app/RideState.h"
 #include "app/Texts.h"
 #include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
@@ -85,9 +87,10 @@ int ergTarget(std::int64_t watts) { return int(std::clamp<std::int64_t>(watts, 0
 
 // ---------------------------------------------------------------- the loop
 
-RideLoop::RideLoop(Session &session, pm::Ride &ride, RideMessages &messages, pm::devices::BikeDevices &devices,
-                   const pm::Multiplayer &online, pm::coach::Trainer &coach, Horn &horn, bool previewOnly)
-    : m_session(session), m_ride(ride), m_messages(messages), m_devices(devices), m_online(online), m_coach(coach),
+RideLoop::RideLoop(Session &session, const RideState &state, pm::Ride &ride, RideMessages &messages,
+                   pm::devices::BikeDevices &devices, const pm::Multiplayer &online, pm::coach::Trainer &coach,
+                   Horn &horn, bool previewOnly)
+    : m_session(session), m_state(state), m_ride(ride), m_messages(messages), m_devices(devices), m_online(online), m_coach(coach),
       m_horn(horn), m_previewOnly(previewOnly)
 {
 }
@@ -173,7 +176,7 @@ void RideLoop::takeControl(double now, double shiftStrength)
 {
     m_gate = SpinUp{};
     m_ride.gear = 1;
-    m_session.setSpinningUp(true);
+    m_controls->setSpinningUp(true);
     m_lastControl = 0;
     m_devices.shiftStrength = shiftStrength;
     m_requestedAt = now;
@@ -191,7 +194,7 @@ void RideLoop::unloadTrainer()
     m_devices.clearTarget();
     m_gate = SpinUp{};
     m_ride.gear = 1;
-    m_session.setSpinningUp(true);
+    m_controls->setSpinningUp(true);
     m_lastControl = 0;
 }
 
@@ -204,7 +207,7 @@ void RideLoop::releaseControl()
 bool RideLoop::draftingNow(double &bandPace) const
 {
     bandPace = 0;
-    if (m_session.preview() || !m_online.stream().riding() || pm::isTest(m_ride.mode))
+    if (m_state.preview || !m_online.stream().riding() || pm::isTest(m_ride.mode))
         return false;
     if (m_online.lobby().banded()) {
         bandPace = m_online.stream().bandPace();
@@ -226,13 +229,13 @@ bool RideLoop::controlStep(double t, double dt, const pm::RideReading &reading)
         }
         m_requestedAt.reset();
         const QString text = texts::controlUnavailable() + m_devices.controlStatus();
-        m_session.togglePause();
+        m_controls->togglePause();
         m_messages.setProblem(text);
         return true;
     }
     m_requestedAt.reset();
     const bool hold = gateHolds(m_gate, t, {reading.watts, reading.cadence, m_devices.cadenceAt(), m_devices.unloaded()});
-    if (hold != m_session.spinningUp()) {
+    if (hold != m_controls->spinningUp()) {
         if (hold) {
             m_ride.gear = 1;
             if (m_ride.inTestEffort() && m_ride.mode == pm::Mode::ramp && m_ride.testFTP()) {
@@ -243,7 +246,7 @@ bool RideLoop::controlStep(double t, double dt, const pm::RideReading &reading)
             if (m_ride.inTestEffort())
                 m_ride.invalidTest = true;
         }
-        m_session.setSpinningUp(hold);
+        m_controls->setSpinningUp(hold);
         m_lastControl = 0;
     }
     if (!hold || !reading.watts)
@@ -272,10 +275,10 @@ bool RideLoop::controlStep(double t, double dt, const pm::RideReading &reading)
 
 void RideLoop::step(double t, double gap)
 {
-    const bool preview = m_session.preview();
+    const bool preview = m_state.preview;
     // Interruption (not while the app waits for a window of its own to draw).
     if (gap > interruptionGap && !preview && m_windowsOpening == 0) {
-        m_session.togglePause();
+        m_controls->togglePause();
         m_messages.setFeedback(texts::pausedAfterInterruption());
         return;
     }
@@ -290,12 +293,12 @@ void RideLoop::step(double t, double gap)
         reading.heart = m_devices.heartRate();
     }
     // Trainer control and the start gate.
-    if (bluetooth && m_session.usesControl() && controlStep(t, dt, reading))
+    if (bluetooth && m_state.usesControl && controlStep(t, dt, reading))
         return;
     // Power.
     if (!reading.watts && bluetooth) {
         m_coach.pause();
-        m_session.togglePause();
+        m_controls->togglePause();
         m_messages.setProblem(texts::powerLost());
         m_session.announceTick();
         return;
@@ -305,9 +308,9 @@ void RideLoop::step(double t, double gap)
     m_drafting = draftingNow(bandPace);
     // Step.
     const int honks = m_ride.traffic.honks;
-    m_ride.advance(reading, m_drafting, !m_session.desktopActive() && !preview, dt, bandPace);
+    m_ride.advance(reading, m_drafting, !m_state.desktopActive && !preview, dt, bandPace);
     // Horn.
-    if (m_ride.traffic.honks != honks && !m_session.hornMuted() && !m_previewOnly && !m_ride.isComplete())
+    if (m_ride.traffic.honks != honks && !m_controls->hornMuted() && !m_previewOnly && !m_ride.isComplete())
         m_horn.honk();
     // End.
     if (m_ride.isComplete()) {
@@ -318,7 +321,7 @@ void RideLoop::step(double t, double gap)
         return;
     }
     // Trainer command.
-    if (m_session.usesControl() && t - m_lastControl >= trainerPeriod) {
+    if (m_state.usesControl && t - m_lastControl >= trainerPeriod) {
         m_lastControl = t;
         if (const auto watts = m_ride.currentTargetWatts())
             m_devices.setErgTarget(ergTarget(*watts), t);

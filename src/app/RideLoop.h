@@ -34,7 +34,9 @@ class BikeDevices;
 namespace pm::app {
 
 class Horn;
+class RideControls;
 class RideMessages;
+struct RideState;
 
 // ---------------------------------------------------------------- rules
 
@@ -83,13 +85,6 @@ public:
     class Session
     {
     public:
-        virtual bool preview() const = 0;
-        virtual bool usesControl() const = 0;
-        virtual bool spinningUp() const = 0;
-        virtual void setSpinningUp(bool on) = 0;
-        virtual bool desktopActive() const = 0;
-        virtual bool hornMuted() const = 0;
-        virtual void togglePause() = 0;
         virtual void finishRide() = 0;
         virtual void resetToPreview() = 0;
         virtual void syncScene(bool live) = 0;
@@ -106,10 +101,16 @@ public:
     static constexpr double trainerPeriod = 0.4;
     static constexpr double announcePeriod = 0.125;
 
-    // `ride` is the session's ride, stepped in place; `messages` take the loop's feedback and problems.
-    RideLoop(Session &session, pm::Ride &ride, RideMessages &messages, pm::devices::BikeDevices &devices,
-             const pm::Multiplayer &online, pm::coach::Trainer &coach, Horn &horn, bool previewOnly);
+    // `state` is the session's, `ride` its ride, stepped in place; `messages` take the loop's
+    // feedback and problems.
+    RideLoop(Session &session, const RideState &state, pm::Ride &ride, RideMessages &messages,
+             pm::devices::BikeDevices &devices, const pm::Multiplayer &online, pm::coach::Trainer &coach, Horn &horn,
+             bool previewOnly);
     ~RideLoop();
+
+    // The rider's controls, which the loop pauses (an interruption, the trainer or the power lost)
+    // and holds while the start gate does. Given once, before the first ride starts.
+    void setControls(RideControls &controls) { m_controls = &controls; }
 
     // Runs `tick` on the 1/60 s grid of the clock `now` (TickSchedule). Each beat arms the timer
     // before it ticks, so a tick that stops the loop stops it for good.
@@ -160,6 +161,8 @@ private:
     bool draftingNow(double &bandPace) const;
 
     Session &m_session;
+    const RideState &m_state;
+    RideControls *m_controls = nullptr;
     pm::Ride &m_ride;
     RideMessages &m_messages;
     pm::devices::BikeDevices &m_devices;

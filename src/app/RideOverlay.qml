@@ -43,14 +43,14 @@ FocusScope {
         anchors.fill: parent
         visible: overlay.layers.main === Hud.RideLayers.Hud
         model: overlay.game.hud
-        onShift: (steps) => overlay.game.shift(steps)
-        onSkipInterval: overlay.game.skipBlock()
+        onShift: (steps) => overlay.game.controls.shift(steps)
+        onSkipInterval: overlay.game.controls.skipBlock()
         onOpenSetup: overlay.game.openPanel(Game.Setup)
         onOpenDevices: overlay.game.openPanel(Game.Devices)
-        onTogglePause: overlay.game.togglePause()
-        onCycleCamera: overlay.game.cycleCamera()
+        onTogglePause: overlay.game.controls.togglePause()
+        onCycleCamera: overlay.game.controls.cycleCamera()
         onFinishRide: overlay.game.finishRide()
-        onShowHud: overlay.game.minimal = false
+        onShowHud: overlay.game.controls.minimal = false
 
         desktopLauncher: Component {
             Desktop.DesktopLauncher {
@@ -284,7 +284,7 @@ FocusScope {
                 id: endButton
                 objectName: "endButton"
                 anchors { right: parent.right; rightMargin: 24 * overlay.hudScale }
-                text: AppText.endAndRelease
+                text: Screens.SetupText.endAndRelease
                 symbol: "stop.fill"
                 accent: true
                 small: true
@@ -353,7 +353,7 @@ FocusScope {
                 icon: "xmark"
                 label: AppText.dismiss
                 size: 29
-                color: "white"
+                color: Ui.Palette.light
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: overlay.game.messages.dismissProblem()
             }

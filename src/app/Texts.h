@@ -29,7 +29,6 @@
     X(ok, "OK") \
     /* The ride overlay. */ \
     X(spinUpWait, "Easy start  ·  Waiting for steady cadence above 45 rpm") \
-    X(endAndRelease, "End & release  ·  Esc") \
     X(dismiss, "Dismiss") \
     X(rideOnline, "Ride online")
 

@@ -8,8 +8,8 @@ import Pedalmoor.Career
 Item {
     id: page
     required property CareerSession session
-    property string selectedID: ""
-    readonly property var g: session.revision >= 0 ? session.gallery(selectedID === "" ? null : selectedID) : ({})
+    readonly property careerGallery g: session.gallery
+    Component.onCompleted: session.selectedBadge = "" // a new tab starts without a choice
 
     implicitWidth: 780
     implicitHeight: 392
@@ -41,7 +41,7 @@ Item {
                         id: count
                         objectName: "galleryCount"
                         text: page.g.countText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.rounded
                         font.pixelSize: 15
                         font.bold: true
@@ -61,27 +61,29 @@ Item {
                 columns: 6
                 spacing: 8
                 Repeater {
-                    model: page.g.cells
+                    model: page.session.galleryCells
                     delegate: Ui.SelectableCard {
                         id: cell
-                        required property var modelData
-                        objectName: "badgeCell_" + modelData.id
+                        required property string badgeId
+                        required property careerBadge badge
+                        required selected // the card's own flag, filled from the row
+                        required property string tooltip
+                        objectName: "badgeCell_" + badgeId
                         width: 80
                         height: 84
-                        selected: modelData.selected
                         Medal {
                             anchors.centerIn: parent
-                            badge: cell.modelData
+                            badge: cell.badge
                             size: 55
                         }
                         MouseArea {
                             id: cellArea
                             anchors.fill: parent
                             hoverEnabled: true
-                            onClicked: page.selectedID = cell.modelData.id
+                            onClicked: page.session.selectedBadge = cell.badgeId
                         }
                         ToolTip.visible: cellArea.containsMouse
-                        ToolTip.text: modelData.tooltip
+                        ToolTip.text: tooltip
                         ToolTip.delay: 500
                     }
                 }
@@ -134,7 +136,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: page.g.shown.name
-                        color: "white"
+                        color: Ui.Palette.light
                         font.pixelSize: 20
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 16
@@ -163,7 +165,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: page.g.progressText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.rounded
                         font.pixelSize: 14
                         font.bold: true

@@ -10,8 +10,8 @@ import Pedalmoor.Screens as Screens
 Item {
     id: panel
     required property CareerSession session
-    readonly property var h: session.revision >= 0 ? session.header() : ({})
-    readonly property var actions: session.revision >= 0 ? session.actionRow() : ({})
+    readonly property careerHeader h: session.header
+    readonly property careerActionRow actions: session.actionRow
 
     width: 828
     height: 610
@@ -93,7 +93,7 @@ Item {
                             objectName: "xpText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: panel.h.xpText
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 15
                             font.bold: true
@@ -147,12 +147,12 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             name: panel.session.tabSymbol(tab.modelData)
                             size: 15
-                            color: tab.current ? "white" : Ui.Palette.muted
+                            color: tab.current ? Ui.Palette.light : Ui.Palette.muted
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: tab.modelData
-                            color: tab.current ? "white" : Ui.Palette.muted
+                            color: tab.current ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 14
                             font.bold: true
@@ -190,7 +190,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 Repeater {
-                    model: panel.actions.leading
+                    model: panel.session.leadingActions
                     delegate: actionButton
                 }
             }
@@ -209,7 +209,7 @@ Item {
                     font.weight: Font.Medium
                 }
                 Repeater {
-                    model: panel.actions.trailing
+                    model: panel.session.trailingActions
                     delegate: actionButton
                 }
             }
@@ -219,13 +219,14 @@ Item {
     Component {
         id: actionButton
         Ui.Press {
-            required property var modelData
-            objectName: "action_" + modelData.action
+            required property string key
+            required property string label
+            required symbol // the button's own properties, filled from the row
+            required accent
+            objectName: "action_" + key
             small: true
-            accent: modelData.accent
-            text: modelData.label
-            symbol: modelData.symbol
-            onClicked: panel.session.trigger(modelData.action)
+            text: label
+            onClicked: panel.session.trigger(key)
         }
     }
     Component { id: overviewPage; OverviewPage { session: panel.session } }

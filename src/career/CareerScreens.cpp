@@ -1,10 +1,12 @@
 #include "career/CareerScreens.h"
 
+#include "career/CareerTexts.h"
 #include "career/LocalStanding.h"
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
 #include "ride/FixedText.h"
 #include "ride/RideSummary.h"
+#include "screens/SetupTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +66,7 @@ MedalLook medalLook(const Progression::Badge &badge)
     look.family = medalFamily(badge.id);
     look.greyTint = !look.earned;
     look.arc = look.earned ? 0 : progressFraction(badge.value, double(badge.target));
-    look.accessibleName = badge.name + QStringLiteral(", ") + (look.earned ? QStringLiteral("earned") : badge.progressText());
+    look.accessibleName = badge.name + nameSeparator + (look.earned ? earnedName : badge.progressText());
     return look;
 }
 
@@ -73,7 +75,7 @@ ShieldGeometry rankShield(double size)
     return {0.93 * size, 0.055 * size, 0.16 * size, 0.41 * size, 0.025 * size, -0.055 * size, 0.68 * size};
 }
 
-QString shieldLabel(std::int64_t level) { return QStringLiteral("Level ") + whole(level); }
+QString shieldLabel(std::int64_t level) { return levelPrefix + whole(level); }
 
 Rider activeRider(const QList<Rider> &riders, const QUuid &active)
 {
@@ -87,9 +89,9 @@ Header header(const Progression &p, const Rider &rider)
 {
     Header h;
     h.name = rider.name;
-    h.levelLine = QStringLiteral("LEVEL ") + whole(p.level) + QStringLiteral("  /  ") + p.title.toUpper();
-    h.xpText = whole(p.xp) + QStringLiteral(" XP");
-    h.toNextText = whole(p.nextXP - p.levelXP) + QStringLiteral(" XP TO LEVEL ") + whole(p.level + 1);
+    h.levelLine = levelCaps + whole(p.level) + titleSeparator + p.title.toUpper();
+    h.xpText = whole(p.xp) + xpSuffix;
+    h.toNextText = whole(p.nextXP - p.levelXP) + xpToLevel + whole(p.level + 1);
     h.fraction = clampFraction(double(p.levelXP) / double(p.nextXP));
     if (const auto featured = p.featuredBadge(rider)) {
         h.hasFeatured = true;
@@ -101,25 +103,25 @@ Header header(const Progression &p, const Rider &rider)
 
 ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
 {
-    const ActionButton history{Action::history, QStringLiteral("History"), QStringLiteral("clock.arrow.circlepath"), false};
+    const ActionButton history{Action::history, historyLabel, QStringLiteral("clock.arrow.circlepath"), false};
     ActionRow row;
     if (hasResult) {
         row.state = ActionState::results;
-        row.leading = {{Action::backToResults, QStringLiteral("Back to results"), QStringLiteral("chevron.left"), false}};
-        row.trailing = {{Action::newRide, QStringLiteral("New ride"), QString(), true}};
+        row.leading = {{Action::backToResults, backToResultsLabel, QStringLiteral("chevron.left"), false}};
+        row.trailing = {{Action::newRide, newRideLabel, QString(), true}};
     } else if (preview) {
         row.state = ActionState::idle;
-        row.leading = {{Action::riders, QStringLiteral("Riders"), QStringLiteral("person.2.fill"), false}, history};
+        row.leading = {{Action::riders, ridersLabel, QStringLiteral("person.2.fill"), false}, history};
         row.savedNote = true;
-        row.trailing = {{Action::setup, QStringLiteral("Ride setup"), QString(), true}};
+        row.trailing = {{Action::setup, rideSetupLabel, QString(), true}};
     } else {
         row.state = ActionState::riding;
         const ActionButton finish = usesControl
-            ? ActionButton{Action::finish, QStringLiteral("End & release  ·  Esc"), QString(), true}
-            : ActionButton{Action::finish, QStringLiteral("Finish ride"), QString(), false};
+            ? ActionButton{Action::finish, screens::setuptext::endAndRelease, QString(), true}
+            : ActionButton{Action::finish, screens::setuptext::finishRide, QString(), false};
         row.leading = {finish, history};
         row.savedNote = true;
-        row.trailing = {{Action::backToRide, QStringLiteral("Back to ride"), QString(), true}};
+        row.trailing = {{Action::backToRide, backToRideLabel, QString(), true}};
     }
     return row;
 }
@@ -138,16 +140,16 @@ Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<R
     const Rider rider = activeRider(riders, active);
     Overview o;
     o.minutesText = whole(p.weeklySeconds / 60);
-    o.goalText = QStringLiteral("/ ") + whole(goalMinutes(rider)) + QStringLiteral(" min");
+    o.goalText = goalPrefix + whole(goalMinutes(rider)) + minutesSuffix;
     if (!p.challenges.isEmpty()) {
         const Progression::Badge &week = p.challenges.first();
         o.goalDone = week.isEarned();
         o.goalFraction = progressFraction(week.value, double(week.target));
     }
-    o.streakText = p.streak > 0 ? QString::asprintf("%lld-week streak", qint64(p.streak)) : QStringLiteral("Start a streak");
-    o.distanceText = fixedText(p.weeklyDistance / 1000.0, 1) + QStringLiteral(" km");
+    o.streakText = p.streak > 0 ? weekStreak.arg(qint64(p.streak)) : startStreak;
+    o.distanceText = fixedText(p.weeklyDistance / 1000.0, 1) + kilometresSuffix;
     const double ascent = std::isfinite(p.weeklyAscent) ? std::floor(p.weeklyAscent) : 0;
-    o.ascentText = QString::asprintf("%lld m", qint64(ascent));
+    o.ascentText = ascentMetres.arg(qint64(ascent));
 
     const QList<LocalStanding> rows = LocalStanding::standings(riders, history, now, timeZone, locale);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -157,8 +159,8 @@ Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<R
         row.place = whole(i + 1);
         row.gold = i == 0;
         row.name = s.rider.name;
-        row.levelText = QStringLiteral("LV ") + whole(s.level);
-        row.xpText = whole(s.xp) + QStringLiteral(" XP");
+        row.levelText = levelShort + whole(s.level);
+        row.xpText = whole(s.xp) + xpSuffix;
         row.active = s.rider.id == rider.id;
         row.jersey = s.rider.kit.value_or(RiderKit()).jerseyColorRGB();
         o.standings.append(row);
@@ -171,30 +173,30 @@ Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<R
     else if (!p.badges.isEmpty())
         o.badge = p.badges.first();
     o.badgeEarned = o.badge.isEarned() && !o.badge.id.isEmpty();
-    o.badgeHeading = o.badgeEarned ? QStringLiteral("FEATURED BADGE") : QStringLiteral("FIRST BADGE");
-    o.badgeCount = whole(earned.size()) + QStringLiteral(" / ") + whole(p.badges.size());
-    o.badgeLine = o.badgeEarned ? whole(p.badgeXP) + QStringLiteral(" XP earned from badges") : o.badge.detail;
+    o.badgeHeading = o.badgeEarned ? featuredBadgeHeading : firstBadgeHeading;
+    o.badgeCount = whole(earned.size()) + countSeparator + whole(p.badges.size());
+    o.badgeLine = o.badgeEarned ? whole(p.badgeXP) + xpFromBadges : o.badge.detail;
 
     const RiderKit kit = rider.kit.value_or(RiderKit());
     o.jersey = kit.jerseyColorRGB();
     o.frame = kit.frameColorRGB();
     QString finish = kitOptionKey(kit.jersey);
     finish[0] = finish[0].toUpper();
-    o.jerseyText = finish + QStringLiteral(" jersey");
+    o.jerseyText = finish + jerseySuffix;
     o.frameTitle = kit.clubBikeOrDefault().title();
     const std::int64_t next = p.level + 1;
     const QStringList unlocks = next > 20 || next < 1 ? QStringList() : RiderKit::unlocks(int(next));
     o.fullCollection = unlocks.isEmpty();
-    o.unlockText = o.fullCollection ? QStringLiteral("Full collection unlocked")
-                                    : QStringLiteral("Level ") + whole(next) + QStringLiteral("  ·  ") + unlocks.first();
+    o.unlockText = o.fullCollection ? fullCollection
+                                    : levelPrefix + whole(next) + dotSeparator + unlocks.first();
     return o;
 }
 
 Gallery gallery(const Progression &p, const Rider &rider, const QString &selectedID)
 {
     Gallery g;
-    g.countText = whole(p.earnedBadges().size()) + QStringLiteral(" / ") + whole(p.badges.size());
-    g.xpText = whole(p.badgeXP) + QStringLiteral(" XP");
+    g.countText = whole(p.earnedBadges().size()) + countSeparator + whole(p.badges.size());
+    g.xpText = whole(p.badgeXP) + xpSuffix;
 
     const auto selected = std::find_if(p.badges.cbegin(), p.badges.cend(),
                                        [&](const Progression::Badge &b) { return !selectedID.isNull() && b.id == selectedID; });
@@ -208,16 +210,16 @@ Gallery gallery(const Progression &p, const Rider &rider, const QString &selecte
     for (qsizetype i = 0; i < std::min<qsizetype>(p.badges.size(), 24); ++i) {
         const Progression::Badge &b = p.badges[i];
         g.cells.append({b, b.id == g.shown.id,
-                        b.name + QStringLiteral("  ·  ") + b.detail + QStringLiteral("  ") + b.progressText()});
+                        b.name + dotSeparator + b.detail + progressGap + b.progressText()});
     }
     g.earned = g.shown.isEarned();
     g.pinned = rider.featuredBadgeID && *rider.featuredBadgeID == g.shown.id;
-    g.heading = g.earned ? QStringLiteral("EARNED") : QStringLiteral("IN PROGRESS");
-    g.rewardText = QStringLiteral("+") + whole(g.shown.xp) + QStringLiteral(" XP");
+    g.heading = g.earned ? earnedHeading : inProgressHeading;
+    g.rewardText = xpPrefix + whole(g.shown.xp) + xpSuffix;
     g.progressText = g.shown.progressText();
     g.fraction = progressFraction(g.shown.value, double(g.shown.target));
     if (g.earned) {
-        g.pinLabel = g.pinned ? QStringLiteral("Unpin badge") : QStringLiteral("Pin to profile");
+        g.pinLabel = g.pinned ? unpinBadge : pinToProfile;
         g.pinSymbol = g.pinned ? QStringLiteral("pin.slash") : QStringLiteral("pin.fill");
         g.pinAccent = !g.pinned;
     }
@@ -238,7 +240,7 @@ Missions missions(const Progression &p, const Rider &rider)
 {
     Missions m;
     m.goal = goalMinutes(rider);
-    m.goalText = whole(m.goal) + QStringLiteral(" min");
+    m.goalText = whole(m.goal) + minutesSuffix;
     m.canDecrease = m.goal >= 6;
     m.canIncrease = m.goal <= 10079;
     for (qsizetype i = 0; i < std::min<qsizetype>(p.challenges.size(), 6); ++i) {
@@ -249,17 +251,17 @@ Missions missions(const Progression &p, const Rider &rider)
         c.tracked = rider.trackedChallengeID && *rider.trackedChallengeID == b.id;
         c.tint = c.complete ? Tint::mint : b.period == u"Weekly" ? Tint::cyan : Tint::lilac;
         c.symbol = c.complete ? QStringLiteral("checkmark.seal.fill") : b.icon;
-        c.heading = c.complete ? QStringLiteral("COMPLETE") : b.period.toUpper();
+        c.heading = c.complete ? completeHeading : b.period.toUpper();
         c.personal = b.xp <= 0;
-        c.reward = c.personal ? QStringLiteral("Personal") : QStringLiteral("+") + whole(b.xp) + QStringLiteral(" XP");
-        c.tooltip = c.tracked ? QStringLiteral("Remove from HUD") : QStringLiteral("Show on HUD");
+        c.reward = c.personal ? personalReward : xpPrefix + whole(b.xp) + xpSuffix;
+        c.tooltip = c.tracked ? removeFromHud : showOnHud;
         c.progressText = b.progressText();
         c.fraction = progressFraction(b.value, double(b.target));
-        c.trackLabel = c.tracked ? QStringLiteral("Tracking") : QStringLiteral("Track");
+        c.trackLabel = c.tracked ? trackingLabel : trackLabel;
         c.trackSymbol = c.tracked ? QStringLiteral("pin.fill") : QStringLiteral("pin");
         m.cards.append(c);
     }
-    m.xpText = whole(p.challengeXP) + QStringLiteral(" XP earned");
+    m.xpText = whole(p.challengeXP) + xpEarned;
     return m;
 }
 

@@ -1,15 +1,13 @@
 #include "career/CareerSession.h"
 
+#include "base/RowListModel.h"
 #include "career/CareerTab.h"
-#include "ui/Palette.h"
 
 #include "ride/HistoryCalendar.h"
 
 namespace pm::career {
 
 namespace {
-QString rgbName(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)).name(); }
-
 QString actionName(Action a)
 {
     switch (a) {
@@ -24,16 +22,33 @@ QString actionName(Action a)
     return {};
 }
 
-QVariantList buttons(const QList<ActionButton> &list)
+QList<QByteArray> actionRoles() { return {"key", "label", "symbol", "accent"}; }
+
+QList<QVariantMap> buttons(const QList<ActionButton> &list)
 {
-    QVariantList out;
+    QList<QVariantMap> out;
     for (const ActionButton &b : list)
-        out.append(QVariantMap{{"action", actionName(b.action)}, {"label", b.label}, {"symbol", b.symbol}, {"accent", b.accent}});
+        out.append(QVariantMap{{"key", actionName(b.action)}, {"label", b.label}, {"symbol", b.symbol}, {"accent", b.accent}});
     return out;
 }
 } // namespace
 
-CareerSession::CareerSession(QObject *parent) : QObject(parent), m_stats(new pm::screens::TrainingStats(this)) {}
+CareerSession::CareerSession(QObject *parent)
+    : QObject(parent), m_stats(new pm::screens::TrainingStats(this)),
+      m_leading(std::make_unique<RowListModel>(actionRoles(), "key")),
+      m_trailing(std::make_unique<RowListModel>(actionRoles(), "key")),
+      m_standings(std::make_unique<RowListModel>(
+          QList<QByteArray>{"riderId", "place", "gold", "name", "levelText", "xpText", "active", "jersey"}, "riderId")),
+      m_cells(std::make_unique<RowListModel>(QList<QByteArray>{"badgeId", "badge", "selected", "tooltip"}, "badgeId")),
+      m_cards(std::make_unique<RowListModel>(
+          QList<QByteArray>{"missionId", "name", "detail", "complete", "tracked", "tint", "symbol", "heading", "personal",
+                            "reward", "tooltip", "progressText", "fraction", "trackLabel", "trackSymbol"},
+          "missionId"))
+{
+    derive();
+}
+
+CareerSession::~CareerSession() = default;
 
 void CareerSession::setData(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history, double now)
 {
@@ -58,8 +73,7 @@ void CareerSession::setFlags(bool hasResult, bool preview, bool usesControl)
     m_hasResult = hasResult;
     m_preview = preview;
     m_usesControl = usesControl;
-    ++m_revision;
-    emit changed();
+    derive();
 }
 
 void CareerSession::rebuild()
@@ -70,7 +84,54 @@ void CareerSession::rebuild()
         if (r.riderID == rider.id)
             own.append(r);
     m_progress = Progression::build(rider, own, m_now, historycalendar::systemZone());
-    ++m_revision;
+    derive();
+}
+
+void CareerSession::selectBadge(const QString &id)
+{
+    if (id == m_selectedBadge)
+        return;
+    m_selectedBadge = id;
+    derive();
+}
+
+void CareerSession::derive()
+{
+    const Rider rider = active();
+    m_header = HeaderValue(career::header(m_progress, rider), m_progress.level);
+
+    const ActionRow row = career::actionRow(m_hasResult, m_preview, m_usesControl);
+    m_actionRow.savedNote = row.savedNote;
+    m_leading->setRows(buttons(row.leading));
+    m_trailing->setRows(buttons(row.trailing));
+
+    const Overview o = career::overview(m_riders, m_active, m_history, m_progress, m_now);
+    m_overview = OverviewValue(o);
+    QList<QVariantMap> standings;
+    for (const StandingRow &r : o.standings)
+        standings.append(QVariantMap{{"riderId", r.id.toString()}, {"place", r.place}, {"gold", r.gold}, {"name", r.name},
+                                     {"levelText", r.levelText}, {"xpText", r.xpText}, {"active", r.active},
+                                     {"jersey", QColor::fromRgb(QRgb(r.jersey))}});
+    m_standings->setRows(standings);
+
+    const Gallery g = career::gallery(m_progress, rider, m_selectedBadge);
+    m_gallery = GalleryValue(g);
+    QList<QVariantMap> cells;
+    for (const GalleryCell &c : g.cells)
+        cells.append(QVariantMap{{"badgeId", c.badge.id}, {"badge", QVariant::fromValue(BadgeValue(c.badge))},
+                                 {"selected", c.selected}, {"tooltip", c.tooltip}});
+    m_cells->setRows(cells);
+
+    const Missions m = career::missions(m_progress, rider);
+    m_missions = MissionsValue(m);
+    QList<QVariantMap> cards;
+    for (const MissionCard &c : m.cards)
+        cards.append(QVariantMap{{"missionId", c.mission.id}, {"name", c.mission.name}, {"detail", c.mission.detail},
+                                 {"complete", c.complete}, {"tracked", c.tracked}, {"tint", tintColor(c.tint)},
+                                 {"symbol", c.symbol}, {"heading", c.heading}, {"personal", c.personal},
+                                 {"reward", c.reward}, {"tooltip", c.tooltip}, {"progressText", c.progressText},
+                                 {"fraction", c.fraction}, {"trackLabel", c.trackLabel}, {"trackSymbol", c.trackSymbol}});
+    m_cards->setRows(cards);
     emit changed();
 }
 
@@ -89,21 +150,9 @@ void CareerSession::setCareerTabValue(int value)
         setCareerTab(tabs[value]);
 }
 
-QColor CareerSession::cyan() { return QColor(100, 210, 255); }
+QColor CareerSession::cyan() { return tintColor(Tint::cyan); }
 
-QColor CareerSession::color(Tint tint)
-{
-    switch (tint) {
-    case Tint::mint: return ui::Palette::mint();
-    case Tint::gold: return ui::Palette::gold();
-    case Tint::cyan: return cyan();
-    case Tint::rose: return ui::Palette::rose();
-    case Tint::accent: return ui::Palette::accent();
-    case Tint::lilac: return ui::Palette::lilac();
-    case Tint::muted: return ui::Palette::muted();
-    }
-    return ui::Palette::lilac();
-}
+QColor CareerSession::color(Tint tint) { return tintColor(tint); }
 
 QStringList CareerSession::tabs()
 {
@@ -122,83 +171,6 @@ QString CareerSession::tabSymbol(const QString &tab) const
 }
 
 Rider CareerSession::active() const { return activeRider(m_riders, m_active); }
-
-QVariantMap CareerSession::badgeMap(const Progression::Badge &b)
-{
-    const MedalLook look = medalLook(b);
-    return {{"id", b.id}, {"name", b.name}, {"icon", b.icon}, {"detail", b.detail}, {"xp", qint64(b.xp)},
-            {"earned", look.earned}, {"family", color(look.family)}, {"arc", look.arc},
-            {"progressText", b.progressText()}, {"accessibleName", look.accessibleName}};
-}
-
-QVariantMap CareerSession::badge(const QString &id) const
-{
-    for (const auto &b : m_progress.badges)
-        if (b.id == id)
-            return badgeMap(b);
-    return {};
-}
-
-QVariantMap CareerSession::header() const
-{
-    const Header h = career::header(m_progress, active());
-    return {{"level", qint64(m_progress.level)}, {"name", h.name}, {"levelLine", h.levelLine}, {"xpText", h.xpText},
-            {"toNextText", h.toNextText}, {"fraction", h.fraction}, {"hasFeatured", h.hasFeatured},
-            {"featuredIcon", h.featuredIcon}, {"featuredName", h.featuredName}};
-}
-
-QVariantMap CareerSession::actionRow() const
-{
-    const ActionRow row = career::actionRow(m_hasResult, m_preview, m_usesControl);
-    return {{"leading", buttons(row.leading)}, {"trailing", buttons(row.trailing)}, {"savedNote", row.savedNote},
-            {"note", savedNote}};
-}
-
-QVariantMap CareerSession::overview() const
-{
-    const Overview o = career::overview(m_riders, m_active, m_history, m_progress, m_now);
-    QVariantList rows;
-    for (const StandingRow &r : o.standings)
-        rows.append(QVariantMap{{"place", r.place}, {"gold", r.gold}, {"name", r.name}, {"levelText", r.levelText},
-                                {"xpText", r.xpText}, {"active", r.active}, {"jersey", rgbName(r.jersey)}});
-    return {{"minutesText", o.minutesText}, {"goalText", o.goalText}, {"goalDone", o.goalDone},
-            {"goalFraction", o.goalFraction}, {"streakText", o.streakText}, {"distanceText", o.distanceText},
-            {"ascentText", o.ascentText}, {"standings", rows}, {"addRiderHint", o.addRiderHint},
-            {"hintText", addRiderHint}, {"xpRule", xpRule}, {"badge", badgeMap(o.badge)},
-            {"badgeHeading", o.badgeHeading}, {"badgeCount", o.badgeCount}, {"badgeLine", o.badgeLine},
-            {"jersey", rgbName(o.jersey)}, {"frame", rgbName(o.frame)}, {"jerseyText", o.jerseyText},
-            {"frameTitle", o.frameTitle}, {"fullCollection", o.fullCollection}, {"unlockText", o.unlockText}};
-}
-
-QVariantMap CareerSession::gallery(const QString &selectedID) const
-{
-    const Gallery g = career::gallery(m_progress, active(), selectedID);
-    QVariantList cells;
-    for (const GalleryCell &c : g.cells) {
-        QVariantMap m = badgeMap(c.badge);
-        m.insert("selected", c.selected);
-        m.insert("tooltip", c.tooltip);
-        cells.append(m);
-    }
-    return {{"countText", g.countText}, {"xpText", g.xpText}, {"cells", cells}, {"shown", badgeMap(g.shown)},
-            {"earned", g.earned}, {"pinned", g.pinned}, {"heading", g.heading}, {"rewardText", g.rewardText},
-            {"progressText", g.progressText}, {"fraction", g.fraction}, {"pinLabel", g.pinLabel},
-            {"pinSymbol", g.pinSymbol}, {"pinAccent", g.pinAccent}, {"lockLabel", lockLabel}};
-}
-
-QVariantMap CareerSession::missions() const
-{
-    const Missions m = career::missions(m_progress, active());
-    QVariantList cards;
-    for (const MissionCard &c : m.cards)
-        cards.append(QVariantMap{{"id", c.mission.id}, {"name", c.mission.name}, {"detail", c.mission.detail},
-                                 {"complete", c.complete}, {"tracked", c.tracked}, {"tint", color(c.tint)},
-                                 {"symbol", c.symbol}, {"heading", c.heading}, {"personal", c.personal},
-                                 {"reward", c.reward}, {"tooltip", c.tooltip}, {"progressText", c.progressText},
-                                 {"fraction", c.fraction}, {"trackLabel", c.trackLabel}, {"trackSymbol", c.trackSymbol}});
-    return {{"goalText", m.goalText}, {"canDecrease", m.canDecrease}, {"canIncrease", m.canIncrease},
-            {"cards", cards}, {"xpText", m.xpText}, {"hint", missionsHint}, {"resetRule", resetRule}};
-}
 
 void CareerSession::save(const Rider &rider)
 {

@@ -2,6 +2,7 @@
 
 #include "career/CareerScreens.h"
 #include "career/CareerTab.h"
+#include "career/CareerValues.h"
 #include "career/Progression.h"
 #include "ride/RideSummary.h"
 #include "ride/Rider.h"
@@ -10,15 +11,24 @@
 
 #include <QColor>
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QAbstractItemModel;
+
+namespace pm {
+class RowListModel;
+}
 
 namespace pm::career {
 
 // What the career screens read and do, for QML. It holds the riders, the active rider, the
 // history and the session flags the host passes in, keeps the active rider's progression, and
-// hands every screen its values as maps. Rider changes are applied here and announced with
-// riderSaved; the host's other actions are requests (signals) it carries out itself.
+// hands every screen its values: one value per card or page, and a row model per list, all
+// derived again whenever the data, the flags or the badge shown in the gallery change. Rider
+// changes are applied here and announced with riderSaved; the host's other actions are requests
+// (signals) it carries out itself.
 class CareerSession : public QObject
 {
     Q_OBJECT
@@ -28,13 +38,32 @@ class CareerSession : public QObject
     QML_EXTENDED_NAMESPACE(pm::careertabs)
     // The tab shown, a CareerTab value.
     Q_PROPERTY(int careerTab READ careerTabValue WRITE setCareerTabValue NOTIFY careerTabChanged)
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    Q_MOC_INCLUDE("base/RowListModel.h")
+    Q_PROPERTY(pm::career::HeaderValue header READ header NOTIFY changed)
+    Q_PROPERTY(pm::career::ActionRowValue actionRow READ actionRow NOTIFY changed)
+    // The action row's buttons before and after its note, by key (the action's name, as trigger()
+    // takes it): key, label, symbol, accent.
+    Q_PROPERTY(QAbstractItemModel *leadingActions READ leadingActions CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *trailingActions READ trailingActions CONSTANT)
+    Q_PROPERTY(pm::career::OverviewValue overview READ overview NOTIFY changed)
+    // The riders on this computer, by riderId: riderId, place, gold, name, levelText, xpText, active, jersey.
+    Q_PROPERTY(QAbstractItemModel *standings READ standings CONSTANT)
+    // The badge the gallery shows in its detail; empty for the gallery's own choice.
+    Q_PROPERTY(QString selectedBadge READ selectedBadge WRITE selectBadge NOTIFY changed)
+    Q_PROPERTY(pm::career::GalleryValue gallery READ gallery NOTIFY changed)
+    // The gallery's medals, by badgeId: badgeId, badge (a careerBadge), selected, tooltip.
+    Q_PROPERTY(QAbstractItemModel *galleryCells READ galleryCells CONSTANT)
+    Q_PROPERTY(pm::career::MissionsValue missions READ missions NOTIFY changed)
+    // The mission cards, by missionId: missionId, name, detail, complete, tracked, tint, symbol, heading,
+    // personal, reward, tooltip, progressText, fraction, trackLabel, trackSymbol.
+    Q_PROPERTY(QAbstractItemModel *missionCards READ missionCards CONSTANT)
     Q_PROPERTY(QColor cyan READ cyan CONSTANT)
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
     Q_PROPERTY(pm::screens::TrainingStats *stats READ stats CONSTANT)
 
 public:
     explicit CareerSession(QObject *parent = nullptr);
+    ~CareerSession() override;
 
     // Replaces the data and rebuilds the progression as of `now` (seconds since 2001).
     void setData(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history, double now);
@@ -50,18 +79,23 @@ public:
     int careerTabValue() const { return int(m_tab); }
     // A number that is no tab's value is ignored.
     void setCareerTabValue(int value);
-    int revision() const { return m_revision; }
     static QColor cyan();
     static QColor color(Tint tint);
     // The tabs' labels, in the order of their values.
     static QStringList tabs();
 
-    Q_INVOKABLE QVariantMap header() const;
-    Q_INVOKABLE QVariantMap actionRow() const;
-    Q_INVOKABLE QVariantMap overview() const;
-    Q_INVOKABLE QVariantMap gallery(const QString &selectedID) const;
-    Q_INVOKABLE QVariantMap missions() const;
-    Q_INVOKABLE QVariantMap badge(const QString &id) const; // medal values of one badge
+    const HeaderValue &header() const { return m_header; }
+    const ActionRowValue &actionRow() const { return m_actionRow; }
+    RowListModel *leadingActions() const { return m_leading.get(); }
+    RowListModel *trailingActions() const { return m_trailing.get(); }
+    const OverviewValue &overview() const { return m_overview; }
+    RowListModel *standings() const { return m_standings.get(); }
+    QString selectedBadge() const { return m_selectedBadge; }
+    void selectBadge(const QString &id);
+    const GalleryValue &gallery() const { return m_gallery; }
+    RowListModel *galleryCells() const { return m_cells.get(); }
+    const MissionsValue &missions() const { return m_missions; }
+    RowListModel *missionCards() const { return m_cards.get(); }
     Q_INVOKABLE QString tabSymbol(const QString &tab) const;
 
     Q_INVOKABLE void togglePin(const QString &shownID);
@@ -69,8 +103,6 @@ public:
     Q_INVOKABLE void toggleTracking(const QString &missionID);
     // An action of the action row by its name ("riders", "newRide", …).
     Q_INVOKABLE void trigger(const QString &action);
-
-    static QVariantMap badgeMap(const Progression::Badge &b);
 
 signals:
     void changed();
@@ -87,6 +119,8 @@ private:
     Rider active() const;
     void save(const Rider &rider);
     void rebuild();
+    // Derives every screen's values and rows again, then announces the change.
+    void derive();
     void feedStats();
 
     QList<Rider> m_riders;
@@ -96,9 +130,15 @@ private:
     Progression m_progress;
     CareerTab m_tab = CareerTab::Overview;
     bool m_hasResult = false, m_preview = true, m_usesControl = false;
-    int m_revision = 0;
+    QString m_selectedBadge;
     RideWorld m_world;
     pm::screens::TrainingStats *m_stats = nullptr;
+    HeaderValue m_header;
+    ActionRowValue m_actionRow;
+    OverviewValue m_overview;
+    GalleryValue m_gallery;
+    MissionsValue m_missions;
+    std::unique_ptr<RowListModel> m_leading, m_trailing, m_standings, m_cells, m_cards;
 };
 
 } // namespace pm::career

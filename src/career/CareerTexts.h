@@ -33,7 +33,47 @@
     X(closeCareer, "Close career") \
     X(levelPrefix, "Level ") \
     X(missionsLink, "Missions") \
-    X(careerButton, "Career")
+    X(careerButton, "Career") \
+    /* The career screens' figures, buttons and states. */ \
+    X(nameSeparator, ", ") \
+    X(earnedName, "earned") \
+    X(levelCaps, "LEVEL ") \
+    X(titleSeparator, "  /  ") \
+    X(xpSuffix, " XP") \
+    X(xpToLevel, " XP TO LEVEL ") \
+    X(historyLabel, "History") \
+    X(backToResultsLabel, "Back to results") \
+    X(newRideLabel, "New ride") \
+    X(ridersLabel, "Riders") \
+    X(rideSetupLabel, "Ride setup") \
+    X(backToRideLabel, "Back to ride") \
+    X(goalPrefix, "/ ") \
+    X(minutesSuffix, " min") \
+    X(weekStreak, "%1-week streak") \
+    X(startStreak, "Start a streak") \
+    X(ascentMetres, "%1 m") \
+    X(kilometresSuffix, " km") \
+    X(levelShort, "LV ") \
+    X(featuredBadgeHeading, "FEATURED BADGE") \
+    X(firstBadgeHeading, "FIRST BADGE") \
+    X(countSeparator, " / ") \
+    X(xpFromBadges, " XP earned from badges") \
+    X(jerseySuffix, " jersey") \
+    X(fullCollection, "Full collection unlocked") \
+    X(dotSeparator, "  \u00b7  ") \
+    X(progressGap, "  ") \
+    X(earnedHeading, "EARNED") \
+    X(inProgressHeading, "IN PROGRESS") \
+    X(xpPrefix, "+") \
+    X(unpinBadge, "Unpin badge") \
+    X(pinToProfile, "Pin to profile") \
+    X(completeHeading, "COMPLETE") \
+    X(personalReward, "Personal") \
+    X(removeFromHud, "Remove from HUD") \
+    X(showOnHud, "Show on HUD") \
+    X(trackingLabel, "Tracking") \
+    X(trackLabel, "Track") \
+    X(xpEarned, " XP earned")
 
 namespace pm::career {
 PM_CAREER_TEXTS(PM_TEXT_CONSTANT)

@@ -1,24 +1,24 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects as GE
 import Pedalmoor.Ui as Ui
+import Pedalmoor.Career
 
 // One badge as a round medal: earned ones get a rim, an inner ring, a white symbol and a gold
 // star; badges in progress a grey disc with a progress arc in the family colour, from the top
-// clockwise. `badge` is a map from CareerSession (earned, family, arc, icon, accessibleName).
+// clockwise. `badge` is a careerBadge (earned, family, arc, icon, accessibleName).
 Item {
     id: medal
-    property var badge: ({})
+    property careerBadge badge
     property real size: 55
-    readonly property bool earned: !!badge.earned
-    readonly property color family: badge.family !== undefined ? badge.family : Ui.Palette.muted
-    readonly property color tint: earned ? family : Qt.rgba(Ui.Palette.muted.r, Ui.Palette.muted.g, Ui.Palette.muted.b, 0.5)
+    readonly property bool earned: badge.earned
+    readonly property color family: badge.family
+    readonly property color tint: earned ? family : Ui.Palette.tint(Ui.Palette.muted, 0.5)
 
     width: size
     height: size
     Accessible.role: Accessible.Graphic
-    Accessible.name: badge.accessibleName || ""
+    Accessible.name: badge.accessibleName
 
-    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, c.a * a); }
 
     Item {
         id: stack
@@ -34,8 +34,8 @@ Item {
                 ctx.reset();
                 const s = medal.size, c = s / 2;
                 const disc = ctx.createLinearGradient(0, 0, 0, s);
-                disc.addColorStop(0, medal.withAlpha(medal.tint, 0.45));
-                disc.addColorStop(1, medal.withAlpha(medal.tint, 0.04));
+                disc.addColorStop(0, Ui.Palette.tint(medal.tint, 0.45));
+                disc.addColorStop(1, Ui.Palette.tint(medal.tint, 0.04));
                 ctx.beginPath();
                 ctx.arc(c, c, c, 0, 2 * Math.PI);
                 ctx.fillStyle = disc;
@@ -43,9 +43,9 @@ Item {
                 if (medal.earned) {
                     const lw = 0.07 * s;
                     const rim = ctx.createLinearGradient(0, 0, s, s);
-                    rim.addColorStop(0, "white");
+                    rim.addColorStop(0, Ui.Palette.light);
                     rim.addColorStop(1 / 3, medal.tint);
-                    rim.addColorStop(2 / 3, medal.withAlpha(medal.tint, 0.65));
+                    rim.addColorStop(2 / 3, Ui.Palette.tint(medal.tint, 0.65));
                     rim.addColorStop(1, medal.tint);
                     ctx.beginPath();
                     ctx.arc(c, c, c - lw / 2, 0, 2 * Math.PI);
@@ -55,16 +55,16 @@ Item {
                     ctx.beginPath();
                     ctx.arc(c, c, c - 0.11 * s - 0.65, 0, 2 * Math.PI);
                     ctx.lineWidth = 1.3;
-                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.24);
+                    ctx.strokeStyle = Ui.Palette.tint(Ui.Palette.light, 0.24);
                     ctx.stroke();
                 } else {
                     const tw = 0.06 * s;
                     ctx.beginPath();
                     ctx.arc(c, c, c - tw / 2, 0, 2 * Math.PI);
                     ctx.lineWidth = tw;
-                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.12);
+                    ctx.strokeStyle = Ui.Palette.tint(Ui.Palette.light, 0.12);
                     ctx.stroke();
-                    const arc = medal.badge.arc || 0;
+                    const arc = medal.badge.arc;
                     if (arc > 0) {
                         ctx.beginPath();
                         ctx.arc(c, c, c - 0.03 * s, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * arc);
@@ -78,10 +78,10 @@ Item {
         }
         Ui.Symbol {
             anchors.centerIn: parent
-            name: medal.badge.icon || ""
+            name: medal.badge.icon
             size: 0.35 * medal.size
             font.weight: Font.DemiBold
-            color: medal.earned ? "white" : medal.withAlpha(Ui.Palette.muted, 0.72)
+            color: medal.earned ? Ui.Palette.light : Ui.Palette.tint(Ui.Palette.muted, 0.72)
         }
         Rectangle {
             visible: medal.earned
@@ -106,7 +106,7 @@ Item {
     layer.effect: GE.Glow {
         radius: medal.size / 10
         samples: 9
-        color: medal.withAlpha(medal.tint, 0.18)
+        color: Ui.Palette.tint(medal.tint, 0.18)
         transparentBorder: true
     }
 }

@@ -8,7 +8,7 @@ import Pedalmoor.Career
 Ui.PanelCard {
     id: root
     required property RideCareerCards cards
-    readonly property var toast: root.cards.milestoneToast
+    readonly property milestoneToast toast: root.cards.milestoneToast
 
     radius: 15
     width: 262
@@ -18,7 +18,7 @@ Ui.PanelCard {
         id: row
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 13 }
         spacing: 10
-        Medal { objectName: "milestoneMedal"; badge: root.toast.badge || ({}); size: 37 }
+        Medal { objectName: "milestoneMedal"; badge: root.toast.badge; size: 37 }
         ColumnLayout {
             spacing: 3
             Layout.fillWidth: true

@@ -9,7 +9,7 @@ import Pedalmoor.Career
 Item {
     id: root
     required property RideCareerCards cards
-    readonly property var m: root.cards.missionCard
+    readonly property missionCard m: root.cards.missionCard
 
     implicitWidth: 262
     implicitHeight: column.implicitHeight + 26

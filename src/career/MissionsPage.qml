@@ -8,7 +8,7 @@ import Pedalmoor.Career
 Item {
     id: page
     required property CareerSession session
-    readonly property var m: session.revision >= 0 ? session.missions() : ({})
+    readonly property careerMissions m: session.missions
 
     implicitWidth: 780
     implicitHeight: 392
@@ -28,7 +28,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: CareerText.weeklyGoalTitle
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 14
                     font.bold: true
@@ -48,7 +48,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: page.m.goalText
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 15
                     font.bold: true
@@ -76,14 +76,27 @@ Item {
             columns: 3
             spacing: 12
             Repeater {
-                model: page.m.cards
+                model: page.session.missionCards
                 delegate: Ui.SelectableCard {
                     id: card
-                    required property var modelData
-                    objectName: "mission_" + modelData.id
+                    required property string missionId
+                    required property string name
+                    required property string detail
+                    required property bool tracked
+                    required property color tint
+                    required property string symbol
+                    required property string heading
+                    required property bool personal
+                    required property string reward
+                    required property string tooltip
+                    required property string progressText
+                    required property double fraction
+                    required property string trackLabel
+                    required property string trackSymbol
+                    objectName: "mission_" + missionId
                     width: 252
                     height: 152
-                    selected: modelData.tracked
+                    selected: tracked
                     Column {
                         anchors.fill: parent
                         anchors.margins: 14
@@ -94,11 +107,11 @@ Item {
                             Row {
                                 spacing: 6
                                 anchors.verticalCenter: parent.verticalCenter
-                                Ui.Symbol { name: card.modelData.symbol; size: 16; font.bold: true; color: card.modelData.tint }
+                                Ui.Symbol { name: card.symbol; size: 16; font.bold: true; color: card.tint }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: card.modelData.heading
-                                    color: card.modelData.tint
+                                    text: card.heading
+                                    color: card.tint
                                     font.family: Ui.Fonts.system
                                     font.pixelSize: 11
                                     font.weight: Font.Black
@@ -108,24 +121,24 @@ Item {
                             Text {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: card.modelData.reward
-                                color: card.modelData.personal ? Ui.Palette.muted : Ui.Palette.gold
-                                font.family: card.modelData.personal ? Ui.Fonts.system : Ui.Fonts.rounded
-                                font.pixelSize: card.modelData.personal ? 12 : 14
-                                font.bold: !card.modelData.personal
-                                font.weight: card.modelData.personal ? Font.Medium : Font.Bold
+                                text: card.reward
+                                color: card.personal ? Ui.Palette.muted : Ui.Palette.gold
+                                font.family: card.personal ? Ui.Fonts.system : Ui.Fonts.rounded
+                                font.pixelSize: card.personal ? 12 : 14
+                                font.bold: !card.personal
+                                font.weight: card.personal ? Font.Medium : Font.Bold
                             }
                         }
                         Text {
-                            text: card.modelData.name
-                            color: "white"
+                            text: card.name
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 17
                             font.bold: true
                         }
                         Text {
                             width: parent.width
-                            text: card.modelData.detail
+                            text: card.detail
                             color: Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 13
@@ -137,16 +150,16 @@ Item {
                         Item { width: 1; height: 10 }
                         Ui.XPBar {
                             width: parent.width
-                            fraction: card.modelData.fraction
-                            tint: card.modelData.tint
+                            fraction: card.fraction
+                            tint: card.tint
                         }
                         Item {
                             width: parent.width
                             height: 18
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: card.modelData.progressText
-                                color: "white"
+                                text: card.progressText
+                                color: Ui.Palette.light
                                 font.family: Ui.Fonts.rounded
                                 font.pixelSize: 14
                                 font.bold: true
@@ -155,10 +168,10 @@ Item {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 4
-                                readonly property color shade: card.modelData.tracked ? Ui.Palette.accent : Ui.Palette.muted
-                                Ui.Symbol { name: card.modelData.trackSymbol; size: 12; color: parent.shade }
+                                readonly property color shade: card.tracked ? Ui.Palette.accent : Ui.Palette.muted
+                                Ui.Symbol { name: card.trackSymbol; size: 12; color: parent.shade }
                                 Text {
-                                    text: card.modelData.trackLabel
+                                    text: card.trackLabel
                                     color: parent.shade
                                     font.family: Ui.Fonts.system
                                     font.pixelSize: 12
@@ -171,10 +184,10 @@ Item {
                         id: cardArea
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: page.session.toggleTracking(card.modelData.id)
+                        onClicked: page.session.toggleTracking(card.missionId)
                     }
                     ToolTip.visible: cardArea.containsMouse
-                    ToolTip.text: modelData.tooltip
+                    ToolTip.text: tooltip
                     ToolTip.delay: 500
                 }
             }

@@ -8,7 +8,7 @@ import Pedalmoor.Career
 Item {
     id: page
     required property CareerSession session
-    readonly property var o: session.revision >= 0 ? session.overview() : ({})
+    readonly property careerOverview o: session.overview
 
     implicitWidth: 780
     implicitHeight: 392
@@ -83,9 +83,9 @@ Item {
                                 ctx.fill();
                             }
                             const shade = ctx.createLinearGradient(0, 92.5, 0.72 * 452, 92.5);
-                            shade.addColorStop(0, Qt.rgba(0x10 / 255, 0x38 / 255, 0x50 / 255, 1));
-                            shade.addColorStop(0.5, Qt.rgba(0x10 / 255, 0x38 / 255, 0x50 / 255, 0.92));
-                            shade.addColorStop(1, Qt.rgba(0x10 / 255, 0x38 / 255, 0x50 / 255, 0));
+                            shade.addColorStop(0, Ui.Palette.coastShade);
+                            shade.addColorStop(0.5, Ui.Palette.tint(Ui.Palette.coastShade, 0.92));
+                            shade.addColorStop(1, Ui.Palette.tint(Ui.Palette.coastShade, 0));
                             ctx.fillStyle = shade;
                             ctx.fillRect(0, 0, 0.72 * 452, 185);
                         }
@@ -104,7 +104,7 @@ Item {
                     spacing: 10
                     Row {
                         spacing: 8
-                        Heading { text: CareerText.thisWeekHeading; color: "white" }
+                        Heading { text: CareerText.thisWeekHeading; color: Ui.Palette.light }
                         Heading { objectName: "streakText"; text: page.o.streakText; color: Ui.Palette.gold }
                     }
                     Row {
@@ -114,7 +114,7 @@ Item {
                             id: minutes
                             objectName: "weekMinutes"
                             text: page.o.minutesText
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 42
                             font.bold: true
@@ -122,7 +122,7 @@ Item {
                         Text {
                             anchors.baseline: minutes.baseline
                             text: page.o.goalText
-                            color: Qt.rgba(1, 1, 1, 0.85)
+                            color: Ui.Palette.tint(Ui.Palette.light, 0.85)
                             font.family: Ui.Fonts.system
                             font.pixelSize: 15
                             font.bold: true
@@ -145,7 +145,7 @@ Item {
                     component Figure: Row {
                         property string symbol
                         property string label
-                        property color shade: "white"
+                        property color shade: Ui.Palette.light
                         spacing: 5
                         Ui.Symbol { name: parent.symbol; size: 14; color: parent.shade }
                         Text { text: parent.label; color: parent.shade; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
@@ -191,14 +191,20 @@ Item {
                             width: 422
                             spacing: 4
                             Repeater {
-                                model: page.o.standings
+                                model: page.session.standings
                                 delegate: Rectangle {
                                     id: row
-                                    required property var modelData
+                                    required property string place
+                                    required property bool gold
+                                    required property string name
+                                    required property string levelText
+                                    required property string xpText
+                                    required property bool active
+                                    required property color jersey
                                     width: 422
                                     height: 38
                                     radius: 8
-                                    color: modelData.active ? Ui.Palette.tint(Ui.Palette.mint, 0.12) : Qt.rgba(1, 1, 1, 0.045)
+                                    color: active ? Ui.Palette.tint(Ui.Palette.mint, 0.12) : Ui.Palette.tint(Ui.Palette.light, 0.045)
                                     Row {
                                         anchors.fill: parent
                                         anchors.leftMargin: 11
@@ -207,28 +213,28 @@ Item {
                                         Text {
                                             width: 20
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: row.modelData.place
-                                            color: row.modelData.gold ? Ui.Palette.gold : Ui.Palette.muted
+                                            text: row.place
+                                            color: row.gold ? Ui.Palette.gold : Ui.Palette.muted
                                             font.family: Ui.Fonts.rounded
                                             font.pixelSize: 14
                                             font.bold: true
                                         }
-                                        Ui.Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tshirt.fill"; size: 17; color: row.modelData.jersey }
+                                        Ui.Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tshirt.fill"; size: 17; color: row.jersey }
                                         Ui.PlainText {
                                             objectName: "standingName"
                                             width: 422 - 22 - 20 - 17 - 40 - 75 - 50
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: row.modelData.name
+                                            text: row.name
                                             font.bold: true
                                             elide: Text.ElideRight
                                         }
-                                        Heading { width: 40; anchors.verticalCenter: parent.verticalCenter; text: row.modelData.levelText }
+                                        Heading { width: 40; anchors.verticalCenter: parent.verticalCenter; text: row.levelText }
                                         Text {
                                             width: 75
                                             anchors.verticalCenter: parent.verticalCenter
                                             horizontalAlignment: Text.AlignRight
-                                            text: row.modelData.xpText
-                                            color: "white"
+                                            text: row.xpText
+                                            color: Ui.Palette.light
                                             font.family: Ui.Fonts.system
                                             font.pixelSize: 14
                                             font.bold: true
@@ -287,8 +293,8 @@ Item {
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: page.o.badge.name || ""
-                        color: "white"
+                        text: page.o.badge.name
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 20
                         font.weight: Font.Black
@@ -328,7 +334,7 @@ Item {
                         Column {
                             spacing: 4
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { text: page.o.jerseyText; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 16; font.bold: true }
+                            Text { text: page.o.jerseyText; color: Ui.Palette.light; font.family: Ui.Fonts.system; font.pixelSize: 16; font.bold: true }
                             Text {
                                 width: 170
                                 text: page.o.frameTitle
@@ -352,7 +358,7 @@ Item {
                         Text {
                             objectName: "unlockText"
                             text: page.o.unlockText
-                            color: page.o.fullCollection ? Ui.Palette.mint : "white"
+                            color: page.o.fullCollection ? Ui.Palette.mint : Ui.Palette.light
                             font.family: Ui.Fonts.system
                             font.pixelSize: 14
                             font.bold: true
@@ -369,8 +375,8 @@ Item {
             const ctx = getContext("2d");
             ctx.reset();
             const g = ctx.createRadialGradient(width / 2, height / 2, 12, width / 2, height / 2, 140);
-            g.addColorStop(0, Qt.rgba(Ui.Palette.gold.r, Ui.Palette.gold.g, Ui.Palette.gold.b, 0.11));
-            g.addColorStop(1, Qt.rgba(0, 0, 0, 0));
+            g.addColorStop(0, Ui.Palette.tint(Ui.Palette.gold, 0.11));
+            g.addColorStop(1, Ui.Palette.tint(Ui.Palette.dark, 0));
             ctx.fillStyle = g;
             ctx.fillRect(0, 0, width, height);
         }

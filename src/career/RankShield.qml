@@ -34,14 +34,14 @@ Item {
             ctx.reset();
             const w = width, h = height, inset = 0.055 * shield.size;
             const outer = ctx.createLinearGradient(0, 0, 0, h);
-            outer.addColorStop(0, "white");
+            outer.addColorStop(0, Ui.Palette.light);
             outer.addColorStop(0.5, Ui.Palette.gold);
             outer.addColorStop(1, Ui.Palette.accent);
             hexagon(ctx, 0, 0, w, h);
             ctx.fillStyle = outer;
             ctx.fill();
             const inner = ctx.createLinearGradient(inset, inset, w - inset, h - inset);
-            inner.addColorStop(0, Qt.rgba(0.39, 0.22, 0.15, 1));
+            inner.addColorStop(0, Ui.Palette.rankCore);
             inner.addColorStop(1, Ui.Palette.background);
             hexagon(ctx, inset, inset, w - 2 * inset, h - 2 * inset);
             ctx.fillStyle = inner;
@@ -67,7 +67,7 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            color: "white"
+            color: Ui.Palette.light
             font.family: Ui.Fonts.rounded
             font.pixelSize: 0.41 * shield.size
             font.weight: Font.Black

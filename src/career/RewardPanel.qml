@@ -11,7 +11,7 @@ import Pedalmoor.Career
 Item {
     id: root
     required property RideCareerCards cards
-    readonly property var p: root.cards.rewardPanel
+    readonly property rewardPanel p: root.cards.rewardPanel
     property bool entered: false
     readonly property bool shown: entered || root.cards.reduceMotion
 
@@ -33,7 +33,7 @@ Item {
         spacing: 10
         Rectangle {
             width: 37; height: 37; radius: 18.5
-            color: Qt.rgba(parent.tint.r, parent.tint.g, parent.tint.b, 0.14)
+            color: Ui.Palette.tint(parent.tint, 0.14)
             Ui.Symbol { anchors.centerIn: parent; name: parent.parent.symbol; size: 19; color: parent.parent.tint }
         }
         ColumnLayout {
@@ -68,7 +68,7 @@ Item {
                 Text {
                     objectName: "total"
                     text: root.p.totalText || ""
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 29
                     font.bold: true
@@ -114,7 +114,7 @@ Item {
                             Caption { objectName: "splitCaption" + index; text: modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
                             Text {
                                 text: modelData[1] || ""
-                                color: "white"
+                                color: Ui.Palette.light
                                 font.family: Ui.Fonts.rounded
                                 font.pixelSize: 18
                                 font.bold: true
@@ -139,24 +139,30 @@ Item {
                 spacing: 9
                 Item { implicitHeight: 1 }
                 Repeater {
-                    model: root.p.rows || []
+                    model: root.cards.rewardRows
                     delegate: Loader {
-                        required property var modelData
+                        id: line
+                        required property bool badgeRow
+                        required property string symbol
+                        required property color tint
+                        required property string caption
+                        required property string title
+                        required property careerBadge badge
                         Layout.fillWidth: true
-                        sourceComponent: modelData.badgeRow ? badgeRow : iconRow
+                        sourceComponent: badgeRow ? badgeLine : iconLine
                         Component {
-                            id: iconRow
-                            RewardRow { symbol: modelData.symbol; tint: modelData.tint; caption: modelData.caption; title: modelData.title }
+                            id: iconLine
+                            RewardRow { symbol: line.symbol; tint: line.tint; caption: line.caption; title: line.title }
                         }
                         Component {
-                            id: badgeRow
+                            id: badgeLine
                             RowLayout {
                                 spacing: 10
-                                Medal { badge: modelData.badge; size: 37 }
+                                Medal { badge: line.badge; size: 37 }
                                 ColumnLayout {
                                     spacing: 2
-                                    Caption { text: modelData.caption; color: Ui.Palette.gold }
-                                    Ui.PlainText { text: modelData.title; font.weight: Font.DemiBold }
+                                    Caption { text: line.caption; color: Ui.Palette.gold }
+                                    Ui.PlainText { text: line.title; font.weight: Font.DemiBold }
                                 }
                                 Item { Layout.fillWidth: true }
                             }
@@ -167,15 +173,15 @@ Item {
                 Caption { visible: !!root.p.showsNextBadge; text: CareerText.nextBadgeCaption; color: Ui.Palette.muted }
                 RowLayout {
                     visible: !!root.p.showsNextBadge
-                    Medal { badge: root.p.nextBadge || ({}); size: 40 }
+                    Medal { badge: root.p.nextBadge; size: 40 }
                     ColumnLayout {
-                        Ui.PlainText { text: root.p.nextBadge ? root.p.nextBadge.name : ""; font.bold: true }
-                        Text { text: root.p.nextBadge ? root.p.nextBadge.progressText : ""; font.family: Ui.Fonts.system; color: Ui.Palette.muted }
+                        Ui.PlainText { text: root.p.nextBadge.name; font.bold: true }
+                        Text { text: root.p.nextBadge.progressText; font.family: Ui.Fonts.system; color: Ui.Palette.muted }
                     }
                 }
                 Ui.PlainText {
                     visible: !!root.p.showsNextBadge
-                    text: root.p.nextBadge ? root.p.nextBadge.detail : ""
+                    text: root.p.nextBadge.detail
                     color: Ui.Palette.muted
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true

@@ -1,49 +1,49 @@
 #include "career/RideCareerCards.h"
 
-#include "career/CareerSession.h"
 #include "ride/RideSummary.h"
 
 #include <QSettings>
-#include <QVariantList>
 
 namespace pm::career {
 
-RideCareerCards::RideCareerCards(QObject *parent)
+RideCareerCards::RideCareerCards(QSettings *settings, QObject *parent)
     : QObject(parent)
-    , m_reduceMotion(QSettings().value(QStringLiteral("reduceMotion"), false).toBool())
+    , m_settings(settings)
+    , m_reduceMotion(settings && settings->value(QStringLiteral("reduceMotion"), false).toBool())
 {
+    derive();
 }
 
 void RideCareerCards::setProgress(const Progression &progress, const std::optional<Progression::Badge> &featured)
 {
     m_progress = progress;
     m_featured = featured;
-    emit changed();
+    derive();
 }
 
 void RideCareerCards::setRide(const RideState &ride)
 {
     m_ride = ride;
-    emit changed();
+    derive();
 }
 
 void RideCareerCards::setMission(const std::optional<Progression::Badge> &goal)
 {
     m_goal = goal;
-    emit changed();
+    derive();
 }
 
 void RideCareerCards::setMilestone(const std::optional<Progression::Badge> &badge)
 {
     m_milestone = badge;
-    emit changed();
+    derive();
 }
 
 void RideCareerCards::setRewards(const std::optional<RideRewards> &rewards, const std::optional<RideSummary> &result)
 {
     m_rewards = rewards;
     m_result = result;
-    emit changed();
+    derive();
 }
 
 void RideCareerCards::setReduceMotion(bool on)
@@ -51,54 +51,32 @@ void RideCareerCards::setReduceMotion(bool on)
     if (m_reduceMotion == on)
         return;
     m_reduceMotion = on;
-    QSettings().setValue(QStringLiteral("reduceMotion"), on);
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("reduceMotion"), on);
     emit reduceMotionChanged();
 }
 
-QVariantMap RideCareerCards::riderCard() const
+void RideCareerCards::derive()
 {
-    const RiderCard c = career::riderCard(m_progress, m_ride.riderName, m_ride.ftp, m_ride.demo, m_ride.estimate,
-                                          m_featured, m_ride.controlLabel);
-    return {{"level", qint64(c.level)}, {"name", c.name}, {"badgeIcon", c.badgeIcon}, {"xpText", c.xpText},
-            {"fraction", c.fraction}, {"controlLine", c.controlLine}};
-}
-
-QVariantMap RideCareerCards::missionCard() const
-{
-    if (!m_goal)
-        return {};
-    const MissionHUDCard c = career::missionCard(*m_goal);
-    return {{"symbol", c.symbol}, {"name", c.name}, {"progressText", c.progressText}, {"fraction", c.fraction},
-            {"tooltip", c.tooltip}};
-}
-
-QVariantMap RideCareerCards::milestoneToast() const
-{
-    if (!m_milestone)
-        return {};
-    return {{"caption", milestoneCaption(*m_milestone)}, {"name", m_milestone->name},
-            {"badge", CareerSession::badgeMap(*m_milestone)}};
-}
-
-QVariantMap RideCareerCards::rewardPanel() const
-{
-    if (!m_rewards)
-        return {};
-    const RewardPanelView v = career::rewardPanel(m_progress, *m_rewards, m_result);
-    QVariantList rows;
-    for (const RewardRow &r : v.rows) {
-        rows << QVariantMap{{"badgeRow", r.kind == RewardRow::Kind::badge}, {"symbol", r.symbol},
-                            {"tint", CareerSession::color(r.tint)}, {"caption", r.caption}, {"title", r.title},
-                            {"badge", r.kind == RewardRow::Kind::badge ? CareerSession::badgeMap(r.badge) : QVariantMap()}};
+    m_riderCard = RiderCardValue(career::riderCard(m_progress, m_ride.riderName, m_ride.ftp, m_ride.demo,
+                                                   m_ride.estimate, m_featured, m_ride.controlLabel));
+    m_missionCard = m_goal ? MissionCardValue(career::missionCard(*m_goal)) : MissionCardValue();
+    m_toast = m_milestone ? MilestoneToastValue(*m_milestone) : MilestoneToastValue();
+    QList<QVariantMap> rows;
+    if (m_rewards) {
+        const RewardPanelView v = career::rewardPanel(m_progress, *m_rewards, m_result);
+        m_panel = RewardPanelValue(v);
+        for (const RewardRow &r : v.rows) {
+            const bool badgeRow = r.kind == RewardRow::Kind::badge;
+            rows << QVariantMap{{"badgeRow", badgeRow}, {"symbol", r.symbol}, {"tint", tintColor(r.tint)},
+                                {"caption", r.caption}, {"title", r.title},
+                                {"badge", QVariant::fromValue(badgeRow ? BadgeValue(r.badge) : BadgeValue())}};
+        }
+    } else {
+        m_panel = RewardPanelValue();
     }
-    QVariantMap out{{"level", qint64(v.level)}, {"heading", v.heading}, {"totalText", v.totalText},
-                    {"fraction", v.fraction}, {"levelTitle", v.levelTitle}, {"toNextText", v.toNextText},
-                    {"rideText", v.rideText}, {"badgeText", v.badgeText}, {"missionText", v.missionText},
-                    {"rows", rows}, {"showsNextBadge", v.showsNextBadge()}, {"showsAllCollected", v.showsAllCollected()},
-                    {"garageAccent", v.garageAccent}};
-    if (v.nextBadge)
-        out.insert(QStringLiteral("nextBadge"), CareerSession::badgeMap(*v.nextBadge));
-    return out;
+    m_rewardRows.setRows(rows);
+    emit changed();
 }
 
 void RideCareerCards::openCareer(CareerTab tab)

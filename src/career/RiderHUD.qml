@@ -10,7 +10,7 @@ import Pedalmoor.Career
 Item {
     id: root
     required property RideCareerCards cards
-    readonly property var c: root.cards.riderCard
+    readonly property riderCard c: root.cards.riderCard
 
     implicitWidth: 262
     implicitHeight: 65

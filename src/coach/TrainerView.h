@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::coach {
@@ -23,7 +22,7 @@ class TrainerView : public QObject
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
     Q_PROPERTY(bool statusLive READ statusLive NOTIFY changed)
-    Q_PROPERTY(QVariantList minuteChoices READ minuteChoices CONSTANT)
+    Q_PROPERTY(QList<int> minuteChoices READ minuteChoices CONSTANT)
     Q_PROPERTY(QStringList minuteLabels READ minuteLabels CONSTANT)
     Q_PROPERTY(QStringList voiceLabels READ voiceLabels NOTIFY changed)
     Q_PROPERTY(int voiceIndex READ voiceIndex NOTIFY changed)
@@ -47,7 +46,7 @@ public:
     QString subtitle() const;
     QString statusLine() const;
     bool statusLive() const;
-    QVariantList minuteChoices() const { return {2, 3, 5}; }
+    QList<int> minuteChoices() const { return {2, 3, 5}; }
     QStringList minuteLabels() const { return {"2 min", "3 min", "5 min"}; }
     QStringList voiceLabels() const;
     int voiceIndex() const;

@@ -58,12 +58,12 @@ Rectangle {
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: modelData
                 Accessible.description: shown ? "Shown" : "Hidden"
-                Rectangle { anchors.fill: parent; radius: 7; color: Qt.rgba(1, 1, 1, row.shown ? 0.055 : 0) }
+                Rectangle { anchors.fill: parent; radius: 7; color: Ui.Palette.tint(Ui.Palette.light, row.shown ? 0.055 : 0) }
                 Row {
                     anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }
                     spacing: 8
                     Ui.Symbol { name: row.shown ? "checkmark.square.fill" : "square"; size: 16; color: row.shown ? Ui.Palette.mint : Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: row.modelData; font.pixelSize: 13; font.weight: Font.DemiBold; color: row.shown ? "white" : Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: row.modelData; font.pixelSize: 13; font.weight: Font.DemiBold; color: row.shown ? Ui.Palette.light : Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
                 }
                 MouseArea { anchors.fill: parent; onClicked: controls.settings.toggleTitle(row.modelData) }
             }

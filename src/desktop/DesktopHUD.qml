@@ -121,7 +121,7 @@ Item {
                             text: hud.model.notice
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
-                            color: hud.model.noticeIsProblem ? Ui.Palette.gold : "white"
+                            color: hud.model.noticeIsProblem ? Ui.Palette.gold : Ui.Palette.light
                             wrapMode: Text.WordWrap
                             maximumLineCount: 3
                             elide: Text.ElideRight
@@ -216,15 +216,15 @@ Item {
                             Row {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 7
-                                Ui.PlainText { text: hud.model.workout.count ?? ""; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
-                                Ui.PlainText { text: hud.model.workout.name ?? ""; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; width: Math.min(implicitWidth, 170); anchors.verticalCenter: parent.verticalCenter }
+                                Ui.PlainText { text: hud.model.workout.count; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+                                Ui.PlainText { text: hud.model.workout.name; font.pixelSize: 14; font.bold: true; elide: Text.ElideRight; width: Math.min(implicitWidth, 170); anchors.verticalCenter: parent.verticalCenter }
                             }
                             Row {
                                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                                 spacing: 7
                                 Ui.PlainText {
                                     objectName: "workoutTarget"
-                                    text: hud.model.workout.target ?? ""
+                                    text: hud.model.workout.target
                                     color: Ui.Palette.accent
                                     font.family: hud.model.workout.open ? Ui.Fonts.system : Ui.Fonts.rounded
                                     font.pixelSize: hud.model.workout.open ? 11 : 17
@@ -232,7 +232,7 @@ Item {
                                     font.letterSpacing: hud.model.workout.open ? 1 : 0
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
-                                Ui.PlainText { text: hud.model.workout.blockLeft ?? ""; font.family: Ui.Fonts.rounded; font.pixelSize: 17; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                                Ui.PlainText { text: hud.model.workout.blockLeft; font.family: Ui.Fonts.rounded; font.pixelSize: 17; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                             }
                         }
                         Hud.WorkoutGraph {
@@ -254,23 +254,23 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
                                 Ui.PlainText {
-                                    visible: hud.model.workout.hasNext === true
-                                    text: hud.model.workout.nextName ?? ""
+                                    visible: hud.model.workout.hasNext
+                                    text: hud.model.workout.nextName
                                     font.pixelSize: 12; font.weight: Font.DemiBold
                                     elide: Text.ElideRight; width: Math.min(implicitWidth, 150)
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
                                 Ui.PlainText {
-                                    visible: hud.model.workout.hasNext === true
-                                    text: hud.model.workout.nextTarget ?? ""
-                                    color: hud.model.workout.nextOpen ? "white" : Ui.Palette.accent
+                                    visible: hud.model.workout.hasNext
+                                    text: hud.model.workout.nextTarget
+                                    color: hud.model.workout.nextOpen ? Ui.Palette.light : Ui.Palette.accent
                                     font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
                             }
                             Ui.PlainText {
                                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                                text: hud.model.workout.workoutLeft ?? ""
+                                text: hud.model.workout.workoutLeft
                                 font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted
                             }
                         }
@@ -317,11 +317,11 @@ Item {
                             Row {
                                 spacing: 6
                                 anchors.verticalCenter: parent.verticalCenter
-                                Ui.Symbol { name: hud.model.mission.icon ?? ""; size: 13; anchors.verticalCenter: parent.verticalCenter }
+                                Ui.Symbol { name: hud.model.mission.icon; size: 13; anchors.verticalCenter: parent.verticalCenter }
                                 Ui.PlainText {
                                     id: missionName
                                     objectName: "missionName"
-                                    text: hud.model.mission.name ?? ""
+                                    text: hud.model.mission.name
                                     font.weight: Font.DemiBold
                                     elide: Text.ElideRight
                                     width: Math.min(implicitWidth, missionColumn.width - missionProgress.implicitWidth - 30)
@@ -331,7 +331,7 @@ Item {
                                 id: missionProgress
                                 objectName: "missionProgress"
                                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                                text: hud.model.mission.progressText ?? ""
+                                text: hud.model.mission.progressText
                                 font.family: Ui.Fonts.rounded
                                 font.pixelSize: 14
                                 font.bold: true
@@ -342,10 +342,10 @@ Item {
                             width: parent.width
                             height: 7
                             radius: 3.5
-                            color: Qt.rgba(1, 1, 1, 0.13)
+                            color: Ui.Palette.tint(Ui.Palette.light, 0.13)
                             Rectangle {
                                 objectName: "missionFill"
-                                width: parent.width * Math.max(0, Math.min(1, hud.model.mission.fraction ?? 0))
+                                width: parent.width * Math.max(0, Math.min(1, hud.model.mission.fraction))
                                 height: parent.height
                                 radius: parent.radius
                                 color: Ui.Palette.mint
@@ -410,10 +410,10 @@ Item {
     }
 
     component StatusLabel: Row {
-        property var label: ({})
-        visible: label.text !== undefined
+        property desktopStatus label
+        visible: label.shown
         spacing: 5
-        Ui.Symbol { name: parent.label.icon ?? ""; size: 12; color: parent.label.color ?? "white"; anchors.verticalCenter: parent.verticalCenter }
-        Ui.PlainText { text: parent.label.text ?? ""; font.pixelSize: 12; font.bold: true; color: parent.label.color ?? "white"; anchors.verticalCenter: parent.verticalCenter }
+        Ui.Symbol { name: parent.label.icon ?? ""; size: 12; color: parent.label.color ?? Ui.Palette.light; anchors.verticalCenter: parent.verticalCenter }
+        Ui.PlainText { text: parent.label.text ?? ""; font.pixelSize: 12; font.bold: true; color: parent.label.color ?? Ui.Palette.light; anchors.verticalCenter: parent.verticalCenter }
     }
 }

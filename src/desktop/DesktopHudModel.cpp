@@ -21,14 +21,24 @@ QList<QVariantMap> tiles(const QList<DesktopItem> &items, const Ride &ride)
     return out;
 }
 
-QVariantMap labelMap(const std::optional<StatusLabel> &label)
+} // namespace
+
+DesktopStatusValue::DesktopStatusValue(const std::optional<StatusLabel> &label)
 {
     if (!label)
-        return {};
-    return {{"text", label->text}, {"icon", label->icon}, {"color", label->color}};
+        return;
+    shown = true;
+    text = label->text;
+    icon = label->icon;
+    color = label->color;
 }
 
-} // namespace
+DesktopWorkoutValue::DesktopWorkoutValue(const WorkoutPanel &w)
+    : count(w.count), name(w.name), target(w.target), open(w.open), blockLeft(w.blockLeft), hasNext(w.hasNext),
+      nextName(w.nextName), nextTarget(w.nextTarget), nextOpen(w.nextTarget == QLatin1String("Open")),
+      workoutLeft(w.workoutLeft), padGraph(w.padGraph)
+{
+}
 
 DesktopHudModel::DesktopHudModel(DesktopSettings *settings, QObject *parent)
     : QObject(parent), m_settings(settings), m_primaryTiles(std::make_unique<RowListModel>(tileRoles(), "item")),
@@ -64,15 +74,7 @@ bool DesktopHudModel::showMission() const
     return has(DesktopItem::mission) && m_ride.source == RideInput::bluetooth && m_mission.has_value();
 }
 
-QVariantMap DesktopHudModel::missionMap() const
-{
-    if (!showMission())
-        return {};
-    return {{"name", m_mission->name},
-            {"icon", m_mission->icon},
-            {"progressText", m_mission->progressText},
-            {"fraction", m_mission->fraction}};
-}
+DesktopMission DesktopHudModel::mission() const { return showMission() ? *m_mission : DesktopMission(); }
 
 bool DesktopHudModel::has(DesktopItem item) const { return m_settings && m_settings->activeItems().contains(item); }
 
@@ -120,8 +122,8 @@ StatusSession DesktopHudModel::statusSession() const
     return s;
 }
 
-QVariantMap DesktopHudModel::stateLabelMap() const { return labelMap(stateLabel(statusSession())); }
-QVariantMap DesktopHudModel::endLabelMap() const { return labelMap(endLabel(statusSession())); }
+DesktopStatusValue DesktopHudModel::stateLabelValue() const { return DesktopStatusValue(stateLabel(statusSession())); }
+DesktopStatusValue DesktopHudModel::endLabelValue() const { return DesktopStatusValue(endLabel(statusSession())); }
 
 bool DesktopHudModel::statusShown() const
 {
@@ -136,15 +138,10 @@ bool DesktopHudModel::showCue() const
 
 bool DesktopHudModel::showWorkout() const { return has(DesktopItem::workout) && hasCurrentBlock(m_ride); }
 
-QVariantMap DesktopHudModel::workoutMap() const
+DesktopWorkoutValue DesktopHudModel::workout() const
 {
     const auto w = workoutPanel(m_ride);
-    if (!w)
-        return {};
-    return {{"count", w->count},         {"name", w->name},         {"target", w->target},
-            {"open", w->open},           {"blockLeft", w->blockLeft}, {"hasNext", w->hasNext},
-            {"nextName", w->nextName},   {"nextTarget", w->nextTarget}, {"nextOpen", w->nextTarget == "Open"},
-            {"workoutLeft", w->workoutLeft}, {"padGraph", w->padGraph}};
+    return w ? DesktopWorkoutValue(*w) : DesktopWorkoutValue();
 }
 
 QString DesktopHudModel::routeProgress() const { return pm::hud::progressText(m_ride); }

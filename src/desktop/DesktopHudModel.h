@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -41,11 +40,72 @@ struct DesktopSession
 // The rider's tracked mission with the running ride added, as the HUD's mission block shows it.
 struct DesktopMission
 {
+    Q_GADGET
+    QML_VALUE_TYPE(desktopMission)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString progressText MEMBER progressText)
+    Q_PROPERTY(double fraction MEMBER fraction)
+
+public:
     QString name;
     QString icon;
     QString progressText;
     double fraction = 0; // value / target, 0 to 1
     bool operator==(const DesktopMission &) const = default;
+};
+
+// One label of the status row; not shown when empty.
+struct DesktopStatusValue
+{
+    Q_GADGET
+    QML_VALUE_TYPE(desktopStatus)
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QColor color MEMBER color)
+
+public:
+    DesktopStatusValue() = default;
+    explicit DesktopStatusValue(const std::optional<StatusLabel> &label);
+
+    bool shown = false;
+    QString text, icon;
+    QColor color;
+    bool operator==(const DesktopStatusValue &) const = default;
+};
+
+// The workout block: the current interval, its target and time, the next one and the time left;
+// empty without a current interval.
+struct DesktopWorkoutValue
+{
+    Q_GADGET
+    QML_VALUE_TYPE(desktopWorkout)
+    Q_PROPERTY(QString count MEMBER count)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString target MEMBER target)
+    Q_PROPERTY(bool open MEMBER open)
+    Q_PROPERTY(QString blockLeft MEMBER blockLeft)
+    Q_PROPERTY(bool hasNext MEMBER hasNext)
+    Q_PROPERTY(QString nextName MEMBER nextName)
+    Q_PROPERTY(QString nextTarget MEMBER nextTarget)
+    Q_PROPERTY(bool nextOpen MEMBER nextOpen)
+    Q_PROPERTY(QString workoutLeft MEMBER workoutLeft)
+    Q_PROPERTY(bool padGraph MEMBER padGraph)
+
+public:
+    DesktopWorkoutValue() = default;
+    explicit DesktopWorkoutValue(const WorkoutPanel &panel);
+
+    QString count, name, target;
+    bool open = false;
+    QString blockLeft;
+    bool hasNext = false;
+    QString nextName, nextTarget;
+    bool nextOpen = false;
+    QString workoutLeft;
+    bool padGraph = false;
+    bool operator==(const DesktopWorkoutValue &) const = default;
 };
 
 // The values of the floating HUD, derived from a copy of the ride, the session values and the
@@ -77,19 +137,20 @@ class DesktopHudModel : public QObject
     Q_PROPERTY(bool traceCadence READ traceCadence NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(bool noticeIsProblem READ noticeIsProblem NOTIFY changed)
-    Q_PROPERTY(QVariantMap stateLabel READ stateLabelMap NOTIFY changed)
-    Q_PROPERTY(QVariantMap endLabel READ endLabelMap NOTIFY changed)
+    Q_PROPERTY(pm::desktop::DesktopStatusValue stateLabel READ stateLabelValue NOTIFY changed)
+    Q_PROPERTY(pm::desktop::DesktopStatusValue endLabel READ endLabelValue NOTIFY changed)
     Q_PROPERTY(bool statusShown READ statusShown NOTIFY changed)
     Q_PROPERTY(bool showCue READ showCue NOTIFY changed)
     Q_PROPERTY(QString cueAuthor READ cueAuthor NOTIFY changed)
     Q_PROPERTY(QString cueHint READ cueHint NOTIFY changed)
     Q_PROPERTY(bool showWorkout READ showWorkout NOTIFY changed)
-    Q_PROPERTY(QVariantMap workout READ workoutMap NOTIFY changed)
+    Q_PROPERTY(pm::desktop::DesktopWorkoutValue workout READ workout NOTIFY changed)
     Q_PROPERTY(bool showRoute READ showRoute NOTIFY changed)
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY changed)
     Q_PROPERTY(QString routeProgress READ routeProgress NOTIFY changed)
     Q_PROPERTY(bool showMission READ showMission NOTIFY missionChanged)
-    Q_PROPERTY(QVariantMap mission READ missionMap NOTIFY missionChanged)
+    // The tracked mission while the block shows; empty otherwise.
+    Q_PROPERTY(pm::desktop::DesktopMission mission READ mission NOTIFY missionChanged)
     Q_PROPERTY(bool finished READ finished NOTIFY changed)
     Q_PROPERTY(QString finishTitle READ finishTitleText NOTIFY changed)
     Q_PROPERTY(QString finishLine READ finishLineText NOTIFY changed)
@@ -128,19 +189,19 @@ public:
     bool traceCadence() const { return has(DesktopItem::cadenceGraph); }
     QString notice() const { return m_session.problem.value_or(m_session.feedback.value_or(QString())); }
     bool noticeIsProblem() const { return m_session.problem.has_value(); }
-    QVariantMap stateLabelMap() const;
-    QVariantMap endLabelMap() const;
+    DesktopStatusValue stateLabelValue() const;
+    DesktopStatusValue endLabelValue() const;
     bool statusShown() const;
     bool showCue() const;
     QString cueAuthor() const { return m_session.author.toUpper(); }
     QString cueHint() const { return m_session.hint; }
     bool showWorkout() const;
-    QVariantMap workoutMap() const;
+    DesktopWorkoutValue workout() const;
     bool showRoute() const { return has(DesktopItem::terrain); }
     QString routeTitle() const { return m_ride.world.name().toUpper(); }
     QString routeProgress() const;
     bool showMission() const;
-    QVariantMap missionMap() const;
+    DesktopMission mission() const;
     bool finished() const { return m_session.result.has_value(); }
     QString finishTitleText() const;
     QString finishLineText() const;

@@ -1,5 +1,7 @@
 #include "desktop/DesktopPreferences.h"
 
+#include "desktop/DesktopTexts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,11 +84,11 @@ const QList<DesktopPreset> &allPresets()
 QString rawValue(DesktopPreset preset)
 {
     switch (preset) {
-    case DesktopPreset::minimal: return QStringLiteral("Minimal");
-    case DesktopPreset::medium: return QStringLiteral("Medium");
+    case DesktopPreset::minimal: return texts::presetMinimal;
+    case DesktopPreset::medium: return texts::presetMedium;
     case DesktopPreset::full: break;
     }
-    return QStringLiteral("Full");
+    return texts::presetFull;
 }
 
 std::optional<DesktopPreset> presetFromRaw(const QString &raw) { return fromRaw(allPresets(), raw); }
@@ -121,12 +123,12 @@ const QList<DesktopCorner> &allCorners()
 QString rawValue(DesktopCorner corner)
 {
     switch (corner) {
-    case DesktopCorner::topLeft: return QStringLiteral("Top left");
-    case DesktopCorner::topRight: return QStringLiteral("Top right");
-    case DesktopCorner::bottomLeft: return QStringLiteral("Bottom left");
+    case DesktopCorner::topLeft: return texts::cornerTopLeft;
+    case DesktopCorner::topRight: return texts::cornerTopRight;
+    case DesktopCorner::bottomLeft: return texts::cornerBottomLeft;
     case DesktopCorner::bottomRight: break;
     }
-    return QStringLiteral("Bottom right");
+    return texts::cornerBottomRight;
 }
 
 std::optional<DesktopCorner> cornerFromRaw(const QString &raw) { return fromRaw(allCorners(), raw); }

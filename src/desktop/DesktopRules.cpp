@@ -30,7 +30,7 @@ std::int64_t blockLeftSeconds(const Ride &ride)
     return block.seconds - std::int64_t(std::floor(ride.blockElapsed + 0.0000001));
 }
 
-QString watts(std::int64_t w) { return QString::number(w) + QStringLiteral(" W"); }
+QString watts(std::int64_t w) { return QString::number(w) + texts::wattsSuffix; }
 
 } // namespace
 
@@ -53,51 +53,51 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
     using I = DesktopItem;
     using P = pm::ui::Palette;
     switch (item) {
-    case I::power: return {"Power", "bolt.fill", QString::number(ride.watts), "W", P::accent()};
+    case I::power: return {texts::powerTitle, "bolt.fill", QString::number(ride.watts), texts::wattsUnit, P::accent()};
     case I::heart:
-        return {"Heart", "heart.fill", ride.heart && *ride.heart >= 1 ? QString::number(*ride.heart) : dash, "bpm",
+        return {texts::heartTitle, "heart.fill", ride.heart && *ride.heart >= 1 ? QString::number(*ride.heart) : dash, texts::bpmUnit,
                 P::rose()};
     case I::cadence:
-        return {"Cadence", "metronome.fill", ride.rpm ? QString::number(*ride.rpm) : dash, "rpm", P::mint()};
+        return {texts::cadenceTitle, "metronome.fill", ride.rpm ? QString::number(*ride.rpm) : dash, texts::rpmUnit, P::mint()};
     case I::drive:
         if (const auto target = ride.currentTargetWatts())
-            return {"Target", "scope", QString::number(*target), "W", P::gold()};
-        return {"Gear", "gearshape.fill", QString::number(ride.gear), {}, P::gold()};
-    case I::elapsed: return {"Time", "stopwatch.fill", clockText(wholeSeconds(ride.elapsed)), {}, P::muted()};
+            return {texts::targetTitle, "scope", QString::number(*target), texts::wattsUnit, P::gold()};
+        return {texts::gearTitle, "gearshape.fill", QString::number(ride.gear), {}, P::gold()};
+    case I::elapsed: return {texts::timeTitle, "stopwatch.fill", clockText(wholeSeconds(ride.elapsed)), {}, P::muted()};
     case I::distance:
-        return {"Distance", "point.topleft.down.to.point.bottomright.curvepath", fixedText(ride.distance / 1000, 1), "km",
+        return {texts::distanceTitle, "point.topleft.down.to.point.bottomright.curvepath", fixedText(ride.distance / 1000, 1), texts::kilometresUnit,
                 P::muted()};
     case I::speed:
-        return {ride.assistance == Ride::Assistance::band ? "Group speed" : "Speed", "speedometer",
-                fixedText(ride.speed * 3.6, 1), "km/h", P::muted()};
+        return {ride.assistance == Ride::Assistance::band ? texts::groupSpeedTitle : texts::speedTitle, "speedometer",
+                fixedText(ride.speed * 3.6, 1), texts::speedUnit, P::muted()};
     case I::grade: {
         const double grade = ride.world.grade(pm::hud::profilePosition(ride)).grade;
-        return {"Grade", "mountain.2.fill", signedFixedText(grade, 1), "%", P::muted()};
+        return {texts::gradeTitle, "mountain.2.fill", signedFixedText(grade, 1), texts::percentUnit, P::muted()};
     }
     case I::zone: {
         const int z = pm::ui::powerZone(double(ride.watts) / double(std::max<std::int64_t>(ride.rider.ftp, 1)));
-        return {"Zone", "chart.bar.fill", QStringLiteral("Z") + QString::number(z + 1), {}, P::zones().at(z)};
+        return {texts::zoneTitle, "chart.bar.fill", texts::zonePrefix + QString::number(z + 1), {}, P::zones().at(z)};
     }
     case I::ratio:
-        return {"W / kg", "bolt.fill", fixedText(double(ride.watts) / ride.rider.weight, 2), {}, P::muted()};
-    case I::average: return {"Average", "waveform.path.ecg", QString::number(ride.averageWatts()), "W", P::muted()};
-    case I::peak: return {"Peak", "arrow.up", QString::number(ride.peak), "W", P::muted()};
-    case I::climb: return {"Climb", "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), "m", P::muted()};
+        return {texts::wattsPerKiloTitle, "bolt.fill", fixedText(double(ride.watts) / ride.rider.weight, 2), {}, P::muted()};
+    case I::average: return {texts::averageTitle, "waveform.path.ecg", QString::number(ride.averageWatts()), texts::wattsUnit, P::muted()};
+    case I::peak: return {texts::peakTitle, "arrow.up", QString::number(ride.peak), texts::wattsUnit, P::muted()};
+    case I::climb: return {texts::climbTitle, "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), texts::metresUnit, P::muted()};
     case I::work:
-        return {"Work", "flame.fill", QString::number(wholeSeconds(ride.joules / 1000)), "kJ", P::muted()};
+        return {texts::workTitle, "flame.fill", QString::number(wholeSeconds(ride.joules / 1000)), texts::kilojoulesUnit, P::muted()};
     case I::lap: {
         QString name;
         if (ride.world.isRoute()) {
-            name = QStringLiteral("Route");
+            name = texts::routeLap;
         } else if (ride.routeOffset > 0 && ride.lapCount() == 0) {
-            name = QStringLiteral("Lead-in");
+            name = texts::leadIn;
         } else {
             const std::int64_t n = std::max<std::int64_t>(ride.lapCount() - (ride.routeOffset > 0 ? 1 : 0), 0) + 1;
-            name = QStringLiteral("Lap ") + QString::number(n);
+            name = texts::lapPrefix + QString::number(n);
         }
         return {name, "flag.checkered", clockText(wholeSeconds(ride.elapsed - ride.lapStart)), {}, P::muted()};
     }
-    case I::remaining: return {"Time left", "timer", clockText(workoutLeft(ride)), {}, P::muted()};
+    case I::remaining: return {texts::timeLeftTitle, "timer", clockText(workoutLeft(ride)), {}, P::muted()};
     default: break;
     }
     return {{}, "circle", dash, {}, P::muted()};
@@ -147,15 +147,15 @@ std::optional<double> liveValue(const Ride &ride, TraceMetric metric)
 const TraceStyle &traceStyle(TraceMetric metric)
 {
     using P = pm::ui::Palette;
-    static const TraceStyle power{"Power", "bolt.fill", "W", P::accent(), 80};
-    static const TraceStyle heart{"Heart rate", "heart.fill", "bpm", P::rose(), 24};
-    static const TraceStyle cadence{"Cadence", "metronome.fill", "rpm", P::mint(), 24};
+    static const TraceStyle power{texts::powerTitle, "bolt.fill", texts::wattsUnit, P::accent(), 80};
+    static const TraceStyle heart{texts::heartRateTitle, "heart.fill", texts::bpmUnit, P::rose(), 24};
+    static const TraceStyle cadence{texts::cadenceTitle, "metronome.fill", texts::rpmUnit, P::mint(), 24};
     return metric == TraceMetric::power ? power : metric == TraceMetric::heart ? heart : cadence;
 }
 
 QString traceCaption(const Ride &ride)
 {
-    return ride.points.size() >= 180 ? QStringLiteral("3 MIN AVG") : QStringLiteral("AVG SO FAR");
+    return ride.points.size() >= 180 ? texts::threeMinuteAverage : texts::averageSoFar;
 }
 
 QString traceAverage(const Ride &ride, TraceMetric metric)
@@ -216,7 +216,7 @@ std::optional<WorkoutPanel> workoutPanel(const Ride &ride)
     if (const auto target = ride.currentTargetWatts())
         w.target = watts(*target);
     else {
-        w.target = QStringLiteral("OPEN");
+        w.target = texts::openTarget;
         w.open = true;
     }
     const std::int64_t left = std::max<std::int64_t>(blockLeftSeconds(ride), 0);
@@ -224,12 +224,12 @@ std::optional<WorkoutPanel> workoutPanel(const Ride &ride)
     std::int64_t rest = 0;
     for (qsizetype i = ride.index + 1; i < ride.blocks.size(); ++i)
         rest += ride.blocks.at(i).seconds;
-    w.workoutLeft = clockText(left + rest) + QStringLiteral(" left");
+    w.workoutLeft = clockText(left + rest) + texts::leftSuffix;
     if (ride.index + 1 < ride.blocks.size()) {
         const Interval &next = ride.blocks.at(int(ride.index) + 1);
         w.hasNext = true;
         w.nextName = next.name;
-        w.nextTarget = next.percent < 1 ? QStringLiteral("Open") : watts(next.targetWatts(ride.rider.ftp, ride.bias));
+        w.nextTarget = next.percent < 1 ? texts::openNext : watts(next.targetWatts(ride.rider.ftp, ride.bias));
     }
     w.padGraph = std::max(ride.peak, ride.watts) > 950;
     return w;
@@ -263,11 +263,11 @@ std::optional<StatusLabel> stateLabel(const StatusSession &s)
 {
     using P = pm::ui::Palette;
     if (s.paused)
-        return StatusLabel{"Paused", "pause.fill", P::gold()};
+        return StatusLabel{texts::pausedLabel, "pause.fill", P::gold()};
     if (s.spinningUp)
         return StatusLabel{texts::easyStart, "metronome", P::mint()};
     if (s.demo)
-        return StatusLabel{"Demo", "play.fill", P::muted()};
+        return StatusLabel{texts::demoLabel, "play.fill", P::muted()};
     return std::nullopt;
 }
 
@@ -297,14 +297,14 @@ std::optional<int> chooseScreen(std::optional<std::uint32_t> chosen, const QList
 
 QString finishTitle(const RideSummary &summary)
 {
-    return summary.input == QLatin1String("Demo") ? QStringLiteral("Demo finished") : QStringLiteral("Ride finished");
+    return summary.input == QLatin1String("Demo") ? texts::demoFinished : texts::rideFinished;
 }
 
 QString finishLine(const RideSummary &summary)
 {
-    const QString sep = QStringLiteral("   \u00b7   ");
-    return fixedText(summary.distance / 1000, 2) + QStringLiteral(" km") + sep + formatClock(summary.duration) + sep +
-           QString::number(summary.average) + QStringLiteral(" W");
+    const QString sep = texts::summarySeparator;
+    return fixedText(summary.distance / 1000, 2) + texts::kilometresSuffix + sep + formatClock(summary.duration) + sep +
+           QString::number(summary.average) + texts::wattsSuffix;
 }
 
 } // namespace pm::desktop

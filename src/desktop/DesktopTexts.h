@@ -42,7 +42,58 @@
     X(finishDemo, "Finish demo") \
     X(showResults, "Show ride results") \
     X(backToApp, "Back to pedalmoor") \
-    X(showOverDesktop, "Show over desktop")
+    X(showOverDesktop, "Show over desktop") \
+    /* The HUD's figures: titles, units and states. */ \
+    X(powerTitle, "Power") \
+    X(heartTitle, "Heart") \
+    X(cadenceTitle, "Cadence") \
+    X(targetTitle, "Target") \
+    X(gearTitle, "Gear") \
+    X(timeTitle, "Time") \
+    X(distanceTitle, "Distance") \
+    X(groupSpeedTitle, "Group speed") \
+    X(speedTitle, "Speed") \
+    X(gradeTitle, "Grade") \
+    X(zoneTitle, "Zone") \
+    X(wattsPerKiloTitle, "W / kg") \
+    X(averageTitle, "Average") \
+    X(peakTitle, "Peak") \
+    X(climbTitle, "Climb") \
+    X(workTitle, "Work") \
+    X(timeLeftTitle, "Time left") \
+    X(heartRateTitle, "Heart rate") \
+    X(pausedLabel, "Paused") \
+    X(demoLabel, "Demo") \
+    X(wattsUnit, "W") \
+    X(bpmUnit, "bpm") \
+    X(rpmUnit, "rpm") \
+    X(kilometresUnit, "km") \
+    X(speedUnit, "km/h") \
+    X(percentUnit, "%") \
+    X(metresUnit, "m") \
+    X(kilojoulesUnit, "kJ") \
+    X(wattsSuffix, " W") \
+    X(kilometresSuffix, " km") \
+    X(zonePrefix, "Z") \
+    X(routeLap, "Route") \
+    X(leadIn, "Lead-in") \
+    X(lapPrefix, "Lap ") \
+    X(threeMinuteAverage, "3 MIN AVG") \
+    X(averageSoFar, "AVG SO FAR") \
+    X(openTarget, "OPEN") \
+    X(leftSuffix, " left") \
+    X(openNext, "Open") \
+    X(demoFinished, "Demo finished") \
+    X(rideFinished, "Ride finished") \
+    X(summarySeparator, "   \u00b7   ") \
+    /* The layout presets and the main stats' corners, by the names the settings keep. */ \
+    X(presetMinimal, "Minimal") \
+    X(presetMedium, "Medium") \
+    X(presetFull, "Full") \
+    X(cornerTopLeft, "Top left") \
+    X(cornerTopRight, "Top right") \
+    X(cornerBottomLeft, "Bottom left") \
+    X(cornerBottomRight, "Bottom right")
 
 namespace pm::desktop::texts {
 PM_DESKTOP_TEXTS(PM_TEXT_CONSTANT)

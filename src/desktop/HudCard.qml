@@ -11,7 +11,7 @@ Item {
         anchors.topMargin: 2
         anchors.bottomMargin: -2
         radius: 14
-        color: Qt.rgba(0, 0, 0, 0.2)
+        color: Ui.Palette.tint(Ui.Palette.dark, 0.2)
     }
     Rectangle {
         anchors.fill: parent
@@ -28,6 +28,6 @@ Item {
         radius: 14
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.2)
+        border.color: Ui.Palette.tint(Ui.Palette.light, 0.2)
     }
 }

@@ -433,7 +433,7 @@ void BikeDevices::connect(const BikeDevice &device)
     emit connectingChanged();
     m_connectionDeadlines.insert(device.role, now() + kConnectDeadline);
     startTimer();
-    setStatus(text::connectingTo(device.name));
+    setStatus(text::connectingTo.arg(device.name));
     m_central->connectPeripheral(p);
 }
 
@@ -462,7 +462,7 @@ void BikeDevices::disconnect(DeviceRole role)
     clearRole(role);
     if (p && poweredOn())
         m_central->cancelConnection(p);
-    setStatus(text::disconnected(device.name));
+    setStatus(text::disconnected.arg(device.name));
 }
 
 void BikeDevices::clearRole(DeviceRole role)
@@ -531,7 +531,7 @@ void BikeDevices::didConnect(BlePeripheral *p)
     if (m_connecting.remove(device.id))
         emit connectingChanged();
     m_connectionDeadlines.remove(*role);
-    setStatus(text::connectedTo(device.name));
+    setStatus(text::connectedTo.arg(device.name));
     switch (*role) {
     case DeviceRole::trainer:
         publish(m_trainerName, std::optional<QString>(device.name), &BikeDevices::trainerNameChanged);
@@ -566,9 +566,9 @@ void BikeDevices::didDisconnect(BlePeripheral *p)
     const QString name = m_selected.value(*role).name;
     const bool hadControl = *role == DeviceRole::trainer && controller.state != TrainerControl::State::idle;
     clearRole(*role);
-    setStatus(text::lost(name));
+    setStatus(text::lost.arg(name));
     if (hadControl) {
-        controller = TrainerControl::fresh(TrainerControl::State::idle, text::lost(name));
+        controller = TrainerControl::fresh(TrainerControl::State::idle, text::lost.arg(name));
         setControlStatus(controller.message);
     }
 }

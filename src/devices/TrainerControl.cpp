@@ -207,7 +207,7 @@ void TrainerControl::handleResponse(const QByteArray &indication)
             applied = command.target;
             if (state == State::ready)
                 message = command.target.kind == Target::Kind::simulation ? text::simulationMode
-                                                                           : text::ergMode(command.target.value);
+                                                                           : text::ergMode.arg(command.target.value);
             break;
         }
         return;

@@ -187,7 +187,7 @@ Item {
                         Layout.fillWidth: true
                         Ui.PlainText { objectName: "selectedName"; text: pane.selectedName; font.bold: true; font.pixelSize: 17; elide: Text.ElideRight; Layout.fillWidth: true }
                         Ui.Press { objectName: "reverseButton"; text: EarthText.reverse; small: true; onClicked: pane.reverse() }
-                        Ui.IconButton { objectName: "removeButton"; icon: "trash"; label: EarthText.removeLabel; size: 30; color: "white"; onClicked: pane.askRemove() }
+                        Ui.IconButton { objectName: "removeButton"; icon: "trash"; label: EarthText.removeLabel; size: 30; color: Ui.Palette.light; onClicked: pane.askRemove() }
                     }
                     TrackMapView {
                         objectName: "routeMap"

@@ -60,7 +60,7 @@ Item {
                     icon: "xmark"
                     label: EarthText.backToRide
                     size: 30
-                    color: "white"
+                    color: Ui.Palette.light
                     onClicked: atlas.session.setExpandedMap(false)
                 }
             }

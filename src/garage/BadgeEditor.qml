@@ -46,7 +46,7 @@ ColumnLayout {
             anchors.centerIn: parent
             spacing: 5
             Ui.Symbol { name: tool.symbol; size: 12; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: tool.title; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: tool.title; color: Ui.Palette.light; font.family: Ui.Fonts.system; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
         }
         TapHandler { onTapped: tool.activated() }
     }
@@ -55,7 +55,7 @@ ColumnLayout {
     RowLayout {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
-        Text { text: GarageText.badgeTitle; color: "white"; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
+        Text { text: GarageText.badgeTitle; color: Ui.Palette.light; font.family: Ui.Fonts.system; font.pixelSize: 17; font.bold: true }
         Item { Layout.fillWidth: true }
         Ui.Press { objectName: "importButton"; text: GarageText.badgeImport; small: true; onClicked: picker.choose() }
     }
@@ -103,7 +103,7 @@ ColumnLayout {
                 anchors.fill: parent
                 cells: studio.model.work
                 gap: 1
-                clearColor: Qt.rgba(1, 1, 1, 0.09)
+                clearColor: Ui.Palette.tint(Ui.Palette.light, 0.09)
             }
             DragHandler {
                 id: drag

@@ -23,7 +23,7 @@ ColumnLayout {
             Ui.HeavyText {
                 objectName: "frameTitle"
                 text: picker.kit.frameTitle
-                color: "white"
+                color: Ui.Palette.light
                 font.pixelSize: 17
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 14
@@ -90,14 +90,14 @@ ColumnLayout {
                         width: 21; height: 21; radius: 10.5
                         color: cell.paint
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.28)
+                        border.color: Ui.Palette.tint(Ui.Palette.light, 0.28)
                         Text {
                             anchors.centerIn: parent
                             text: cell.number
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 10
                             font.bold: true
-                            color: cell.darkNumber ? Ui.Palette.background : "white"
+                            color: cell.darkNumber ? Ui.Palette.background : Ui.Palette.light
                         }
                     }
                     Text {
@@ -107,7 +107,7 @@ ColumnLayout {
                         font.pixelSize: 12 // whole pixels only
                         font.weight: cell.current ? Font.Bold : Font.DemiBold
                         color: {
-                            const base = cell.current ? "white" : Ui.Palette.muted;
+                            const base = cell.current ? Ui.Palette.light : Ui.Palette.muted;
                             return hover.hovered ? Qt.lighter(base, 1.095) : base;
                         }
                     }

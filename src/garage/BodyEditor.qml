@@ -107,7 +107,7 @@ ColumnLayout {
                         Text {
                             anchors.centerIn: parent
                             text: parent.modelData
-                            color: "white"
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.system
                             font.pixelSize: 13
                             font.weight: Font.Medium

@@ -12,10 +12,16 @@ RowLayout {
     id: row
     required property KitDraftModel kit
     required property string key
-    readonly property var r: kit.revision >= 0 ? kit.row(key) : ({})
+    readonly property designRow r: rowModel.row
     property bool editHex: false
     property string hex: ""
     signal openLogo(string value)
+
+    DesignRowModel {
+        id: rowModel
+        kit: row.kit
+        key: row.key
+    }
 
     spacing: 8
     Layout.minimumHeight: 57
@@ -33,7 +39,7 @@ RowLayout {
         }
         Ui.PlainText {
             width: 102
-            text: row.r.label || ""
+            text: row.r.label
             font.pixelSize: 13
             font.weight: Font.DemiBold
             maximumLineCount: 1
@@ -59,14 +65,14 @@ RowLayout {
         objectName: "resetButton"
         Layout.preferredWidth: 20
         Layout.preferredHeight: 30
-        enabled: !!row.r.customised
+        enabled: row.r.customised
         opacity: enabled ? 1 : 0.3
         flat: true
         background: Item {}
         contentItem: Ui.Symbol { name: "arrow.counterclockwise"; size: 12; color: Ui.Palette.muted }
-        Accessible.name: row.r.resetName || ""
+        Accessible.name: row.r.resetName
         C.ToolTip.visible: hovered
-        C.ToolTip.text: row.r.resetHelp || ""
+        C.ToolTip.text: row.r.resetHelp
         C.ToolTip.delay: 500
         onClicked: row.kit.reset(row.key)
     }
@@ -76,35 +82,39 @@ RowLayout {
         Row {
             spacing: 6
             Repeater {
-                model: row.r.swatches || []
+                model: rowModel.swatches
                 delegate: Item {
-                    required property var modelData
+                    id: swatch
+                    required property color color
+                    required property string hex
+                    required property bool ringed
+                    required property string name
                     required property int index
                     objectName: "swatch_" + index
                     width: 18; height: 18
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.role: Accessible.Button
-                    Accessible.name: modelData.name
+                    Accessible.name: name
                     Rectangle {
                         anchors.centerIn: parent
                         width: 23; height: 23; radius: 11.5
                         color: "transparent"
                         border.width: 1.6
-                        border.color: "white"
-                        visible: modelData.ringed
+                        border.color: Ui.Palette.light
+                        visible: swatch.ringed
                     }
                     Rectangle {
                         anchors.fill: parent
                         radius: 9
-                        color: modelData.color
+                        color: swatch.color
                         border.width: 1
-                        border.color: Qt.rgba(1, 1, 1, 0.23)
+                        border.color: Ui.Palette.tint(Ui.Palette.light, 0.23)
                     }
                     HoverHandler { id: swatchHover }
                     C.ToolTip.visible: swatchHover.hovered
-                    C.ToolTip.text: modelData.hex
+                    C.ToolTip.text: hex
                     C.ToolTip.delay: 500
-                    TapHandler { onTapped: row.kit.setValue(row.key, modelData.hex) }
+                    TapHandler { onTapped: row.kit.setValue(row.key, swatch.hex) }
                 }
             }
             // The colour dialog's well.
@@ -112,15 +122,15 @@ RowLayout {
                 objectName: "colourWell"
                 width: 31; height: 22; radius: 5
                 anchors.verticalCenter: parent.verticalCenter
-                color: row.r.color || "black"
+                color: row.r.color
                 border.width: 1
                 border.color: Ui.Palette.line
                 Accessible.role: Accessible.Button
-                Accessible.name: row.r.label || ""
+                Accessible.name: row.r.label
                 TapHandler { onTapped: { dialog.parentWindow = row.Window.window; dialog.selectedColor = row.r.color; dialog.open(); } }
                 D.ColorDialog {
                     id: dialog
-                    title: row.r.label || ""
+                    title: row.r.label
                     onAccepted: row.kit.pickColor(row.key, selectedColor)
                 }
             }
@@ -135,11 +145,11 @@ RowLayout {
                 Text {
                     id: hexText
                     anchors.centerIn: parent
-                    text: row.r.hexButton || ""
+                    text: row.r.hexButton
                     font.family: "DejaVu Sans Mono"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
-                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    color: row.r.customised ? Ui.Palette.light : Ui.Palette.muted
                 }
                 HoverHandler { id: hexHover }
                 C.ToolTip.visible: hexHover.hovered && !popover.visible
@@ -201,35 +211,28 @@ RowLayout {
             width: implicitWidth
             height: 37
             Accessible.role: Accessible.ButtonMenu
-            Accessible.name: row.r.label || ""
+            Accessible.name: row.r.label
             Row {
                 id: faceRow
                 anchors.centerIn: parent
                 spacing: 6
                 Rectangle {
-                    visible: row.r.faceSwatch !== undefined
+                    visible: row.r.hasFaceSwatch
                     width: 15; height: 15; radius: 7.5
-                    color: row.r.faceSwatch !== undefined ? row.r.faceSwatch : "transparent"
+                    color: row.r.hasFaceSwatch ? row.r.faceSwatch : "transparent"
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Ui.PlainText {
                     objectName: "choiceTitle"
-                    text: row.r.title || ""
+                    text: row.r.title
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: row.r.customised ? "white" : Ui.Palette.muted
+                    color: row.r.customised ? Ui.Palette.light : Ui.Palette.muted
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Ui.Symbol { name: "chevron.up.chevron.down"; size: 11; color: Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
             }
-            // The items are taken when the menu opens, so a choice does not rebuild the open menu.
-            property var items: []
-            TapHandler {
-                onTapped: {
-                    face.items = row.r.items || [];
-                    menu.popup(face, 0, face.height + 4);
-                }
-            }
+            TapHandler { onTapped: menu.popup(face, 0, face.height + 4) }
             C.Menu {
                 id: menu
                 objectName: "choiceMenu"
@@ -250,20 +253,22 @@ RowLayout {
                     contentItem: Rectangle { implicitHeight: 1; color: Ui.Palette.line }
                 }
                 Instantiator {
-                    model: face.items
+                    model: rowModel.items
                     delegate: C.MenuItem {
-                        required property var modelData
-                        objectName: "menu_" + modelData.value
-                        text: modelData.text
-                        onTriggered: row.kit.setValue(row.key, modelData.value)
+                        id: item
+                        required property string value
+                        required text
+                        required property string symbol
+                        objectName: "menu_" + value
+                        onTriggered: row.kit.setValue(row.key, value)
                         contentItem: Row {
                             spacing: 8
                             Item {
                                 width: 14; height: 14
                                 anchors.verticalCenter: parent.verticalCenter
-                                Ui.Symbol { anchors.centerIn: parent; name: modelData.symbol; size: 13; visible: modelData.symbol !== ""; color: "white" }
+                                Ui.Symbol { anchors.centerIn: parent; name: item.symbol; size: 13; visible: item.symbol !== ""; color: Ui.Palette.light }
                             }
-                            Ui.PlainText { text: modelData.text; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                            Ui.PlainText { text: item.text; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         }
                         background: Rectangle { color: parent.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
                     }
@@ -279,14 +284,14 @@ RowLayout {
         Ui.PanelField {
             objectName: "textField"
             width: 180
-            text: row.r.value || ""
+            text: row.r.value
             placeholderText: GarageText.textPlaceholder
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            Accessible.name: row.r.label || ""
+            Accessible.name: row.r.label
             onTextEdited: {
                 row.kit.setText(row.key, text);
-                text = Qt.binding(() => row.r.value || "");
+                text = Qt.binding(() => row.r.value);
             }
         }
     }
@@ -300,20 +305,20 @@ RowLayout {
             width: 180
             height: 37
             Accessible.role: Accessible.Button
-            Accessible.name: row.r.logoText || ""
+            Accessible.name: row.r.logoText
             RowLayout {
                 anchors { fill: parent; leftMargin: 12; rightMargin: 12 }
                 BadgeMark {
-                    visible: !!row.r.customised
+                    visible: row.r.customised
                     Layout.preferredWidth: 24
                     Layout.preferredHeight: 24
-                    text: row.r.value || ""
+                    text: row.r.value
                 }
-                Ui.PlainText { text: row.r.logoText || ""; font.pixelSize: 13; font.weight: Font.DemiBold }
+                Ui.PlainText { text: row.r.logoText; font.pixelSize: 13; font.weight: Font.DemiBold }
                 Item { Layout.fillWidth: true }
                 Ui.Symbol { name: "pencil.and.outline"; color: Ui.Palette.muted; size: 13 }
             }
-            TapHandler { onTapped: row.openLogo(row.r.value || "") }
+            TapHandler { onTapped: row.openLogo(row.r.value) }
         }
     }
 }

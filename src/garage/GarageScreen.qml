@@ -272,7 +272,7 @@ Ui.PanelCard {
                                 anchors.centerIn: parent
                                 text: chip.title
                                 font.pixelSize: 13; font.weight: Font.DemiBold
-                                color: chip.chosen ? "white" : Ui.Palette.muted
+                                color: chip.chosen ? Ui.Palette.light : Ui.Palette.muted
                             }
                             TapHandler { onTapped: screen.garage.focus = chip.key }
                         }
@@ -314,7 +314,7 @@ Ui.PanelCard {
                                 font.pixelSize: 13; font.weight: Font.DemiBold
                                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 11
                                 elide: Text.ElideRight
-                                color: parent.current ? "white" : Ui.Palette.muted
+                                color: parent.current ? Ui.Palette.light : Ui.Palette.muted
                             }
                             TapHandler { onTapped: screen.garage.selectGroup(modelData) }
                         }

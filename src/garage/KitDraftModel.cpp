@@ -1,9 +1,9 @@
 #include "garage/KitDraftModel.h"
 
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/DesignRows.h"
 #include "garage/FramePicker.h"
 #include "garage/GarageTexts.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <algorithm>
 
@@ -35,6 +35,10 @@ QString kindName(DesignField::Kind kind)
 KitDraftModel::KitDraftModel(QObject *parent)
     : QObject(parent)
 {
+    QList<QVariantMap> styles;
+    for (const QString &preset : presetNames())
+        styles << styleRow(preset);
+    m_styles.setRows(styles);
     updateFrameCells();
 }
 
@@ -43,7 +47,6 @@ void KitDraftModel::setDraft(const RiderKit &kit)
     if (kit == m_draft)
         return;
     m_draft = kit;
-    ++m_revision;
     updateFrameCells();
     emit changed();
 }
@@ -53,11 +56,18 @@ void KitDraftModel::setLevel(int level)
     if (level == m_level)
         return;
     m_level = level;
-    ++m_revision;
     emit changed();
 }
 
 QStringList KitDraftModel::presetNames() { return DesignFieldCatalogue::presets().keys(); }
+
+QVariantMap KitDraftModel::styleRow(const QString &preset)
+{
+    const RiderKit::Design design = DesignFieldCatalogue::presets().value(preset);
+    auto stripe = [&](const char *key) { return colourOf(designrow::stripeColor(design, QString::fromLatin1(key))); };
+    return {{"name", preset}, {"jersey", stripe("jerseyColor")}, {"graphic", stripe("graphicColor")},
+            {"accent", stripe("accentColor")}};
+}
 
 QStringList KitDraftModel::fieldKeys(const QString &section) const
 {
@@ -72,47 +82,51 @@ QStringList KitDraftModel::fieldKeys(const QString &section) const
     return keys;
 }
 
-QVariantMap KitDraftModel::row(const QString &key) const
+DesignRowView KitDraftModel::row(const QString &key) const
 {
     using namespace designrow;
+    DesignRowView out;
     const DesignField *f = fieldOf(key);
     if (!f)
-        return {};
+        return out;
     const QString value = currentValue(*f, m_draft);
     const bool custom = !value.isEmpty();
-    QVariantMap out{{"key", f->key}, {"label", f->label}, {"kind", kindName(f->kind)}, {"value", value},
-                    {"customised", custom}, {"resetHelp", resetHelp(f->label)},
-                    {"resetName", resetAccessibleName(f->label)}};
+    DesignRowValue &row = out.value;
+    row.key = f->key;
+    row.label = f->label;
+    row.kind = kindName(f->kind);
+    row.value = value;
+    row.customised = custom;
+    row.resetHelp = resetHelp(f->label);
+    row.resetName = resetAccessibleName(f->label);
     switch (f->kind) {
     case DesignField::Kind::color: {
         const std::uint32_t current = currentColor(*f, m_draft);
-        out.insert("color", colourOf(current));
-        out.insert("hexButton", custom ? value : garagetext::autoText);
-        QVariantList list;
+        row.color = colourOf(current);
+        row.hexButton = custom ? value : garagetext::autoText;
         for (std::uint32_t s : swatches(f->key))
-            list << QVariantMap{{"color", colourOf(s)}, {"hex", hexText(s)}, {"ringed", custom && current == s},
-                                {"name", f->label + QLatin1Char(' ') + hexText(s)}};
-        out.insert("swatches", list);
+            out.swatches << QVariantMap{{"color", colourOf(s)}, {"hex", hexText(s)}, {"ringed", custom && current == s},
+                                        {"name", f->label + QLatin1Char(' ') + hexText(s)}};
         break;
     }
     case DesignField::Kind::choice: {
-        out.insert("title", optionTitle(*f, value));
-        const auto swatch = faceSwatch(*f, m_draft);
-        out.insert("faceSwatch", swatch ? QVariant(colourOf(*swatch)) : QVariant());
-        QVariantList items;
+        row.title = optionTitle(*f, value);
+        if (const auto swatch = faceSwatch(*f, m_draft)) {
+            row.hasFaceSwatch = true;
+            row.faceSwatch = colourOf(*swatch);
+        }
         for (const MenuItem &item : menuItems(*f, m_draft, m_level)) {
             const QString mark = item.mark == MenuItem::Mark::check ? QStringLiteral("checkmark")
                                : item.mark == MenuItem::Mark::lock  ? QStringLiteral("lock.fill")
                                                                     : QString();
-            items << QVariantMap{{"value", item.value}, {"text", item.text}, {"symbol", mark}};
+            out.items << QVariantMap{{"value", item.value}, {"text", item.text}, {"symbol", mark}};
         }
-        out.insert("items", items);
         break;
     }
     case DesignField::Kind::text:
         break;
     case DesignField::Kind::logo:
-        out.insert("logoText", logoText(value));
+        row.logoText = logoText(value);
         break;
     }
     return out;
@@ -205,13 +219,47 @@ void KitDraftModel::chooseFrame(const QString &key)
 
 void KitDraftModel::restoreStock() { setDraft(framepicker::choose(m_draft, framepicker::current(m_draft))); }
 
-QVariantList KitDraftModel::chipColors(const QString &preset) const
+DesignRowModel::DesignRowModel(QObject *parent) : QObject(parent) {}
+
+void DesignRowModel::setKit(KitDraftModel *kit)
 {
-    const RiderKit::Design design = DesignFieldCatalogue::presets().value(preset);
-    QVariantList out;
-    for (const char *key : {"jerseyColor", "graphicColor", "accentColor"})
-        out << colourOf(designrow::stripeColor(design, QString::fromLatin1(key)));
-    return out;
+    if (m_kit == kit)
+        return;
+    if (m_kit)
+        disconnect(m_kit, nullptr, this, nullptr);
+    m_kit = kit;
+    if (kit)
+        connect(kit, &KitDraftModel::changed, this, &DesignRowModel::derive);
+    emit inputsChanged();
+    derive();
+}
+
+void DesignRowModel::setKey(const QString &key)
+{
+    if (m_key == key)
+        return;
+    m_key = key;
+    emit inputsChanged();
+    derive();
+}
+
+void DesignRowModel::componentComplete()
+{
+    m_complete = true;
+    derive();
+}
+
+void DesignRowModel::derive()
+{
+    if (!m_complete)
+        return;
+    const DesignRowView view = m_kit ? m_kit->row(m_key) : DesignRowView();
+    m_swatches.setRows(view.swatches);
+    m_items.setRows(view.items);
+    if (view.value == m_row)
+        return;
+    m_row = view.value;
+    emit changed();
 }
 
 } // namespace pm

@@ -14,7 +14,7 @@ ColumnLayout {
 
     Text {
         text: GarageText.lookShelfTitle
-        color: "white"
+        color: Ui.Palette.light
         font.family: Ui.Fonts.system
         font.pixelSize: 17
         font.bold: true
@@ -22,21 +22,26 @@ ColumnLayout {
     Repeater {
         model: shelf.model.presets
         delegate: Item {
-            required property var modelData
-            objectName: "preset_" + modelData.name
+            id: preset
+            required property string name
+            required property string frontWheel
+            required property color jersey
+            required property color graphic
+            required property color accent
+            objectName: "preset_" + name
             Layout.fillWidth: true
             implicitHeight: 26
             Accessible.role: Accessible.Button
-            Accessible.name: modelData.name
+            Accessible.name: name
             RowLayout {
                 anchors.fill: parent
                 spacing: 8
-                PaletteChip { colors: modelData.colors }
-                Ui.PlainText { text: modelData.name; font.bold: true }
+                PaletteChip { colors: [preset.jersey, preset.graphic, preset.accent] }
+                Ui.PlainText { text: preset.name; font.bold: true }
                 Item { Layout.fillWidth: true }
-                Ui.PlainText { text: modelData.frontWheel; color: Ui.Palette.muted }
+                Ui.PlainText { text: preset.frontWheel; color: Ui.Palette.muted }
             }
-            TapHandler { onTapped: shelf.model.loadPreset(modelData.name) }
+            TapHandler { onTapped: shelf.model.loadPreset(preset.name) }
         }
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line }

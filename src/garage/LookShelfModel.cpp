@@ -1,8 +1,7 @@
 #include "garage/LookShelfModel.h"
 
-#include "garage/DesignFieldCatalogue.h"
-#include "garage/DesignRows.h"
 #include "garage/KitDraftModel.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QColor>
 
@@ -11,6 +10,13 @@ namespace pm {
 LookShelfModel::LookShelfModel(QObject *parent)
     : QObject(parent)
 {
+    QList<QVariantMap> presets;
+    for (const lookshelf::PresetRow &row : lookshelf::presetRows()) {
+        QVariantMap preset = KitDraftModel::styleRow(row.name);
+        preset.insert("frontWheel", row.frontWheel);
+        presets << preset;
+    }
+    m_presets.setRows(presets);
 }
 
 void LookShelfModel::setKit(KitDraftModel *kit)
@@ -38,19 +44,6 @@ void LookShelfModel::setName(const QString &name)
         return;
     m_name = name;
     emit changed();
-}
-
-QVariantList LookShelfModel::presets()
-{
-    QVariantList out;
-    for (const lookshelf::PresetRow &row : lookshelf::presetRows()) {
-        QVariantList colours;
-        const RiderKit::Design design = DesignFieldCatalogue::presets().value(row.name);
-        for (const char *key : {"jerseyColor", "graphicColor", "accentColor"})
-            colours << QColor::fromRgb(QRgb(0xFF000000u | designrow::stripeColor(design, QString::fromLatin1(key))));
-        out << QVariantMap{{"name", row.name}, {"frontWheel", row.frontWheel}, {"colors", colours}};
-    }
-    return out;
 }
 
 void LookShelfModel::loadPreset(const QString &name)

@@ -6,8 +6,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -25,7 +23,8 @@ class LookShelfModel : public QObject
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+    // The preset looks, by name: name, frontWheel, with the chip's jersey, graphic and accent colours.
+    Q_PROPERTY(QAbstractItemModel *presets READ presets CONSTANT)
     Q_PROPERTY(QAbstractItemModel *saved READ saved CONSTANT)
     Q_PROPERTY(int listHeight READ listHeight NOTIFY changed)
 
@@ -44,7 +43,7 @@ public:
     void setName(const QString &name);
     QString saveLabel() const { return lookshelf::saveLabel(m_name, m_looks); }
     bool canSave() const { return lookshelf::canSave(m_name); }
-    static QVariantList presets();
+    RowListModel *presets() { return &m_presets; }
     // The saved looks, by name: name, jersey (colour), frameTitle, deleteLabel.
     RowListModel *saved() { return &m_saved; }
     int listHeight() const { return lookshelf::listHeight(m_looks ? m_looks->size() : 0); }
@@ -63,6 +62,7 @@ private:
     QPointer<KitDraftModel> m_kit;
     std::optional<lookshelf::Looks> m_looks;
     QString m_name;
+    RowListModel m_presets{{"name", "frontWheel", "jersey", "graphic", "accent"}, "name"};
     RowListModel m_saved{{"name", "jersey", "frameTitle", "deleteLabel"}, "name"};
 };
 

@@ -22,23 +22,27 @@ ColumnLayout {
         spacing: 7
         Layout.fillWidth: true
         Repeater {
-            model: strip.kit.presetNames
+            model: strip.kit.styles
             delegate: Ui.SelectableCard {
-                required property string modelData
-                objectName: "style_" + modelData
+                id: style
+                required property string name
+                required property color jersey
+                required property color graphic
+                required property color accent
+                objectName: "style_" + name
                 Layout.fillWidth: true
                 implicitHeight: 41
                 implicitWidth: styleRow.implicitWidth + 16
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData
+                Accessible.name: name
                 Row {
                     id: styleRow
                     anchors.centerIn: parent
                     spacing: 6
-                    PaletteChip { colors: strip.kit.chipColors(modelData); anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: modelData; font.pixelSize: 12; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                    PaletteChip { colors: [style.jersey, style.graphic, style.accent]; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: style.name; font.pixelSize: 12; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
                 }
-                TapHandler { onTapped: strip.kit.applyStyle(modelData) }
+                TapHandler { onTapped: strip.kit.applyStyle(style.name) }
             }
         }
     }

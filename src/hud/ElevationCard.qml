@@ -33,15 +33,15 @@ Ui.PanelCard {
             Item { Layout.fillWidth: true }
             Rectangle {
                 radius: 9
-                color: Qt.rgba(1, 1, 1, 0.095)
+                color: Ui.Palette.tint(Ui.Palette.light, 0.095)
                 implicitWidth: gradeRow.implicitWidth + 18
                 implicitHeight: gradeRow.implicitHeight + 12
                 Row {
                     id: gradeRow
                     anchors.centerIn: parent
                     spacing: 4
-                    Ui.Symbol { name: card.model.gradeSymbol; size: 14; font.bold: true; color: card.model.gradeDown ? Ui.Palette.mint : "white"; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { objectName: "grade"; text: card.model.gradeText; font.family: Ui.Fonts.rounded; font.pixelSize: 19; font.bold: true; color: card.model.gradeDown ? Ui.Palette.mint : "white"; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.Symbol { name: card.model.gradeSymbol; size: 14; font.bold: true; color: card.model.gradeDown ? Ui.Palette.mint : Ui.Palette.light; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { objectName: "grade"; text: card.model.gradeText; font.family: Ui.Fonts.rounded; font.pixelSize: 19; font.bold: true; color: card.model.gradeDown ? Ui.Palette.mint : Ui.Palette.light; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
         }
@@ -57,12 +57,12 @@ Ui.PanelCard {
             Layout.topMargin: 5
             Row {
                 spacing: 4
-                Ui.Symbol { name: "person.2.fill"; size: 11; color: "cyan"; anchors.verticalCenter: parent.verticalCenter }
-                Caption { text: HudText.ghost; color: "cyan"; anchors.verticalCenter: parent.verticalCenter }
+                Ui.Symbol { name: "person.2.fill"; size: 11; color: Ui.Palette.ghost; anchors.verticalCenter: parent.verticalCenter }
+                Caption { text: HudText.ghost; color: Ui.Palette.ghost; anchors.verticalCenter: parent.verticalCenter }
             }
             Ui.PlainText { text: card.model.ghostLapTime; font.family: Ui.Fonts.rounded; font.pixelSize: 14; font.bold: true }
             Item { Layout.fillWidth: true }
-            Ui.PlainText { objectName: "ghostGap"; text: card.model.ghostGap; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true; color: card.model.ghostGapMint ? Ui.Palette.mint : "white" }
+            Ui.PlainText { objectName: "ghostGap"; text: card.model.ghostGap; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true; color: card.model.ghostGapMint ? Ui.Palette.mint : Ui.Palette.light }
         }
     }
 }

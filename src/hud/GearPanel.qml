@@ -50,7 +50,7 @@ Ui.PanelCard {
                     width: (parent.width - 3 * 23) / 24
                     height: 7
                     radius: 3.5
-                    color: index + 1 <= card.model.gear ? Ui.Palette.accent : Qt.rgba(1, 1, 1, 0.18)
+                    color: index + 1 <= card.model.gear ? Ui.Palette.accent : Ui.Palette.tint(Ui.Palette.light, 0.18)
                 }
             }
         }

@@ -18,7 +18,7 @@ Ui.PanelCard {
         RowLayout {
             spacing: 5
             Ui.Symbol { name: "bolt.fill"; size: 16; color: Ui.Palette.accent }
-            Caption { text: HudText.power; color: "white" }
+            Caption { text: HudText.power; color: Ui.Palette.light }
             Item { Layout.fillWidth: true }
             Ui.PlainText { objectName: "perKg"; text: card.model.perKg; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true; color: Ui.Palette.muted }
         }

@@ -9,7 +9,6 @@ import Pedalmoor.Hud
 Ui.PanelCard {
     id: card
     required property HudModel model
-    property color green: Qt.rgba(17 / 255, 223 / 255, 99 / 255, 1)
     readonly property bool racing: model.sprintState === "racing"
     visible: model.sprintState !== ""
     radius: 15
@@ -24,8 +23,8 @@ Ui.PanelCard {
         RowLayout {
             Row {
                 spacing: 4
-                Ui.Symbol { name: "flag.checkered"; size: 11; color: card.green; anchors.verticalCenter: parent.verticalCenter }
-                Caption { text: HudText.sprint200; color: card.green; anchors.verticalCenter: parent.verticalCenter }
+                Ui.Symbol { name: "flag.checkered"; size: 11; color: Ui.Palette.sprint; anchors.verticalCenter: parent.verticalCenter }
+                Caption { text: HudText.sprint200; color: Ui.Palette.sprint; anchors.verticalCenter: parent.verticalCenter }
             }
             Item { Layout.fillWidth: true }
             Ui.PlainText { objectName: "sprintMetres"; text: card.model.sprintMetres; font.family: Ui.Fonts.rounded; font.pixelSize: 15; font.bold: true }
@@ -34,8 +33,8 @@ Ui.PanelCard {
             Layout.fillWidth: true
             height: 4
             radius: 2
-            color: Qt.rgba(1, 1, 1, 0.18)
-            Rectangle { width: parent.width * card.model.sprintProgress; height: parent.height; radius: 2; color: card.green }
+            color: Ui.Palette.tint(Ui.Palette.light, 0.18)
+            Rectangle { width: parent.width * card.model.sprintProgress; height: parent.height; radius: 2; color: Ui.Palette.sprint }
         }
         RowLayout {
             Ui.PlainText { objectName: "sprintRunning"; text: card.model.sprintRunning; font.family: Ui.Fonts.rounded; font.pixelSize: 22; font.bold: true }
@@ -49,8 +48,8 @@ Ui.PanelCard {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 14 }
         Row {
             spacing: 6
-            Ui.Symbol { name: card.model.sprintSymbol; size: 14; font.bold: true; color: card.green; anchors.verticalCenter: parent.verticalCenter }
-            Ui.PlainText { objectName: "sprintTitle"; text: card.model.sprintTitle; font.pixelSize: 14; font.bold: true; color: card.green; anchors.verticalCenter: parent.verticalCenter }
+            Ui.Symbol { name: card.model.sprintSymbol; size: 14; font.bold: true; color: Ui.Palette.sprint; anchors.verticalCenter: parent.verticalCenter }
+            Ui.PlainText { objectName: "sprintTitle"; text: card.model.sprintTitle; font.pixelSize: 14; font.bold: true; color: Ui.Palette.sprint; anchors.verticalCenter: parent.verticalCenter }
         }
         Item { Layout.fillWidth: true }
         Ui.PlainText { objectName: "sprintValue"; text: card.model.sprintValue; font.family: Ui.Fonts.rounded; font.pixelSize: 15; font.bold: true }

@@ -24,7 +24,7 @@ Ui.PanelCard {
             Layout.preferredHeight: 29
             Rectangle {
                 radius: height / 2
-                color: Qt.rgba(1, 1, 1, 0.09)
+                color: Ui.Palette.tint(Ui.Palette.light, 0.09)
                 implicitHeight: 22
                 implicitWidth: positionText.implicitWidth + 14
                 Ui.PlainText { id: positionText; objectName: "position"; anchors.centerIn: parent; text: card.model.blockPosition; font.family: Ui.Fonts.rounded; font.pixelSize: 13; font.bold: true }
@@ -67,7 +67,7 @@ Ui.PanelCard {
             Ui.PlainText { objectName: "totalLeft"; text: card.model.totalLeft; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: Ui.Palette.muted }
             Rectangle {
                 radius: 8
-                color: Qt.rgba(0, 0, 0, 0.23)
+                color: Ui.Palette.tint(Ui.Palette.dark, 0.23)
                 implicitWidth: scales.implicitWidth + 4
                 implicitHeight: scales.implicitHeight + 4
                 Row {
@@ -85,11 +85,11 @@ Ui.PanelCard {
                             readonly property bool current: card.scale === modelData.raw
                             objectName: "scale" + modelData.raw
                             width: 32; height: 21; radius: 6
-                            color: current ? Qt.rgba(1, 1, 1, 0.16) : "transparent"
+                            color: current ? Ui.Palette.tint(Ui.Palette.light, 0.16) : "transparent"
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.help
                             Accessible.selected: current
-                            Ui.PlainText { anchors.centerIn: parent; text: parent.modelData.raw; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: parent.current ? "white" : Ui.Palette.muted }
+                            Ui.PlainText { anchors.centerIn: parent; text: parent.modelData.raw; font.family: Ui.Fonts.rounded; font.pixelSize: 12; font.bold: true; color: parent.current ? Ui.Palette.light : Ui.Palette.muted }
                             MouseArea {
                                 id: scaleArea
                                 anchors.fill: parent

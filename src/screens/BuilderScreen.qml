@@ -98,7 +98,7 @@ Item {
                 objectName: "statusText"
                 text: screen.builder.statusText
                 font.pixelSize: 13
-                color: screen.builder.valid ? Ui.Palette.muted : "yellow"
+                color: screen.builder.valid ? Ui.Palette.muted : Ui.Palette.caution
                 Layout.fillWidth: true
                 elide: Text.ElideRight
             }
@@ -172,7 +172,7 @@ Item {
                         font.family: Ui.Fonts.rounded
                         font.pixelSize: 13
                         font.bold: true
-                        color: row.selected ? "white" : Ui.Palette.muted
+                        color: row.selected ? Ui.Palette.light : Ui.Palette.muted
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -216,7 +216,7 @@ Item {
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 14
                     font.bold: true
-                    color: row.valid ? Ui.Palette.mint : "yellow"
+                    color: row.valid ? Ui.Palette.mint : Ui.Palette.caution
                 }
                 Item { Layout.fillWidth: true }
                 Ui.IconButton {

@@ -6,7 +6,8 @@ import Pedalmoor.Ui as Ui
 // after a divider; each row names its ride in a tooltip.
 Ui.SelectableCard {
     id: card
-    property var rows: []
+    // The rows (title, date, value, hasRecord, tooltip, dividerBefore), a StatsPageModel's bests.
+    property QtObject rows
     property string heading
     property string allTime
     property color yellow
@@ -46,13 +47,18 @@ Ui.SelectableCard {
             model: card.rows
             delegate: Column {
                 id: row
-                required property var modelData
+                required property string title
+                required property string date
+                required property string value
+                required property bool hasRecord
+                required property string tooltip
+                required property bool dividerBefore
                 required property int index
                 width: parent.width
                 // The rows share the height left below the heading and the divider.
                 readonly property real share: (card.height - 32 - 30 - 9) / 9
                 Item {
-                    visible: row.modelData.dividerBefore
+                    visible: row.dividerBefore
                     width: parent.width
                     height: visible ? 9 : 0
                     Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Ui.Palette.line }
@@ -63,8 +69,8 @@ Ui.SelectableCard {
                     height: row.share
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.modelData.title
-                        color: "white"
+                        text: row.title
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 13
                     }
@@ -74,7 +80,7 @@ Ui.SelectableCard {
                         spacing: 5
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: row.modelData.date
+                            text: row.date
                             color: Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 11
@@ -84,8 +90,8 @@ Ui.SelectableCard {
                             width: 84
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
-                            text: row.modelData.value
-                            color: row.modelData.hasRecord ? "white" : Ui.Palette.muted
+                            text: row.value
+                            color: row.hasRecord ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 14
                             font.bold: true
@@ -95,7 +101,7 @@ Ui.SelectableCard {
                     }
                     HoverHandler { id: rowHover }
                     ToolTip.visible: rowHover.hovered
-                    ToolTip.text: row.modelData.tooltip
+                    ToolTip.text: row.tooltip
                 }
             }
         }

@@ -147,7 +147,7 @@ ColumnLayout {
                     ToolTip.text: SetupText.ghostHelp
                     ToolTip.delay: 500
                     HoverHandler { id: ghostHover }
-                    Ui.Symbol { name: "person.2.fill"; size: 15; color: "cyan" }
+                    Ui.Symbol { name: "person.2.fill"; size: 15; color: Ui.Palette.ghost }
                     Ui.PlainText { text: SetupText.lapGhost; font.bold: true }
                     Item { Layout.fillWidth: true }
                     Ui.PlainText {

@@ -183,18 +183,18 @@ QString SetupModel::shownIdentity() const
 QString SetupModel::seamTitle(Sheet screen)
 {
     switch (screen) {
-    case Sheet::Setup: return QStringLiteral("Ride setup");
-    case Sheet::Devices: return QStringLiteral("Devices");
-    case Sheet::Workouts: return QStringLiteral("Workout builder screen");
-    case Sheet::Riders: return QStringLiteral("Rider profiles screen");
-    case Sheet::Friends: return QStringLiteral("Friends pane and its pages");
-    case Sheet::History: return QStringLiteral("History screen");
-    case Sheet::Coach: return QStringLiteral("Coach pane");
-    case Sheet::Speed: return QStringLiteral("Speed-model settings");
-    case Sheet::Career: return QStringLiteral("Career panel");
-    case Sheet::Worlds: return QStringLiteral("World picker");
-    case Sheet::Online: return QStringLiteral("Ride online pane");
-    case Sheet::RealLife: return QStringLiteral("Real Life pane");
+    case Sheet::Setup: return setuptext::seamSetup;
+    case Sheet::Devices: return setuptext::seamDevices;
+    case Sheet::Workouts: return setuptext::seamWorkouts;
+    case Sheet::Riders: return setuptext::seamRiders;
+    case Sheet::Friends: return setuptext::seamFriends;
+    case Sheet::History: return setuptext::seamHistory;
+    case Sheet::Coach: return setuptext::seamCoach;
+    case Sheet::Speed: return setuptext::seamSpeed;
+    case Sheet::Career: return setuptext::seamCareer;
+    case Sheet::Worlds: return setuptext::seamWorlds;
+    case Sheet::Online: return setuptext::seamOnline;
+    case Sheet::RealLife: return setuptext::seamRealLife;
     }
     return {};
 }
@@ -281,8 +281,8 @@ QString SetupModel::worldChipText() const
     const RideWorld &w = m_session->world();
     if (w.isRoute())
         return setuptext::worlds;
-    return w.name() + QStringLiteral("  ·  ") + w.lengthText() + QStringLiteral("  /  ") +
-           QString::number(w.ascent()) + QStringLiteral(" m");
+    return w.name() + setuptext::chipSeparator + w.lengthText() + setuptext::climbSeparator +
+           QString::number(w.ascent()) + setuptext::metresSuffix;
 }
 
 QColor SetupModel::worldColor() const { return rgb(m_session->world().tint()); }
@@ -381,7 +381,7 @@ bool SetupModel::showGearRange() const
     return bluetooth() && (m_session->mode() == Mode::free || m_session->mode() == Mode::twenty);
 }
 
-QStringList SetupModel::gearLabels() { return {QStringLiteral("Light"), QStringLiteral("Standard"), QStringLiteral("Strong")}; }
+QStringList SetupModel::gearLabels() { return {setuptext::gearLight, setuptext::gearStandard, setuptext::gearStrong}; }
 
 QList<double> SetupModel::gearValues() { return {0.65, 1.0, 1.25}; }
 

@@ -141,7 +141,7 @@ FocusScope {
                             id: sectionSymbol
                             name: section.modelData.symbol
                             size: 14
-                            color: section.open ? "white" : Ui.Palette.muted
+                            color: section.open ? Ui.Palette.light : Ui.Palette.muted
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Ui.PlainText {
@@ -152,7 +152,7 @@ FocusScope {
                             elide: Text.ElideRight
                             font.pixelSize: 13
                             font.bold: true
-                            color: section.open ? "white" : Ui.Palette.muted
+                            color: section.open ? Ui.Palette.light : Ui.Palette.muted
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }

@@ -56,10 +56,30 @@
     X(ergHeading, "ERG  ·  AUTOMATIC POWER") \
     X(bluetoothNote, "Close other trainer apps first. Spin gently above 45 rpm to start. Press Esc at any time to end and release.") \
     X(gearRange, "Gear range") \
+    X(gearLight, "Light") \
+    X(gearStandard, "Standard") \
+    X(gearStrong, "Strong") \
     X(manageDevices, "Manage devices") \
     X(demoNote, "Try the course or preview any workout. Demo rides stay out of your history and cannot change your FTP.") \
     /* A screen that is not part of this build yet. */ \
-    X(notYetAvailable, "This screen is not available yet.")
+    X(notYetAvailable, "This screen is not available yet.") \
+    /* The world chip: name, length and climb. */ \
+    X(chipSeparator, "  ·  ") \
+    X(climbSeparator, "  /  ") \
+    X(metresSuffix, " m") \
+    /* The titles of the screens a setup panel's seam shows. */ \
+    X(seamSetup, "Ride setup") \
+    X(seamDevices, "Devices") \
+    X(seamWorkouts, "Workout builder screen") \
+    X(seamRiders, "Rider profiles screen") \
+    X(seamFriends, "Friends pane and its pages") \
+    X(seamHistory, "History screen") \
+    X(seamCoach, "Coach pane") \
+    X(seamSpeed, "Speed-model settings") \
+    X(seamCareer, "Career panel") \
+    X(seamWorlds, "World picker") \
+    X(seamOnline, "Ride online pane") \
+    X(seamRealLife, "Real Life pane")
 
 namespace pm::screens::setuptext {
 PM_SETUP_TEXTS(PM_TEXT_CONSTANT)

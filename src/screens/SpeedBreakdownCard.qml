@@ -37,7 +37,7 @@ Item {
                 Ui.PlainText {
                     objectName: "breakdownValue" + breakdownRow.index
                     text: breakdownRow.text
-                    color: breakdownRow.mint ? Ui.Palette.mint : "white"
+                    color: breakdownRow.mint ? Ui.Palette.mint : Ui.Palette.light
                     font.bold: true
                 }
             }

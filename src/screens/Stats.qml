@@ -11,7 +11,14 @@ Item {
     required property TrainingStats stats
     property int period: 30
     property string metric: "Distance"
-    readonly property var p: stats.revision >= 0 ? stats.page(period, metric) : ({})
+    readonly property statsPage p: pageModel.page
+
+    StatsPageModel {
+        id: pageModel
+        stats: page.stats
+        period: page.period
+        metric: page.metric
+    }
 
     implicitWidth: 780
     implicitHeight: 392
@@ -31,7 +38,7 @@ Item {
                     objectName: "ridesText"
                     anchors.baseline: daysText.baseline
                     text: page.p.ridesText
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.rounded
                     font.pixelSize: 24
                     font.bold: true
@@ -55,7 +62,7 @@ Item {
                         objectName: "lapsText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.p.lapsText
-                        color: "white"
+                        color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 14
                     }
@@ -69,25 +76,26 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 Repeater {
-                    model: page.p.periods
+                    model: pageModel.periods
                     delegate: Ui.SelectableCard {
                         id: periodButton
-                        required property var modelData
-                        objectName: "period_" + modelData.raw
+                        required property int raw
+                        required property string label
+                        required selected
+                        objectName: "period_" + raw
                         width: 78
                         height: 31
-                        selected: modelData.selected
                         Text {
                             anchors.centerIn: parent
-                            text: periodButton.modelData.label
-                            color: periodButton.selected ? "white" : Ui.Palette.muted
+                            text: periodButton.label
+                            color: periodButton.selected ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 13
                             font.bold: true
                         }
-                        MouseArea { anchors.fill: parent; onClicked: page.period = periodButton.modelData.raw }
+                        MouseArea { anchors.fill: parent; onClicked: page.period = periodButton.raw }
                         Accessible.role: Accessible.RadioButton
-                        Accessible.name: modelData.label
+                        Accessible.name: label
                         Accessible.checked: selected
                     }
                 }
@@ -100,14 +108,18 @@ Item {
             spacing: 9
             readonly property real cell: (parent.width - 4 * spacing) / 5
             Repeater {
-                model: page.p.cards
+                model: pageModel.cards
                 delegate: Ui.SelectableCard {
                     id: card
-                    required property var modelData
-                    objectName: "metric_" + modelData.metric
+                    required property string metric
+                    required property string heading
+                    required property string symbol
+                    required property string value
+                    required property string tooltip
+                    required selected
+                    objectName: "metric_" + metric
                     width: cardRow.cell
                     height: 72
-                    selected: modelData.selected
                     Column {
                         anchors.left: parent.left
                         anchors.right: parent.right
@@ -119,13 +131,13 @@ Item {
                             spacing: 5
                             Ui.Symbol {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: card.modelData.symbol
+                                name: card.symbol
                                 size: 13
                                 color: card.selected ? Ui.Palette.accent : Ui.Palette.mint
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: card.modelData.heading
+                                text: card.heading
                                 color: Ui.Palette.muted
                                 font.family: Ui.Fonts.system
                                 font.pixelSize: 10
@@ -134,10 +146,10 @@ Item {
                             }
                         }
                         Text {
-                            objectName: "metricValue_" + card.modelData.metric
+                            objectName: "metricValue_" + card.metric
                             width: parent.width
-                            text: card.modelData.value
-                            color: "white"
+                            text: card.value
+                            color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 22
                             font.bold: true
@@ -147,10 +159,10 @@ Item {
                     }
                     HoverHandler { id: cardHover }
                     ToolTip.visible: cardHover.hovered
-                    ToolTip.text: modelData.tooltip
-                    MouseArea { anchors.fill: parent; onClicked: page.metric = card.modelData.metric }
+                    ToolTip.text: tooltip
+                    MouseArea { anchors.fill: parent; onClicked: page.metric = card.metric }
                     Accessible.role: Accessible.RadioButton
-                    Accessible.name: modelData.tooltip
+                    Accessible.name: tooltip
                     Accessible.checked: selected
                 }
             }
@@ -179,7 +191,7 @@ Item {
             PersonalBests {
                 width: 282
                 height: parent.height
-                rows: page.p.bests
+                rows: pageModel.bests
                 heading: page.p.bestsHeading
                 allTime: page.p.allTime
                 yellow: page.stats.yellow

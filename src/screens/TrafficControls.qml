@@ -33,7 +33,7 @@ Row {
         size: 31
         icon: controls.traffic.hornSymbol
         label: controls.traffic.hornLabel
-        color: controls.traffic.hornMuted ? Ui.Palette.muted : "white"
+        color: controls.traffic.hornMuted ? Ui.Palette.muted : Ui.Palette.light
         onClicked: controls.traffic.toggleHorn()
     }
     Ui.PlainText {

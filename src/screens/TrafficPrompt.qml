@@ -45,7 +45,7 @@ Item {
                 size: 31
                 color: prompt.traffic.paint
                 layer.enabled: true
-                layer.effect: GE.DropShadow { color: Qt.rgba(0, 0, 0, 0.28); radius: 3; verticalOffset: 2; samples: 7 }
+                layer.effect: GE.DropShadow { color: Ui.Palette.tint(Ui.Palette.dark, 0.28); radius: 3; verticalOffset: 2; samples: 7 }
             }
             Column {
                 spacing: 4
@@ -56,7 +56,7 @@ Item {
                         width: plateText.implicitWidth + 10
                         height: plateText.implicitHeight + 4
                         radius: 4
-                        color: "white"
+                        color: Ui.Palette.light
                         Ui.PlainText {
                             id: plateText
                             objectName: "trafficPlate"
@@ -96,7 +96,7 @@ Item {
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 20; height: 20; radius: 5
-                        color: Qt.rgba(0, 0, 0, 0.17)
+                        color: Ui.Palette.tint(Ui.Palette.dark, 0.17)
                         Ui.PlainText { anchors.centerIn: parent; text: SheetText.reportKey; font.pixelSize: 12; font.weight: Font.Black }
                     }
                 }

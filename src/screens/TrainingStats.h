@@ -9,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QUuid>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::screens {
@@ -27,14 +26,14 @@ inline const QString bestsHeading = QStringLiteral("Personal bests");
 inline const QString allTimeLabel = QStringLiteral("ALL TIME");
 
 // The statistics page's source: the library history, the rider, the time and the world of the
-// lap record the host passes in. Every call recomputes from the whole history, in the system's
-// time zone and locale as they are at that moment; it keeps no cache and writes nothing.
+// lap record the host passes in, announced with changed (StatsPageModel and TrendChartModel derive
+// the page from it). Every call recomputes from the whole history, in the system's time zone and
+// locale as they are at that moment; it keeps no cache and writes nothing.
 class TrainingStats : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by the host")
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(QStringList metrics READ metrics CONSTANT)
     Q_PROPERTY(QColor yellow READ yellow CONSTANT)
 
@@ -43,19 +42,12 @@ public:
 
     // `now` in seconds since 2001; `rider` is the active rider's id.
     void setData(const QList<RideSummary> &history, const QUuid &rider, double now, const RideWorld &world);
-    int revision() const { return m_revision; }
     static QStringList metrics();
     static QColor yellow(); // the personal-bests heading
 
     RiderStats stats(RiderStats::Period period) const;
+    const RideWorld &world() const { return m_world; }
 
-    // The page for a period (7, 30 or 0) and a metric raw value: header, picker, cards, the
-    // trend card's title, comparison and empty state, and the personal bests.
-    Q_INVOKABLE QVariantMap page(int period, const QString &metric) const;
-    // The trend canvas of `width` × `height` with the hovered bucket (-1: none): bars, axis,
-    // date labels, the selected bucket and the footer.
-    Q_INVOKABLE QVariantMap chart(int period, const QString &metric, double width, double height, double labelWidth,
-                                  int hovered) const;
     Q_INVOKABLE int hoverIndex(double x, double width, double labelWidth, int buckets) const;
 
 signals:
@@ -66,7 +58,6 @@ private:
     QUuid m_rider;
     double m_now = 0;
     RideWorld m_world;
-    int m_revision = 0;
 };
 
 } // namespace pm::screens

@@ -11,11 +11,22 @@ Ui.SelectableCard {
     required property TrainingStats stats
     required property int period
     required property string metric
-    required property var card
+    required property trendCard card
     property real labelWidth: 56
     property int hovered: -1
-    readonly property var g: stats.revision >= 0 && !card.empty && canvas.width > 0
-                             ? stats.chart(period, metric, canvas.width, canvas.height, labelWidth, hovered) : ({})
+    readonly property trendChart g: chartModel.chart
+
+    TrendChartModel {
+        id: chartModel
+        stats: trend.stats
+        period: trend.period
+        metric: trend.metric
+        width: canvas.width
+        height: canvas.height
+        labelWidth: trend.labelWidth
+        hovered: trend.hovered
+        shown: !trend.card.empty
+    }
 
     Column {
         anchors.fill: parent
@@ -29,7 +40,7 @@ Ui.SelectableCard {
                 objectName: "trendTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.card.title
-                color: "white"
+                color: Ui.Palette.light
                 font.family: Ui.Fonts.system
                 font.pixelSize: 14
                 font.bold: true
@@ -63,7 +74,7 @@ Ui.SelectableCard {
                     objectName: "emptyTitle"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: trend.card.emptyTitle
-                    color: "white"
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 15
                     font.bold: true
@@ -88,23 +99,23 @@ Ui.SelectableCard {
             height: trend.card.empty ? 0 : parent.height - 20 - 18 - 2 * parent.spacing
             Accessible.role: Accessible.Chart
             Accessible.name: trend.card.accessibleName
-            Accessible.description: trend.g.accessibleValue ?? ""
+            Accessible.description: trend.g.accessibleValue
 
             Repeater {
-                model: trend.g.levels ?? []
+                model: chartModel.levels
                 delegate: Item {
-                    required property var modelData
+                    required property var model // y, label
                     Text {
                         x: trend.labelWidth - 10 - width
-                        y: modelData.y - height / 2
-                        text: modelData.label
+                        y: model.y - height / 2
+                        text: model.label
                         color: Ui.Palette.muted
                         font.family: Ui.Fonts.system
                         font.pixelSize: 10
                     }
                     Rectangle {
                         x: trend.labelWidth
-                        y: modelData.y
+                        y: model.y
                         width: trend.g.plotWidth
                         height: 1
                         color: Ui.Palette.line
@@ -112,18 +123,18 @@ Ui.SelectableCard {
                 }
             }
             Repeater {
-                model: trend.g.bars ?? []
+                model: chartModel.bars
                 delegate: Rectangle {
-                    required property var modelData
+                    required property var model // x (centre), width, height, radius, selected
                     required property int index
                     objectName: "bar_" + index
-                    visible: modelData.height > 0
-                    x: modelData.x - modelData.width / 2
-                    y: trend.g.baseline - modelData.height
-                    width: modelData.width
-                    height: modelData.height
-                    radius: modelData.radius
-                    readonly property color tint: modelData.selected ? Ui.Palette.accent : Ui.Palette.mint
+                    visible: model.height > 0
+                    x: model.x - model.width / 2
+                    y: trend.g.baseline - model.height
+                    width: model.width
+                    height: model.height
+                    radius: model.radius
+                    readonly property color tint: model.selected ? Ui.Palette.accent : Ui.Palette.mint
                     gradient: Gradient {
                         GradientStop { position: 0; color: tint }
                         GradientStop { position: 1; color: Ui.Palette.tint(tint, 0.42) }
@@ -132,21 +143,21 @@ Ui.SelectableCard {
             }
             Rectangle {
                 objectName: "selectedDot"
-                visible: trend.g.dot ?? false
-                x: (trend.g.dotX ?? 0) - 3.5
-                y: (trend.g.baseline ?? 0) - 3.5
+                visible: trend.g.dot
+                x: trend.g.dotX - 3.5
+                y: trend.g.baseline - 3.5
                 width: 7
                 height: 7
                 radius: 3.5
                 color: Ui.Palette.accent
             }
             Repeater {
-                model: trend.g.dates ?? []
+                model: chartModel.dates
                 delegate: Text {
-                    required property var modelData
-                    x: modelData.x - width / 2
-                    y: modelData.y - height / 2
-                    text: modelData.text
+                    required property var model // index, x, y (centre), text
+                    x: model.x - width / 2
+                    y: model.y - height / 2
+                    text: model.text
                     color: Ui.Palette.muted
                     font.family: Ui.Fonts.system
                     font.pixelSize: 10
@@ -178,15 +189,15 @@ Ui.SelectableCard {
                 Text {
                     objectName: "footerLabel"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: trend.g.bucketLabel ?? ""
-                    color: "white"
+                    text: trend.g.bucketLabel
+                    color: Ui.Palette.light
                     font.family: Ui.Fonts.system
                     font.pixelSize: 13
                 }
                 Text {
                     objectName: "footerRides"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: trend.g.ridesText ?? ""
+                    text: trend.g.ridesText
                     color: Ui.Palette.muted
                     font.family: Ui.Fonts.system
                     font.pixelSize: 13
@@ -196,8 +207,8 @@ Ui.SelectableCard {
                 objectName: "footerValue"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: trend.g.valueText ?? ""
-                color: "white"
+                text: trend.g.valueText
+                color: Ui.Palette.light
                 font.family: Ui.Fonts.rounded
                 font.pixelSize: 14
                 font.bold: true

@@ -111,7 +111,7 @@ Item {
                         Rectangle {
                             anchors.fill: parent
                             radius: 12
-                            color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                            color: mouse.containsMouse ? Ui.Palette.tint(Ui.Palette.light, 0.06) : "transparent"
                             border.width: worldCard.current ? 2 : 1
                             border.color: worldCard.current ? Ui.Palette.accent
                                         : mouse.containsMouse ? worldCard.cardColor : Ui.Palette.line

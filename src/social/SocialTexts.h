@@ -1,36 +1,38 @@
 #pragma once
 
-#include <QString>
+#include "base/TextList.h"
 
-// The fixed texts of the friends and group-ride client.
+// The fixed texts of the friends and group-ride client (see base/TextList.h).
+#define PM_SOCIAL_TEXTS(X) \
+    X(badUsername, "Enter the account username, using 3–24 letters, numbers or underscores.") \
+    X(badTitle, "Enter a ride title of 1–60 characters.") \
+    X(badRouteName, "Use up to 80 characters for the route name.") \
+    X(badStart, "Choose a valid start date.") \
+    X(tooManyInvitees, "Invite up to 32 friends per ride.") \
+    X(missingRoute, "Import the same GPX in Real Life, with the same direction, before joining.") \
+    X(reachedFinish, "That rider has reached the finish.") \
+    X(unavailable, "Friends are unavailable on this server.") \
+    X(realLifeFallback, "Real Life · GPX")
+
 namespace pm::socialtext {
-
-inline const QString badUsername =
-    QStringLiteral("Enter the account username, using 3–24 letters, numbers or underscores.");
-inline const QString badTitle = QStringLiteral("Enter a ride title of 1–60 characters.");
-inline const QString badRouteName = QStringLiteral("Use up to 80 characters for the route name.");
-inline const QString badStart = QStringLiteral("Choose a valid start date.");
-inline const QString tooManyInvitees = QStringLiteral("Invite up to 32 friends per ride.");
-inline const QString missingRoute =
-    QStringLiteral("Import the same GPX in Real Life, with the same direction, before joining.");
-inline const QString reachedFinish = QStringLiteral("That rider has reached the finish.");
-inline const QString unavailable = QStringLiteral("Friends are unavailable on this server.");
-inline const QString realLifeFallback = QStringLiteral("Real Life · GPX");
-
+PM_SOCIAL_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::socialtext
 
 // The online session's status line, cheers and refusals.
+#define PM_MULTIPLAYER_TEXTS(X) \
+    X(joining, "Joining…") \
+    X(reconnecting, "Reconnecting…") \
+    X(checkRoom, "Check room code") \
+    X(offline, "Offline") \
+    X(onlinePublic, "Online · Public") \
+    X(roomPrefix, "Room ") \
+    X(publicRoom, "Public") \
+    X(roomGone, "This room is no longer available. Your ride is continuing offline.") \
+    X(cheered, " cheered you!") \
+    X(cheering, "Cheered ") \
+    X(signInForFriends, "Sign in to ride with friends.") \
+    X(finishFirst, "Finish your current ride before joining another.")
+
 namespace pm::multiplayertext {
-inline const QString joining = QStringLiteral("Joining…");
-inline const QString reconnecting = QStringLiteral("Reconnecting…");
-inline const QString checkRoom = QStringLiteral("Check room code");
-inline const QString offline = QStringLiteral("Offline");
-inline const QString onlinePublic = QStringLiteral("Online · Public");
-inline const QString roomPrefix = QStringLiteral("Room ");
-inline const QString publicRoom = QStringLiteral("Public");
-inline const QString roomGone = QStringLiteral("This room is no longer available. Your ride is continuing offline.");
-inline const QString cheered = QStringLiteral(" cheered you!");
-inline const QString cheering = QStringLiteral("Cheered ");
-inline const QString signInForFriends = QStringLiteral("Sign in to ride with friends.");
-inline const QString finishFirst = QStringLiteral("Finish your current ride before joining another.");
+PM_MULTIPLAYER_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::multiplayertext

@@ -19,7 +19,7 @@ Item {
         width: 7
         height: 7
         radius: 3.5
-        color: model.dot === "amber" ? Qt.rgba(1, 0.79, 0.3, 1) : Ui.Palette.mint
+        color: model.dot === "amber" ? Ui.Palette.gold : Ui.Palette.mint
         Accessible.name: model.tooltip
     }
 }

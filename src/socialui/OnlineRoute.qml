@@ -23,7 +23,7 @@ Rectangle {
             const c = getContext("2d")
             const w = width, h = height
             c.reset()
-            c.fillStyle = Qt.rgba(1, 1, 1, 0.72)
+            c.fillStyle = Ui.Palette.tint(Ui.Palette.light, 0.72)
             c.beginPath(); c.ellipse(w - 60, 11, 31, 31); c.fill()
             const ridge = (points, alpha) => {
                 c.fillStyle = Ui.Palette.tint(Ui.Palette.background, alpha)

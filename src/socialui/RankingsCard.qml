@@ -55,13 +55,13 @@ Ui.SelectableCard {
                 Ui.Symbol {
                     name: card.rankings.sprintTitle ? "tshirt.fill" : "globe"
                     size: 14
-                    color: card.rankings.sprintTitle ? Ui.Palette.mint : "white"
+                    color: card.rankings.sprintTitle ? Ui.Palette.mint : Ui.Palette.light
                 }
                 Ui.PlainText {
                     objectName: "boardTitle"
                     text: card.rankings.title
                     font.bold: true
-                    color: card.rankings.sprintTitle ? Ui.Palette.mint : "white"
+                    color: card.rankings.sprintTitle ? Ui.Palette.mint : Ui.Palette.light
                 }
             }
             ListView {

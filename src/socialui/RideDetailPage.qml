@@ -32,7 +32,7 @@ ColumnLayout {
         font.letterSpacing: lineStyle === "caption" ? 1 : 0
         color: lineStyle === "heading-mint" || lineStyle === "mint" ? Ui.Palette.mint
              : lineStyle === "amber" ? FriendsTints.amber
-             : lineStyle === "muted" || lineStyle === "caption" ? Ui.Palette.muted : "white"
+             : lineStyle === "muted" || lineStyle === "caption" ? Ui.Palette.muted : Ui.Palette.light
     }
 
     RowLayout {
@@ -161,7 +161,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         implicitHeight: 28
                         radius: 8
-                        color: Qt.rgba(1, 1, 1, 0.09)
+                        color: Ui.Palette.tint(Ui.Palette.light, 0.09)
                         Row {
                             anchors.fill: parent
                             anchors.margins: 2
@@ -183,7 +183,7 @@ ColumnLayout {
                                         text: segment.modelData
                                         font.pixelSize: 12
                                         font.bold: true
-                                        color: segment.chosen ? "black" : "white"
+                                        color: segment.chosen ? Ui.Palette.dark : Ui.Palette.light
                                     }
                                     TapHandler { onTapped: page.detail.source = segment.modelData }
                                 }

@@ -22,7 +22,7 @@ Item {
         icon: button.audio.icon
         label: SoundText.soundSettings
         size: 44
-        color: "white"
+        color: Ui.Palette.light
         onClicked: button.showMix = !button.showMix
     }
 

@@ -15,8 +15,8 @@ Rectangle {
     color: Ui.Palette.background
     palette.highlight: Ui.Palette.accent
     palette.dark: Ui.Palette.accent
-    palette.windowText: "white"
-    palette.text: "white"
+    palette.windowText: Ui.Palette.light
+    palette.text: Ui.Palette.light
 
     // The level labels share one column, 104 wide, or as wide as the widest label where the
     // interface font needs more, so that no label runs into its slider.
@@ -101,7 +101,7 @@ Rectangle {
                 width: 18
                 height: 18
                 radius: 4
-                color: desktopBox.checked ? Ui.Palette.accent : Qt.rgba(1, 1, 1, 0.06)
+                color: desktopBox.checked ? Ui.Palette.accent : Ui.Palette.tint(Ui.Palette.light, 0.06)
                 border.color: desktopBox.checked ? Ui.Palette.accent : Ui.Palette.muted
                 Ui.Symbol { anchors.centerIn: parent; visible: desktopBox.checked; name: "checkmark"; size: 14 }
             }

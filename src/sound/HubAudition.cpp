@@ -1,9 +1,10 @@
 #include "sound/HubAudition.h"
 
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "sound/BikeAudio.h"
 #include "sound/BikeSoundControls.h"
 #include "sound/BikeSoundRules.h"
+#include "sound/SoundTexts.h"
 
 #include <variant>
 
@@ -90,7 +91,7 @@ QString HubAudition::engagementLine() const { return hubEngagementLine(selectedH
 QString HubAudition::description() const { return hubDescription(selectedHub(m_kit)); }
 QString HubAudition::symbol() const { return hubSymbol(selectedHub(m_kit)); }
 bool HubAudition::listening() const { return m_audio && m_audio->previewRPS() > 0; }
-QString HubAudition::listenText() const { return listening() ? soundtext::stop : soundtext::listen; }
+QString HubAudition::listenText() const { return listening() ? texts::stopListening : texts::listen; }
 QString HubAudition::listenSymbol() const { return listening() ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"); }
 bool HubAudition::canListen() const { return m_audio && m_audio->canPreview(); }
 
@@ -99,9 +100,9 @@ QString HubAudition::warning() const
     if (!m_audio)
         return {};
     if (m_audio->unavailable())
-        return soundtext::checkOutput;
+        return texts::checkOutput;
     if (!m_audio->canPreview())
-        return soundtext::turnUp;
+        return texts::turnUpToListen;
     return {};
 }
 

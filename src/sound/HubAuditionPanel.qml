@@ -70,7 +70,7 @@ Ui.SelectableCard {
                         font.pixelSize: 13; font.weight: Font.DemiBold
                         fontSizeMode: Text.HorizontalFit; minimumPixelSize: 11
                         elide: Text.ElideRight
-                        color: parent.chosen ? "white" : Ui.Palette.muted
+                        color: parent.chosen ? Ui.Palette.light : Ui.Palette.muted
                     }
                     TapHandler { onTapped: panel.audition.choose(index) }
                 }
@@ -154,7 +154,7 @@ Ui.SelectableCard {
             visible: panel.audition.warning !== ""
             text: panel.audition.warning
             font.pixelSize: 12
-            color: Qt.rgba(1, 0.79, 0.3, 1)
+            color: Ui.Palette.gold
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }

@@ -18,7 +18,11 @@
     X(sound, "Sound") \
     X(freehubCaption, "FREEHUB") \
     X(auditionHelp, "Spin the wheel for six seconds. Change hub or speed while listening.") \
-    X(coastingSpeed, "Coasting speed")
+    X(coastingSpeed, "Coasting speed") \
+    X(listen, "Listen") \
+    X(stopListening, "Stop") \
+    X(checkOutput, "Check your audio output, then try Listen again.") \
+    X(turnUpToListen, "Turn up bike sounds and freehub volume to listen.")
 
 namespace pm::sound::texts {
 PM_SOUND_TEXTS(PM_TEXT_CONSTANT)

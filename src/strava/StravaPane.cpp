@@ -109,24 +109,6 @@ QString StravaPane::manualLabel() const
     return texts::uploadManuallyOn + domain + texts::externalArrow;
 }
 
-QVariantMap StravaPane::words() const
-{
-    return {{QStringLiteral("shareTitle"), texts::shareTitle},
-            {QStringLiteral("cancelLogin"), texts::cancelLogin},
-            {QStringLiteral("close"), texts::close},
-            {QStringLiteral("activityName"), texts::activityName},
-            {QStringLiteral("includeRoute"), texts::includeRoute},
-            {QStringLiteral("viewActivity"), texts::viewActivity},
-            {QStringLiteral("forgetAccount"), texts::forgetAccount},
-            {QStringLiteral("directUpload"), texts::directUpload},
-            {QStringLiteral("apiSettings"), texts::apiSettings},
-            {QStringLiteral("connectHelp"), texts::connectHelp},
-            {QStringLiteral("clientID"), texts::clientIDPlaceholder},
-            {QStringLiteral("secret"), texts::secretPlaceholder},
-            {QStringLiteral("connect"), texts::connect},
-            {QStringLiteral("showFitFile"), texts::showFitFile}};
-}
-
 QString StravaPane::uploadName(const QString &title)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, title);

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -51,7 +50,6 @@ class StravaPane : public QObject
     Q_PROPERTY(QUrl activityUrl READ activityUrl NOTIFY changed)
     Q_PROPERTY(QUrl apiSettingsUrl READ apiSettingsUrl CONSTANT)
     Q_PROPERTY(QString manualLabel READ manualLabel CONSTANT)
-    Q_PROPERTY(QVariantMap words READ words CONSTANT)
 
 public:
     // What the upload area shows.
@@ -87,7 +85,6 @@ public:
     QUrl activityUrl() const;
     QUrl apiSettingsUrl() const;
     QString manualLabel() const;
-    QVariantMap words() const;
     RideExportKind uploadKind() const;
 
     // Reads the title, the receipt and whether the rider is linked, as the sheet appears.

@@ -27,7 +27,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Ui.HeavyText {
-                text: sheet.pane.words.shareTitle
+                text: StravaText.shareTitle
                 font.pixelSize: 24
             }
             Item { Layout.fillWidth: true }
@@ -42,7 +42,7 @@ Popup {
                 objectName: "stravaCancelLogin"
                 visible: sheet.pane.waiting
                 small: true
-                text: sheet.pane.words.cancelLogin
+                text: StravaText.cancelLogin
                 onClicked: sheet.pane.cancelSignIn()
             }
             Ui.IconButton {
@@ -50,7 +50,7 @@ Popup {
                 visible: !sheet.pane.waiting
                 enabled: !sheet.pane.busy
                 icon: "xmark"
-                label: sheet.pane.words.close
+                label: StravaText.close
                 size: 33
                 opacity: enabled ? 1 : 0.38
                 onClicked: sheet.close()
@@ -60,7 +60,7 @@ Popup {
         Ui.PanelField {
             objectName: "stravaTitle"
             Layout.fillWidth: true
-            placeholderText: sheet.pane.words.activityName
+            placeholderText: StravaText.activityName
             text: sheet.pane.title
             enabled: !sheet.pane.titleLocked
             opacity: enabled ? 1 : 0.6
@@ -82,7 +82,7 @@ Popup {
             Ui.Symbol { name: "map.fill"; size: 14 }
             Ui.PlainText {
                 Layout.fillWidth: true
-                text: sheet.pane.words.includeRoute
+                text: StravaText.includeRoute
                 font.weight: Font.DemiBold
             }
             Ui.Toggle {
@@ -105,7 +105,7 @@ Popup {
         Ui.PlainText {
             objectName: "stravaViewActivity"
             visible: sheet.pane.area === StravaPane.Link
-            text: sheet.pane.words.viewActivity
+            text: StravaText.viewActivity
             color: Ui.Palette.accent
             font.underline: linkArea.containsMouse
             MouseArea {
@@ -124,7 +124,7 @@ Popup {
             Ui.Press {
                 objectName: "stravaForget"
                 small: true
-                text: sheet.pane.words.forgetAccount
+                text: StravaText.forgetAccount
                 onClicked: sheet.pane.forgetAccount()
             }
             Item { Layout.fillWidth: true }
@@ -149,7 +149,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     Ui.PlainText {
-                        text: sheet.pane.words.directUpload
+                        text: StravaText.directUpload
                         color: Ui.Palette.muted
                         font.pixelSize: 11
                         font.weight: Font.Black
@@ -158,7 +158,7 @@ Popup {
                     Item { Layout.fillWidth: true }
                     Ui.PlainText {
                         objectName: "stravaApiSettings"
-                        text: sheet.pane.words.apiSettings
+                        text: StravaText.apiSettings
                         color: Ui.Palette.accent
                         MouseArea {
                             anchors.fill: parent
@@ -169,7 +169,7 @@ Popup {
                 }
                 Ui.PlainText {
                     Layout.fillWidth: true
-                    text: sheet.pane.words.connectHelp
+                    text: StravaText.connectHelp
                     color: Ui.Palette.muted
                     font.pixelSize: 13
                     wrapMode: Text.WordWrap
@@ -179,14 +179,14 @@ Popup {
                     Ui.PanelField {
                         objectName: "stravaClientID"
                         Layout.preferredWidth: 105
-                        placeholderText: sheet.pane.words.clientID
+                        placeholderText: StravaText.clientIDPlaceholder
                         text: sheet.pane.clientID
                         onTextEdited: sheet.pane.clientID = text
                     }
                     Ui.PanelField {
                         objectName: "stravaSecret"
                         Layout.fillWidth: true
-                        placeholderText: sheet.pane.words.secret
+                        placeholderText: StravaText.secretPlaceholder
                         echoMode: TextInput.Password
                         text: sheet.pane.secret
                         onTextEdited: sheet.pane.secret = text
@@ -195,7 +195,7 @@ Popup {
                         objectName: "stravaConnect"
                         accent: true
                         small: true
-                        text: sheet.pane.words.connect
+                        text: StravaText.connect
                         enabled: sheet.pane.canConnect
                         onClicked: sheet.pane.connectAccount()
                     }
@@ -223,7 +223,7 @@ Popup {
             Ui.Press {
                 objectName: "stravaShowFit"
                 small: true
-                text: sheet.pane.words.showFitFile
+                text: StravaText.showFitFile
                 onClicked: sheet.pane.revealFile(false)
             }
             Item { Layout.fillWidth: true }

@@ -4,7 +4,7 @@ import Pedalmoor.Ui as Ui
 // The wordmark: the 30 × 30 logo beside the display name. The name takes the surrounding
 // foreground colour through `color`.
 Row {
-    property color color: "white"
+    property color color: Ui.Palette.light
     spacing: 7
     Ui.BrandLogo {
         width: 30

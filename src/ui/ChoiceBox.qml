@@ -29,7 +29,7 @@ T.ComboBox {
         text: box.displayText
         textFormat: Text.PlainText
         font: box.font
-        color: "white"
+        color: Ui.Palette.light
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -42,7 +42,7 @@ T.ComboBox {
     }
     background: Rectangle {
         radius: 8
-        color: Qt.rgba(1, 1, 1, box.hovered || box.pressed ? 0.1 : 0.055)
+        color: Ui.Palette.tint(Ui.Palette.light, box.hovered || box.pressed ? 0.1 : 0.055)
         border.width: 1
         border.color: box.visualFocus ? Ui.Palette.tint(Ui.Palette.accent, 0.9) : Ui.Palette.line
     }
@@ -58,7 +58,7 @@ T.ComboBox {
             text: box.textAt(row.index)
             textFormat: Text.PlainText
             font: box.font
-            color: "white"
+            color: Ui.Palette.light
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {

@@ -40,7 +40,7 @@ C.Popup {
     modal: true
     closePolicy: C.Popup.CloseOnEscape
     padding: 18
-    C.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    C.Overlay.modal: Rectangle { color: Ui.Palette.tint(Ui.Palette.dark, 0.45) }
     background: Rectangle {
         radius: 14
         color: Ui.Palette.surface

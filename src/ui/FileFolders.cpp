@@ -27,4 +27,29 @@ void FileFolders::remember(const QString &kind, const QUrl &file)
     QSettings().setValue(key(kind), QFileInfo(file.toLocalFile()).absolutePath());
 }
 
+QString FileFolders::path(const QUrl &url)
+{
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : QString();
+}
+
+QUrl FileFolders::parentOf(const QUrl &folder)
+{
+    QDir dir(folder.toLocalFile());
+    return folder.isLocalFile() && !dir.isRoot() && dir.cdUp() ? QUrl::fromLocalFile(dir.absolutePath()) : QUrl();
+}
+
+QUrl FileFolders::typed(const QString &text, const QUrl &folder)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QFileInfo info(QDir(folder.toLocalFile()).filePath(QDir::fromNativeSeparators(trimmed)));
+    return info.exists() ? QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())) : QUrl();
+}
+
+bool FileFolders::isFolder(const QUrl &url)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+}
+
 } // namespace pm::ui

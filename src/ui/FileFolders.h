@@ -11,7 +11,7 @@ namespace pm::ui {
 // kept in the settings so that it holds across runs, while that folder still exists; else in the
 // home folder, or for pictures in the pictures folder (the home folder when there is none). The
 // kinds are "routes" (GPX files) and "pictures". As the singleton `FileFolders` for QML; the
-// file dialogs use it through `Ui.FileChooser`.
+// imports use it through `Ui.FileChooser`.
 class FileFolders : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,14 @@ public:
 
     // The settings key of a kind's last folder.
     static QString key(const QString &kind) { return QStringLiteral("fileDialogs.") + kind + QStringLiteral("Folder"); }
+
+    // The path field of the chooser: a local address as its path, and a typed path (relative to
+    // `folder` unless absolute) as the address of a folder or file that exists, else empty.
+    Q_INVOKABLE static QString path(const QUrl &url);
+    // The folder that holds a local folder; empty for the root.
+    Q_INVOKABLE static QUrl parentOf(const QUrl &folder);
+    Q_INVOKABLE static QUrl typed(const QString &text, const QUrl &folder);
+    Q_INVOKABLE static bool isFolder(const QUrl &url);
 };
 
 } // namespace pm::ui

@@ -11,7 +11,7 @@ Item {
     property string icon
     property string label
     property real size: 44
-    property color color: "white"
+    property color color: Ui.Palette.light
     readonly property bool hovered: area.containsMouse
     property bool clickedSinceHover: false
     signal clicked()
@@ -25,7 +25,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: Math.min(11, button.size / 2)
-        color: Qt.rgba(1, 1, 1, button.hovered ? 0.18 : 0.055)
+        color: Ui.Palette.tint(Ui.Palette.light, button.hovered ? 0.18 : 0.055)
     }
     Ui.Symbol {
         anchors.centerIn: parent

@@ -33,7 +33,7 @@ T.MenuItem {
             text: entry.text
             textFormat: Text.PlainText
             font: entry.font
-            color: entry.heading ? Ui.Palette.muted : "white"
+            color: entry.heading ? Ui.Palette.muted : Ui.Palette.light
             anchors.verticalCenter: parent.verticalCenter
         }
     }

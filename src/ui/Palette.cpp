@@ -19,6 +19,12 @@ QColor Palette::muted() { static const QColor c = srgb(0.70, 0.78, 0.87); return
 QColor Palette::line() { static const QColor c = srgb(1, 1, 1, 0.13); return c; }
 QColor Palette::gold() { static const QColor c = srgb(1, 0.79, 0.3); return c; }
 QColor Palette::lilac() { static const QColor c = srgb(0.68, 0.64, 1); return c; }
+QColor Palette::light() { static const QColor c = srgb(1, 1, 1); return c; }
+QColor Palette::dark() { static const QColor c = srgb(0, 0, 0); return c; }
+QColor Palette::caution() { static const QColor c = srgb(1, 1, 0); return c; }
+QColor Palette::sprint() { static const QColor c = srgb(17 / 255.0, 223 / 255.0, 99 / 255.0); return c; }
+QColor Palette::ghost() { static const QColor c = srgb(0, 1, 1); return c; }
+QColor Palette::rankCore() { static const QColor c = srgb(0.39, 0.22, 0.15); return c; }
 
 QColor Palette::windowFill() { return QColor::fromRgb(0x161e2c); }
 QColor Palette::ink() { return QColor::fromRgb(0xeceff5); }
@@ -37,6 +43,7 @@ QColor Palette::coastSea() { return QColor::fromRgb(0x347e90); }
 QColor Palette::coastSeaGlint() { return QColor::fromRgb(0x80cec3); }
 QColor Palette::coastCliff() { return QColor::fromRgb(0x1d3f57); }
 QColor Palette::coastShore() { return QColor::fromRgb(0x102c44); }
+QColor Palette::coastShade() { static const QColor c = srgb(0x10 / 255.0, 0x38 / 255.0, 0x50 / 255.0); return c; }
 
 const QList<QColor> &Palette::zones()
 {
@@ -65,13 +72,5 @@ QColor Palette::tint(const QColor &c, double factor)
 int Palette::zone(double ratio) { return powerZone(ratio); }
 
 QString Palette::zoneLabel(double ratio) { return QStringLiteral("Z") + QString::number(powerZone(ratio) + 1); }
-
-QVariantList Palette::zoneList()
-{
-    QVariantList out;
-    for (const QColor &c : zones())
-        out.append(c);
-    return out;
-}
 
 } // namespace pm::ui

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace pm::ui {
@@ -24,7 +23,13 @@ class Palette : public QObject
     Q_PROPERTY(QColor line READ line CONSTANT)
     Q_PROPERTY(QColor gold READ gold CONSTANT)
     Q_PROPERTY(QColor lilac READ lilac CONSTANT)
-    Q_PROPERTY(QVariantList zones READ zoneList CONSTANT)
+    Q_PROPERTY(QList<QColor> zones READ zones CONSTANT)
+    Q_PROPERTY(QColor light READ light CONSTANT)
+    Q_PROPERTY(QColor dark READ dark CONSTANT)
+    Q_PROPERTY(QColor caution READ caution CONSTANT)
+    Q_PROPERTY(QColor sprint READ sprint CONSTANT)
+    Q_PROPERTY(QColor ghost READ ghost CONSTANT)
+    Q_PROPERTY(QColor rankCore READ rankCore CONSTANT)
     Q_PROPERTY(QColor windowFill READ windowFill CONSTANT)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
     Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
@@ -42,6 +47,7 @@ class Palette : public QObject
     Q_PROPERTY(QColor coastSeaGlint READ coastSeaGlint CONSTANT)
     Q_PROPERTY(QColor coastCliff READ coastCliff CONSTANT)
     Q_PROPERTY(QColor coastShore READ coastShore CONSTANT)
+    Q_PROPERTY(QColor coastShade READ coastShade CONSTANT)
 
 public:
     explicit Palette(QObject *parent = nullptr);
@@ -57,6 +63,19 @@ public:
     static QColor gold();
     // Medals and missions outside the named badge families.
     static QColor lilac();
+    // White: text, symbols and marks on the dark panels, and (tinted) the light washes of cards,
+    // tracks and controls over them.
+    static QColor light();
+    // Black: text on a light chip, an unset colour well, and (tinted) shadows and the modal veil.
+    static QColor dark();
+    // A workout the builder can't save yet.
+    static QColor caution();
+    // The lap's 200 m sprint.
+    static QColor sprint();
+    // The lap ghost's mark.
+    static QColor ghost();
+    // The rank shield's inner face, fading to the background.
+    static QColor rankCore();
     // The controls' window: sheets, menus and popups (the Qt Quick Controls palette's window).
     static QColor windowFill();
     // Text on that window and the scene's problem note.
@@ -80,6 +99,8 @@ public:
     static QColor coastSeaGlint();
     static QColor coastCliff();
     static QColor coastShore();
+    // The shade behind the Overview's text over the coast picture.
+    static QColor coastShade();
     // The seven zone colours, indexed by the power zone index.
     static const QList<QColor> &zones();
     // The zone colour of a ratio (watts / FTP).
@@ -91,9 +112,6 @@ public:
     Q_INVOKABLE static int zone(double ratio);
     // "Z1"…"Z7".
     Q_INVOKABLE static QString zoneLabel(double ratio);
-
-private:
-    static QVariantList zoneList();
 };
 
 } // namespace pm::ui

@@ -30,7 +30,7 @@ Item {
         anchors.fill: background
         source: background
         visible: card.width > 0 && card.height > 0
-        color: Qt.rgba(0, 0, 0, 0.19)
+        color: Ui.Palette.tint(Ui.Palette.dark, 0.19)
         radius: 11
         samples: 23
         horizontalOffset: 0
@@ -56,7 +56,7 @@ Item {
             PathSvg { path: card.roundedPath(0, 0, card.width, card.height, card.r) }
         }
         ShapePath {
-            strokeColor: Qt.rgba(1, 1, 1, 0.17)
+            strokeColor: Ui.Palette.tint(Ui.Palette.light, 0.17)
             strokeWidth: 1
             fillColor: "transparent"
             capStyle: ShapePath.FlatCap

@@ -15,10 +15,10 @@ T.TextField {
     topPadding: 0
     bottomPadding: 0
     verticalAlignment: TextInput.AlignVCenter
-    color: "white"
+    color: Ui.Palette.light
     placeholderTextColor: Ui.Palette.muted
     selectionColor: Ui.Palette.accent
-    selectedTextColor: "white"
+    selectedTextColor: Ui.Palette.light
     font.family: Ui.Fonts.system
     font.pixelSize: 14
 

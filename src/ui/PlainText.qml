@@ -5,7 +5,7 @@ import Pedalmoor.Ui as Ui
 // exactly as received.
 Text {
     textFormat: Text.PlainText
-    color: "white"
+    color: Ui.Palette.light
     font.family: Ui.Fonts.system
     font.pixelSize: 14
 }

@@ -39,7 +39,7 @@ T.Button {
             text: control.text
             textFormat: Text.PlainText
             font: control.font
-            color: "white"
+            color: Ui.Palette.light
             anchors.verticalCenter: parent.verticalCenter
         }
     }
@@ -47,7 +47,7 @@ T.Button {
     background: Rectangle {
         radius: control.small ? 9 : 12
         color: control.accent ? Ui.Palette.accent
-                              : Qt.rgba(1, 1, 1, control.hovered ? 0.18 : 0.09)
+                              : Ui.Palette.tint(Ui.Palette.light, control.hovered ? 0.18 : 0.09)
     }
 
     // An accent button brightens as a whole (fill and label) while hovered.

@@ -6,7 +6,7 @@ import Pedalmoor.Ui as Ui
 Rectangle {
     property bool selected: false
     radius: Math.min(12, width / 2, height / 2)
-    color: selected ? Ui.Palette.tint(Ui.Palette.accent, 0.14) : Qt.rgba(1, 1, 1, 0.055)
+    color: selected ? Ui.Palette.tint(Ui.Palette.accent, 0.14) : Ui.Palette.tint(Ui.Palette.light, 0.055)
     border.width: selected ? 1.5 : 1
     border.color: selected ? Ui.Palette.tint(Ui.Palette.accent, 0.9) : Ui.Palette.line
 }

@@ -22,7 +22,7 @@ T.SpinBox {
         text: box.displayText
         textFormat: Text.PlainText
         font: box.font
-        color: "white"
+        color: Ui.Palette.light
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -39,12 +39,12 @@ T.SpinBox {
         width: 22
         height: control.height / 2 - 4
         radius: 5
-        color: active ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : Qt.rgba(1, 1, 1, hovered && possible ? 0.12 : 0)
+        color: active ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : Ui.Palette.tint(Ui.Palette.light, hovered && possible ? 0.12 : 0)
         Ui.Symbol {
             anchors.centerIn: parent
             name: arrow.up ? "chevron.up" : "chevron.down"
             size: 14
-            color: arrow.possible ? "white" : Ui.Palette.muted
+            color: arrow.possible ? Ui.Palette.light : Ui.Palette.muted
             opacity: arrow.possible ? 1 : 0.5
         }
     }
@@ -53,7 +53,7 @@ T.SpinBox {
 
     background: Rectangle {
         radius: 8
-        color: Qt.rgba(1, 1, 1, box.hovered ? 0.1 : 0.055)
+        color: Ui.Palette.tint(Ui.Palette.light, box.hovered ? 0.1 : 0.055)
         border.width: 1
         border.color: box.visualFocus ? Ui.Palette.tint(Ui.Palette.accent, 0.9) : Ui.Palette.line
     }

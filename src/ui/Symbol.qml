@@ -13,7 +13,7 @@ Text {
     textFormat: Text.PlainText
     font.family: Ui.Fonts.icons
     font.pixelSize: size
-    color: "white"
+    color: Ui.Palette.light
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 

@@ -21,7 +21,7 @@ C.Switch {
         x: control.leftPadding
         anchors.verticalCenter: parent.verticalCenter
         radius: height / 2
-        color: control.checked ? Ui.Palette.mint : Qt.rgba(1, 1, 1, 0.16)
+        color: control.checked ? Ui.Palette.mint : Ui.Palette.tint(Ui.Palette.light, 0.16)
         border.width: 1
         border.color: control.checked ? Ui.Palette.mint : Ui.Palette.line
         Rectangle {
@@ -30,7 +30,7 @@ C.Switch {
             width: parent.height - 4
             height: width
             radius: width / 2
-            color: "white"
+            color: Ui.Palette.light
             Behavior on x { NumberAnimation { duration: 120 } }
         }
     }

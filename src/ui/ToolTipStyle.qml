@@ -19,7 +19,7 @@ Item {
             text: tip.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "white"
+            color: Ui.Palette.light
             font: tip.font
         }
     }

@@ -137,20 +137,20 @@ void TstAppFakeBluez::bluetoothErgRide()
     game.startRide();
     QVERIFY(!game.preview());
     QVERIFY(game.usesControl());
-    QVERIFY(game.spinningUp());
+    QVERIFY(game.controls().spinningUp());
 
     // The start gate opens once the trainer holds the spin-up load and the cadence is steady.
     QTRY_VERIFY_WITH_TIMEOUT(devices.controlling(), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!game.spinningUp(), qPrintable(game.controlLabel()), 8000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!game.controls().spinningUp(), qPrintable(game.controlLabel()), 8000);
     QCOMPARE(game.controlLabel(), QStringLiteral("ERG control"));
-    QVERIFY2(!game.paused(), qPrintable(game.messages().problemText()));
+    QVERIFY2(!game.controls().paused(), qPrintable(game.messages().problemText()));
     const double elapsedAtOpen = game.ride().elapsed;
     QTRY_VERIFY_WITH_TIMEOUT(devices.controller.target
                                  && devices.controller.target->kind == TrainerControl::Target::Kind::erg, 3000);
 
     // Power lost: the trainer falls silent, its signal check gives control back and the ride
     // pauses with the control status.
-    QTRY_VERIFY_WITH_TIMEOUT(game.paused(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(game.controls().paused(), 15000);
     QVERIFY2(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.messages().problemText()));
     QVERIFY2(game.ride().elapsed > elapsedAtOpen + 2, "the ride ran between the gate and the power loss");
 

@@ -167,11 +167,11 @@ private slots:
         click("action_newRide");
         QVERIFY(!game().hasResult());
         QVERIFY(game().preview());
-        QVERIFY(!game().spinningUp());
+        QVERIFY(!game().controls().spinningUp());
         QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         // Not paused from before: closing the setup sheet leaves the preview running.
         game().closePanel();
-        QVERIFY(!game().paused());
+        QVERIFY(!game().controls().paused());
     }
 };
 

@@ -231,7 +231,7 @@ private slots:
         // Pause and resume.
         for (const bool paused : {true, false}) {
             STEP(click(desktop, "pauseButton"));
-            QTRY_COMPARE(game.paused(), paused);
+            QTRY_COMPARE(game.controls().paused(), paused);
         }
 
         // The close button closes the controls; the panel item opens them again.

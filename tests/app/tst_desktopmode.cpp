@@ -204,8 +204,11 @@ private slots:
         QQuickItem *slider = pm::test::findItem(popover->contentItem(), "slider:Size", true);
         QVERIFY(slider);
         const auto drawnWidth = [hud] { return hud->mapRectToScene(QRectF(0, 0, hud->width(), hud->height())).width(); };
+        // From the usual size: the setting is stored, and a run before this one may have left
+        // another in the test's home.
+        rig->game->desktopSettings()->setScale(1.0);
+        QTRY_COMPARE(slider->property("value").toDouble(), 1.0);
         const double before = drawnWidth();
-        QCOMPARE(rig->game->desktopSettings()->scale(), 1.0);
         QTest::mousePress(popover, Qt::LeftButton, {}, pm::test::scenePoint(slider, 0.35, 0.5));
         for (double f = 0.4; f <= 0.81; f += 0.05)
             QTest::mouseMove(popover, pm::test::scenePoint(slider, f, 0.5));

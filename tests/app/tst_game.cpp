@@ -259,16 +259,16 @@ private slots:
         const double before = game.ride().elapsed;
         rig.clock->advance(gap);
         game.tick();
-        QCOMPARE(game.paused(), pauses);
+        QCOMPARE(game.controls().paused(), pauses);
         if (pauses) {
             QCOMPARE(game.messages().feedbackText(), QStringLiteral("Ride paused after interruption"));
             QCOMPARE(game.ride().elapsed, before); // the gap is not ridden
             // Resuming starts afresh: the first tick counts no gap.
-            game.togglePause();
+            game.controls().togglePause();
             QCOMPARE(game.loop().lastTick(), 0.0);
             rig.clock->advance(5);
             game.tick();
-            QVERIFY(!game.paused());
+            QVERIFY(!game.controls().paused());
         } else {
             QVERIFY(qAbs(game.ride().elapsed - before - 1.0) < 1e-6); // dt is clamped to 1 s
         }
@@ -297,7 +297,7 @@ private slots:
             window->show();
         rig.clock->advance(3);
         game.tick();
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         if (shown)
             QTRY_COMPARE(game.loop().lastTick(), 0.0);
         else
@@ -305,7 +305,7 @@ private slots:
         rig.run(1.0);
         rig.clock->advance(2.5);
         game.tick();
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         QCOMPARE(game.messages().feedbackText(), QStringLiteral("Ride paused after interruption"));
     }
 
@@ -325,10 +325,10 @@ private slots:
         QCOMPARE(hud->watts(), QString::number(hud->ride().watts));
         QCOMPARE(hud->preview(), game.preview());
         QVERIFY(!hud->paused());
-        game.togglePause();
+        game.controls().togglePause();
         QVERIFY(hud->paused());
         QCOMPARE(hud->pauseSymbol(), QStringLiteral("play.fill"));
-        game.setMinimal(true);
+        game.controls().setMinimal(true);
         QVERIFY(hud->minimal());
     }
 
@@ -359,7 +359,7 @@ private slots:
         game.startRide();
         QVERIFY(!game.preview());
         QVERIFY(game.usesControl());
-        QVERIFY(game.spinningUp());
+        QVERIFY(game.controls().spinningUp());
         QCOMPARE(game.ride().gear, 1);
         QVERIFY(game.loop().requestedAt());
         QCOMPARE(game.controlLabel(), QStringLiteral("Spin up gently"));
@@ -376,7 +376,7 @@ private slots:
         rig.run(0.2, watch);
         QVERIFY(rig.devices().controlling());
         rig.run(6.0, watch);
-        QVERIFY2(!game.spinningUp(), "the start gate opened");
+        QVERIFY2(!game.controls().spinningUp(), "the start gate opened");
         QVERIFY(!game.loop().startGate().easing);
         QCOMPARE(game.controlLabel(), QStringLiteral("ERG control"));
         const double elapsedAtOpen = game.ride().elapsed;
@@ -393,7 +393,7 @@ private slots:
         // ride pauses with the control status.
         pedal->on = false;
         rig.run(6.0, watch);
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         QVERIFY2(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.messages().problemText()));
 
         // Finish: the trainer is released, the result is shown.
@@ -562,12 +562,12 @@ private slots:
         trainer->responses[0x00] = FakePeer::kSilent; // the request is never answered
         game.startRide();
         rig.run(3.5, std::ref(*pedal));
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         QCOMPARE(game.messages().feedbackText(), QStringLiteral("Requesting trainer control"));
         QCOMPARE(game.ride().elapsed, 0.0); // the ride does not move while control is awaited
         // The devices give up on the unanswered request (or the 8 s pass): paused.
         rig.run(5.0, std::ref(*pedal));
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         QVERIFY(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")));
         QVERIFY(!game.loop().requestedAt());
         delete pedal;
@@ -580,7 +580,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         QTest::newRow("safety key") << "safety" << pm::devices::text::trainerStoppedReconnect;
-        QTest::newRow("link lost") << "link" << pm::devices::text::lost("SIM TRAINER");
+        QTest::newRow("link lost") << "link" << pm::devices::text::lost.arg("SIM TRAINER");
     }
     void controlLossShowsItsReason()
     {
@@ -603,13 +603,13 @@ private slots:
         rig.clock->advance(0.05);
         rig.devices().tick();
         rig.run(0.1, std::ref(*pedal));
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         QCOMPARE(game.messages().problemText(), texts::controlUnavailable() + reason);
 
         // Reconnected and resumed: control is granted and the text goes.
         rig.connect(trainer);
         rig.run(0.5, std::ref(*pedal));
-        game.togglePause();
+        game.controls().togglePause();
         rig.run(1.0, std::ref(*pedal));
         QVERIFY(game.devices().controlling());
         QVERIFY2(!game.messages().problem(), qPrintable(game.messages().problemText()));
@@ -859,7 +859,7 @@ private slots:
         game.finishRide();
         QVERIFY(game.hasResult());
         QVERIFY(game.preview());
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         game.newRide();
         QVERIFY(!game.hasResult());
         QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
@@ -878,8 +878,8 @@ private slots:
         game.finishRide();
         QCOMPARE(game.result()->id, first.id);
         // Controls are inert while the result is shown; a start is refused.
-        game.togglePause();
-        QVERIFY(game.paused());
+        game.controls().togglePause();
+        QVERIFY(game.controls().paused());
         game.startRide();
         QVERIFY(game.hasResult());
     }
@@ -892,7 +892,7 @@ private slots:
         game.startRide();
         rig.run(0.5);
         for (int i = 0; i < 20 && !game.hasResult(); ++i)
-            game.skipBlock();
+            game.controls().skipBlock();
         QVERIFY(game.hasResult());
     }
 
@@ -906,40 +906,40 @@ private slots:
         game.startRide();
         rig.run(1.0);
         for (int i = 0; i < 70; ++i)
-            game.adjustEffort(10);
+            game.controls().adjustEffort(10);
         QCOMPARE(game.ride().effort, 600);
         // The ride sounds; a gear change reaches the output as a shift.
         QCOMPARE(outputs.made.size(), 1);
         QVERIFY(outputs.last().frames.size() > 30);
         const auto gear = game.ride().gear;
-        game.shift(+1);
+        game.controls().shift(+1);
         QCOMPARE(game.ride().gear, gear + 1);
         QCOMPARE(outputs.last().frames.last().shiftID, 1u);
         QVERIFY(outputs.last().frames.last().harder);
 
         // Pausing silences the bike. A sheet freezes the ride without pausing it; a second
         // sheet changes nothing.
-        game.togglePause();
-        QVERIFY(game.paused());
+        game.controls().togglePause();
+        QVERIFY(game.controls().paused());
         QCOMPARE(outputs.last().stops, 1);
         QVERIFY(!game.bikeAudio().hasOutput());
         game.openPanel(Sheet::Devices);
         game.openPanel(Sheet::Devices);
         game.openPanel(Sheet::Career);
         game.closePanel();
-        QVERIFY(game.paused()); // restored
+        QVERIFY(game.controls().paused()); // restored
         QCOMPARE(outputs.made.size(), 1);
-        game.togglePause();
-        game.shift(+1);
+        game.controls().togglePause();
+        game.controls().shift(+1);
         rig.run(0.5);
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         QCOMPARE(outputs.made.size(), 2); // a fresh output, shift counter from 0
         QCOMPARE(outputs.last().frames.last().shiftID, 0u);
 
         // Shortcuts ignored while a sheet is open: effort stays. The sheet silences the bike.
         game.openPanel(Sheet::Setup);
         QCOMPARE(outputs.last().stops, 1);
-        game.adjustEffort(-10);
+        game.controls().adjustEffort(-10);
         QCOMPARE(game.ride().effort, 600);
         game.closePanel();
     }
@@ -954,7 +954,7 @@ private slots:
             services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, true, outputs.factory());
             const std::shared_ptr<Clock> clock = services.clock;
             services.coach = pm::coach::Trainer::forSession(
-                false, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
+                false, nullptr, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
                     setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
                                                             pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
                     auto s = std::make_unique<pm::coach::test::FakeSpeech>();
@@ -996,18 +996,18 @@ private slots:
         connectTrainer(rig, pedal);
         game.startRide();
         rig.run(8.0, std::ref(*pedal));
-        QVERIFY(!game.spinningUp());
-        game.shift(+1);
+        QVERIFY(!game.controls().spinningUp());
+        game.controls().shift(+1);
         QVERIFY(game.ride().gear > 1);
         game.openPanel(Sheet::Devices);
         QCOMPARE(game.ride().gear, 1);
-        QVERIFY(game.spinningUp());
+        QVERIFY(game.controls().spinningUp());
         QVERIFY(game.loop().startGate().easing);
-        game.shift(+1); // not live: nothing
+        game.controls().shift(+1); // not live: nothing
         QCOMPARE(game.ride().gear, 1);
         game.closePanel();
-        QVERIFY(!game.paused());
-        game.shift(+1); // behind the gate
+        QVERIFY(!game.controls().paused());
+        game.controls().shift(+1); // behind the gate
         QCOMPARE(game.messages().feedbackText(), QStringLiteral("Hold a steady cadence before shifting"));
         delete pedal;
     }
@@ -1075,11 +1075,11 @@ private slots:
     {
         GameRig rig;
         Game &game = *rig.game;
-        QVERIFY(!game.trafficEnabled());
-        game.setTraffic(true);
-        QVERIFY(game.trafficEnabled());
+        QVERIFY(!game.controls().trafficEnabled());
+        game.controls().setTraffic(true);
+        QVERIFY(game.controls().trafficEnabled());
         QCOMPARE(game.ride().rider.trafficEnabled, std::optional<bool>(true));
-        game.setTraffic(false);
+        game.controls().setTraffic(false);
         QVERIFY(!game.ride().traffic.pass);
         QVERIFY(!game.ride().traffic.next);
     }
@@ -1170,7 +1170,7 @@ private slots:
         Game &game = *rig.game;
         pm::RideSceneView view;
         game.setSceneView(&view);
-        game.setTraffic(true);
+        game.controls().setTraffic(true);
         game.startRide();
         // The first car of a demo ride comes after 8 s.
         rig.run(9.0);
@@ -1180,7 +1180,7 @@ private slots:
         if (finish)
             game.finishRide();
         else
-            game.setTraffic(false);
+            game.controls().setTraffic(false);
         QVERIFY(!view.frameState().traffic);
     }
 
@@ -1663,10 +1663,10 @@ private slots:
             s.horn = std::make_unique<HornPlayer>(true, probe.factory());
         });
         Game &game = *rig.game;
-        game.setTraffic(true);
+        game.controls().setTraffic(true);
         if (muted)
-            game.toggleHornMuted();
-        QCOMPARE(game.hornMuted(), muted);
+            game.controls().toggleHornMuted();
+        QCOMPARE(game.controls().hornMuted(), muted);
         game.startRide();
         // The first car of a demo ride comes after 8 s and sounds its horn 1.85 s into the pass.
         rig.run(12.0);
@@ -1676,10 +1676,10 @@ private slots:
             return;
         // Muting stops the horn that sounds; unmuting stops nothing.
         QVERIFY(probe.sounding);
-        game.toggleHornMuted();
+        game.controls().toggleHornMuted();
         QVERIFY(!probe.sounding);
         const int stops = probe.stops;
-        game.toggleHornMuted();
+        game.controls().toggleHornMuted();
         QCOMPARE(probe.stops, stops);
     }
 
@@ -1693,7 +1693,7 @@ private slots:
         game.setStrength(1.25);
         game.setStrength(qQNaN());
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(game.property("strength").toDouble(), 1.25);
+        QCOMPARE(game.strength(), 1.25);
         Pedalling *pedal = nullptr;
         connectTrainer(rig, pedal);
         QCOMPARE(rig.devices().shiftStrength, 1.0); // copied only when a ride starts

@@ -3,6 +3,7 @@
 #include "desktop/DesktopSettings.h"
 #include "app/RideMessages.h"
 #include "app/Texts.h"
+#include "career/RideCareerCards.h"
 #include "library/LibraryTestData.h"
 
 #include "app/GameScreens.h"
@@ -125,6 +126,29 @@ private slots:
         QCOMPARE(game.messages().problemText(), QString());
     }
 
+    // A session keeps the rider's settings in the file its services hold, here the case's own;
+    // the application's file is left alone.
+    void settingsInTheSessionsFile()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("pedalmoor.conf"));
+        QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("reduceMotion"), true);
+        auto settings = std::make_shared<QSettings>(file, QSettings::IniFormat);
+        GameRig own([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.settings = settings;
+        });
+        QVERIFY(own.game->careerCards()->reduceMotion());
+        own.game->careerCards()->setReduceMotion(false);
+        own.game->desktopSettings()->setScale(1.3);
+        settings->sync();
+        const QSettings written(file, QSettings::IniFormat);
+        QVERIFY(written.contains(QStringLiteral("reduceMotion")));
+        QCOMPARE(written.value(QStringLiteral("reduceMotion")).toBool(), false);
+        QVERIFY(written.contains(pm::desktop::DesktopSettings::key));
+        QVERIFY(!QSettings().contains(QStringLiteral("reduceMotion")));
+    }
+
     void profilesSaveIntoTheLibraryFile()
     {
         Game &game = *rig->game;
@@ -159,7 +183,7 @@ private slots:
         QVERIFY(screens->shortcuts()->enabled(QStringLiteral("worlds")));
 
         screens->traffic()->setTraffic(true);
-        QVERIFY(game.trafficEnabled());
+        QVERIFY(game.controls().trafficEnabled());
         QCOMPARE(screens->traffic()->chip(), QStringLiteral("2–4 min  ·  +5 XP"));
 
         game.closePanel();

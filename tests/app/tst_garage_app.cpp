@@ -224,7 +224,7 @@ private slots:
         QTRY_VERIFY(!find("grid"));
         QVERIFY(logo().startsWith(QStringLiteral("mask:")));
         const QString drawn = logo();
-        QTRY_COMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("My artwork"));
+        QTRY_COMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value.logoText, QStringLiteral("My artwork"));
 
         // Reopened, the drawn mark is offered for reuse and shown chosen; a preset replaces it.
         openStudio();
@@ -235,13 +235,13 @@ private slots:
         click("finishButton");
         QTRY_COMPARE(logo(), QStringLiteral("Bolt"));
 
-        // Import a picture through the file dialog.
+        // Import a picture through the file chooser.
         QTemporaryDir pictures;
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         QPainter(&picture).fillRect(QRect(16, 8, 32, 48), Qt::black);
         QVERIFY(picture.save(pictures.filePath(QStringLiteral("mark.png"))));
-        // The dialog opens in the pictures folder, and the next time in the folder of the picture.
+        // The chooser opens in the pictures folder, and the next time in the folder of the picture.
         const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         QVERIFY(QDir().mkpath(picturesFolder));
         openStudio();
@@ -251,13 +251,13 @@ private slots:
         QTRY_VERIFY(picker->property("visible").toBool());
         QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(picturesFolder));
         picker->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
-        // The folder's listing settles (the list is rebuilt once it is read) before the click.
-        QTRY_VERIFY(find(QStringLiteral("fileDialogDelegate0")));
+        // The folder's listing settles (the list is read in the background) before the click.
+        QTRY_COMPARE(text(QStringLiteral("fileChooserName")), QStringLiteral("mark.png"));
         shot("garage-logo-import");
-        QQuickItem *file = find(QStringLiteral("fileDialogDelegate0"));
+        QQuickItem *file = find(QStringLiteral("fileChooserRow0"));
         QVERIFY(file);
         QTest::mouseDClick(window(), Qt::LeftButton, {}, pm::test::scenePoint(file));
-        QTRY_VERIFY(!find(QStringLiteral("fileDialogDelegate0")));
+        QTRY_VERIFY(!picker->property("visible").toBool());
         QTRY_COMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
         QVERIFY(!find("preset_Bolt")->property("selected").toBool());
         shot("garage-logo-imported");
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
         click("finishButton");
         QTRY_COMPARE(logo(), QString());
-        QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value("logoText").toString(), QStringLiteral("Add logo"));
+        QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value.logoText, QStringLiteral("Add logo"));
 
         // Escape leaves the studio as Cancel does: the drawing is not applied and the garage
         // stays; the next Escape closes the garage.

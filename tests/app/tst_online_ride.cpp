@@ -267,7 +267,7 @@ private slots:
         QTest::qWait(int(stall * 1000));
         const qint64 longest = gaps.longest();
         QVERIFY(!online.stream().state()); // nothing came back
-        QVERIFY(!game.preview() && !game.paused());
+        QVERIFY(!game.preview() && !game.controls().paused());
         QCOMPARE(openings(room) - before, attempts);
         QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
         QVERIFY(gaps.count() > 0);

@@ -101,12 +101,12 @@ private slots:
     // writes the rider's setting and shows the horn button and the hint chip.
     void trafficSwitchInTheSetupPanel()
     {
-        QVERIFY(!game().trafficEnabled());
+        QVERIFY(!game().controls().trafficEnabled());
         click("rideMenuButton");
         QTRY_VERIFY(item("trafficSwitch"));
         QVERIFY(!item("hornButton"));
         click("trafficSwitch");
-        QVERIFY(game().trafficEnabled());
+        QVERIFY(game().controls().trafficEnabled());
         QTRY_VERIFY(item("hornButton"));
         QCOMPARE(text("trafficChip"), QStringLiteral("2–4 min  ·  +5 XP"));
         shot("overlay-traffic-controls.png");

@@ -19,7 +19,7 @@ void reach(Game &game, const QString &situation)
         return;
     game.startRide();
     if (situation.contains(QLatin1String("paused")))
-        game.togglePause();
+        game.controls().togglePause();
     if (situation.contains(QLatin1String("sheet")))
         game.openPanel(Sheet::Setup);
     if (situation == QLatin1String("result"))
@@ -61,7 +61,6 @@ private slots:
         reach(game, situation);
         RideControls &controls = game.controls();
         QCOMPARE(controls.live(), live);
-        QCOMPARE(game.rideIsLive(), live);
 
         const auto gear = game.ride().gear;
         const auto effort = game.ride().effort;
@@ -71,7 +70,7 @@ private slots:
         QCOMPARE(game.ride().effort != effort, shifts);
 
         const bool paused = controls.paused();
-        QSignalSpy changed(&game, &Game::pausedChanged);
+        QSignalSpy changed(&controls, &RideControls::pausedChanged);
         controls.togglePause();
         QCOMPARE(controls.paused() != paused, pauses);
         QCOMPARE(changed.count(), pauses ? 1 : 0);
@@ -93,10 +92,10 @@ private slots:
         reach(game, pausedBefore ? QStringLiteral("paused") : QStringLiteral("riding"));
         game.openPanel(Sheet::Devices);
         game.openPanel(Sheet::Setup); // another sheet over the first keeps the first's state
-        QCOMPARE(game.paused(), pausedBefore);
+        QCOMPARE(game.controls().paused(), pausedBefore);
         game.closePanel();
-        QCOMPARE(game.paused(), pausedBefore);
-        QCOMPARE(game.rideIsLive(), !pausedBefore);
+        QCOMPARE(game.controls().paused(), pausedBefore);
+        QCOMPARE(game.controls().live(), !pausedBefore);
     }
 
     void holdsEndTheSprint_data()
@@ -124,7 +123,7 @@ private slots:
         if (sheet)
             game.openPanel(Sheet::Setup);
         else
-            game.togglePause();
+            game.controls().togglePause();
         QCOMPARE(!game.ride().sprint.startedAt.has_value(), ends);
     }
 
@@ -152,7 +151,7 @@ private slots:
         Game &game = *rig.game;
         game.startRide();
         game.mutableRide().effort = effort;
-        game.adjustEffort(delta);
+        game.controls().adjustEffort(delta);
         QCOMPARE(game.ride().effort, after);
     }
 
@@ -177,10 +176,10 @@ private slots:
 
         GameRig rig;
         Game &game = *rig.game;
-        game.setCamera(from);
-        QSignalSpy changed(&game, &Game::cameraChanged);
-        game.cycleCamera();
-        QCOMPARE(game.camera(), to);
+        game.controls().setCamera(from);
+        QSignalSpy changed(&game.controls(), &RideControls::cameraChanged);
+        game.controls().cycleCamera();
+        QCOMPARE(game.controls().camera(), to);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(game.messages().feedbackText(), label);
     }

@@ -34,7 +34,7 @@ private slots:
         services.libraryFolder = folder.path();
         services.makeCentral = fakeCentral();
         services.scenery = noScenery();
-        services.coach = pm::coach::Trainer::forSession(false, {}, [&](pm::coach::TrainerSetup &setup) {
+        services.coach = pm::coach::Trainer::forSession(false, nullptr, {}, [&](pm::coach::TrainerSetup &setup) {
             setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
                                                     pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
             setup.speaker = std::make_unique<pm::coach::SoundCoachSpeech>(engines.factory());
@@ -61,7 +61,7 @@ private slots:
         // A loop that waited for the engine would stand still for a second at each call (and the
         // ride would pause after 2 s); a busy machine delays single ticks by far less.
         QVERIFY2(gaps.longest() < 600, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(gaps.longest())));
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         QVERIFY(game.ride().elapsed > 1);
         game.finishRide();
     }

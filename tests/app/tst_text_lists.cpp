@@ -15,6 +15,7 @@
 #include "screens/SheetText.h"
 #include "socialui/SocialUiText.h"
 #include "sound/SoundText.h"
+#include "strava/StravaText.h"
 
 #include <QMetaProperty>
 #include <QTest>
@@ -73,6 +74,7 @@ private slots:
         PM_CHECK_LIST(pm::screens::SheetText, PM_SHEET_TEXTS, pm::screens::sheettext)
         PM_CHECK_LIST(pm::SocialUiText, PM_SOCIALUI_TEXTS, pm::socialuitext)
         PM_CHECK_LIST(pm::sound::SoundText, PM_SOUND_TEXTS, pm::sound::texts)
+        PM_CHECK_LIST(pm::strava::StravaText, PM_STRAVA_TEXTS, pm::strava::texts)
     }
 };
 

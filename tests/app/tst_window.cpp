@@ -75,11 +75,11 @@ class TestWindow : public QObject
     void spacePausesTheRide()
     {
         key(Qt::Key_Space);
-        QVERIFY(app->game().paused());
+        QVERIFY(app->game().controls().paused());
         for (const char *name : {"appMenu", "editMenu", "viewMenu"})
             QVERIFY2(!isOpen(menu(name)), name);
         key(Qt::Key_Space);
-        QVERIFY(!app->game().paused());
+        QVERIFY(!app->game().controls().paused());
     }
     // Resizes the window so that the area under the menu bar is `content`.
     void resizeContent(QSize content)
@@ -256,12 +256,12 @@ private slots:
     {
         Game &game = app->game();
         key(Qt::Key_C);
-        QCOMPARE(game.camera(), 1);
+        QCOMPARE(game.controls().camera(), 1);
         QCOMPARE(game.messages().feedbackText(), QStringLiteral("Wide"));
         key(Qt::Key_H);
-        QVERIFY(game.minimal());
+        QVERIFY(game.controls().minimal());
         key(Qt::Key_Escape);
-        QVERIFY(!game.minimal());
+        QVERIFY(!game.controls().minimal());
         clock->advance(2.3);
         game.tick();
         QVERIFY(!game.messages().feedback());
@@ -288,14 +288,14 @@ private slots:
         QVERIFY(frame.speed > 0);
         QVERIFY(view->redrawRequests() > requests);
         QCOMPARE(view->world(), game.ride().world.rawValue());
-        QCOMPARE(view->cameraMode(), game.camera());
+        QCOMPARE(view->cameraMode(), game.controls().camera());
         QCoreApplication::processEvents();
         shot("demo-ride.png");
         key(Qt::Key_Space);
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         shot("paused.png");
         key(Qt::Key_Space);
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         key(Qt::Key_F);
         QVERIFY(game.hasResult());
         shot("result.png");
@@ -310,7 +310,7 @@ private slots:
     void menuKeys()
     {
         Game &game = app->game();
-        QVERIFY(game.preview() && !game.panel() && !game.paused());
+        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
         const int gear = game.ride().gear;
         QObject *view = menu("viewMenu");
         QVERIFY(view);
@@ -369,7 +369,7 @@ private slots:
         key(Qt::Key_D);
         key(Qt::Key_Space);
         QVERIFY(!game.panel());
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         key(Qt::Key_Escape);
         QTRY_VERIFY(!isOpen(about));
         QVERIFY(!game.panel());
@@ -398,9 +398,9 @@ private slots:
         QTRY_VERIFY(!game.preview());
         QVERIFY(!game.panel());
         key(Qt::Key_Space);
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         key(Qt::Key_Space);
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
         key(Qt::Key_F);
         QVERIFY(game.hasResult());
         key(Qt::Key_Escape);
@@ -455,32 +455,32 @@ private slots:
         }
         clickItem(item("closeButton"));
         QVERIFY(!game.panel());
-        const int camera = game.camera();
+        const int camera = game.controls().camera();
         clickItem(item("cameraButton"));
-        QVERIFY(game.camera() != camera);
+        QVERIFY(game.controls().camera() != camera);
 
         // Pause from the strip; the paused card resumes and opens the ride menu.
         clickItem(item("pauseButton"));
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         QVERIFY(showing("pausedCard"));
         QCOMPARE(item("pauseButton")->property("icon").toString(), QStringLiteral("play.fill"));
         QCOMPARE(item("pausedTitle")->property("text").toString(), QStringLiteral("Ride paused"));
         clickItem(item("resumeButton"));
-        QVERIFY(!game.paused() && !showing("pausedCard"));
+        QVERIFY(!game.controls().paused() && !showing("pausedCard"));
         clickItem(item("pauseButton"));
         clickItem(item("pausedMenuButton"));
         QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
         clickItem(item("closeButton"));
-        if (game.paused())
+        if (game.controls().paused())
             clickItem(item("resumeButton"));
-        QVERIFY(!game.paused());
+        QVERIFY(!game.controls().paused());
 
         // Minimal mode and back through Show HUD.
         key(Qt::Key_H);
-        QVERIFY(game.minimal());
+        QVERIFY(game.controls().minimal());
         QVERIFY(!showing("cardRows") && showing("showHudButton"));
         clickItem(item("showHudButton"));
-        QVERIFY(!game.minimal() && showing("cardRows"));
+        QVERIFY(!game.controls().minimal() && showing("cardRows"));
 
         // The bike-sound mixer from the strip's speaker button.
         pm::sound::BikeAudio &audio = game.bikeAudio();
@@ -686,10 +686,10 @@ private slots:
         apart(controls, strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height())));
 
         // Minimal mode while paused: the paused card and the Show HUD button, apart.
-        game.setMinimal(true);
-        game.togglePause();
+        game.controls().setMinimal(true);
+        game.controls().togglePause();
         QCoreApplication::processEvents();
-        QVERIFY(game.paused());
+        QVERIFY(game.controls().paused());
         QVERIFY(!named("controlStrip") && !named("leftColumn"));
         QQuickItem *paused = named("pausedCard");
         QQuickItem *show = named("showHudButton");
@@ -699,8 +699,8 @@ private slots:
         else if (content.width() == 1203)
             shot("hud-minimal-paused-1203x720.png");
         apart({{"pausedCard", drawnRect(paused)}, {"showHudButton", drawnRect(show)}}, everywhere);
-        game.togglePause();
-        game.setMinimal(false);
+        game.controls().togglePause();
+        game.controls().setMinimal(false);
         game.finishRide();
         game.newRide();
         game.closePanel();
@@ -721,7 +721,7 @@ private slots:
         Game &game = app->game();
         resizeContent(content);
         game.closePanel();
-        QVERIFY(game.preview() && !game.panel() && !game.paused());
+        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
         QQuickItem *launcher = item("desktopLauncher");
         QVERIFY(launcher);
@@ -746,7 +746,7 @@ private slots:
             // Its keys are its own: no pause, no sheet.
             key(Qt::Key_Space);
             key(Qt::Key_D);
-            QVERIFY(!game.paused());
+            QVERIFY(!game.controls().paused());
             QVERIFY(!game.panel());
             if (opening == 0) {
                 key(Qt::Key_Escape);
@@ -776,7 +776,7 @@ private slots:
         Game &game = app->game();
         resizeContent(QSize(1280, 760));
         game.closePanel();
-        QVERIFY(game.preview() && !game.panel() && !game.paused());
+        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
 
         QQuickItem *strip = item("bikeSoundButton");
@@ -801,7 +801,7 @@ private slots:
             // Its keys are its own: no pause, no sheet.
             key(Qt::Key_Space);
             key(Qt::Key_D);
-            QVERIFY(!game.paused());
+            QVERIFY(!game.controls().paused());
             QVERIFY(!game.panel());
             if (opening == 0)
                 key(Qt::Key_Escape);

@@ -4,8 +4,11 @@
 
 #include "CareerFixtures.h"
 
+#include "base/RowListModel.h"
 #include "career/CareerSession.h"
+#include "support/ModelTesters.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
@@ -34,6 +37,7 @@ class TestCareerPanel : public QObject
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> panel;
     CareerSession *session = nullptr;
+    pm::test::ModelTesters models;
     QTimeZone zone = QTimeZone::systemTimeZone();
     double now = 0;
 
@@ -77,6 +81,8 @@ private slots:
     {
         warnings.clear();
         session = new CareerSession(this);
+        for (const char *list : {"leadingActions", "trailingActions", "standings", "galleryCells", "missionCards"})
+            models.watch(session, list);
     }
     void cleanup()
     {
@@ -230,6 +236,45 @@ private slots:
         click("tab_Badges");
         QCOMPARE(find("pinButton")->property("text").toString(), QStringLiteral("Unpin badge")); // no selection kept
         QCOMPARE(*session->riders().first().featuredBadgeID, pinned);
+    }
+
+    // The lists the panel shows change row by row: tracking a mission changes its card, choosing a
+    // badge moves the selection between two cells, a second rider adds a standing, and the
+    // results flags swap the action buttons; no list is rebuilt whole.
+    void rowsChangeInPlace()
+    {
+        Rider ann = rider("Ann");
+        session->setData({ann}, ann.id, {}, now);
+        RowListModel &cards = *session->missionCards();
+        RowListModel &cells = *session->galleryCells();
+        RowListModel &standings = *session->standings();
+        RowListModel &trailing = *session->trailingActions();
+        QVERIFY(cards.count() > 1 && cells.count() > 3);
+        pm::test::RowSignals cardSignals(cards), cellSignals(cells), standingSignals(standings),
+            actionSignals(trailing);
+
+        const QString mission = cards.value(1, "missionId").toString();
+        session->toggleTracking(mission);
+        QCOMPARE(cardSignals.take(), QStringList{"change 1 tracked,tooltip,trackLabel,trackSymbol"});
+        QVERIFY(cards.value(1, "tracked").toBool());
+        QCOMPARE(*session->riders().first().trackedChallengeID, mission);
+        QVERIFY(cellSignals.take().isEmpty());
+
+        const int shownBefore = int(cellSignals.column("selected").indexOf(true));
+        QVERIFY(shownBefore != 3);
+        session->selectBadge(cells.value(3, "badgeId").toString());
+        QCOMPARE(cellSignals.take(),
+                 (QStringList{QStringLiteral("change %1 selected").arg(shownBefore), "change 3 selected"}));
+        QCOMPARE(session->gallery().shown.id, cells.value(3, "badgeId").toString());
+
+        Rider bea = rider("Bea");
+        session->setData({ann, bea}, ann.id, {}, now);
+        QCOMPARE(standingSignals.take(), QStringList{"insert 1"});
+        QCOMPARE(standings.value(1, "name").toString(), QStringLiteral("Bea"));
+
+        session->setFlags(true, false, true);
+        QCOMPARE(actionSignals.column("key"), QVariantList{"newRide"});
+        QVERIFY(!actionSignals.take().contains("reset"));
     }
 
     // A rider at level 20: the whole collection is unlocked.

@@ -6,6 +6,7 @@
 
 #include "career/RideCareerCards.h"
 #include "career/RideRewards.h"
+#include "support/ModelTesters.h"
 #include "support/QuickForm.h"
 #include "ui/Fonts.h"
 
@@ -15,7 +16,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
 
@@ -32,7 +35,11 @@ class TestRideCareerCards : public QObject
     Q_OBJECT
 
     std::unique_ptr<QuickForm> form;
+    // Each case's own settings file.
+    std::unique_ptr<QTemporaryDir> settingsFolder;
+    std::unique_ptr<QSettings> settings;
     RideCareerCards *cards = nullptr;
+    ModelTesters models;
     QTimeZone zone = QTimeZone::systemTimeZone();
 
     void load(const QByteArray &type, QSize size, bool shown = true)
@@ -61,8 +68,11 @@ private slots:
     void init()
     {
         form = std::make_unique<QuickForm>("import QtQuick\nimport Pedalmoor.Career\n", QStringLiteral("career-shots"));
-        cards = new RideCareerCards(this);
-        cards->setReduceMotion(false);
+        settingsFolder = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(settingsFolder->filePath(QStringLiteral("pedalmoor.conf")),
+                                               QSettings::IniFormat);
+        cards = new RideCareerCards(settings.get(), this);
+        models.watch(cards, "rewardRows");
     }
     void cleanup()
     {
@@ -70,6 +80,8 @@ private slots:
         form.reset();
         delete cards;
         cards = nullptr;
+        settings.reset();
+        settingsFolder.reset();
         if (!warnings.isEmpty())
             QFAIL(qPrintable(warnings.first().toString()));
     }
@@ -82,12 +94,12 @@ private slots:
         QVERIFY(find("shield")->scale() < 1);
         QVERIFY(form->show());
         QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("LEVEL UP!"));
-        const QVariantMap p = cards->rewardPanel();
-        QCOMPARE(find("total")->property("text").toString(), p.value("totalText").toString());
-        QVERIFY(p.value("garageAccent").toBool()); // the first level brings a garage unlock
+        const RewardPanelValue p = cards->rewardPanel();
+        QCOMPARE(find("total")->property("text").toString(), p.totalText);
+        QVERIFY(p.garageAccent); // the first level brings a garage unlock
         // The entrance ends full size with the bar at its fraction, however long it takes here.
         QTRY_COMPARE_WITH_TIMEOUT(find("shield")->scale(), 1.0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.value("fraction").toDouble(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.fraction, 20000);
         shot("reward-panel-first-ride");
 
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
@@ -104,11 +116,14 @@ private slots:
         cards->setReduceMotion(true);
         load("RewardPanel", {344, 532});
         QCOMPARE(find("shield")->scale(), 1.0);
-        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().value("fraction").toDouble());
-        // The setting is kept.
-        QVERIFY(RideCareerCards().reduceMotion());
-        cards->setReduceMotion(false);
+        QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().fraction);
+        // The setting is kept in the settings file; cards without one start with it off.
+        QVERIFY(RideCareerCards(settings.get()).reduceMotion());
+        settings->sync();
+        QVERIFY(QSettings(settings->fileName(), QSettings::IniFormat).value(QStringLiteral("reduceMotion")).toBool());
         QVERIFY(!RideCareerCards().reduceMotion());
+        cards->setReduceMotion(false);
+        QVERIFY(!RideCareerCards(settings.get()).reduceMotion());
     }
 
     void allBadgesCollected()

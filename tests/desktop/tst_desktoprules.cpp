@@ -6,6 +6,7 @@
 #include "ride/Ride.h"
 #include "ui/Palette.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>

@@ -4,6 +4,7 @@
 #include "desktop/DesktopX11.h"
 #include "hud/HudFixtures.h"
 #include "hud/HudModel.h"
+#include "support/ModelTesters.h"
 #include "support/QuickItems.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
@@ -69,6 +70,7 @@ class TestDesktopView : public QObject
     std::unique_ptr<DesktopHudModel> model;
     std::unique_ptr<pm::hud::HudModel> source;
     std::unique_ptr<QQuickItem> item;
+    pm::test::ModelTesters models;
 
     QQuickItem *show(const QByteArray &qml, const QVariantMap &props, QSize size)
     {
@@ -114,10 +116,13 @@ private slots:
         settings = std::make_unique<DesktopSettings>(nullptr);
         model = std::make_unique<DesktopHudModel>(settings.get());
         source = std::make_unique<pm::hud::HudModel>();
+        models.watch(model.get(), "primaryTiles");
+        models.watch(model.get(), "extraTiles");
     }
 
     void cleanup()
     {
+        models.clear();
         item.reset();
         window.reset();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -165,7 +170,7 @@ private slots:
         update(ride, session);
         QVERIFY(findItem(hud, "notice", true));
         QVERIFY(!findItem(hud, "coachCue", true));
-        QCOMPARE(model->stateLabelMap().value("text").toString(), QString("Paused"));
+        QCOMPARE(model->stateLabelValue().text, QString("Paused"));
         settings->setOpacity(0.25);
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-paused-notice.png"));
 

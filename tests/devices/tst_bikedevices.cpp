@@ -332,12 +332,12 @@ void TstBikeDevices::connectDiscoverAndRead()
     FakePeer *trainer = makeTrainer(rig.central, "SIM TRAINER");
     rig.scan();
     rig.devices.connect(rig.listed(trainer));
-    QCOMPARE(rig.devices.status(), text::connectingTo("SIM TRAINER"));
+    QCOMPARE(rig.devices.status(), text::connectingTo.arg("SIM TRAINER"));
     QVERIFY(rig.devices.connecting().contains(trainer->identifier()));
     rig.settle();
     QVERIFY(rig.devices.connecting().isEmpty());
     QCOMPARE(rig.devices.trainerName(), std::optional<QString>("SIM TRAINER"));
-    QVERIFY(rig.statuses.contains(text::connectedTo("SIM TRAINER")));
+    QVERIFY(rig.statuses.contains(text::connectedTo.arg("SIM TRAINER")));
     QVERIFY(trainer->isNotifying(trainer->characteristic(BleUuid::indoorBikeData)));
     QVERIFY(trainer->isNotifying(trainer->characteristic(BleUuid::controlPoint)));
     QVERIFY(trainer->isNotifying(trainer->characteristic(BleUuid::machineStatus)));
@@ -486,7 +486,7 @@ void TstBikeDevices::lossAndReconnect()
     rig.settle();
     trainer->dropLink();
     rig.settle();
-    QCOMPARE(rig.devices.status(), text::lost("SIM TRAINER"));
+    QCOMPARE(rig.devices.status(), text::lost.arg("SIM TRAINER"));
     QCOMPARE(rig.devices.trainerName(), std::nullopt);
     QCOMPARE(rig.devices.watts(), std::nullopt);
     QVERIFY(!rig.devices.canControl());
@@ -495,7 +495,7 @@ void TstBikeDevices::lossAndReconnect()
     trainer->notify(BleUuid::indoorBikeData, ibd(190));
     rig.settle();
     QCOMPARE(rig.devices.watts(), std::optional<int>(190));
-    QCOMPARE(rig.devices.status(), text::connectedTo("SIM TRAINER"));
+    QCOMPARE(rig.devices.status(), text::connectedTo.arg("SIM TRAINER"));
 }
 
 void TstBikeDevices::requestedDisconnectIsNotLoss()
@@ -506,12 +506,12 @@ void TstBikeDevices::requestedDisconnectIsNotLoss()
     rig.connect(strap);
     rig.devices.releaseOrDisconnect(DeviceRole::heart);
     rig.settle();
-    QCOMPARE(rig.devices.status(), text::disconnected("Strap"));
-    QVERIFY(!rig.statuses.contains(text::lost("Strap")));
+    QCOMPARE(rig.devices.status(), text::disconnected.arg("Strap"));
+    QVERIFY(!rig.statuses.contains(text::lost.arg("Strap")));
     // A stop of the scan leaves a connection text alone.
     rig.devices.connect(rig.listed(strap));
     rig.devices.stopScan();
-    QCOMPARE(rig.devices.status(), text::connectingTo("Strap"));
+    QCOMPARE(rig.devices.status(), text::connectingTo.arg("Strap"));
 }
 
 void TstBikeDevices::serviceChecks_data()
@@ -586,14 +586,14 @@ void TstBikeDevices::typicalControlledRide()
             lastTarget = rig.clock.t;
         }
     });
-    QCOMPARE(rig.devices.controlStatus(), text::ergMode(200));
+    QCOMPARE(rig.devices.controlStatus(), text::ergMode.arg(200));
     rig.devices.releaseOrDisconnect(DeviceRole::trainer);
     QCOMPARE(rig.devices.controlStatus(), text::releasing);
     QVERIFY(rig.devices.trainerName());   // stays connected while releasing
     rig.settle();
     rig.run(0.1);
     QCOMPARE(rig.devices.trainerName(), std::nullopt);
-    QCOMPARE(rig.devices.status(), text::disconnected("SIM TRAINER"));
+    QCOMPARE(rig.devices.status(), text::disconnected.arg("SIM TRAINER"));
     QCOMPARE(rig.devices.controlStatus(), text::readOnly);
     QStringList expected{"00", "07", "11000070fe0000"};
     for (int w = 55; w < 200; w += 20)
@@ -666,7 +666,7 @@ void TstBikeDevices::controlLossKeepsItsReason_data()
     QTest::newRow("no response") << "silent" << text::noResponse << false;
     QTest::newRow("write fails") << "write" << text::writeFailed << false;
     QTest::newRow("indications stop") << "indications" << text::controlInterrupted << false;
-    QTest::newRow("link lost") << "link" << text::lost("T") << false;
+    QTest::newRow("link lost") << "link" << text::lost.arg("T") << false;
     QTest::newRow("control revoked") << "revoked" << text::controlRevoked << true;
     QTest::newRow("emergency stop") << "safety" << text::trainerStoppedReconnect << false;
 }
@@ -813,7 +813,7 @@ void TstBikeDevices::secondStrapReplacesFirst()
     rig.connect(a);
     rig.statuses.clear();
     rig.devices.connect(rig.listed(b));
-    QCOMPARE(rig.statuses, (QStringList{text::disconnected("A"), text::connectingTo("B")}));
+    QCOMPARE(rig.statuses, (QStringList{text::disconnected.arg("A"), text::connectingTo.arg("B")}));
     QCOMPARE(a->cancelCount, 1);
 }
 

@@ -146,7 +146,7 @@ void TstFakeBluez::connectAndWait(const QString &name, const std::function<bool(
     if (QTest::currentTestFailed())
         return;
     m_devices->connect(device);
-    QCOMPARE(m_devices->status(), text::connectingTo(name));
+    QCOMPARE(m_devices->status(), text::connectingTo.arg(name));
     QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(m_devices->status()), 15000);
 }
 
@@ -187,11 +187,11 @@ void TstFakeBluez::typicalControlledRide()
     m_devices->requestControl();
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
     rideAt(200, false);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::ergMode(200), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::ergMode.arg(200), 15000);
     m_rideLoop.stop();
     m_devices->releaseOrDisconnect(DeviceRole::trainer);
     QCOMPARE(m_devices->controlStatus(), text::releasing);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::disconnected("SIM TRAINER 4711"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::disconnected.arg("SIM TRAINER 4711"), 5000);
     QCOMPARE(m_devices->controlStatus(), text::readOnly);
     QStringList expected{"00", "07", "11000070fe0000"};
     for (int w = 55; w < 200; w += 20)
@@ -246,7 +246,7 @@ void TstFakeBluez::lostLinkAndReconnection()
 {
     loadScenario("lost.json");
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->watts().has_value(); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::lost("SIM TRAINER 4711"), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::lost.arg("SIM TRAINER 4711"), 8000);
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(m_devices->watts(), std::nullopt);
     QTest::qWait(1200);   // the trainer is back after a second
@@ -257,7 +257,7 @@ void TstFakeBluez::lostLinkAndReconnection()
     QVERIFY(!trainer.id.isNull());
     m_devices->connect(trainer);
     QTRY_VERIFY_WITH_TIMEOUT(m_devices->canControl(), 15000);
-    QCOMPARE(m_devices->status(), text::connectedTo("SIM TRAINER 4711"));
+    QCOMPARE(m_devices->status(), text::connectedTo.arg("SIM TRAINER 4711"));
 }
 
 // BlueZ refuses the first connection; Qt reports it as UnknownError ("Unknown Error"). The rider

@@ -282,7 +282,7 @@ void TstTrainerControl::rampSteps()
         }
     }
     QCOMPARE(sent, steps);
-    QCOMPARE(c.message, t.kind == Target::Kind::erg ? text::ergMode(t.value) : text::simulationMode);
+    QCOMPARE(c.message, t.kind == Target::Kind::erg ? text::ergMode.arg(t.value) : text::simulationMode);
 }
 
 void TstTrainerControl::replies_data()

@@ -61,7 +61,6 @@ public:
     RideWorld world() const override { return current; }
     bool preview() const override { return inPreview; }
     bool inPreview = true;
-    bool previewOnly() const override { return false; }
     bool liveEarth() const override { return live; }
     void setLiveEarth(bool on) override
     {
@@ -70,6 +69,8 @@ public:
     }
     void selectWorld(const RideWorld &world) override { selected.append(world.rawValue()); }
     void routeRemoved(const RealTrack &route) override { removed.append(route.id()); }
+    std::shared_ptr<const RealTrackStore> routeStore() const override { return routes; }
+    std::shared_ptr<const RealTrackStore> routes; // the case's own folder
     void showWorlds() override { ++worldsShown; }
     void openRoutes() override { opened.append(QStringLiteral("Real Life")); }
     void openOnline() override { opened.append(QStringLiteral("Online")); }
@@ -193,6 +194,7 @@ class TestRealLifeScreen : public QObject
 private:
     std::unique_ptr<test::QuickHarness> ui;
     std::unique_ptr<FakeEarthSession> session;
+    std::unique_ptr<QTemporaryDir> routesFolder;
     QTemporaryDir files;
 
     RealLifePane *pane() { return ui->item(QStringLiteral("screen"))->property("pane").value<RealLifePane *>(); }
@@ -285,13 +287,13 @@ private slots:
     {
         ui::Fonts::load();
         QVERIFY(files.isValid());
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
     }
     void init()
     {
         ui = std::make_unique<test::QuickHarness>();
         session = std::make_unique<FakeEarthSession>();
+        routesFolder = std::make_unique<QTemporaryDir>();
+        session->routes = std::make_shared<RealTrackStore>(routesFolder->filePath(QStringLiteral("Tracks")));
     }
     void cleanup()
     {
@@ -324,7 +326,7 @@ private slots:
         QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
         QCOMPARE(pane()->selectedName(), RealTrackSample::routeName);
         QCOMPARE(pane()->routes()->rowCount(), 1);
-        QCOMPARE(int(RealTrackStore::shared().list().size()), 1);
+        QCOMPARE(int(session->routes->list().size()), 1);
         QVERIFY(ui->shown("routeDetail"));
         QVERIFY(!ui->shown("emptyHint"));
         QVERIFY(ui->text("selectedStats").contains(QStringLiteral("   ↑ ")));
@@ -408,7 +410,7 @@ private slots:
         QCOMPARE(session->removed, QStringList{gone});
         QCOMPARE(pane()->routes()->rowCount(), 1);
         QCOMPARE(pane()->selected()->id(), hamburg);
-        QCOMPARE(int(RealTrackStore::shared().list().size()), 1);
+        QCOMPARE(int(session->routes->list().size()), 1);
 
         // The live switch writes the session's flag; "Worlds" goes to the world picker.
         ui->click("liveSwitch");
@@ -420,7 +422,8 @@ private slots:
     // A second opening lists the stored routes; the current route is selected.
     void reopensWithStoredRoutes()
     {
-        const auto stored = RealTrackStore::shared().list();
+        session->routes->save(*loadGPXTrack(resourceURL(RealTrackSample::fileName), false));
+        const auto stored = session->routes->list();
         QCOMPARE(int(stored.size()), 1);
         session->current = RideWorld::route(stored.front());
         QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
@@ -435,13 +438,11 @@ private slots:
         QVERIFY(ui->shown("emptyHint"));
     }
 
-    // "Import GPX" through the real file dialog: it opens in the home folder, not in the folder
+    // "Import GPX" through the real file chooser: it opens in the home folder, not in the folder
     // the program was started from, and then in the folder of the last route chosen, also in a
-    // new screen. A file name with markup is listed as typed.
+    // new screen. A file name with markup is listed as typed, in the chooser and on the sheet.
     void fileDialogStartsInTheLastFolder()
     {
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
         const QByteArray plain = R"(
 import QtQuick
 import QtQuick.Window
@@ -464,10 +465,10 @@ Window {
         QTRY_VERIFY(opened());
         QCOMPARE(folder(), QUrl::fromLocalFile(QDir::homePath()));
 
-        // The rider types the file's path into the dialog's folder bar.
+        // The rider types the file's path into the chooser's path field.
         QTemporaryDir routes;
         const QString file = write(routes, QStringLiteral("<b>x.gpx"), sampleBytes());
-        // The dialog's folder bar takes Ctrl+L in the active window.
+        // The path field takes Ctrl+L in the active window.
         ui->window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
         QTest::keyClick(ui->window.get(), Qt::Key_L, Qt::ControlModifier);
@@ -498,6 +499,9 @@ Window {
         ui->click("importButton");
         QTRY_VERIFY(opened());
         QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
+        const auto listed = [this] { return ui->popupItem(QStringLiteral("fileChooserName")); };
+        QTRY_COMPARE(listed() ? listed()->property("text").toString() : QString(), QStringLiteral("<b>x.gpx"));
+        QCOMPARE(listed()->property("textFormat").toInt(), int(Qt::PlainText));
         shot(QStringLiteral("reallife-dialog-last-folder"));
         QTest::keyClick(ui->window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!opened());
@@ -509,8 +513,6 @@ Window {
         QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
         QTest::keyClick(ui->window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!opened());
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
     }
 
     // A ride on the sample route in rain: the chips with the reading, and the streaks.
@@ -1159,7 +1161,6 @@ Window {
 
     void texts()
     {
-        RealTrackStore::shared();
         QCOMPARE(RealLifePane::subtitle(loadGPXTrack(resourceURL(RealTrackSample::fileName), false)).contains(QStringLiteral("  ·  ↑ ")), true);
         QCOMPARE(texts::routesHeading, QStringLiteral("ROUTES ON THIS COMPUTER"));
     }

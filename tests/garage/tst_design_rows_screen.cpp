@@ -1,10 +1,12 @@
 // The design rows in Qt Quick: swatches, the hex entry, the choice menu with its locks, the
 // text entry, the logo button, the reset button and the jersey style strip, each clicked and
-// typed as a rider would. Pictures go to garage-shots.
+// typed as a rider would. Pictures go to garage-shots. Qt's model checks run over the kit's
+// lists and every row's.
 
 #include "GarageForm.h"
 
 #include "garage/KitDraftModel.h"
+#include "support/ModelTesters.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
@@ -26,6 +28,7 @@ class TestDesignRowsScreen : public QObject
 
     std::unique_ptr<QuickForm> form;
     KitDraftModel *kit = nullptr;
+    ModelTesters models;
 
     void load(const QStringList &keys, QSize size, bool strip = false)
     {
@@ -36,8 +39,15 @@ class TestDesignRowsScreen : public QObject
                                 + QByteArray(strip ? "    StyleStrip { objectName: \"strip\"; width: parent.width; kit: root.kit }\n" : "")
                                 + rows + "}\n";
         QVERIFY(form->load(source, {{"kit", QVariant::fromValue(kit)}}, size));
+        for (const QString &key : keys) {
+            const DesignRowModel *rowModel = rowModelOf(key);
+            QVERIFY(rowModel);
+            models.watch(rowModel, "swatches");
+            models.watch(rowModel, "items");
+        }
     }
-    QVariantMap row(const QString &key) { return kit->row(key); }
+    DesignRowModel *rowModelOf(const QString &key) { return form->find("row_" + key)->findChild<DesignRowModel *>(); }
+    DesignRowView row(const QString &key) { return kit->row(key); }
     QQuickItem *inRow(const QString &key, const QString &name) { return QuickForm::search(form->find("row_" + key), name); }
 
 private slots:
@@ -46,10 +56,13 @@ private slots:
     {
         form = garageForm();
         kit = new KitDraftModel(this);
+        models.watch(kit, "frameCells");
+        models.watch(kit, "styles");
     }
     void cleanup()
     {
         const QList<QQmlError> warnings = form->warnings;
+        models.clear();
         form.reset();
         delete kit;
         if (!warnings.isEmpty())
@@ -65,11 +78,11 @@ private slots:
 
         form->click(inRow("jerseyColor", "swatch_2"));
         QCOMPARE(kit->draft().design->value("jerseyColor"), QStringLiteral("#FF5B28"));
-        QVERIFY(row("jerseyColor").value("swatches").toList().at(2).toMap().value("ringed").toBool());
+        QVERIFY(row("jerseyColor").swatches.at(2).value("ringed").toBool());
         QVERIFY(inRow("jerseyColor", "resetButton")->isEnabled());
         // The sleeve follows the jersey's colour but is not customised: no ring.
-        QCOMPARE(row("sleeveColor").value("color").value<QColor>(), QColor("#FF5B28"));
-        QVERIFY(!row("sleeveColor").value("swatches").toList().at(2).toMap().value("ringed").toBool());
+        QCOMPARE(row("sleeveColor").value.color, QColor("#FF5B28"));
+        QVERIFY(!row("sleeveColor").swatches.at(2).value("ringed").toBool());
         QVERIFY(form->shot("colour-row"));
 
         // The hex entry: pre-filled, lower-case digits without "#" accepted, Return applies.
@@ -120,8 +133,15 @@ private slots:
         QVERIFY(gold && gold->isVisible());
         QCOMPARE(gold->property("text").toString(), QString::fromUtf8("Gold  \u00b7  Level 20"));
         QVERIFY(form->shot("choice-menu-locks"));
+        RowSignals items(*rowModelOf("jersey")->items());
         form->click(gold);
         QCOMPARE(kit->draft().jersey, RiderKit::Finish::gold);
+        // The choice moves the check mark in place; the menu keeps its items.
+        const int violetRow = int(items.column("value").indexOf("violet"));
+        const int goldRow = int(items.column("value").indexOf("gold"));
+        QCOMPARE(items.column("symbol").at(goldRow).toString(), QStringLiteral("checkmark"));
+        QCOMPARE(items.take(), (QStringList{QStringLiteral("change %1 symbol").arg(std::min(violetRow, goldRow)),
+                                            QStringLiteral("change %1 symbol").arg(std::max(violetRow, goldRow))}));
 
         // The livery's titles.
         QTest::qWait(400); // the first menu's closing
@@ -139,12 +159,12 @@ private slots:
         QCOMPARE(kit->draft().design->value("jerseyName"), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
         QCOMPARE(form->find("textField")->property("text").toString(), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
 
-        QCOMPARE(row("jerseyLogo").value("logoText").toString(), QStringLiteral("Add logo"));
+        QCOMPARE(row("jerseyLogo").value.logoText, QStringLiteral("Add logo"));
         QSignalSpy logo(form->find("row_jerseyLogo"), SIGNAL(openLogo(QString)));
         form->click("logoButton");
         QCOMPARE(logo.size(), 1);
         QVERIFY(kit->setValue("jerseyLogo", "Bolt"));
-        QCOMPARE(row("jerseyLogo").value("logoText").toString(), QStringLiteral("Bolt"));
+        QCOMPARE(row("jerseyLogo").value.logoText, QStringLiteral("Bolt"));
     }
 
     void framePicker()

@@ -6,6 +6,7 @@
 #include "garage/KitDraftModel.h"
 #include "garage/LookShelf.h"
 #include "garage/LookShelfModel.h"
+#include "support/ModelTesters.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
@@ -64,6 +65,9 @@ private slots:
         KitDraftModel kit;
         LookShelfModel shelf;
         shelf.setKit(&kit);
+        pm::test::ModelTesters models;
+        models.watch(shelf.presets());
+        models.watch(shelf.saved());
         RiderKit saved;
         saved.clubBike = ClubBike::vanyon;
         saved.jersey = RiderKit::Finish::violet;

@@ -2,11 +2,17 @@
 // pointer picks a bar and leaving the chart returns to the last bucket with rides, the chart
 // starts afresh for each period, and no QML warning appears. Pictures of the page by week, month
 // and all time (a year of rides), each with a bar hovered, go to the build folder's stats-shots.
+// Qt's model checks run over the page's lists and each chart's; the pointer and the metric cards
+// change only the rows they select.
 
 #include "StatsFixtures.h"
 
+#include "base/RowListModel.h"
+#include "screens/StatsModels.h"
 #include "screens/TrainingStats.h"
+#include "support/ModelTesters.h"
 #include "support/QuickItems.h"
+#include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
@@ -33,6 +39,7 @@ class TestStatsPage : public QObject
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> page;
     TrainingStats *stats = nullptr;
+    pm::test::ModelTesters models;
     QTimeZone zone = QTimeZone::systemTimeZone();
 
     void load()
@@ -42,6 +49,20 @@ class TestStatsPage : public QObject
         page = pm::test::showItem(engine, "import QtQuick\nimport Pedalmoor.Screens\nStats { width: 780; height: 392 }",
                                   {{"stats", QVariant::fromValue(stats)}}, window.get(), QSize(820, 432), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        auto *pageModel = page->findChild<StatsPageModel *>();
+        QVERIFY(pageModel);
+        for (const char *list : {"periods", "cards", "bests"})
+            models.watch(pageModel, list);
+        watchChart(30);
+    }
+    // The chart of the period shown; each period has its own.
+    TrendChartModel *chart() { return page->findChild<TrendChartModel *>(); }
+    void watchChart(int period)
+    {
+        QVERIFY(chart());
+        QCOMPARE(chart()->period(), period);
+        for (const char *list : {"levels", "bars", "dates"})
+            models.watch(chart(), list);
     }
     QQuickItem *find(const QString &name)
     {
@@ -90,6 +111,7 @@ private slots:
     }
     void cleanup()
     {
+        models.clear();
         page.reset();
         window.reset();
         delete stats;
@@ -137,7 +159,9 @@ private slots:
         const QString monthRides = text("ridesText");
         QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11")); // the last bucket with rides
         QVERIFY(find("trendComparison")->isVisible());
+        pm::test::RowSignals bars(*chart()->bars());
         hoverBar(28);
+        QCOMPARE(bars.take(), (QStringList{"change 28 selected", "change 29 selected"}));
         QCOMPARE(text("footerLabel"), QStringLiteral("Tue, Mar 10"));
         QCOMPARE(text("footerRides"), QStringLiteral("\u00b7  1 ride"));
         QCOMPARE(text("footerValue"), QStringLiteral("32.0 km"));
@@ -150,7 +174,9 @@ private slots:
 
         // The metric keeps the hover; the metric card sets the chart.
         hoverBar(27);
+        pm::test::RowSignals cards(*page->findChild<StatsPageModel *>()->cards());
         click("metric_Climbing");
+        QCOMPARE(cards.take(), (QStringList{"change 0 selected", "change 2 selected"}));
         QCOMPARE(text("trendTitle"), QStringLiteral("Climbing by day \u00b7 m"));
         hoverBar(27);
         QCOMPARE(text("footerLabel"), QStringLiteral("Mon, Mar 9"));
@@ -158,6 +184,7 @@ private slots:
 
         // Week: seven daily bars; the hover starts empty on the new chart.
         click("period_7");
+        watchChart(7);
         QCOMPARE(text("trendTitle"), QStringLiteral("Climbing by day \u00b7 m"));
         QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11"));
         QVERIFY(text("ridesText") != monthRides);
@@ -169,6 +196,7 @@ private slots:
 
         // All time: a year in 28-day buckets, no comparison.
         click("period_0");
+        watchChart(0);
         click("metric_Distance");
         QCOMPARE(text("trendTitle"), QStringLiteral("Distance by 28-day period \u00b7 km"));
         QVERIFY(!find("trendComparison")->isVisible());

@@ -6,9 +6,14 @@
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/PowerZone.h"
+#include "ui/UiTexts.h"
 #include "support/QuickHarness.h"
+#include "support/QuickItems.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QSignalSpy>
 #include <QFontDatabase>
 #include <QSettings>
 #include <QStandardPaths>
@@ -28,6 +33,7 @@
 #include <QRectF>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -520,6 +526,125 @@ private slots:
         QVERIFY(chosen.remove());
         QCOMPARE(FileFolders::startFolder("routes"), home);
         QDir(pictures).removeRecursively();
+    }
+
+    // The imports' file chooser: folders first, then the files that match the filters, named as
+    // typed (markup in a file name is not drawn as markup); a click selects and the accept button
+    // takes the selection, a double click chooses a file; the path field (Ctrl+L) opens a typed
+    // folder and chooses a typed file; Escape closes without a choice.
+    void fileChooser()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        for (const QString name : {"<b>x.gpx", "a.gpx", "notes.txt", "Rides/inner.gpx"}) {
+            QVERIFY(folder.mkpath(QFileInfo(folder.filePath(name)).path()));
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QSettings().setValue(FileFolders::key("routes"), dir.path());
+
+        pm::test::QuickHarness ui;
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 800; height: 600; "
+                        "color: Ui.Palette.background; property alias chooser: chooser; "
+                        "Ui.FileChooser { id: chooser; kind: \"routes\"; nameFilters: [\"GPX files (*.gpx *.GPX)\"] } }",
+                        {}));
+        ui.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+        QObject *chooser = ui.window->property("chooser").value<QObject *>();
+        QVERIFY(chooser);
+        QSignalSpy chosen(chooser, SIGNAL(chosen(QUrl)));
+        const auto open = [&] {
+            QMetaObject::invokeMethod(chooser, "choose");
+            return QTest::qWaitFor([&] { return chooser->property("opened").toBool(); });
+        };
+        const auto shownNames = [&] {
+            QList<QQuickItem *> rows;
+            QQuickItem *list = ui.popupItem("fileChooserList");
+            for (QQuickItem *row : list ? list->property("contentItem").value<QQuickItem *>()->childItems() : rows)
+                if (row->isVisible() && row->objectName().startsWith("fileChooserRow"))
+                    rows.append(row);
+            std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            QStringList names;
+            for (QQuickItem *row : rows) {
+                QQuickItem *name = pm::test::QuickHarness::find(row, "fileChooserName");
+                names.append(name->property("text").toString());
+                if (name->property("textFormat").toInt() != int(Qt::PlainText))
+                    names.last() += " (not plain)";
+            }
+            return names;
+        };
+        const auto row = [&](const QString &name) -> QQuickItem * {
+            QQuickItem *list = ui.popupItem("fileChooserList");
+            for (QQuickItem *r : list->property("contentItem").value<QQuickItem *>()->childItems())
+                if (r->isVisible() && r->objectName().startsWith("fileChooserRow")
+                    && pm::test::QuickHarness::find(r, "fileChooserName")->property("text").toString() == name)
+                    return r;
+            return nullptr;
+        };
+        const auto typePath = [&](const QString &path) {
+            QTest::keyClick(ui.window.get(), Qt::Key_L, Qt::ControlModifier);
+            QTRY_VERIFY(ui.popupItem("fileChooserPath")->hasActiveFocus());
+            for (const QChar c : path)
+                QTest::keyClick(ui.window.get(), c.toLatin1());
+            QTest::keyClick(ui.window.get(), Qt::Key_Return);
+        };
+
+        QVERIFY(open());
+        QCOMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(dir.path()));
+        QCOMPARE(ui.popupItem("fileChooserPath")->property("text").toString(), dir.path());
+        const QStringList listed{"Rides", "<b>x.gpx", "a.gpx"};
+        QTRY_COMPARE(shownNames(), listed);
+        // Drawn with its tags, as wide as the plain string.
+        QQuickItem *marked = pm::test::QuickHarness::find(row("<b>x.gpx"), "fileChooserName");
+        const QFontMetricsF metrics(marked->property("font").value<QFont>());
+        QVERIFY(marked->property("implicitWidth").toReal() >= metrics.horizontalAdvance("<b>x.gpx") - 1);
+        QVERIFY(ui.popupItem("fileChooserUp")->isEnabled());
+        ui.shoot("file-chooser");
+
+        // Double click on a file: chosen, closed, its folder remembered.
+        QTest::mouseDClick(ui.window.get(), Qt::LeftButton, {}, pm::test::scenePoint(row("<b>x.gpx")));
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(folder.filePath("<b>x.gpx")));
+        QTRY_VERIFY(!chooser->property("visible").toBool());
+
+        // A click selects; the accept button takes the selection, a folder is opened, then a file.
+        QVERIFY(open());
+        QTRY_COMPARE(shownNames(), listed);
+        QVERIFY(!ui.popupItem("fileChooserAccept")->isEnabled());
+        QCOMPARE(ui.popupItem("fileChooserAccept")->property("text").toString(), texts::open);
+        ui.click(row("Rides"));
+        ui.click(ui.popupItem("fileChooserAccept"));
+        QTRY_COMPARE(shownNames(), QStringList{"inner.gpx"});
+        QCOMPARE(ui.popupItem("fileChooserPath")->property("text").toString(), folder.filePath("Rides"));
+        ui.click(ui.popupItem("fileChooserUp"));
+        QTRY_COMPARE(shownNames(), listed);
+        ui.click(row("a.gpx"));
+        ui.click(ui.popupItem("fileChooserAccept"));
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(folder.filePath("a.gpx")));
+
+        // The path field: a typed folder is opened, a path that is not there changes nothing, a
+        // typed file is chosen.
+        QVERIFY(open());
+        typePath(folder.filePath("Rides"));
+        QTRY_COMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.filePath("Rides")));
+        QTRY_COMPARE(shownNames(), QStringList{"inner.gpx"});
+        QVERIFY(chooser->property("opened").toBool());
+        typePath(folder.filePath("none.gpx"));
+        QVERIFY(chooser->property("opened").toBool());
+        typePath(folder.filePath("notes.txt"));
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(folder.filePath("notes.txt")));
+        QTRY_VERIFY(!chooser->property("visible").toBool());
+
+        // Escape closes without a choice; it opens again in the last chosen file's folder.
+        QVERIFY(open());
+        QCOMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(dir.path()));
+        QTest::keyClick(ui.window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!chooser->property("visible").toBool());
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
+        QSettings().remove(FileFolders::key("routes"));
     }
 };
 

@@ -1,9 +1,11 @@
 // Reads the QML of every folder but the shared style's own (src/ui) and fails where a screen
 // draws a control or a text style past the shared style: a pop-up choice, a stepper or a tooltip
 // of the Controls style, whose grey and pale-yellow look stands out among the panels, or a heavy
-// rounded title made by hand instead of `Ui.HeavyText`, which would draw at another weight.
+// rounded title made by hand instead of `Ui.HeavyText`, which would draw at another weight. And
+// reads all the QML, the shared style's too, for colours written past `Ui.Palette`.
 #include "support/TestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,12 +16,12 @@ namespace {
 
 struct QmlFile {
     QString path; // relative to src/
-    QByteArray text; // comments and string contents blanked out, lines kept
+    QByteArray text; // comments (and string contents, unless kept) blanked out, lines kept
 };
 
-// Blanks out comments and the contents of string literals, keeping line breaks, so that a word
-// in a comment or a text never counts as code.
-QByteArray codeOnly(const QByteArray &in)
+// Blanks out comments and (unless `keepStrings`) the contents of string literals, keeping line
+// breaks, so that a word in a comment or a text never counts as code.
+QByteArray codeOnly(const QByteArray &in, bool keepStrings = false)
 {
     QByteArray out = in;
     enum { code, line, block, string } state = code;
@@ -57,11 +59,12 @@ QByteArray codeOnly(const QByteArray &in)
             break;
         case string:
             if (c == '\\' && next != 0) {
-                out[i] = out[i + 1] = ' ';
+                if (!keepStrings)
+                    out[i] = out[i + 1] = ' ';
                 ++i;
             } else if (c == quote)
                 state = code;
-            else if (c != '\n')
+            else if (c != '\n' && !keepStrings)
                 out[i] = ' ';
             break;
         }
@@ -69,20 +72,24 @@ QByteArray codeOnly(const QByteArray &in)
     return out;
 }
 
-QList<QmlFile> screensQml()
+enum class Style { skipped, included };
+
+QList<QmlFile> qmlFiles(Style style, bool keepStrings)
 {
     QList<QmlFile> files;
     const QDir src(pm::test::sourcePath("src"));
     for (QDirIterator it(src.path(), {"*.qml"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString path = src.relativeFilePath(it.next());
-        if (path.startsWith("ui/"))
+        if (style == Style::skipped && path.startsWith("ui/"))
             continue;
         QFile file(src.filePath(path));
         if (file.open(QIODevice::ReadOnly))
-            files.append({path, codeOnly(file.readAll())});
+            files.append({path, codeOnly(file.readAll(), keepStrings)});
     }
     return files;
 }
+
+QList<QmlFile> screensQml() { return qmlFiles(Style::skipped, false); }
 
 int lineOf(const QByteArray &text, qsizetype offset) { return int(text.left(offset).count('\n')) + 1; }
 
@@ -148,7 +155,38 @@ private slots:
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
+
+    // Every colour is a `Ui.Palette` one, by its role, or a tint of one: no QML writes a colour
+    // by name, as a hex string or from its channels. "transparent", no fill at all, is the one
+    // name a file may write.
+    void coloursFromThePalette()
+    {
+        const QList<QmlFile> files = qmlFiles(Style::included, true);
+        QVERIFY(files.size() > 50);
+        static const QStringList allowed{QStringLiteral("transparent")};
+        static const QRegularExpression literal(QStringLiteral("\"([^\"\\\\\n]*)\"|'([^'\\\\\n]*)'"));
+        static const QRegularExpression channels(QStringLiteral(R"(\bQt\.(rgba|hsla|hsva)\s*\()"));
+        QStringList colourNames;
+        for (const QString &name : QColor::colorNames())
+            colourNames << name.toLower();
+        QStringList found;
+        for (const QmlFile &file : files) {
+            const QString text = QString::fromUtf8(file.text);
+            for (auto it = literal.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                const QString word = m.captured(1) + m.captured(2);
+                const bool hex = word.startsWith('#') && QColor::isValidColorName(word);
+                if (hex || (colourNames.contains(word.toLower()) && !allowed.contains(word)))
+                    found << QStringLiteral("%1:%2: %3").arg(file.path).arg(lineOf(file.text, m.capturedStart())).arg(m.captured(0));
+            }
+            for (auto it = channels.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                found << QStringLiteral("%1:%2: %3").arg(file.path).arg(lineOf(file.text, m.capturedStart())).arg(m.captured(0));
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
 };
 
-QTEST_MAIN(TestUiUse)
+QTEST_GUILESS_MAIN(TestUiUse)
 #include "tst_ui_use.moc"

@@ -456,19 +456,6 @@ std::vector<RideSceneView::Tag> RideSceneView::riderTags(bool workoutCard, doubl
     return tags;
 }
 
-QVariantList RideSceneView::riderTagList(bool workoutCard, double width, double height) const
-{
-    QVariantList out;
-    for (const Tag &tag : riderTags(workoutCard, width, height)) {
-        out.append(QVariantMap{{QStringLiteral("id"), tag.id},
-                               {QStringLiteral("name"), tag.name},
-                               {QStringLiteral("color"), QStringLiteral("#%1").arg(tag.color, 6, 16, QLatin1Char('0'))},
-                               {QStringLiteral("x"), tag.point.x()},
-                               {QStringLiteral("y"), tag.point.y()}});
-    }
-    return out;
-}
-
 void RideSceneView::advanceRide(double distance, float phase, float effort, float speed, float cadence, double grade)
 {
     const qint64 now = m_clock.nsecsElapsed();

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QQuickFramebufferObject>
 #include <QSize>
-#include <QVariantList>
 
 #include <atomic>
 #include <memory>
@@ -100,8 +99,6 @@ public:
     // At most four tags for a view of width x height; `workoutCard` when the workout card
     // covers the top of the view.
     std::vector<Tag> riderTags(bool workoutCard, double width, double height) const;
-    // The same for QML: maps with id, name, color ("#rrggbb"), x and y.
-    Q_INVOKABLE QVariantList riderTagList(bool workoutCard, double width, double height) const;
     // The text shown instead of the scene when it cannot be drawn; empty while it draws.
     QString problem() const { return m_problem; }
 

@@ -189,41 +189,39 @@ QQuickItem *finished(Walker &w, QQuickItem *ride)
     return w.item("finishView", 10000);
 }
 
-// A file chosen through the real file dialog as a rider types a path: Ctrl+L opens the path
-// field of the dialog's folder bar, the file's path is typed and Enter takes it.
+// A file chosen through the real file chooser as a rider types a path: Ctrl+L puts the cursor in
+// its path field, the file's path is typed and Enter takes it.
 bool chooseFile(Walker &w, const QString &opener, const QString &file)
 {
     if (!w.click(opener))
         return false;
+    const auto pathField = [](QObject *popup) -> QQuickItem * {
+        QQuickItem *root = Walker::popupItem(popup);
+        return root ? Walker::findVisible(root, [](QQuickItem *i) { return i->objectName() == QLatin1String("fileChooserPath"); }) : nullptr;
+    };
     QPointer<QObject> dialog;
     w.waitFor([&] {
         for (QObject *p : Walker::popups(w.window()))
-            if (p->inherits("QQuickFileDialogImpl") && p->property("opened").toBool())
+            if (p->property("opened").toBool() && pathField(p))
                 dialog = p;
         return dialog != nullptr;
     }, 5000);
     if (!dialog) {
-        w.fail("no file dialog opened from " + opener);
+        w.fail("no file chooser opened from " + opener);
         return false;
     }
-    w.step("type " + file + " into the file dialog");
+    w.step("type " + file + " into the file chooser");
     w.key(Qt::Key_L, Qt::ControlModifier);
-    QQuickItem *field = nullptr;
-    w.waitFor([&] {
-        QQuickItem *root = Walker::popupItem(dialog);
-        field = root ? w.findVisible(root, [](QQuickItem *i) { return i->inherits("QQuickTextField") && i->hasActiveFocus(); }) : nullptr;
-        return field != nullptr;
-    }, 3000);
-    if (!field) {
-        w.fail("Ctrl+L showed no path field in the file dialog");
+    if (!w.waitFor([&] { QQuickItem *field = pathField(dialog); return field && field->hasActiveFocus(); }, 3000)) {
+        w.fail("Ctrl+L put no cursor in the file chooser's path field");
         return false;
     }
     w.key(Qt::Key_A, Qt::ControlModifier);
     w.typeText(file);
-    w.shot("file dialog with a path");
+    w.shot("file chooser with a path");
     w.key(Qt::Key_Return);
     if (!w.waitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000)) {
-        w.fail("the file dialog did not take the typed path");
+        w.fail("the file chooser did not take the typed path");
         return false;
     }
     return true;
@@ -263,7 +261,7 @@ const QList<WalkPlace> &walkPlaces()
         {"Minimal HUD", Quit::closeMenu, noNeed,
          [](W &w) {
              w.key(Qt::Key_H);
-             return w.get("minimal").toBool() ? w.item("overlay") : nullptr;
+             return w.get("controls.minimal").toBool() ? w.item("overlay") : nullptr;
          }},
 
         // The setup panel and its sheets.
@@ -348,7 +346,7 @@ const QList<WalkPlace> &walkPlaces()
              QQuickItem *ride = demoRide(w);
              if (ride)
                  w.key(Qt::Key_Space);
-             return ride && w.get("paused").toBool() ? ride : nullptr;
+             return ride && w.get("controls.paused").toBool() ? ride : nullptr;
          }},
         {"Demo ERG workout", Quit::terminate, noNeed, [](W &w) { return demoRide(w, "ERG workout"); }},
         {"Bluetooth ride", Quit::ctrlQ, bluetooth, [](W &w) { return bluetoothRide(w); }},

@@ -693,7 +693,7 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
 QString Walker::fingerprint() const
 {
     QStringList parts;
-    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "paused", "minimal", "desktopActive"})
+    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
         parts << get(QLatin1String(p)).toString();
     parts << QString::number(m_window ? int(m_window->visibility()) : -1);
     parts << (get(QStringLiteral("strava.pane")).value<QObject *>() ? QStringLiteral("sharing") : QString());
@@ -736,7 +736,7 @@ void Walker::reset()
     if (get(QStringLiteral("hasResultShown")).toBool())
         call(QStringLiteral("newRide"));
     call(QStringLiteral("closePanel"));
-    set(QStringLiteral("minimal"), false);
+    set(QStringLiteral("controls.minimal"), false);
     settle();
 }
 
@@ -916,14 +916,23 @@ void Walker::hover(QQuickItem *target, const QString &what)
     const QPointF outside = area.left() >= 3 ? area.topLeft() - QPointF(2, 0) : area.topRight() + QPointF(2, 0);
     QTest::mouseMove(w, outside.toPoint());
     QTest::mouseMove(w, centre.toPoint());
-    // The tip shows after its delay, for this item.
-    if (!waitFor([&] { return !tip || tip->property("visible").toBool(); })) {
+    // The tip shows after its delay, for this item, unless the item leaves the mouse first: the
+    // answer to an earlier press may hide, disable or move it meanwhile.
+    const auto underMouse = [&] {
+        QPointF now;
+        return item && item->isVisible() && item->isEnabled() && reachable(item, &now) && now == centre;
+    };
+    if (!waitFor([&] { return !tip || tip->property("visible").toBool() || !underMouse(); })) {
         fail(QStringLiteral("the tool tip of %1 does not show").arg(what));
         return;
     }
     const QPointer<QObject> shared = tip ? tip->property("toolTip").value<QObject *>() : nullptr;
-    if (!waitFor([&] { return !shared || shared->property("opened").toBool(); })) {
+    if (!waitFor([&] { return !shared || shared->property("opened").toBool() || !underMouse(); })) {
         fail(QStringLiteral("the tool tip of %1 does not finish opening").arg(what));
+        return;
+    }
+    if (!tip || !shared || !underMouse()) {
+        note(QStringLiteral("%1 left the mouse before its tool tip showed").arg(what));
         return;
     }
     shotOnce(QStringLiteral("tip ") + what, item);

@@ -202,11 +202,8 @@ void TestSceneView::riderTags()
     // The workout card pushes the band down: nothing above 246.
     for (const auto &tag : view.riderTags(true, width, height))
         QVERIFY(tag.point.y() >= 246);
-    if (tags > 0) {
-        const QVariantList list = view.riderTagList(false, width, height);
-        QCOMPARE(list.size(), tags);
-        QCOMPARE(list[0].toMap().value("color").toString(), QStringLiteral("#112233"));
-    }
+    if (tags > 0)
+        QCOMPARE(got[0].color, 0x112233u);
 }
 
 void TestSceneView::studioAnimation()
