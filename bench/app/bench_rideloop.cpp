@@ -95,8 +95,9 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
     // The session's coach with the benchmark's voice and without the outside tool.
     pm::bench::BenchSpeech speech;
     services.clock = std::make_shared<pm::devices::SystemUptimeClock>();
+    services.settings = std::make_shared<QSettings>();
     services.coach = pm::coach::Trainer::forSession(
-        false, [clock = services.clock] { return clock->now(); }, [&speech](pm::coach::TrainerSetup &setup) {
+        false, services.settings, [clock = services.clock] { return clock->now(); }, [&speech](pm::coach::TrainerSetup &setup) {
             pm::coach::useSoundSpeech(setup);
             setup.executable.reset();
             setup.makeSpeaker = [&speech] { return std::make_unique<pm::coach::SoundCoachSpeech>(speech.factory()); };

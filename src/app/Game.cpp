@@ -24,6 +24,7 @@
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
+#include "reallife/RealTrackStore.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
@@ -48,6 +49,9 @@ using pm::devices::BikeDevices;
 Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_services.complete(this);
+    // World ids read back ("gpx-" and a route id, from the library file or a screen) find their
+    // routes in the session's store.
+    pm::RideWorld::setRouteLoader([routes = m_services.routes](const QString &id) { return routes->load(id); });
     m_messages = std::make_unique<RideMessages>(*m_services.clock);
     wireOnline();
     m_strava = new GameStrava(*this, this);
@@ -160,9 +164,9 @@ void Game::setWorld(const pm::RideWorld &world)
 
 // ---------------------------------------------------------------- sheets
 
-void Game::setPanel(std::optional<Panel> panel)
+void Game::setPanel(std::optional<Sheet> panel)
 {
-    const std::optional<Panel> previous = m_panel;
+    const std::optional<Sheet> previous = m_panel;
     if (previous == panel)
         return;
     m_panel = panel;
@@ -172,9 +176,9 @@ void Game::setPanel(std::optional<Panel> panel)
     m_services.coach->stopSpeaking();
 }
 
-void Game::openPanel(Panel panel)
+void Game::openPanel(Sheet panel)
 {
-    if (panel == Panel::Career)
+    if (panel == Sheet::Career)
         refreshProgress(libraryNow());
     if (!m_panel)
         m_controls->holdForSheet();
@@ -263,7 +267,7 @@ void Game::newRide()
 {
     resetToPreview();
     m_controls->setSpinningUp(false);
-    openPanel(Panel::Setup);
+    openPanel(Sheet::Setup);
     m_controls->setWasPaused(false);
 }
 
@@ -372,7 +376,7 @@ void Game::finishRide()
     m_services.online->restoreLobby();
     const pm::RideSummary summary = m_ride.summary(libraryNow());
     if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
-        RecordedRide recorded = recordRide({m_library, m_folder, m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
+        RecordedRide recorded = recordRide({m_library, activityFiles(), m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
         m_progress = std::move(recorded.progress);
         if (recorded.problem)
             m_messages->setProblem(std::move(recorded.problem));
@@ -400,6 +404,11 @@ void Game::applyEstimatedFTP()
     }
 }
 
+pm::ActivityFiles Game::activityFiles() const
+{
+    return pm::ActivityFiles::over(m_folder, m_services.routes);
+}
+
 void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind)
 {
     // A preview renderer's session writes no activity files.
@@ -408,7 +417,7 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
     const pm::RideExportKind chosen = kind.value_or(pm::rideexportkind::of(summary));
     QString file;
     try {
-        file = pm::ActivityFiles{m_folder, pm::ActivityFiles::shared().loadTrack}.activityFile(summary, chosen);
+        file = activityFiles().activityFile(summary, chosen);
     } catch (const pm::LibraryError &error) {
         m_messages->setProblem(error.message());
         return;
@@ -486,7 +495,7 @@ void Game::saveWorkout(const pm::Workout &workout)
     m_selected = workout;
     setMode(pm::Mode::workout);
     persist();
-    setPanel(Panel::Setup);
+    setPanel(Sheet::Setup);
 }
 
 bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)

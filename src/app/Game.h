@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/GameServices.h"
-#include "app/Panel.h"
 #include "app/RideControls.h"
 #include "app/RideLoop.h"
 #include "app/RideState.h"
+#include "career/CareerTab.h"
 #include "career/Progression.h"
 #include "career/RideMilestones.h"
 #include "career/RideRewards.h"
 #include "library/Library.h"
+#include "library/Sheet.h"
 #include "ride/Ride.h"
 
 #include <QObject>
@@ -86,7 +87,7 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_OBJECT
     QML_ELEMENT
     // The sheets' values: `Game.Online`, `Game.Setup`, ...
-    QML_EXTENDED_NAMESPACE(pm::app::sheets)
+    QML_EXTENDED_NAMESPACE(pm::sheets)
     Q_MOC_INCLUDE("hud/HudModel.h")
     Q_MOC_INCLUDE("career/CareerSession.h")
     Q_MOC_INCLUDE("career/RideCareerCards.h")
@@ -110,7 +111,7 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
     Q_PROPERTY(pm::app::DevicesPane *devicesPane READ devicesPane CONSTANT)
     Q_PROPERTY(pm::coach::Trainer *coach READ coachObject CONSTANT)
-    // The sheet shown: a Panel value (`Game.Online`), -1 with none; its label and symbol.
+    // The sheet shown: a Sheet value (`Game.Online`), -1 with none; its label and symbol.
     Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
     Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged)
     Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
@@ -156,6 +157,10 @@ public:
     bool previewOnly() const { return m_previewOnly; }
     // The folder of the library file, the sample logs and the activity files.
     const QString &dataFolder() const { return m_folder; }
+    // The saved Real Life routes, and the activity files of the data folder that find their
+    // routes there.
+    const std::shared_ptr<const pm::RealTrackStore> &routeStore() const { return m_services.routes; }
+    pm::ActivityFiles activityFiles() const;
     // The rider whose id is the library's active id, else the first rider.
     const pm::Rider &activeRider() const override { return m_library.riders.at(m_library.activeIndex()); }
     const pm::Ride &ride() const { return m_ride; }
@@ -177,14 +182,14 @@ public:
     void setSelected(const pm::Workout &workout) { m_selected = workout; }
 
     // --- sheets (screen selector)
-    std::optional<Panel> panel() const { return m_panel; }
+    std::optional<Sheet> panel() const { return m_panel; }
     int panelValue() const { return m_panel ? int(*m_panel) : -1; }
-    QString panelTitle() const { return m_panel ? rawValue(*m_panel) : QString(); }
-    QString panelSymbol() const { return m_panel ? symbol(*m_panel) : QString(); }
-    Q_INVOKABLE void openPanel(pm::app::sheets::Panel panel);
+    QString panelTitle() const { return m_panel ? sheetTitle(*m_panel) : QString(); }
+    QString panelSymbol() const { return m_panel ? sheetSymbol(*m_panel) : QString(); }
+    Q_INVOKABLE void openPanel(pm::sheets::Sheet panel);
     Q_INVOKABLE void closePanel();
     // Assigns the sheet directly (the two-way binding of the screens), with the change observer.
-    void setPanel(std::optional<Panel> panel);
+    void setPanel(std::optional<Sheet> panel);
     CareerTab careerTab() const { return m_careerTab; }
     int careerTabValue() const { return int(m_careerTab); }
     QString careerTabRaw() const { return rawValue(m_careerTab); }
@@ -398,7 +403,7 @@ private:
     double m_sprintRecord = std::numeric_limits<double>::infinity();
     double m_strength = 1.0;
 
-    std::optional<Panel> m_panel;
+    std::optional<Sheet> m_panel;
     CareerTab m_careerTab = CareerTab::Overview;
     bool m_showBikes = false;
     bool m_startOnDesktop = false;

@@ -16,7 +16,7 @@ pm::career::CareerSession *Game::career()
     using pm::career::CareerSession;
     m_career = new CareerSession(this);
     const auto refresh = [this] {
-        if (m_panel == Panel::Career)
+        if (m_panel == Sheet::Career)
             syncCareer();
     };
     connect(this, &Game::changed, m_career, refresh);
@@ -24,14 +24,7 @@ pm::career::CareerSession *Game::career()
     connect(this, &Game::careerTabChanged, m_career, [this] { m_career->setCareerTab(m_careerTab); });
     connect(m_career, &CareerSession::careerTabChanged, this, [this] { setCareerTab(m_career->careerTab()); });
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
-    connect(m_career, &CareerSession::openPanelRequested, this, [this](const QString &action) {
-        if (action == u"riders")
-            openPanel(Panel::Riders);
-        else if (action == u"history")
-            openPanel(Panel::History);
-        else if (action == u"setup")
-            openPanel(Panel::Setup);
-    });
+    connect(m_career, &CareerSession::openPanelRequested, this, [this](Sheet panel) { openPanel(panel); });
     connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
     connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
@@ -59,7 +52,7 @@ pm::career::RideCareerCards *Game::careerCards()
     if (m_careerCards)
         return m_careerCards;
     using pm::career::RideCareerCards;
-    m_careerCards = new RideCareerCards(this);
+    m_careerCards = new RideCareerCards(m_services.settings.get(), this);
     const auto sync = [this] {
         const pm::Progression &p = progress();
         const pm::Rider &active = activeRider();
@@ -71,11 +64,10 @@ pm::career::RideCareerCards *Game::careerCards()
         m_careerCards->setRewards(m_rewards, m_result);
     };
     connect(this, &Game::changed, m_careerCards, sync);
-    connect(m_careerCards, &RideCareerCards::openCareerRequested, this, [this](const QString &tab) {
+    connect(m_careerCards, &RideCareerCards::openCareerRequested, this, [this](CareerTab tab) {
         setShowBikes(false);
-        if (const auto t = pm::careerTabFromRawValue(tab))
-            setCareerTab(*t);
-        openPanel(Panel::Career);
+        setCareerTab(tab);
+        openPanel(Sheet::Career);
     });
     sync();
     return m_careerCards;

@@ -28,7 +28,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSettings>
 #include <QSurfaceFormat>
 #include <QSystemTrayIcon>
 
@@ -39,7 +38,7 @@ namespace pm::app {
 void Game::wireDesktop()
 {
     // A preview session keeps the rider's preferences untouched: no store at all.
-    QSettings *store = m_previewOnly ? nullptr : new QSettings(this);
+    QSettings *store = m_previewOnly ? nullptr : m_services.settings.get();
     m_desktopSettings = new pm::desktop::DesktopSettings(store, this);
     m_desktopHud = new pm::desktop::DesktopHudModel(m_desktopSettings, this);
     for (auto signal : {&Game::changed, &Game::panelChanged, &Game::desktopActiveChanged})

@@ -26,14 +26,17 @@ public:
     }
     pm::RideWorld world() const override { return m_game.world(); }
     bool preview() const override { return m_game.preview(); }
-    bool previewOnly() const override { return m_game.previewOnly(); }
     bool liveEarth() const override { return m_game.liveEarth(); }
     void setLiveEarth(bool on) override { m_game.setLiveEarth(on); }
     void selectWorld(const pm::RideWorld &world) override { m_game.selectWorld(world); }
     void routeRemoved(const pm::RealTrack &route) override { m_game.routeRemoved(route); }
-    void showWorlds() override { m_game.setPanel(Panel::Worlds); }
-    void openRoutes() override { m_game.openPanel(Panel::RealLife); }
-    void openOnline() override { m_game.openPanel(Panel::Online); }
+    std::shared_ptr<const pm::RealTrackStore> routeStore() const override
+    {
+        return m_game.previewOnly() ? nullptr : m_game.routeStore();
+    }
+    void showWorlds() override { m_game.setPanel(Sheet::Worlds); }
+    void openRoutes() override { m_game.openPanel(Sheet::RealLife); }
+    void openOnline() override { m_game.openPanel(Sheet::Online); }
     const pm::Ride &ride() const override { return m_game.ride(); }
     QString weatherStatus() const override { return m_game.conditions()->status(); }
     QString sceneryStatus() const override { return m_game.scenery().status(); }

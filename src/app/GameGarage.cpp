@@ -51,7 +51,7 @@ GameGarage::~GameGarage()
 
 bool GameGarage::shown() const
 {
-    return m_game.panel() == Panel::Career && m_game.careerTab() == CareerTab::Garage;
+    return m_game.panel() == Sheet::Career && m_game.careerTab() == CareerTab::Garage;
 }
 
 void GameGarage::follow()

@@ -38,7 +38,7 @@ void Game::refreshHud()
     pm::hud::OverlayState overlay;
     overlay.desktopActive = m_state.desktopActive;
     overlay.panelOpen = m_panel.has_value();
-    overlay.careerPanel = m_panel == Panel::Career;
+    overlay.careerPanel = m_panel == Sheet::Career;
     overlay.garageTab = m_careerTab == CareerTab::Garage;
     overlay.result = m_result.has_value();
     overlay.usesControl = m_state.usesControl;

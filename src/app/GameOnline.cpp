@@ -46,10 +46,10 @@ pm::Mode FriendsSession::mode() const { return m_game.mode(); }
 bool FriendsSession::canStart() const { return m_game.canStart(); }
 bool FriendsSession::liveEarth() const { return m_game.liveEarth(); }
 void FriendsSession::setLiveEarth(bool on) { m_game.setLiveEarth(on); }
-bool FriendsSession::friendsShown() const { return m_game.panel() == Panel::Friends; }
-void FriendsSession::showSetup() { m_game.setPanel(Panel::Setup); }
-void FriendsSession::showFriends() { m_game.setPanel(Panel::Friends); }
-void FriendsSession::openDevices() { m_game.openPanel(Panel::Devices); }
+bool FriendsSession::friendsShown() const { return m_game.panel() == Sheet::Friends; }
+void FriendsSession::showSetup() { m_game.setPanel(Sheet::Setup); }
+void FriendsSession::showFriends() { m_game.setPanel(Sheet::Friends); }
+void FriendsSession::openDevices() { m_game.openPanel(Sheet::Devices); }
 void FriendsSession::finishRide() { m_game.finishRide(); }
 bool FriendsSession::hasProblem() const { return m_game.messages().problem().has_value(); }
 void FriendsSession::reportProblem(const QString &text) { m_game.messages().setProblem(text); }
@@ -60,7 +60,7 @@ OnlineScreens::OnlineScreens(Game &game)
       m_friends(std::make_unique<pm::FriendsPane>(
           game.onlineObject(), [&game] { return game.world(); },
           [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }, &m_session,
-          [&game] { return game.previewOnly(); })),
+          game.previewOnly() ? nullptr : game.routeStore())),
       m_hud(std::make_unique<pm::OnlineHudModel>())
 {
     for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged, &Game::sourceChanged,
@@ -84,7 +84,7 @@ bool OnlineScreens::test() const { return pm::isTest(m_game.mode()); }
 void OnlineScreens::refresh()
 {
     // The friends pane keeps its data fresh only while it is the open screen.
-    m_friends->setActive(m_game.panel() == Panel::Friends);
+    m_friends->setActive(m_game.panel() == Sheet::Friends);
     m_friends->sessionChanged();
     const pm::Multiplayer &online = m_game.online();
     const pm::Ride &ride = m_game.ride();
@@ -112,7 +112,7 @@ void OnlineScreens::refresh()
 void Game::startJoinedRide(const pm::RideJoin &join)
 {
     pm::Multiplayer &online = *m_services.online;
-    if (!m_state.preview || !canStart() || m_result || m_panel != Panel::Friends || !online.account().signedIn() || online.account().guest()
+    if (!m_state.preview || !canStart() || m_result || m_panel != Sheet::Friends || !online.account().signedIn() || online.account().guest()
         || online.stream().riding())
         return;
     leaveLiveEarth();

@@ -9,20 +9,6 @@ namespace pm::app {
 
 namespace {
 
-// Sets the sheet with that label (none for any other text), with the change hook.
-void setSheet(Game &game, const QString &label)
-{
-    if (const auto p = panelFromRaw(label))
-        game.setPanel(p);
-}
-
-// Opens the sheet with that label the full way.
-void openSheet(Game &game, const QString &label)
-{
-    if (const auto p = panelFromRaw(label))
-        game.openPanel(*p);
-}
-
 // Announces every change of the session that the screens read.
 template <typename Session>
 void follow(Game &game, Session *session)
@@ -59,8 +45,8 @@ pm::library::ReleaseState GameLibrarySession::release() const
 
 void GameLibrarySession::saveRider(const pm::Rider &rider) { m_game.saveRider(rider); }
 
-void GameLibrarySession::setPanel(const QString &panel) { setSheet(m_game, panel); }
-void GameLibrarySession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+void GameLibrarySession::setPanel(Sheet panel) { m_game.setPanel(panel); }
+void GameLibrarySession::openPanel(Sheet panel) { m_game.openPanel(panel); }
 
 void GameLibrarySession::exportToGarmin(const pm::RideSummary &ride, std::optional<pm::RideExportKind> kind)
 {
@@ -76,7 +62,7 @@ void GameLibrarySession::openCareer()
 {
     m_game.setShowBikes(false);
     m_game.setCareerTab(CareerTab::Overview);
-    m_game.openPanel(Panel::Career);
+    m_game.openPanel(Sheet::Career);
 }
 
 void GameLibrarySession::startNewRide() { m_game.newRide(); }
@@ -105,8 +91,8 @@ bool GameSheetSession::startOnDesktop() const { return m_game.startOnDesktop(); 
 bool GameSheetSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
 void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
 
-void GameSheetSession::setPanel(const QString &panel) { setSheet(m_game, panel); }
-void GameSheetSession::openPanel(const QString &panel) { openSheet(m_game, panel); }
+void GameSheetSession::setPanel(Sheet panel) { m_game.setPanel(panel); }
+void GameSheetSession::openPanel(Sheet panel) { m_game.openPanel(panel); }
 
 void GameSheetSession::setTraffic(bool on) { m_game.controls().setTraffic(on); }
 void GameSheetSession::toggleHornMuted() { m_game.controls().toggleHornMuted(); }

@@ -34,8 +34,8 @@ public:
     bool hasRewards() const override;
     pm::library::ReleaseState release() const override;
     void saveRider(const pm::Rider &rider) override;
-    void setPanel(const QString &panel) override;
-    void openPanel(const QString &panel) override;
+    void setPanel(Sheet panel) override;
+    void openPanel(Sheet panel) override;
     void exportToGarmin(const pm::RideSummary &ride, std::optional<pm::RideExportKind> kind) override;
     void shareToStrava(const pm::RideSummary &ride) override;
     void revealFile(const QString &path) override;
@@ -66,8 +66,8 @@ public:
     bool startOnDesktop() const override;
     bool saveSpeedSettings(const pm::SpeedSettings &settings) override;
     void selectWorld(const pm::RideWorld &world) override;
-    void setPanel(const QString &panel) override;
-    void openPanel(const QString &panel) override;
+    void setPanel(Sheet panel) override;
+    void openPanel(Sheet panel) override;
     void setTraffic(bool on) override;
     void toggleHornMuted() override;
     void reportTraffic(int passId) override;

@@ -8,6 +8,7 @@
 #include "coach/Trainer.h"
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
+#include "reallife/RealTrackStore.h"
 #include "social/Multiplayer.h"
 #include "sound/BikeAudio.h"
 
@@ -32,16 +33,20 @@ void GameServices::complete(QObject *owner)
 {
     if (!clock)
         clock = std::make_shared<pm::devices::SystemUptimeClock>();
+    if (!settings)
+        settings = std::make_shared<QSettings>();
+    if (!routes)
+        routes = std::make_shared<pm::RealTrackStore>(pm::RealTrackStore::applicationDirectory());
     if (!bikeAudio) {
         // A preview renderer's session neither plays nor keeps the rider's sound settings.
         if (previewOnly)
             bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, false);
         else
-            bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(), true);
+            bikeAudio = std::make_unique<pm::sound::BikeAudio>(std::make_unique<QSettings>(settings->fileName(), settings->format()), true);
     }
     const std::shared_ptr<Clock> sessionClock = clock;
     if (!coach)
-        coach = pm::coach::Trainer::forSession(previewOnly, [sessionClock] { return sessionClock->now(); },
+        coach = pm::coach::Trainer::forSession(previewOnly, settings, [sessionClock] { return sessionClock->now(); },
                                                &pm::coach::useSoundSpeech);
     if (!online)
         online = std::make_unique<pm::Multiplayer>([sessionClock] { return sessionClock->now(); });
@@ -51,10 +56,10 @@ void GameServices::complete(QObject *owner)
         QNetworkAccessManager *network = nullptr;
         if (!previewOnly && !offline())
             network = new QNetworkAccessManager(owner);
-        conditions = std::make_unique<pm::LocalWeather>(network, pm::WeatherSettings::fromSettings(QSettings()));
+        conditions = std::make_unique<pm::LocalWeather>(network, pm::WeatherSettings::fromSettings(*settings));
     }
     if (!scenery)
-        scenery = std::make_unique<pm::RealScenery>();
+        scenery = std::make_unique<pm::RealScenery>(pm::RealScenery::tileClient(pm::SceneryHosts::fromSettings(*settings)));
     if (!desktop) {
         // A preview renderer's session never reaches out to the desktop.
         if (previewOnly)

@@ -8,11 +8,13 @@
 #include <optional>
 
 class QObject;
+class QSettings;
 
 namespace pm {
 class LocalWeather;
 class Multiplayer;
 class RealScenery;
+class RealTrackStore;
 class RideSceneView;
 } // namespace pm
 
@@ -49,12 +51,17 @@ struct GameServices
     ~GameServices();
 
     std::shared_ptr<Clock> clock;
+    // The rider's settings (coach voice, reduced motion, sound, desktop HUD, scenery and weather
+    // hosts); empty: the application's settings file.
+    std::shared_ptr<QSettings> settings;
     // How the Bluetooth central is made; empty: the Qt Bluetooth layer.
     std::function<pm::devices::BleCentral *(QObject *parent)> makeCentral;
     bool runDeviceTimer = true; // false: the owner drives devices().tick()
     bool previewOnly = false;
     std::optional<pm::Library> library; // used by a preview-only session only
     QString libraryFolder;              // empty: the application folder
+    // The saved Real Life routes; empty: the store over the application's route folder.
+    std::shared_ptr<const pm::RealTrackStore> routes;
     std::unique_ptr<pm::sound::BikeAudio> bikeAudio;
     std::unique_ptr<pm::coach::Trainer> coach; // empty: the session's coach
     std::unique_ptr<pm::Multiplayer> online; // empty: the game server's session

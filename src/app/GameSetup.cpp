@@ -9,15 +9,6 @@
 
 namespace pm::app {
 
-using pm::screens::SetupScreen;
-
-static_assert(int(Panel::RealLife) == int(SetupScreen::realLife) && int(Panel::Career) == int(SetupScreen::career),
-              "the panel's screens and the session's sheets are in the same order");
-
-namespace {
-Panel toPanel(SetupScreen screen) { return Panel(int(screen)); }
-} // namespace
-
 GameSetup::GameSetup(Game &game) : m_game(game)
 {
     registerScreens();
@@ -34,18 +25,18 @@ GameSetup::~GameSetup() = default;
 void GameSetup::registerScreens()
 {
     using pm::screens::ScreenSlots;
-    ScreenSlots::add(rawValue(Panel::Devices), QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
-    ScreenSlots::add(rawValue(Panel::Coach), QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
+    ScreenSlots::add(Sheet::Devices, QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
+    ScreenSlots::add(Sheet::Coach, QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
                      {{QStringLiteral("coach"), QStringLiteral("coach")}});
-    ScreenSlots::add(rawValue(Panel::History), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
+    ScreenSlots::add(Sheet::History, QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
                      {{QStringLiteral("history"), QStringLiteral("screens.history")}});
-    ScreenSlots::add(rawValue(Panel::Riders), QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
+    ScreenSlots::add(Sheet::Riders, QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
                      {{QStringLiteral("profiles"), QStringLiteral("screens.profiles")}});
-    ScreenSlots::add(rawValue(Panel::Worlds), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
+    ScreenSlots::add(Sheet::Worlds, QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
                      {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
-    ScreenSlots::add(rawValue(Panel::Speed), QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
-    ScreenSlots::add(rawValue(Panel::Online), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
-    ScreenSlots::add(rawValue(Panel::Friends), QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
+    ScreenSlots::add(Sheet::Speed, QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
+    ScreenSlots::add(Sheet::Online, QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
+    ScreenSlots::add(Sheet::Friends, QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
     ScreenSlots::add(QStringLiteral("OnlineButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineButton.qml")));
     ScreenSlots::add(QStringLiteral("FriendsBadge"), QUrl(QStringLiteral("qrc:/Pedalmoor/SocialUi/FriendsBadge.qml")),
                      {{QStringLiteral("online"), QStringLiteral("online")}});
@@ -53,7 +44,7 @@ void GameSetup::registerScreens()
     ScreenSlots::add(QStringLiteral("BikeSoundButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/BikeSoundSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
                      {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
-    ScreenSlots::add(rawValue(Panel::RealLife), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
+    ScreenSlots::add(Sheet::RealLife, QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
                      {{QStringLiteral("session"), QStringLiteral("earth")}});
     ScreenSlots::add(QStringLiteral("EarthSettings"), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/EarthSettings.qml")),
                      {{QStringLiteral("session"), QStringLiteral("earth")}});
@@ -65,21 +56,11 @@ const pm::Library &GameSetup::library() const { return m_game.library(); }
 
 void GameSetup::saveWorkout(const pm::Workout &workout) { m_game.saveWorkout(workout); }
 
-std::optional<SetupScreen> GameSetup::screen() const
-{
-    const auto panel = m_game.panel();
-    if (!panel)
-        return std::nullopt;
-    return SetupScreen(int(*panel));
-}
+std::optional<Sheet> GameSetup::screen() const { return m_game.panel(); }
 
-QString GameSetup::title(SetupScreen screen) const { return rawValue(toPanel(screen)); }
+void GameSetup::showScreen(Sheet screen) { m_game.setPanel(screen); }
 
-QString GameSetup::symbol(SetupScreen screen) const { return pm::app::symbol(toPanel(screen)); }
-
-void GameSetup::showScreen(SetupScreen screen) { m_game.setPanel(toPanel(screen)); }
-
-void GameSetup::openScreen(SetupScreen screen) { m_game.openPanel(toPanel(screen)); }
+void GameSetup::openScreen(Sheet screen) { m_game.openPanel(screen); }
 
 void GameSetup::closeScreen() { m_game.closePanel(); }
 
@@ -87,7 +68,7 @@ void GameSetup::openCareer(bool bikes)
 {
     m_game.setShowBikes(bikes);
     m_game.setCareerTab(bikes ? CareerTab::Garage : CareerTab::Overview);
-    m_game.openPanel(Panel::Career);
+    m_game.openPanel(Sheet::Career);
 }
 
 bool GameSetup::preview() const { return m_game.preview(); }

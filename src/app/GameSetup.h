@@ -28,11 +28,9 @@ public:
     const pm::Library &library() const override;
     void saveWorkout(const pm::Workout &workout) override;
 
-    std::optional<pm::screens::SetupScreen> screen() const override;
-    QString title(pm::screens::SetupScreen screen) const override;
-    QString symbol(pm::screens::SetupScreen screen) const override;
-    void showScreen(pm::screens::SetupScreen screen) override;
-    void openScreen(pm::screens::SetupScreen screen) override;
+    std::optional<pm::Sheet> screen() const override;
+    void showScreen(pm::Sheet screen) override;
+    void openScreen(pm::Sheet screen) override;
     void closeScreen() override;
     void openCareer(bool bikes) override;
 

@@ -25,7 +25,7 @@ void GameStrava::present(const pm::RideSummary &ride)
     if (m_game.previewOnly() || (m_pane && m_pane->busy()))
         return;
     pm::strava::PaneServices services{
-        pm::ActivityFiles{m_game.dataFolder(), pm::ActivityFiles::shared().loadTrack},
+        m_game.activityFiles(),
         [this](const QString &path) { m_game.revealFile(path); },
         [this](const QUrl &url) { m_game.desktopServices().openUrl(url.toString(QUrl::FullyEncoded)); }};
     // Every presentation is a fresh pane: the sheet of the old one goes first.

@@ -25,7 +25,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     const bool sheet = game.panel().has_value();
     const bool result = game.hasResult();
     if (key == Qt::Key_Escape) {
-        if (sheet && *game.panel() == Panel::Career)
+        if (sheet && *game.panel() == Sheet::Career)
             game.closePanel();
         else if (result)
             game.newRide();
@@ -34,7 +34,7 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
         else if (game.controls().minimal())
             game.controls().setMinimal(false);
         else
-            game.openPanel(Panel::Setup);
+            game.openPanel(Sheet::Setup);
         return true;
     }
     if (sheet || result)
@@ -87,21 +87,21 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     case Qt::Key_P:
         game.setShowBikes(false);
         game.setCareerTab(CareerTab::Overview);
-        game.openPanel(Panel::Career);
+        game.openPanel(Sheet::Career);
         return true;
     case Qt::Key_L:
-        game.openPanel(Panel::Online);
+        game.openPanel(Sheet::Online);
         return true;
     case Qt::Key_J:
-        game.openPanel(Panel::Friends);
+        game.openPanel(Sheet::Friends);
         return true;
     case Qt::Key_R:
         if (game.preview())
-            game.openPanel(Panel::Worlds);
+            game.openPanel(Sheet::Worlds);
         return true;
     case Qt::Key_I:
         if (!repeat && game.preview())
-            game.openPanel(Panel::RealLife);
+            game.openPanel(Sheet::RealLife);
         return true;
     case Qt::Key_V:
         if (!repeat && context.rideIsRoute)
@@ -110,22 +110,22 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     case Qt::Key_G:
         game.setShowBikes(false);
         game.setCareerTab(CareerTab::Garage);
-        game.openPanel(Panel::Career);
+        game.openPanel(Sheet::Career);
         return true;
     case Qt::Key_B:
         game.setShowBikes(true);
         game.setCareerTab(CareerTab::Garage);
-        game.openPanel(Panel::Career);
+        game.openPanel(Sheet::Career);
         return true;
     case Qt::Key_O:
         if (!repeat && actions.enterDesktop)
             actions.enterDesktop(actions.context);
         return true;
     case Qt::Key_M:
-        game.openPanel(Panel::Setup);
+        game.openPanel(Sheet::Setup);
         return true;
     case Qt::Key_D:
-        game.openPanel(Panel::Devices);
+        game.openPanel(Sheet::Devices);
         return true;
     case Qt::Key_H:
         if (!repeat)

@@ -3,8 +3,8 @@
 #include "app/Game.h"
 #include "app/GameGarage.h"
 #include "app/SceneDressing.h"
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/Garage.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "scene/gl/RideSceneView.h"
 #include "screens/KitStudio.h"
 #include "sound/HubAudition.h"
@@ -61,7 +61,7 @@ pm::RiderKit applied(const pm::RiderKit::Design &design, const pm::RiderKit &kit
 void renderGaragePage(Game &game, OverlayRenderer &overlay, const GaragePage &page, const QDir &dir)
 {
     const QSize pageSize = page.compact ? QSize(908, 604) : QSize(1220, 774);
-    game.openPanel(Panel::Career);
+    game.openPanel(Sheet::Career);
     game.setCareerTab(CareerTab::Garage);
     pm::Garage *garage = game.garage()->screen();
     if (!garage)

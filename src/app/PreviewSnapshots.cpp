@@ -65,7 +65,8 @@ std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = st
 {
     const SnapshotOptions &options = rig.options;
     GameServices services;
-    services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
+    if (options.sceneryBuild)
+        services.scenery = std::make_unique<pm::RealScenery>(options.sceneryBuild);
     if (options.weather) {
         if (!rig.network)
             rig.network = std::make_unique<QNetworkAccessManager>();
@@ -81,11 +82,11 @@ std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = st
 // other screen is a slot that its folder fills. An image of a screen nobody provides is left out.
 bool screenBuilt(const Game &game)
 {
-    const std::optional<Panel> panel = game.panel();
-    if (!panel || *panel == Panel::Setup || *panel == Panel::Workouts || *panel == Panel::Career
-        || *panel == Panel::RealLife)
+    const std::optional<Sheet> panel = game.panel();
+    if (!panel || *panel == Sheet::Setup || *panel == Sheet::Workouts || *panel == Sheet::Career
+        || *panel == Sheet::RealLife)
         return true;
-    return pm::screens::ScreenSlots::filled(rawValue(*panel));
+    return pm::screens::ScreenSlots::filled(*panel);
 }
 
 void writeSnapshot(Rig &rig, const char *name)
@@ -231,25 +232,25 @@ void mainSeries(Rig &rig)
     g().controls().setCamera(4);
     shot("side");
     g().controls().setCamera(0);
-    g().openPanel(Panel::Setup);
+    g().openPanel(Sheet::Setup);
     shot("setup");
-    g().setPanel(Panel::Speed);
+    g().setPanel(Sheet::Speed);
     shot("speed-model");
-    g().setPanel(Panel::Worlds);
+    g().setPanel(Sheet::Worlds);
     shot("worlds");
-    g().setPanel(Panel::Online);
+    g().setPanel(Sheet::Online);
     shot("online");
-    g().setPanel(Panel::Friends);
+    g().setPanel(Sheet::Friends);
     shot("friends-login");
-    g().setPanel(Panel::Devices);
+    g().setPanel(Sheet::Devices);
     shot("devices");
-    g().setPanel(Panel::Workouts);
+    g().setPanel(Sheet::Workouts);
     shot("builder");
-    g().setPanel(Panel::Coach);
+    g().setPanel(Sheet::Coach);
     shot("coach");
-    g().setPanel(Panel::Riders);
+    g().setPanel(Sheet::Riders);
     shot("riders");
-    g().setPanel(Panel::Setup);
+    g().setPanel(Sheet::Setup);
     g().setSource(pm::RideInput::bluetooth);
     shot("bluetooth");
     g().setSource(pm::RideInput::demo);
@@ -264,7 +265,7 @@ void mainSeries(Rig &rig)
     g().newRide(); // back to the preview, spin-up off, the setup sheet, not paused
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::Overview);
-    g().openPanel(Panel::Career);
+    g().openPanel(Sheet::Career);
     shot("new-career");
     g().setCareerTab(CareerTab::Stats);
     shot("new-stats");
@@ -277,7 +278,7 @@ void mainSeries(Rig &rig)
     g().equipKit(kit); // worn when the rider's level allows it
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::Overview);
-    g().openPanel(Panel::Career);
+    g().openPanel(Sheet::Career);
     const struct
     {
         CareerTab tab;
@@ -290,9 +291,9 @@ void mainSeries(Rig &rig)
     }
     g().setShowBikes(true);
     g().setCareerTab(CareerTab::Garage);
-    g().openPanel(Panel::Career);
+    g().openPanel(Sheet::Career);
     shot("bikes");
-    g().openPanel(Panel::Setup);
+    g().openPanel(Sheet::Setup);
     shot("ghost-setup");
 
     pm::Ride ghostRide = stagedRide(g(), vuraz, pm::RideInput::bluetooth, pm::Mode::free, g().selected());
@@ -314,7 +315,7 @@ void mainSeries(Rig &rig)
     shot("small-rewards");
     g().setShowBikes(false);
     g().setCareerTab(CareerTab::Garage);
-    g().openPanel(Panel::Career);
+    g().openPanel(Sheet::Career);
     shot("small-garage");
     g().newRide();
     shot("small-setup");
@@ -324,7 +325,7 @@ void trafficSeries(Rig &rig)
 {
     Game &g = *rig.game;
     g.controls().setTraffic(true);
-    g.openPanel(Panel::Setup);
+    g.openPanel(Sheet::Setup);
     writeSnapshot(rig, "Setup");
 
     pm::Ride ride = stagedRide(g, pm::RideWorld(pm::RideWorld::Kind::vuraz), pm::RideInput::bluetooth,
@@ -405,9 +406,9 @@ QString realLifeSeries(Rig &rig)
     pm::RealScenery &scenery = g.scenery();
     scenery.update(route, realRideDistance, true);
     sources->update(route, realRideDistance);
-    g.openPanel(Panel::RealLife);
+    g.openPanel(Sheet::RealLife);
     writeSnapshot(rig, "Real-Routes");
-    g.setPanel(Panel::Setup);
+    g.setPanel(Sheet::Setup);
     writeSnapshot(rig, "Real-Setup");
 
     while (!(scenery.snapshot() && sources->weather()) && options.waits.now() < deadline)

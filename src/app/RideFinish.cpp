@@ -28,18 +28,18 @@ std::optional<QString> keepRide(const RideStore &store, const pm::Ride &ride, co
         store.library.recordRide(summary, ride.points);
         return std::nullopt;
     }
-    const pm::ActivityFiles files{store.folder, pm::ActivityFiles::shared().loadTrack};
+    const pm::ActivityFiles &files = store.files;
     if (!store.canWrite) {
         // The library never loaded: keep the ride's files, leave library.json alone.
         try {
-            pm::Library::saveRideFiles(summary, ride.points, route, store.folder, files);
+            pm::Library::saveRideFiles(summary, ride.points, route, files.directory, files);
             return texts::notAddedToHistory();
         } catch (const pm::LibraryError &error) {
             return texts::saveFailed() + QStringLiteral(" ") + error.message();
         }
     }
     try {
-        store.library.saveRide(summary, ride.points, route, store.folder, files);
+        store.library.saveRide(summary, ride.points, route, files.directory, files);
     } catch (const pm::LibraryError &error) {
         return (isNewest(store.library, summary) ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ")
              + error.message();

@@ -2,6 +2,7 @@
 
 #include "career/Progression.h"
 #include "career/RideRewards.h"
+#include "library/fit/ActivityFiles.h"
 
 #include <QString>
 #include <optional>
@@ -21,7 +22,8 @@ namespace pm::app {
 struct RideStore
 {
     pm::Library &library;
-    QString folder;           // the library's folder, for the sample log and the activity files
+    // The activity files in the library's folder, which holds the sample logs as well.
+    pm::ActivityFiles files;
     bool canWrite = false;    // false: the library never loaded, library.json is left alone
     bool previewOnly = false; // a preview renderer: the library in memory only, no files
 };

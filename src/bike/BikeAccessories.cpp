@@ -1,6 +1,6 @@
 #include "bike/BikeMesh.h"
-#include "ride/BikeParts.h"
 #include "bike/BikeMeshParts.h"
+#include "kit/BikeParts.h"
 
 #include <array>
 #include <cmath>

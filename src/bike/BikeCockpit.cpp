@@ -1,7 +1,7 @@
 #include "bike/BikeMesh.h"
-#include "ride/BikeParts.h"
-#include "ride/BikePhysicsProfile.h"
 #include "bike/BikeMeshParts.h"
+#include "kit/BikeParts.h"
+#include "ride/BikePhysicsProfile.h"
 
 #include <array>
 #include <cmath>

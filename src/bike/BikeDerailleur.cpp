@@ -1,7 +1,7 @@
 #include "bike/BikeMesh.h"
-#include "bike/BikeRunningGear.h"
-#include "ride/BikeParts.h"
 #include "bike/BikeMeshParts.h"
+#include "bike/BikeRunningGear.h"
+#include "kit/BikeParts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "bike/BikeMesh.h"
-#include "bike/BikeRunningGear.h"
-#include "kit/RiderKit.h"
-#include "ride/BikeParts.h"
 #include "bike/BikeMeshParts.h"
+#include "bike/BikeRunningGear.h"
+#include "kit/BikeParts.h"
+#include "kit/RiderKit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -130,7 +130,7 @@ void runNewRide(const NewRideSteps &steps)
 {
     steps.resetToPreview();
     steps.setSpinningUp(false);
-    steps.openPanel(QStringLiteral("setup"));
+    steps.openPanel(Sheet::Setup);
     steps.setWasPaused(false);
 }
 

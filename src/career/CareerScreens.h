@@ -6,6 +6,7 @@
 
 #include "career/CareerTexts.h"
 #include "career/Progression.h"
+#include "library/Sheet.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Rider.h"
 
@@ -91,7 +92,7 @@ ActionRow actionRow(bool hasResult, bool preview, bool usesControl);
 struct NewRideSteps {
     std::function<void()> resetToPreview;
     std::function<void(bool)> setSpinningUp;
-    std::function<void(const QString &)> openPanel;
+    std::function<void(Sheet)> openPanel;
     std::function<void(bool)> setWasPaused;
 };
 void runNewRide(const NewRideSteps &steps);

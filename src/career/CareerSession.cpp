@@ -201,15 +201,19 @@ void CareerSession::toggleTracking(const QString &missionID) { save(career::togg
 
 void CareerSession::trigger(const QString &action)
 {
-    if (action == u"riders" || action == u"history" || action == u"setup")
-        emit openPanelRequested(action);
+    if (action == u"riders")
+        emit openPanelRequested(Sheet::Riders);
+    else if (action == u"history")
+        emit openPanelRequested(Sheet::History);
+    else if (action == u"setup")
+        emit openPanelRequested(Sheet::Setup);
     else if (action == u"finish")
         emit finishRequested();
     else if (action == u"backToRide" || action == u"backToResults")
         emit closeRequested();
     else if (action == u"newRide")
         runNewRide({[this] { emit resetToPreviewRequested(); }, [this](bool on) { emit spinningUpRequested(on); },
-                    [this](const QString &panel) { emit openPanelRequested(panel); },
+                    [this](Sheet panel) { emit openPanelRequested(panel); },
                     [this](bool on) { emit wasPausedRequested(on); }});
 }
 

@@ -108,7 +108,7 @@ signals:
     void changed();
     void careerTabChanged();
     void riderSaved(const pm::Rider &rider);
-    void openPanelRequested(const QString &panel);
+    void openPanelRequested(pm::sheets::Sheet panel);
     void closeRequested();
     void finishRequested();
     void resetToPreviewRequested();

@@ -200,14 +200,14 @@ Item {
         // Buttons.
         RowLayout {
             spacing: 9
-            Ui.Press { objectName: "careerButton"; text: CareerText.careerButton; small: true; onClicked: root.cards.openCareer("Overview") }
+            Ui.Press { objectName: "careerButton"; text: CareerText.careerButton; small: true; onClicked: root.cards.openCareer(CareerSession.Overview) }
             Ui.Press {
                 objectName: "garageButton"
                 text: CareerText.garageButton
                 symbol: "tshirt.fill"
                 small: true
                 accent: !!root.p.garageAccent
-                onClicked: root.cards.openCareer("Garage")
+                onClicked: root.cards.openCareer(CareerSession.Garage)
             }
         }
     }

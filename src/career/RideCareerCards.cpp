@@ -6,9 +6,10 @@
 
 namespace pm::career {
 
-RideCareerCards::RideCareerCards(QObject *parent)
+RideCareerCards::RideCareerCards(QSettings *settings, QObject *parent)
     : QObject(parent)
-    , m_reduceMotion(QSettings().value(QStringLiteral("reduceMotion"), false).toBool())
+    , m_settings(settings)
+    , m_reduceMotion(settings && settings->value(QStringLiteral("reduceMotion"), false).toBool())
 {
     derive();
 }
@@ -50,7 +51,8 @@ void RideCareerCards::setReduceMotion(bool on)
     if (m_reduceMotion == on)
         return;
     m_reduceMotion = on;
-    QSettings().setValue(QStringLiteral("reduceMotion"), on);
+    if (m_settings)
+        m_settings->setValue(QStringLiteral("reduceMotion"), on);
     emit reduceMotionChanged();
 }
 
@@ -77,7 +79,7 @@ void RideCareerCards::derive()
     emit changed();
 }
 
-void RideCareerCards::openCareer(const QString &tab)
+void RideCareerCards::openCareer(CareerTab tab)
 {
     emit openCareerRequested(tab);
 }

@@ -2,12 +2,15 @@
 
 #include "base/RowListModel.h"
 #include "career/CareerCards.h"
+#include "career/CareerTab.h"
 #include "career/CareerValues.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+
+class QSettings;
 
 namespace pm::career {
 
@@ -35,7 +38,8 @@ class RideCareerCards : public QObject
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
 public:
-    explicit RideCareerCards(QObject *parent = nullptr);
+    // `settings` keeps the reduce-motion setting; none: it is held here only.
+    explicit RideCareerCards(QSettings *settings = nullptr, QObject *parent = nullptr);
 
     // The running ride as the rider card reads it.
     struct RideState {
@@ -65,13 +69,13 @@ public:
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool on);
 
-    // `tab` is a career tab's raw value ("Overview", "Garage").
-    Q_INVOKABLE void openCareer(const QString &tab);
+    // The career sheet on the tab (`CareerSession.Garage`).
+    Q_INVOKABLE void openCareer(pm::careertabs::CareerTab tab);
 
 signals:
     void changed();
     void reduceMotionChanged();
-    void openCareerRequested(const QString &tab);
+    void openCareerRequested(pm::careertabs::CareerTab tab);
 
 private:
     // Derives the cards' values and the reward lines again, then announces the change.
@@ -84,6 +88,7 @@ private:
     std::optional<Progression::Badge> m_milestone;
     std::optional<RideRewards> m_rewards;
     std::optional<RideSummary> m_result;
+    QSettings *m_settings;
     bool m_reduceMotion = false;
     RiderCardValue m_riderCard;
     MissionCardValue m_missionCard;

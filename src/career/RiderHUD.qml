@@ -75,6 +75,6 @@ Item {
     ToolTip.delay: 500
     ToolTip.text: CareerText.riderCardTooltip
     TapHandler {
-        onTapped: root.cards.openCareer("Overview")
+        onTapped: root.cards.openCareer(CareerSession.Overview)
     }
 }

@@ -9,8 +9,7 @@ namespace pm::coach {
 
 std::optional<QString> SettingsCoachPreferences::read(const QString &key) const
 {
-    const QSettings settings;
-    const QVariant value = settings.value(key);
+    const QVariant value = m_settings->value(key);
     if (!value.isValid())
         return std::nullopt;
     return value.toString();
@@ -18,8 +17,7 @@ std::optional<QString> SettingsCoachPreferences::read(const QString &key) const
 
 void SettingsCoachPreferences::write(const QString &key, const QString &value)
 {
-    QSettings settings;
-    settings.setValue(key, value);
+    m_settings->setValue(key, value);
 }
 
 std::optional<bool> storedBool(const std::optional<QString> &text)

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 namespace pm::coach {
 
@@ -16,12 +19,16 @@ public:
     virtual void write(const QString &key, const QString &value) = 0;
 };
 
-// The application's settings file (QSettings).
+// A settings file: the rider's, as the ride session holds it.
 class SettingsCoachPreferences final : public CoachPreferences
 {
 public:
+    explicit SettingsCoachPreferences(std::shared_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
     std::optional<QString> read(const QString &key) const override;
     void write(const QString &key, const QString &value) override;
+
+private:
+    std::shared_ptr<QSettings> m_settings;
 };
 
 // Settings held in memory (tests and previews).

@@ -1,6 +1,6 @@
 #include "coach/DesignCatalog.h"
 
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <atomic>
 

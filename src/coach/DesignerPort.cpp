@@ -3,7 +3,7 @@
 #include "coach/CoachFiles.h"
 #include "coach/DesignCatalog.h"
 #include "coach/Uptime.h"
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -60,8 +60,6 @@ Trainer::Trainer(TrainerSetup setup, QObject *parent)
     if (!restricted) {
         if (!m_speaker && setup.makeSpeaker)
             m_speaker = setup.makeSpeaker();
-        if (!m_preferences)
-            m_preferences = std::make_unique<SettingsCoachPreferences>();
     }
     if (m_speaker) {
         m_speaker->setParent(nullptr);
@@ -82,13 +80,18 @@ Trainer::~Trainer()
         disconnect(m_speaker.get(), nullptr, this, nullptr);
 }
 
-std::unique_ptr<Trainer> Trainer::forSession(bool previewOnly, std::function<double()> clock,
+std::unique_ptr<Trainer> Trainer::forSession(bool previewOnly, std::shared_ptr<QSettings> settings,
+                                             std::function<double()> clock,
                                              const std::function<void(TrainerSetup &)> &platform)
 {
     TrainerSetup setup;
-    // Test runs never start the outside tool; their requests get local cues.
-    if (!previewOnly && !isTestRun())
+    // Test runs never start the outside tool; their requests get local cues. They keep no
+    // voice settings unless they give their own.
+    if (!previewOnly && !isTestRun()) {
         setup.executable = findExecutable();
+        if (settings)
+            setup.preferences = std::make_unique<SettingsCoachPreferences>(std::move(settings));
+    }
     setup.speechAllowed = !previewOnly;
     setup.clock = std::move(clock);
     if (platform)

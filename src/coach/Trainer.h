@@ -77,8 +77,10 @@ public:
 
     // The ride session's coach: the standard exchange folder, the Codex tool found now (none in
     // test runs and for a session that only renders previews), speech unless previews only.
+    // The voice settings are kept in `settings` (not in test runs, nor for previews).
     // `platform` adds the speech output factory and the workout cues.
-    static std::unique_ptr<Trainer> forSession(bool previewOnly, std::function<double()> clock,
+    static std::unique_ptr<Trainer> forSession(bool previewOnly, std::shared_ptr<QSettings> settings,
+                                               std::function<double()> clock,
                                                const std::function<void(TrainerSetup &)> &platform = {});
     // The Codex tool at its fixed locations, or none.
     static std::optional<QString> findExecutable();

@@ -10,6 +10,7 @@
 
 namespace pm {
 class RealTrack;
+class RealTrackStore;
 struct RealScenerySnapshot;
 struct Ride;
 }
@@ -31,11 +32,13 @@ public:
 
     virtual pm::RideWorld world() const = 0;
     virtual bool preview() const = 0;      // no ride is under way
-    virtual bool previewOnly() const = 0;  // the session only renders preview images
     virtual bool liveEarth() const = 0;
     virtual void setLiveEarth(bool on) = 0;
     virtual void selectWorld(const pm::RideWorld &world) = 0;
     virtual void routeRemoved(const pm::RealTrack &route) = 0;
+    // The saved routes of this computer, which the Real Life pane lists, adds to and removes
+    // from; none for a session that only renders preview images (it stores no route).
+    virtual std::shared_ptr<const pm::RealTrackStore> routeStore() const = 0;
     // Switches the sheet to the world picker.
     Q_INVOKABLE virtual void showWorlds() = 0;
     // Opens the Real Life sheet, or the online sheet.

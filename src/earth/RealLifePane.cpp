@@ -149,18 +149,23 @@ void RealLifePane::loadRoutes()
             current = world.track();
     }
     select(current);
-    if (!m_session || m_session->previewOnly()) {
+    const std::shared_ptr<const RealTrackStore> store = routeStore();
+    if (!store) {
         addStored({});
         return;
     }
     // The store reads every route file: the pane's worker reads them, the list takes them on this
     // thread. A pane that is gone by then takes nothing.
-    const StoredRoutes list = storedRoutes ? storedRoutes
-                                           : [](const JobCancel &) { return RealTrackStore::shared().list(); };
+    const StoredRoutes list = storedRoutes ? storedRoutes : [store](const JobCancel &) { return store->list(); };
     m_jobs.post(list, [this](JobOutcome<std::vector<std::shared_ptr<const RealTrack>>> stored) {
         // The store leaves unreadable routes out; a list that failed as a whole adds nothing.
         addStored(stored.value.value_or(std::vector<std::shared_ptr<const RealTrack>>{}));
     });
+}
+
+std::shared_ptr<const RealTrackStore> RealLifePane::routeStore() const
+{
+    return m_session ? m_session->routeStore() : nullptr;
 }
 
 void RealLifePane::addStored(const std::vector<std::shared_ptr<const RealTrack>> &stored)
@@ -183,15 +188,14 @@ void RealLifePane::run(Work work)
         return;
     setBusy(true);
     setMessage(std::nullopt);
-    const bool store = m_session && !m_session->previewOnly();
     // A job cancelled (the pane went) delivers nothing.
     m_jobs.post(
-        [work = std::move(work), store](const JobCancel &cancel) {
+        [work = std::move(work), store = routeStore()](const JobCancel &cancel) {
             auto track = work(cancel);
             if (cancel.isCancelled())
                 throw TrackCancelledException();
             if (store && track)
-                RealTrackStore::shared().save(*track);
+                store->save(*track);
             return track;
         },
         [this](JobOutcome<std::shared_ptr<const RealTrack>> outcome) {
@@ -275,9 +279,9 @@ void RealLifePane::removeSelected()
     if (!m_selected)
         return;
     const std::shared_ptr<const RealTrack> route = m_selected;
-    if (m_session && !m_session->previewOnly()) {
+    if (const auto store = routeStore()) {
         try {
-            RealTrackStore::shared().remove(route->id());
+            store->remove(route->id());
         } catch (const RealTrackException &e) {
             setMessage(e.message());
             return;

@@ -137,6 +137,8 @@ private:
     void select(std::shared_ptr<const RealTrack> track);
     void finishJob(std::shared_ptr<const RealTrack> track, const QString &error, bool failed);
     void addStored(const std::vector<std::shared_ptr<const RealTrack>> &stored);
+    // The session's saved routes; none without a session or for one that only renders previews.
+    std::shared_ptr<const RealTrackStore> routeStore() const;
 
     QPointer<EarthSession> m_session;
     RealLifeRoutes m_routes;

@@ -1,9 +1,9 @@
 #include "earth/RouteProfile.h"
 
-#include "hud/HudModel.h"
-#include "hud/ProfileGraph.h"
 #include "reallife/RealTrack.h"
+#include "ride/ProfileLine.h"
 #include "ride/RideWorld.h"
+#include "ui/ProfileDrawing.h"
 
 namespace pm::earth {
 
@@ -13,7 +13,8 @@ void RouteProfile::paint(QPainter *painter)
 {
     if (!m_track)
         return;
-    pm::hud::ProfileGraph::render(*painter, width(), height(), RideWorld::route(m_track), m_marker, m_distance);
+    const ProfileLine line = ProfileLine::of(RideWorld::route(m_track), m_marker, m_distance);
+    ui::drawProfile(*painter, width(), height(), line.levels, QColor::fromRgb(line.rgb), line.segment, line.marker);
 }
 
 } // namespace pm::earth

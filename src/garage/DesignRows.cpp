@@ -1,7 +1,7 @@
 #include "garage/DesignRows.h"
 
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/GarageTexts.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,6 +1,6 @@
 #include "garage/DesignerSession.h"
 
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <variant>
 

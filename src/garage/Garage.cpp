@@ -1,7 +1,7 @@
 #include "garage/Garage.h"
 
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/GarageTexts.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QLocale>
 

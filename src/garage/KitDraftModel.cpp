@@ -1,9 +1,9 @@
 #include "garage/KitDraftModel.h"
 
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/DesignRows.h"
 #include "garage/FramePicker.h"
 #include "garage/GarageTexts.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "garage/LookShelf.h"
 
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QTextBoundaryFinder>
 

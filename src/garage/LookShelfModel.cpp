@@ -1,6 +1,7 @@
 #include "garage/LookShelfModel.h"
 
 #include "garage/KitDraftModel.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QColor>
 

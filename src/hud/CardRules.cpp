@@ -72,35 +72,6 @@ double profilePosition(const Ride &ride)
     return ride.world.isRoute() ? std::min(q, ride.world.lapLength()) : q;
 }
 
-double profileFraction(const RideWorld &world, double distance)
-{
-    const double L = world.lapLength();
-    if (!(L > 0) || !std::isfinite(distance))
-        return 0;
-    if (world.isRoute())
-        return std::clamp(distance, 0.0, L) / L;
-    double a = std::fmod(distance, L);
-    if (a < 0)
-        a += L;
-    return a / L;
-}
-
-QColor profileColor(const RideWorld &world)
-{
-    switch (world.kind()) {
-    case RideWorld::Kind::vuraz: return QColor(0x4B, 0xD4, 0xFF);
-    case RideWorld::Kind::dunes: return QColor(0xFF, 0xC2, 0x57);
-    case RideWorld::Kind::fjord: return QColor(0x73, 0xF2, 0xE7);
-    case RideWorld::Kind::alpine: return QColor(0xB9, 0xCC, 0xFF);
-    case RideWorld::Kind::blossom: return QColor(0xFF, 0x92, 0xBD);
-    case RideWorld::Kind::canyon: return QColor(0xFF, 0x87, 0x54);
-    case RideWorld::Kind::ember: return QColor(0xFF, 0x54, 0x41);
-    case RideWorld::Kind::midnight: return QColor(0xB8, 0x8B, 0xFF);
-    case RideWorld::Kind::real: break;
-    }
-    return QColor(0x41, 0xE6, 0xBC);
-}
-
 GradeBadge gradeBadge(double grade)
 {
     const double g = std::isfinite(grade) ? grade : 0;

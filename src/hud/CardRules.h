@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -48,10 +47,6 @@ QString progressText(const Ride &ride);
 // ---- Elevation card ---------------------------------------------------------------------
 // The course position the card marks: routeOffset + distance, capped at a route's length.
 double profilePosition(const Ride &ride);
-// The fraction of the course the profile marks for a position; 0 for a course without length.
-double profileFraction(const RideWorld &world, double distance);
-// The world's profile colour.
-QColor profileColor(const RideWorld &world);
 struct GradeBadge
 {
     QString text;    // "%.1f%%" of |grade|

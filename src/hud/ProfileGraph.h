@@ -2,19 +2,12 @@
 
 #include "hud/HudCanvas.h"
 
-#include <QPointF>
 #include <QtQml/qqmlregistration.h>
-
-class QPainter;
-
-namespace pm {
-class RideWorld;
-}
 
 namespace pm::hud {
 
-// The elevation profile of a lap or route as a filled silhouette in the world's colour, with
-// the sprint segment and the rider's marker. The HUD's item draws the ride of its source.
+// The elevation card's profile of the ride of its source (ProfileLine drawn by ui::drawProfile),
+// with the sprint segment and the rider's marker unless `marker` is off.
 class ProfileGraph : public HudCanvas
 {
     Q_OBJECT
@@ -22,11 +15,6 @@ class ProfileGraph : public HudCanvas
     Q_PROPERTY(bool marker READ marker WRITE setMarker NOTIFY markerChanged)
 
 public:
-    // The canvas point of the course position at fraction f, for an inner width w and height h.
-    static QPointF point(const RideWorld &world, double f, double w, double h);
-    static void render(QPainter &painter, double width, double height, const RideWorld &world, bool marker,
-                       double distance);
-
     explicit ProfileGraph(QQuickItem *parent = nullptr);
 
     bool marker() const { return m_marker; }

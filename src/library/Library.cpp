@@ -404,10 +404,4 @@ void Library::saveRide(const RideSummary &summary, const QList<RidePoint> &sampl
     files.write(summary, samples, std::move(route), rideexportkind::of(summary));
 }
 
-void Library::saveRide(const RideSummary &summary, const QList<RidePoint> &samples,
-                       std::shared_ptr<const RealTrack> route)
-{
-    saveRide(summary, samples, std::move(route), defaultFolder(), ActivityFiles::shared());
-}
-
 } // namespace pm

@@ -84,8 +84,6 @@ struct Library
     void saveRide(const RideSummary &summary, const QList<RidePoint> &samples,
                   std::shared_ptr<const RealTrack> route, const QString &folder,
                   const ActivityFiles &files, double now = currentTime());
-    void saveRide(const RideSummary &summary, const QList<RidePoint> &samples,
-                  std::shared_ptr<const RealTrack> route = nullptr);
 
     // The files of a finished ride without the library: folder, sample log and FIT file. For
     // a session whose library failed to load; library.json is not touched. Returns the path of

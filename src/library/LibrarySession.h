@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Library.h"
+#include "library/Sheet.h"
 #include "library/fit/ActivityFiles.h"
 #include "ride/Ride.h"
 
@@ -42,10 +43,10 @@ public:
 
     // Stores the rider under its id, makes it active and writes the library.
     virtual void saveRider(const Rider &rider) = 0;
-    // Sets the session's sheet by its label ("Ride setup", …), with the change hook.
-    virtual void setPanel(const QString &panel) = 0;
+    // Sets the session's sheet, with the change hook.
+    virtual void setPanel(Sheet panel) = 0;
     // Opens a sheet the full way (Game.openPanel).
-    virtual void openPanel(const QString &panel) = 0;
+    virtual void openPanel(Sheet panel) = 0;
     virtual void exportToGarmin(const RideSummary &ride, std::optional<RideExportKind> kind) = 0;
     // Opens the Strava pane for the ride (the session's exportRide).
     virtual void shareToStrava(const RideSummary &ride) = 0;

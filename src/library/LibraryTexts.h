@@ -44,6 +44,19 @@
     X(csv, "CSV") \
     X(career, "Career") \
     X(newRide, "New ride") \
+    /* The sheets' titles (Sheet.cpp). */ \
+    X(setupSheet, "Ride setup") \
+    X(devicesSheet, "Devices") \
+    X(workoutsSheet, "Builder") \
+    X(ridersSheet, "Riders") \
+    X(friendsSheet, "Friends") \
+    X(historySheet, "History") \
+    X(coachSheet, "AI Trainer") \
+    X(speedSheet, "Speed model") \
+    X(careerSheet, "Career") \
+    X(worldsSheet, "Worlds") \
+    X(onlineSheet, "Online") \
+    X(realLifeSheet, "Real Life") \
     /* Unit placeholders of the body fields. */ \
     X(heightUnit, "cm") \
     X(weightUnit, "kg")

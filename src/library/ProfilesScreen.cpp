@@ -243,7 +243,7 @@ void ProfilesScreen::saveAndUse()
     if (!m_body.apply(m_draft))
         return;
     m_session->saveRider(m_draft);
-    m_session->setPanel(QStringLiteral("Ride setup"));
+    m_session->setPanel(Sheet::Setup);
 }
 
 } // namespace pm::library

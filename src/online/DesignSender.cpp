@@ -1,6 +1,6 @@
 #include "online/DesignSender.h"
 
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "ride/Ride.h"
 
 #include <QJsonDocument>

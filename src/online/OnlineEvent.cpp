@@ -1,6 +1,6 @@
 #include "online/OnlineEvent.h"
 
-#include "ride/TextRules.h"
+#include "base/TextRules.h"
 
 namespace pm {
 

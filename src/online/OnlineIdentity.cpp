@@ -1,7 +1,7 @@
 #include "online/OnlineIdentity.h"
 
+#include "base/TextRules.h"
 #include "online/WireJson.h"
-#include "ride/TextRules.h"
 
 #include <algorithm>
 

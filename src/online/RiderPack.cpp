@@ -1,7 +1,7 @@
 #include "online/RiderPack.h"
 
+#include "base/TextRules.h"
 #include "ride/RideWorld.h"
-#include "ride/TextRules.h"
 
 #include <algorithm>
 #include <cmath>

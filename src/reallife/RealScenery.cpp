@@ -3,7 +3,6 @@
 #include "reallife/RealTrack.h"
 
 #include <QDateTime>
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +33,7 @@ RealScenery::RealScenery(MakeBuild makeBuild, Now now, QObject *parent)
     : QObject(parent)
     , m_now(now ? std::move(now) : Now(wallClock))
     , m_build(std::make_shared<WorkerBuild>(WorkerBuild{
-          makeBuild ? std::move(makeBuild) : tileClient(SceneryHosts::fromSettings(QSettings())), {}}))
+          std::move(makeBuild), {}}))
     , m_earliest(distantPast)
     , m_retry(distantFuture)
     // The tile client's local event loop runs the thread's event queue while it waits for replies;

@@ -49,8 +49,8 @@ public:
     // Wall time in seconds.
     using Now = std::function<double()>;
 
-    // Without `makeBuild` the builds use the tile client with the hosts of the settings.
-    explicit RealScenery(MakeBuild makeBuild = {}, Now now = {}, QObject *parent = nullptr);
+    // The builds come from `makeBuild` (tileClient for the tile service).
+    explicit RealScenery(MakeBuild makeBuild, Now now = {}, QObject *parent = nullptr);
     ~RealScenery() override;
 
     // The tile client's build (RealScenerySource::build) against these hosts.

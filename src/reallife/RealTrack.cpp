@@ -1,7 +1,6 @@
 #include "reallife/RealTrack.h"
 
 #include "reallife/RealTrackError.h"
-#include "reallife/RealTrackStore.h"
 #include "reallife/TrackNumbers.h"
 #include "ride/RouteAccess.h"
 
@@ -214,7 +213,6 @@ const bool routeAccessInstalled = [] {
         pose.phase = 0;
         return pose;
     };
-    access.loadSaved = [](const QString &id) { return RealTrackStore::shared().load(id); };
     RouteAccess::install(access);
     return true;
 }();

@@ -85,11 +85,9 @@ bool takeField(const bplist::Value &value, Field &slot, int &found)
 
 } // namespace
 
-RealTrackStore &RealTrackStore::shared()
+QString RealTrackStore::applicationDirectory()
 {
-    static RealTrackStore store(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                + QStringLiteral("/Rolvanter/Tracks"));
-    return store;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Rolvanter/Tracks");
 }
 
 RealTrackStore::RealTrackStore(const QString &directory) : m_directory(directory) {}

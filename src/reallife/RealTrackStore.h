@@ -28,9 +28,9 @@ public:
     static constexpr std::int64_t cacheCostLimit = 33554432;
     static inline const QString suffix = QStringLiteral("rvtrack");
 
-    // The one store of the application, under the data folder's Rolvanter/Tracks.
-    static RealTrackStore &shared();
-    // A store over another folder (tests, tools).
+    // The application's folder of saved routes: the data folder's Rolvanter/Tracks. The ride
+    // session owns the store over it and hands it to the screens that list, save or load routes.
+    static QString applicationDirectory();
     explicit RealTrackStore(const QString &directory);
 
     const QString &directory() const { return m_directory; }

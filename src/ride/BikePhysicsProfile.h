@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kit/BikeParts.h"
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
-#include "ride/BikeParts.h"
 
 #include <optional>
 

@@ -134,7 +134,11 @@ double gradeFromSine(double s)
     return 100 * s / std::sqrt(1 - s * s);
 }
 
-RideWorld::RouteLoader routeLoader = &routeaccess::loadSaved;
+RideWorld::RouteLoader &routeLoader()
+{
+    static RideWorld::RouteLoader loader;
+    return loader;
+}
 
 } // namespace
 
@@ -184,7 +188,7 @@ bool RideWorld::isRouteId(const QString &id)
 
 void RideWorld::setRouteLoader(RouteLoader loader)
 {
-    routeLoader = loader ? loader : &routeaccess::loadSaved;
+    routeLoader() = std::move(loader);
 }
 
 std::optional<RideWorld> RideWorld::initRawValue(const QString &text)
@@ -198,7 +202,8 @@ std::optional<RideWorld> RideWorld::initRawValue(const QString &text)
         // Only the route store's own id form reaches the store; nothing else touches the disk.
         if (!isRouteId(id))
             return std::nullopt;
-        auto track = routeLoader(id);
+        const RouteLoader &load = routeLoader();
+        auto track = load ? load(id) : nullptr;
         if (!track)
             return std::nullopt;
         return route(std::move(track));

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,9 +96,9 @@ public:
 
     bool operator==(const RideWorld &other) const { return rawValue() == other.rawValue(); }
 
-    // The route store lookup used by initRawValue. Tests may replace it; the default asks the
-    // saved routes of the application folder.
-    using RouteLoader = std::shared_ptr<const RealTrack> (*)(const QString &id);
+    // How initRawValue finds a saved route by id (main thread). The ride session sets the
+    // lookup of its route store; without one no "gpx-" id resolves.
+    using RouteLoader = std::function<std::shared_ptr<const RealTrack>(const QString &id)>;
     static void setRouteLoader(RouteLoader loader);
 
     // True when the text is a route id in its only accepted form: 32 lower-case hex characters.

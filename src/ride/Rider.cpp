@@ -1,7 +1,7 @@
 #include "ride/Rider.h"
 
+#include "base/TextRules.h"
 #include "ride/JsonFields.h"
-#include "ride/TextRules.h"
 
 #include <cmath>
 

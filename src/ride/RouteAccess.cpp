@@ -19,11 +19,6 @@ std::int64_t ascent(const RealTrack &track) { return installed.ascent(track); }
 std::pair<Vec3d, Vec3d> pose(const RealTrack &track, double distance) { return installed.pose(track, distance); }
 RideWorld::Pose roadFrame(const RealTrack &track, float distance) { return installed.roadFrame(track, distance); }
 
-std::shared_ptr<const RealTrack> loadSaved(const QString &id)
-{
-    return installed.loadSaved ? installed.loadSaved(id) : nullptr;
-}
-
 } // namespace routeaccess
 
 } // namespace pm

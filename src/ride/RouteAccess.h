@@ -21,7 +21,6 @@ struct RouteAccess
     std::int64_t (*ascent)(const RealTrack &track) = nullptr;
     std::pair<Vec3d, Vec3d> (*pose)(const RealTrack &track, double distance) = nullptr;
     RideWorld::Pose (*roadFrame)(const RealTrack &track, float distance) = nullptr;
-    std::shared_ptr<const RealTrack> (*loadSaved)(const QString &id) = nullptr;
 
     static void install(const RouteAccess &access);
 };
@@ -37,9 +36,6 @@ std::int64_t ascent(const RealTrack &track);
 std::pair<Vec3d, Vec3d> pose(const RealTrack &track, double distance);
 // The single-precision road frame (continued straight beyond the ends); phase left 0.
 RideWorld::Pose roadFrame(const RealTrack &track, float distance);
-// The saved route with this id, or none (also none when no route folder is linked). Called only
-// with ids of the accepted form.
-std::shared_ptr<const RealTrack> loadSaved(const QString &id);
 } // namespace routeaccess
 
 } // namespace pm

@@ -1,8 +1,8 @@
 #include "ride/Workout.h"
 
+#include "base/TextRules.h"
 #include "ride/JsonFields.h"
 #include "ride/Numeric.h"
-#include "ride/TextRules.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #include "screens/CourseProfile.h"
 
-#include "hud/HudModel.h"
-#include "hud/ProfileGraph.h"
+#include "ride/ProfileLine.h"
 #include "screens/SetupModel.h"
+#include "ui/ProfileDrawing.h"
 
 namespace pm::screens {
 
@@ -23,8 +23,10 @@ void CourseProfile::setSetup(SetupModel *setup)
 
 void CourseProfile::paint(QPainter *painter)
 {
-    if (m_setup)
-        hud::ProfileGraph::render(*painter, width(), height(), m_setup->world(), true, 0);
+    if (!m_setup)
+        return;
+    const ProfileLine line = ProfileLine::of(m_setup->world(), true, 0);
+    ui::drawProfile(*painter, width(), height(), line.levels, QColor::fromRgb(line.rgb), line.segment, line.marker);
 }
 
 } // namespace pm::screens

@@ -10,28 +10,19 @@ struct Slot
     QUrl url;
     QMap<QString, QString> properties;
 };
-QMap<QString, Slot> &slotTable()
+QMap<Sheet, Slot> &sheetSlots()
+{
+    static QMap<Sheet, Slot> table;
+    return table;
+}
+QMap<QString, Slot> &controlSlots()
 {
     static QMap<QString, Slot> table;
     return table;
 }
-} // namespace
-
-ScreenSlots::ScreenSlots(QObject *parent) : QObject(parent) {}
-
-void ScreenSlots::add(const QString &key, const QUrl &url, const QMap<QString, QString> &properties)
-{
-    slotTable().insert(key, Slot{url, properties});
-}
-
-void ScreenSlots::remove(const QString &key) { slotTable().remove(key); }
-
-QUrl ScreenSlots::url(const QString &key) { return slotTable().value(key).url; }
-
-bool ScreenSlots::filled(const QString &key) { return slotTable().contains(key); }
 
 // A property of the session object, or of an object it holds ("screens.history").
-static QVariant sessionProperty(QObject *object, const QString &path)
+QVariant sessionProperty(QObject *object, const QString &path)
 {
     QVariant value;
     for (const QString &name : path.split(u'.')) {
@@ -43,11 +34,12 @@ static QVariant sessionProperty(QObject *object, const QString &path)
     return value;
 }
 
-QVariantMap ScreenSlots::initialProperties(const QString &key, QObject *session)
+template<typename Key>
+QVariantMap slotProperties(const QMap<Key, Slot> &table, const Key &key, QObject *session)
 {
     QVariantMap out;
-    const auto it = slotTable().constFind(key);
-    if (it == slotTable().constEnd())
+    const auto it = table.constFind(key);
+    if (it == table.constEnd())
         return out;
     for (auto p = it->properties.constBegin(); p != it->properties.constEnd(); ++p) {
         if (p.value().isEmpty())
@@ -56,6 +48,41 @@ QVariantMap ScreenSlots::initialProperties(const QString &key, QObject *session)
             out.insert(p.key(), sessionProperty(session, p.value()));
     }
     return out;
+}
+} // namespace
+
+ScreenSlots::ScreenSlots(QObject *parent) : QObject(parent) {}
+
+void ScreenSlots::add(Sheet sheet, const QUrl &url, const QMap<QString, QString> &properties)
+{
+    sheetSlots().insert(sheet, Slot{url, properties});
+}
+
+void ScreenSlots::add(const QString &control, const QUrl &url, const QMap<QString, QString> &properties)
+{
+    controlSlots().insert(control, Slot{url, properties});
+}
+
+void ScreenSlots::remove(Sheet sheet) { sheetSlots().remove(sheet); }
+
+void ScreenSlots::remove(const QString &control) { controlSlots().remove(control); }
+
+bool ScreenSlots::filled(Sheet sheet) { return sheetSlots().contains(sheet); }
+
+QUrl ScreenSlots::sheetUrl(Sheet sheet) { return sheetSlots().value(sheet).url; }
+
+QVariantMap ScreenSlots::sheetProperties(Sheet sheet, QObject *session)
+{
+    return slotProperties(sheetSlots(), sheet, session);
+}
+
+QUrl ScreenSlots::url(const QString &key) { return controlSlots().value(key).url; }
+
+bool ScreenSlots::filled(const QString &key) { return controlSlots().contains(key); }
+
+QVariantMap ScreenSlots::initialProperties(const QString &key, QObject *session)
+{
+    return slotProperties(controlSlots(), key, session);
 }
 
 } // namespace pm::screens

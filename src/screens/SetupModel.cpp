@@ -17,8 +17,6 @@
 
 namespace pm::screens {
 
-static_assert(int(SetupModel::RealLife) == int(SetupScreen::realLife));
-
 namespace {
 
 QColor rgb(std::uint32_t value)
@@ -26,11 +24,11 @@ QColor rgb(std::uint32_t value)
     return QColor::fromRgb(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
 }
 
-QVariantMap sectionEntry(SetupSession *session, SetupScreen screen)
+QVariantMap sectionEntry(Sheet screen)
 {
     return {{QStringLiteral("screen"), int(screen)},
-            {QStringLiteral("title"), session->title(screen)},
-            {QStringLiteral("symbol"), session->symbol(screen)}};
+            {QStringLiteral("title"), sheetTitle(screen)},
+            {QStringLiteral("symbol"), sheetSymbol(screen)}};
 }
 
 } // namespace
@@ -114,7 +112,7 @@ void SetupModel::updateLists()
 // dropped later, since its own save is what closes it.
 void SetupModel::updateBuilder()
 {
-    const bool wanted = shownScreen() == SetupScreen::workouts;
+    const bool wanted = shownScreen() == Sheet::Workouts;
     if (wanted == bool(m_builder))
         return;
     if (wanted) {
@@ -152,17 +150,11 @@ int SetupModel::careerLevel() const { return m_session->careerLevel(); }
 
 QColor SetupModel::careerColor() { return QColor::fromRgbF(1, 0.79f, 0.30f); }
 
-QList<SetupScreen> SetupModel::sectionScreens()
-{
-    return {SetupScreen::setup,   SetupScreen::devices, SetupScreen::workouts, SetupScreen::riders,
-            SetupScreen::friends, SetupScreen::history, SetupScreen::coach};
-}
-
 QVariantList SetupModel::sections() const
 {
     QVariantList out;
-    for (SetupScreen s : sectionScreens())
-        out << sectionEntry(m_session, s);
+    for (Sheet s : sectionSheets())
+        out << sectionEntry(s);
     return out;
 }
 
@@ -172,39 +164,37 @@ int SetupModel::openScreenIndex() const
     return s ? int(*s) : -1;
 }
 
-SetupScreen SetupModel::shownScreen() const
+Sheet SetupModel::shownScreen() const
 {
     const auto s = m_session->screen();
-    if (!s || *s == SetupScreen::career)
-        return SetupScreen::setup;
+    if (!s || *s == Sheet::Career)
+        return Sheet::Setup;
     return *s;
 }
 
-QString SetupModel::shownKey() const { return m_session->title(shownScreen()); }
-
 QString SetupModel::shownIdentity() const
 {
-    const SetupScreen s = shownScreen();
-    if (s != SetupScreen::friends && s != SetupScreen::speed)
+    const Sheet s = shownScreen();
+    if (s != Sheet::Friends && s != Sheet::Speed)
         return {};
     return m_session->library().active.toString(QUuid::WithoutBraces);
 }
 
-QString SetupModel::seamTitle(SetupScreen screen)
+QString SetupModel::seamTitle(Sheet screen)
 {
     switch (screen) {
-    case SetupScreen::setup: return setuptext::seamSetup;
-    case SetupScreen::devices: return setuptext::seamDevices;
-    case SetupScreen::workouts: return setuptext::seamWorkouts;
-    case SetupScreen::riders: return setuptext::seamRiders;
-    case SetupScreen::friends: return setuptext::seamFriends;
-    case SetupScreen::history: return setuptext::seamHistory;
-    case SetupScreen::coach: return setuptext::seamCoach;
-    case SetupScreen::speed: return setuptext::seamSpeed;
-    case SetupScreen::career: return setuptext::seamCareer;
-    case SetupScreen::worlds: return setuptext::seamWorlds;
-    case SetupScreen::online: return setuptext::seamOnline;
-    case SetupScreen::realLife: return setuptext::seamRealLife;
+    case Sheet::Setup: return setuptext::seamSetup;
+    case Sheet::Devices: return setuptext::seamDevices;
+    case Sheet::Workouts: return setuptext::seamWorkouts;
+    case Sheet::Riders: return setuptext::seamRiders;
+    case Sheet::Friends: return setuptext::seamFriends;
+    case Sheet::History: return setuptext::seamHistory;
+    case Sheet::Coach: return setuptext::seamCoach;
+    case Sheet::Speed: return setuptext::seamSpeed;
+    case Sheet::Career: return setuptext::seamCareer;
+    case Sheet::Worlds: return setuptext::seamWorlds;
+    case Sheet::Online: return setuptext::seamOnline;
+    case Sheet::RealLife: return setuptext::seamRealLife;
     }
     return {};
 }
@@ -215,7 +205,7 @@ SetupModel::ActionForm SetupModel::actionForm() const
 {
     if (!m_session->preview())
         return Riding;
-    return m_session->screen() == SetupScreen::setup ? IdleSetup : IdleOther;
+    return m_session->screen() == Sheet::Setup ? IdleSetup : IdleOther;
 }
 
 bool SetupModel::startable() const { return m_session->canStart(); }
@@ -242,9 +232,9 @@ QString SetupModel::finishTitle() const
 QString SetupModel::middleText() const
 {
     const auto s = m_session->screen();
-    if (s == SetupScreen::setup)
+    if (s == Sheet::Setup)
         return {};
-    return s == SetupScreen::coach ? setuptext::appliesOnResume : setuptext::appliesNextRide;
+    return s == Sheet::Coach ? setuptext::appliesOnResume : setuptext::appliesNextRide;
 }
 
 bool SetupModel::startOnDesktop() const { return m_session->startOnDesktop(); }
@@ -406,16 +396,16 @@ void SetupModel::setGearIndex(int index)
 
 // ---------------------------------------------------------------- controls
 
-void SetupModel::showScreen(int screen)
+void SetupModel::showScreen(Sheet screen)
 {
-    if (screen >= 0 && screen <= int(SetupScreen::realLife))
-        m_session->showScreen(SetupScreen(screen));
+    if (sheetRow(screen))
+        m_session->showScreen(screen);
 }
 
-void SetupModel::openScreen(int screen)
+void SetupModel::openScreen(Sheet screen)
 {
-    if (screen >= 0 && screen <= int(SetupScreen::realLife))
-        m_session->openScreen(SetupScreen(screen));
+    if (sheetRow(screen))
+        m_session->openScreen(screen);
 }
 
 void SetupModel::close() { m_session->closeScreen(); }
@@ -425,7 +415,7 @@ void SetupModel::start()
     if (m_session->canStart())
         m_session->startRide();
     else
-        m_session->openScreen(SetupScreen::devices);
+        m_session->openScreen(Sheet::Devices);
 }
 
 void SetupModel::finish() { m_session->finishRide(); }

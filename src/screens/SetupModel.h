@@ -52,6 +52,8 @@ class SetupModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the ride session")
+    // The sheets' values: `SetupModel.Riders`, ...
+    QML_EXTENDED_NAMESPACE(pm::sheets)
     Q_PROPERTY(QObject *game READ game CONSTANT)
     // Top row.
     Q_PROPERTY(QString riderName READ riderName NOTIFY changed)
@@ -63,8 +65,7 @@ class SetupModel : public QObject
     // Sections and the screen area.
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
     Q_PROPERTY(int openIndex READ openScreenIndex NOTIFY changed)
-    Q_PROPERTY(int shownScreen READ shownScreenIndex NOTIFY changed)
-    Q_PROPERTY(QString shownKey READ shownKey NOTIFY changed)
+    Q_PROPERTY(pm::sheets::Sheet shownScreen READ shownScreen NOTIFY changed)
     Q_PROPERTY(QString seamTitle READ seamTitle NOTIFY changed)
     Q_PROPERTY(QString shownIdentity READ shownIdentity NOTIFY changed)
     Q_PROPERTY(pm::screens::Builder *builder READ builder NOTIFY builderChanged)
@@ -105,9 +106,6 @@ class SetupModel : public QObject
     Q_PROPERTY(int gearIndex READ gearIndex WRITE setGearIndex NOTIFY changed)
 
 public:
-    // The screens, in the session's order (as SetupScreen).
-    enum Screen { Setup, Devices, Workouts, Riders, Friends, History, Coach, Speed, Career, Worlds, Online, RealLife };
-    Q_ENUM(Screen)
     // The action bar: idle with Ride setup open, idle with another screen, a ride under the card.
     enum ActionForm { IdleSetup, IdleOther, Riding };
     Q_ENUM(ActionForm)
@@ -135,18 +133,15 @@ public:
 
     // The seven section buttons: {screen, title, symbol}.
     QVariantList sections() const;
-    static QList<SetupScreen> sectionScreens();
+    // The open sheet's value; -1 with none.
     int openScreenIndex() const;
     // The screen the area shows: Ride setup for setup, career or none.
-    SetupScreen shownScreen() const;
-    int shownScreenIndex() const { return int(shownScreen()); }
-    // The slot key of the shown screen (its title).
-    QString shownKey() const;
+    Sheet shownScreen() const;
     // What the shown screen is built for: the active rider's id for Friends and Speed model,
     // which start afresh when the active rider changes; empty for the others.
     QString shownIdentity() const;
     // What a screen not built yet shows as its heading.
-    static QString seamTitle(SetupScreen screen);
+    static QString seamTitle(Sheet screen);
     QString seamTitle() const { return seamTitle(shownScreen()); }
     Builder *builder() const { return m_builder; }
 
@@ -202,9 +197,9 @@ public:
 
     // Controls.
     // Section buttons, "Ride setup", "New workout", the speed model chip: the screen directly.
-    Q_INVOKABLE void showScreen(int screen);
+    Q_INVOKABLE void showScreen(pm::sheets::Sheet screen);
     // The course chips, "Worlds", "Manage devices": the session's open operation.
-    Q_INVOKABLE void openScreen(int screen);
+    Q_INVOKABLE void openScreen(pm::sheets::Sheet screen);
     Q_INVOKABLE void close();
     Q_INVOKABLE void start();
     Q_INVOKABLE void finish();

@@ -193,7 +193,7 @@ FocusScope {
                 active: panel.setup.shownScreen !== SetupModel.Setup && panel.setup.shownScreen !== SetupModel.Workouts
                 sourceComponent: ScreenSlot {
                     objectName: "screenSlot"
-                    key: panel.setup.shownKey
+                    sheet: panel.setup.shownScreen
                     session: panel.setup.game
                     placeholder: panel.setup.seamTitle
                     identity: panel.setup.shownIdentity

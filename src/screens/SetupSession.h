@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/Sheet.h"
 #include "screens/BuilderSession.h"
 
 #include <QString>
@@ -15,23 +16,17 @@ enum class RideInput;
 
 namespace pm::screens {
 
-// The screens the setup panel can show, in the session's order of screens.
-enum class SetupScreen { setup, devices, workouts, riders, friends, history, coach, speed, career, worlds, online, realLife };
-
 // What the setup panel reads from the ride session and the operations its controls call. The
 // session announces its changes to the panel (SetupModel::refresh); the panel keeps nothing.
 class SetupSession : public BuilderSession
 {
 public:
     // --- screens
-    virtual std::optional<SetupScreen> screen() const = 0;
-    // The screen's title ("Ride setup") and symbol ("bicycle").
-    virtual QString title(SetupScreen screen) const = 0;
-    virtual QString symbol(SetupScreen screen) const = 0;
+    virtual std::optional<Sheet> screen() const = 0;
     // Sets the open screen directly, with the change observer (a screen is already open).
-    virtual void showScreen(SetupScreen screen) = 0;
+    virtual void showScreen(Sheet screen) = 0;
     // Opens a screen as the session's open operation does (pausing a ride when none was open).
-    virtual void openScreen(SetupScreen screen) = 0;
+    virtual void openScreen(Sheet screen) = 0;
     virtual void closeScreen() = 0;
     // Opens the career screen, on the garage's bikes or on the overview.
     virtual void openCareer(bool bikes) = 0;

@@ -6,17 +6,15 @@ const QList<Shortcut> &setupShortcuts()
 {
     static const QList<Shortcut> list{
         {QStringLiteral("realLife"), QStringLiteral("Real Life"), QStringLiteral("map.fill"),
-         QStringLiteral("Import a GPX route  ·  I"), true, true, QStringLiteral("Real Life")},
+         QStringLiteral("Import a GPX route  ·  I"), true, true, Sheet::RealLife},
         {QStringLiteral("worldCard"), QString(), QStringLiteral("globe.americas.fill"),
-         QStringLiteral("Choose from eight worlds  ·  R"), true, true, QStringLiteral("Worlds")},
-        {QStringLiteral("worlds"), QStringLiteral("Worlds"), QString(), QString(), true, true, QStringLiteral("Worlds")},
-        {QStringLiteral("devices"), QStringLiteral("Manage devices"), QString(), QString(), false, true,
-         QStringLiteral("Devices")},
+         QStringLiteral("Choose from eight worlds  ·  R"), true, true, Sheet::Worlds},
+        {QStringLiteral("worlds"), QStringLiteral("Worlds"), QString(), QString(), true, true, Sheet::Worlds},
+        {QStringLiteral("devices"), QStringLiteral("Manage devices"), QString(), QString(), false, true, Sheet::Devices},
         {QStringLiteral("speed"), QStringLiteral("Speed model"), QStringLiteral("speedometer"),
          QStringLiteral("Road surface, power meter, drag and rolling resistance"), false, false,
-         QStringLiteral("Speed model")},
-        {QStringLiteral("newWorkout"), QStringLiteral("New workout"), QString(), QString(), false, false,
-         QStringLiteral("Builder")},
+         Sheet::Speed},
+        {QStringLiteral("newWorkout"), QStringLiteral("New workout"), QString(), QString(), false, false, Sheet::Workouts},
     };
     return list;
 }
@@ -69,12 +67,6 @@ void SetupShortcuts::trigger(const QString &control)
         m_session->openPanel(s->panel);
     else
         m_session->setPanel(s->panel);
-}
-
-void SetupShortcuts::showSheet(const QString &panel)
-{
-    if (m_session)
-        m_session->setPanel(panel);
 }
 
 } // namespace pm::screens

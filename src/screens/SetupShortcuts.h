@@ -16,7 +16,7 @@ struct Shortcut
     QString tooltip;
     bool previewOnly = false; // enabled only while no ride is in progress
     bool open = false;        // true: the full way of opening (Game.openPanel); false: set the sheet
-    QString panel;            // the target sheet's label
+    Sheet panel;              // the target sheet
 };
 
 // The six shortcuts of the ride setup screen.
@@ -40,8 +40,6 @@ public:
     Q_INVOKABLE QString symbol(const QString &control) const;
     Q_INVOKABLE QString tooltip(const QString &control) const;
     Q_INVOKABLE void trigger(const QString &control);
-    // A button of the setup panel's list of sheets: sets the sheet.
-    Q_INVOKABLE void showSheet(const QString &panel);
 
 signals:
     void changed();

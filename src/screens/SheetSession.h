@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Library.h"
+#include "library/Sheet.h"
 #include "ride/Ride.h"
 
 #include <QObject>
@@ -37,10 +38,10 @@ public:
     // Stores the active rider's speed settings; false when refused.
     virtual bool saveSpeedSettings(const SpeedSettings &settings) = 0;
     virtual void selectWorld(const RideWorld &world) = 0;
-    // Sets the session's sheet by its label, with the change hook.
-    virtual void setPanel(const QString &panel) = 0;
+    // Sets the session's sheet, with the change hook.
+    virtual void setPanel(Sheet panel) = 0;
     // Opens a sheet the full way (the ride's preparations first).
-    virtual void openPanel(const QString &panel) = 0;
+    virtual void openPanel(Sheet panel) = 0;
     virtual void setTraffic(bool on) = 0;
     virtual void toggleHornMuted() = 0;
     virtual void reportTraffic(int passId) = 0;

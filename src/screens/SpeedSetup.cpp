@@ -190,7 +190,7 @@ void SpeedSetup::save()
         return;
     if (!m_session->saveSpeedSettings(settings))
         return;
-    m_session->setPanel(QStringLiteral("Ride setup"));
+    m_session->setPanel(Sheet::Setup);
 }
 
 } // namespace pm::screens

@@ -132,7 +132,7 @@ void WorldPicker::pick(int row)
 void WorldPicker::openRealLife()
 {
     if (enabled())
-        m_session->setPanel(QStringLiteral("Real Life"));
+        m_session->setPanel(Sheet::RealLife);
 }
 
 } // namespace pm::screens

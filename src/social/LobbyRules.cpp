@@ -1,8 +1,8 @@
 #include "social/LobbyRules.h"
 
+#include "base/TextRules.h"
 #include "online/DesignSender.h"
 #include "online/RiderPack.h"
-#include "ride/TextRules.h"
 #include "social/SocialTexts.h"
 
 #include <QSet>

@@ -199,7 +199,7 @@ void Multiplayer::scheduleRide(const QString &title, const RideWorld &world, con
 }
 
 void Multiplayer::joinWith(const std::optional<QString> &username, const std::optional<ScheduledRide> &ride,
-                           const std::optional<RouteList> &routes, JoinAnswer answer)
+                           const RouteList &routes, JoinAnswer answer)
 {
     if (m_stream.riding()) {
         setSocialError(multiplayertext::finishFirst);
@@ -215,12 +215,12 @@ void Multiplayer::joinWith(const std::optional<QString> &username, const std::op
         });
 }
 
-void Multiplayer::joinFriend(const QString &username, const std::optional<RouteList> &routes, JoinAnswer answer)
+void Multiplayer::joinFriend(const QString &username, const RouteList &routes, JoinAnswer answer)
 {
     joinWith(username, std::nullopt, routes, std::move(answer));
 }
 
-void Multiplayer::joinScheduledRide(const ScheduledRide &ride, const std::optional<RouteList> &routes, JoinAnswer answer)
+void Multiplayer::joinScheduledRide(const ScheduledRide &ride, const RouteList &routes, JoinAnswer answer)
 {
     joinWith(std::nullopt, ride, routes, std::move(answer));
 }
@@ -261,25 +261,6 @@ void Multiplayer::cancelScheduledRide(const QString &rideID)
 {
     if (const auto ride = scheduledRide(rideID))
         cancelScheduledRide(*ride);
-}
-
-void Multiplayer::joinFriend(const QString &username)
-{
-    joinFriend(username, std::nullopt, [this](std::optional<RideJoin> join) {
-        if (join)
-            emit joinReady(*join);
-    });
-}
-
-void Multiplayer::joinScheduledRide(const QString &rideID)
-{
-    const auto ride = scheduledRide(rideID);
-    if (!ride)
-        return;
-    joinScheduledRide(*ride, std::nullopt, [this](std::optional<RideJoin> join) {
-        if (join)
-            emit joinReady(*join);
-    });
 }
 
 void Multiplayer::offerJoin(const RideJoin &join)

@@ -82,17 +82,15 @@ public:
     void scheduleRide(const QString &title, const RideWorld &world, const QString &routeName, double startsAt,
                       bool band, const QStringList &invitees, Answer answer = {});
     using JoinAnswer = std::function<void(std::optional<RideJoin>)>;
-    // `routes` absent: the saved-route store.
-    void joinFriend(const QString &username, const std::optional<RouteList> &routes, JoinAnswer answer);
-    void joinScheduledRide(const ScheduledRide &ride, const std::optional<RouteList> &routes, JoinAnswer answer);
+    // `routes`: the routes the screen knows, among which a route course is found.
+    void joinFriend(const QString &username, const RouteList &routes, JoinAnswer answer);
+    void joinScheduledRide(const ScheduledRide &ride, const RouteList &routes, JoinAnswer answer);
 
-    // The screens' calls by name or id; a join that is answered is announced by `joinReady`.
+    // The screens' calls by name or id.
     Q_INVOKABLE void refreshFriends();
     Q_INVOKABLE void friendAction(const QString &action, const QString &username);
     Q_INVOKABLE void respondToRide(const QString &rideID, bool going);
     Q_INVOKABLE void cancelScheduledRide(const QString &rideID);
-    Q_INVOKABLE void joinFriend(const QString &username);
-    Q_INVOKABLE void joinScheduledRide(const QString &rideID);
     // A join a screen asked for with its own routes and checked: announced by `joinReady` while
     // it belongs to the current sign-in and no ride runs.
     void offerJoin(const RideJoin &join);
@@ -110,7 +108,7 @@ private:
     void performSocial(Operation<T> operation, std::function<void(std::optional<T>)> answer);
     void changing(Operation<bool> operation, Answer answer);
     void joinWith(const std::optional<QString> &username, const std::optional<ScheduledRide> &ride,
-                  const std::optional<RouteList> &routes, JoinAnswer answer);
+                  const RouteList &routes, JoinAnswer answer);
     std::optional<ScheduledRide> scheduledRide(const QString &id) const;
     void setSocialError(std::optional<QString> text);
     void roomGone();

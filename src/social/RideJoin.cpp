@@ -1,7 +1,6 @@
 #include "social/RideJoin.h"
 
 #include "reallife/RealTrack.h"
-#include "reallife/RealTrackStore.h"
 #include "social/SocialReplies.h"
 #include "social/SocialRules.h"
 #include "social/SocialTexts.h"
@@ -10,7 +9,7 @@
 
 namespace pm {
 
-std::variant<RideWorld, OnlineError> resolveRouteWorld(const QString &courseID, const std::optional<RouteList> &routes)
+std::variant<RideWorld, OnlineError> resolveRouteWorld(const QString &courseID, const RouteList &routes)
 {
     for (const RideWorld &world : RideWorld::allCases())
         if (world.rawValue() == courseID)
@@ -19,15 +18,11 @@ std::variant<RideWorld, OnlineError> resolveRouteWorld(const QString &courseID, 
         return OnlineError::badResponse();
     const QString routeID = courseID.mid(4);
     std::shared_ptr<const RealTrack> track;
-    if (routes) {
-        for (const auto &route : *routes)
-            if (route && route->id() == routeID) {
-                track = route;
-                break;
-            }
-    } else if (RideWorld::isRouteId(routeID)) {
-        track = RealTrackStore::shared().load(routeID);
-    }
+    for (const auto &route : routes)
+        if (route && route->id() == routeID) {
+            track = route;
+            break;
+        }
     if (!track)
         return OnlineError::message(socialtext::missingRoute);
     return RideWorld::route(track);
@@ -35,7 +30,7 @@ std::variant<RideWorld, OnlineError> resolveRouteWorld(const QString &courseID, 
 
 std::variant<RideJoin, OnlineError> RideJoin::fromDestination(const SocialDestination &d,
                                                               const std::optional<RideWorld> &course,
-                                                              const std::optional<RouteList> &routes)
+                                                              const RouteList &routes)
 {
     if (!socialrules::isValidJoinDistance(d.distance) || !socialrules::isValidRoom(d.room))
         return OnlineError::badResponse();

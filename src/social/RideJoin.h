@@ -31,16 +31,15 @@ struct RideJoin
     friend bool operator==(const RideJoin &, const RideJoin &) = default;
 
     // The join a destination describes. `course` is the resolved course of the scheduled ride
-    // being joined (absent for a friend's live ride); `routes` the caller's routes (absent:
-    // the saved-route store).
+    // being joined (absent for a friend's live ride); `routes` the caller's routes.
     static std::variant<RideJoin, OnlineError> fromDestination(const SocialDestination &destination,
                                                                const std::optional<RideWorld> &course,
-                                                               const std::optional<RouteList> &routes);
+                                                               const RouteList &routes);
 };
 
 // The course of a course id: a built-in world, or the GPX course of the first given route with
-// that id (the saved-route store when no list is given). A malformed id is badResponse; a
-// route not found is "Import the same GPX in Real Life, with the same direction, before joining.".
-std::variant<RideWorld, OnlineError> resolveRouteWorld(const QString &courseID, const std::optional<RouteList> &routes);
+// that id. A malformed id is badResponse; a route not found is "Import the same GPX in Real
+// Life, with the same direction, before joining.".
+std::variant<RideWorld, OnlineError> resolveRouteWorld(const QString &courseID, const RouteList &routes);
 
 } // namespace pm

@@ -156,7 +156,7 @@ void SocialClient::cancelRide(const QString &id, QObject *context, Done done) co
 }
 
 void SocialClient::join(const std::optional<QString> &username, const std::optional<ScheduledRide> &ride,
-                        const std::optional<RouteList> &tracks, QObject *context,
+                        const RouteList &tracks, QObject *context,
                         std::function<void(OnlineResult<RideJoin>)> done) const
 {
     QJsonObject body;

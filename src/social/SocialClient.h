@@ -48,7 +48,7 @@ public:
     // POST "/v1/join" for a friend's live ride (username) or a scheduled ride (ride; its course
     // is resolved before anything is sent), turned into a RideJoin without generation.
     void join(const std::optional<QString> &username, const std::optional<ScheduledRide> &ride,
-              const std::optional<RouteList> &tracks, QObject *context,
+              const RouteList &tracks, QObject *context,
               std::function<void(OnlineResult<RideJoin>)> done) const;
 
     // The invitation body of a new ride, or the first failed check.

@@ -15,9 +15,9 @@ constexpr int busyPollMs = 100;
 } // namespace
 
 FriendsPane::FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
-                         DetailSession *session, std::function<bool()> previewOnly, QObject *parent)
+                         DetailSession *session, std::shared_ptr<const RealTrackStore> routes, QObject *parent)
     : QObject(parent), m_online(online), m_world(std::move(world)), m_clock(std::move(clock)),
-      m_session(session ? session : &m_heldSession), m_previewOnly(std::move(previewOnly)), m_now(m_clock())
+      m_session(session ? session : &m_heldSession), m_routes(std::move(routes)), m_now(m_clock())
 {
     m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.setSingleShot(true);
@@ -129,16 +129,16 @@ void FriendsPane::loadRoutes()
 {
     // A newer load makes an older one stale: it delivers nothing.
     m_routeLoad.cancel();
-    const bool previewOnly = m_previewOnly && m_previewOnly();
-    const StoredRoutes stored = storedRoutes ? storedRoutes : [](const JobCancel &) {
+    const bool saved = m_routes != nullptr;
+    const StoredRoutes stored = storedRoutes ? storedRoutes : [store = m_routes](const JobCancel &) {
         RouteList routes;
-        for (const auto &route : RealTrackStore::shared().list())
+        for (const auto &route : store->list())
             routes.append(route);
         return routes;
     };
     m_routeLoad = m_jobs.post(
-        [previewOnly, stored](const JobCancel &cancel) {
-            RouteList found = previewOnly ? RouteList() : stored(cancel);
+        [saved, stored](const JobCancel &cancel) {
+            RouteList found = saved ? stored(cancel) : RouteList();
             try {
                 auto sample = loadGPXTrack(resourceURL(RealTrackSample::fileName), false);
                 if (std::none_of(found.begin(), found.end(), [&](const auto &t) { return t->id() == sample->id(); }))
@@ -176,7 +176,7 @@ void FriendsPane::setPage(const SocialPage &page)
             }
         }
         m_planner = std::make_unique<RidePlanner>(m_online, accepted, m_world(), page.payload, &m_tracks, m_clock(),
-                                                  m_previewOnly && m_previewOnly());
+                                                  m_routes);
         connect(m_planner.get(), &RidePlanner::finished, this, [this] {
             QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
         });
@@ -185,8 +185,7 @@ void FriendsPane::setPage(const SocialPage &page)
         if (m_detail)
             m_detail.release()->deleteLater();
         if (const auto target = detailTarget(page)) {
-            m_detail = std::make_unique<RideDetail>(m_online, m_session, *target, &m_tracks, m_clock,
-                                                    m_previewOnly && m_previewOnly());
+            m_detail = std::make_unique<RideDetail>(m_online, m_session, *target, &m_tracks, m_clock, m_routes);
             connect(m_detail.get(), &RideDetail::leave, this, [this] {
                 QMetaObject::invokeMethod(this, &FriendsPane::openOverview, Qt::QueuedConnection);
             });

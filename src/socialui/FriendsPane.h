@@ -20,6 +20,7 @@
 
 namespace pm {
 
+class RealTrackStore;
 
 // The Friends screen: which content shows for the account (sign-in form, guest card or the
 // social pages), the page, the friends list and calendar rows, the add field and the removal
@@ -59,10 +60,12 @@ public:
 
     // `world` gives the course of the session when the planner opens; `clock` the current time
     // in seconds since 1970; `session` the ride session the detail page reads and drives (none:
-    // a preview of its own, for a pane shown outside a ride session); `previewOnly` whether the
-    // session only previews (no route is read from or written to the route store).
+    // a preview of its own, for a pane shown outside a ride session); `routes` the saved routes
+    // the pages list and save imported routes to (none: a session that only previews reads and
+    // writes no route).
     FriendsPane(Multiplayer *online, std::function<RideWorld()> world, std::function<double()> clock,
-                DetailSession *session = nullptr, std::function<bool()> previewOnly = {}, QObject *parent = nullptr);
+                DetailSession *session = nullptr, std::shared_ptr<const RealTrackStore> routes = nullptr,
+                QObject *parent = nullptr);
     ~FriendsPane() override;
 
     Multiplayer *online() const { return m_online; }
@@ -93,7 +96,7 @@ public:
     double now() const { return m_now; }
     // The ride session changed (input, mode, sheet, a ride started or ended).
     void sessionChanged();
-    // Reads the saved routes (tests replace the store); called off the interface thread, with the
+    // Reads the saved routes (tests replace the reading); called off the interface thread, with the
     // flag that is raised when the load is replaced or the pane goes.
     using StoredRoutes = std::function<RouteList(const JobCancel &cancel)>;
     StoredRoutes storedRoutes;
@@ -131,7 +134,7 @@ private:
     std::function<double()> m_clock;
     HeldSession m_heldSession;
     DetailSession *m_session;
-    std::function<bool()> m_previewOnly;
+    std::shared_ptr<const RealTrackStore> m_routes;
     JobCancel m_routeLoad;
     bool m_active = false;
     SocialPage m_page;

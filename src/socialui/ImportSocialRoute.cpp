@@ -8,8 +8,9 @@
 
 namespace pm {
 
-ImportSocialRoute::ImportSocialRoute(std::optional<QString> expectedID, bool preview, Handler onImport, QObject *parent)
-    : QObject(parent), m_expectedID(std::move(expectedID)), m_preview(preview), m_onImport(std::move(onImport))
+ImportSocialRoute::ImportSocialRoute(std::optional<QString> expectedID, std::shared_ptr<const RealTrackStore> routes,
+                                     Handler onImport, QObject *parent)
+    : QObject(parent), m_expectedID(std::move(expectedID)), m_routes(std::move(routes)), m_onImport(std::move(onImport))
 {
 }
 
@@ -43,17 +44,16 @@ void ImportSocialRoute::importFile(const QUrl &url)
         return;
     m_busy = true;
     emit changed();
-    const bool save = !m_preview;
     const Load read = load ? load : [](const QUrl &file, const JobCancel &cancel) {
         TrackImportOptions options;
         options.cancel = cancel;
         return loadGPXTrack(file, false, options);
     };
     m_jobs.post(
-        [url, expected = m_expectedID, save, read](const JobCancel &cancel) {
+        [url, expected = m_expectedID, store = m_routes, read](const JobCancel &cancel) {
             Match match = matchRoute(read(url, cancel), expected);
-            if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match); route && save)
-                RealTrackStore::shared().save(**route);
+            if (const auto *route = std::get_if<std::shared_ptr<const RealTrack>>(&match); route && store)
+                store->save(**route);
             return match;
         },
         [this](JobOutcome<Match> outcome) {

@@ -15,10 +15,11 @@
 namespace pm {
 
 class RealTrack;
+class RealTrackStore;
 
 // The "Import GPX" control of the friends screens: reads the GPX file the rider chose, checks it
 // against the ride's route (either direction) when one is expected, saves it to the route store
-// unless in preview and hands it to `onImport`. A failure shows under "Can’t use this route".
+// when there is one and hands it to `onImport`. A failure shows under "Can’t use this route".
 // Reading, checking and saving run off the interface thread; one import at a time.
 class ImportSocialRoute : public QObject
 {
@@ -36,7 +37,9 @@ public:
     using Match = std::variant<std::shared_ptr<const RealTrack>, QString>;
 
     // `expectedID`: the ride's course id ("gpx-" + route id) the file must match; none: any route.
-    ImportSocialRoute(std::optional<QString> expectedID, bool preview, Handler onImport, QObject *parent = nullptr);
+    // `routes`: where an accepted route is saved; none (a session that only previews): nowhere.
+    ImportSocialRoute(std::optional<QString> expectedID, std::shared_ptr<const RealTrackStore> routes,
+                      Handler onImport, QObject *parent = nullptr);
     ~ImportSocialRoute() override;
 
     bool busy() const { return m_busy; }
@@ -66,7 +69,7 @@ signals:
 
 private:
     std::optional<QString> m_expectedID;
-    bool m_preview;
+    std::shared_ptr<const RealTrackStore> m_routes;
     Handler m_onImport;
     bool m_busy = false;
     std::optional<QString> m_error;

@@ -50,9 +50,9 @@ RideDetailControls rideDetailControls(const RideDetailState &s)
 }
 
 RideDetail::RideDetail(Multiplayer *online, DetailSession *session, const Target &target, RouteList *tracks,
-                       std::function<double()> clock, bool previewOnly, QObject *parent)
+                       std::function<double()> clock, std::shared_ptr<const RealTrackStore> routes, QObject *parent)
     : QObject(parent), m_online(online), m_session(session), m_target(target), m_tracks(tracks),
-      m_clock(std::move(clock)), m_previewOnly(previewOnly)
+      m_clock(std::move(clock)), m_routes(std::move(routes))
 {
     connect(online, &Multiplayer::changed, this, &RideDetail::changed);
     connect(this, &RideDetail::changed, this, &RideDetail::updateLists);
@@ -67,7 +67,7 @@ void RideDetail::makeImporter()
     // Being a child, no import of it outlives the page.
     if (m_import)
         m_import->deleteLater();
-    m_import = new ImportSocialRoute(courseID(), m_previewOnly,
+    m_import = new ImportSocialRoute(courseID(), m_routes,
                                      [this](const std::shared_ptr<const RealTrack> &route) { addRoute(route); }, this);
 }
 

@@ -108,9 +108,10 @@ class RideDetail : public QObject
 public:
     using Target = std::variant<OnlineFriend, ScheduledRide>;
 
-    // `previewOnly`: the session only previews, so an imported route is not saved.
+    // `routes`: where an imported route is saved; none (a session that only previews): nowhere.
     RideDetail(Multiplayer *online, DetailSession *session, const Target &target, RouteList *tracks,
-               std::function<double()> clock, bool previewOnly = false, QObject *parent = nullptr);
+               std::function<double()> clock, std::shared_ptr<const RealTrackStore> routes = nullptr,
+               QObject *parent = nullptr);
 
     bool isEvent() const { return std::holds_alternative<ScheduledRide>(m_target); }
     const Target &target() const { return m_target; }
@@ -221,7 +222,7 @@ private:
     Target m_target;
     RouteList *m_tracks;
     std::function<double()> m_clock;
-    bool m_previewOnly;
+    std::shared_ptr<const RealTrackStore> m_routes;
     ImportSocialRoute *m_import = nullptr; // a child
     RowListModel m_lines{lineRoles()}, m_guestLines{lineRoles(), "key"}, m_badges{{"text", "symbol"}};
     static QList<QByteArray> lineRoles() { return {"text", "style", "symbol", "name", "answer", "going", "key"}; }

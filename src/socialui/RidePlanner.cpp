@@ -52,11 +52,12 @@ QHash<int, QByteArray> InviteeModel::roleNames() const
 }
 
 RidePlanner::RidePlanner(Multiplayer *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
-                         const std::optional<QString> &username, RouteList *tracks, double now, bool preview,
+                         const std::optional<QString> &username, RouteList *tracks, double now,
+                         std::shared_ptr<const RealTrackStore> routes,
                          QObject *parent)
     : QObject(parent), m_online(online), m_friends(friends), m_initial(initial), m_tracks(tracks),
       m_startsAt(plannertimes::initialStart(now)),
-      m_import(std::nullopt, preview, [this](const std::shared_ptr<const RealTrack> &route) { addImportedRoute(route); })
+      m_import(std::nullopt, std::move(routes), [this](const std::shared_ptr<const RealTrack> &route) { addImportedRoute(route); })
 {
     if (username)
         m_invitees.insert(*username);

@@ -75,8 +75,8 @@ class RidePlanner : public QObject
 
 public:
     RidePlanner(Multiplayer *online, const QList<OnlineFriend> &friends, const RideWorld &initial,
-                const std::optional<QString> &username, RouteList *tracks, double now, bool preview = false,
-                QObject *parent = nullptr);
+                const std::optional<QString> &username, RouteList *tracks, double now,
+                std::shared_ptr<const RealTrackStore> routes = nullptr, QObject *parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);

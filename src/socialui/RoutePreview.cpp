@@ -1,11 +1,11 @@
 #include "socialui/RoutePreview.h"
 
 #include "earth/RouteCanvas.h"
-#include "hud/HudModel.h"
-#include "hud/ProfileGraph.h"
 #include "reallife/RealTrack.h"
+#include "ride/ProfileLine.h"
 #include "screens/WorldPicker.h"
 #include "socialui/SocialUiTexts.h"
+#include "ui/ProfileDrawing.h"
 
 #include <QPainter>
 
@@ -97,8 +97,10 @@ void CourseProfileView::setWorld(const QVariant &value)
 
 void CourseProfileView::paint(QPainter *painter)
 {
-    if (m_world)
-        hud::ProfileGraph::render(*painter, width(), height(), *m_world, false, 0);
+    if (!m_world)
+        return;
+    const ProfileLine line = ProfileLine::of(*m_world, false, 0);
+    ui::drawProfile(*painter, width(), height(), line.levels, QColor::fromRgb(line.rgb), line.segment, line.marker);
 }
 
 } // namespace pm

@@ -1,7 +1,7 @@
 #include "sound/BikeSoundRules.h"
 
 #include "bike/BikeRunningGear.h"
-#include "ride/BikeParts.h"
+#include "kit/BikeParts.h"
 #include "ride/Ride.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "sound/HubAudition.h"
 
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "sound/BikeAudio.h"
 #include "sound/BikeSoundControls.h"
 #include "sound/BikeSoundRules.h"

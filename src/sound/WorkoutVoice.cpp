@@ -1,8 +1,8 @@
 #include "sound/WorkoutVoice.h"
 
+#include "base/TextRules.h"
 #include "ride/Numeric.h"
 #include "ride/Ride.h"
-#include "ride/TextRules.h"
 #include "sound/SpokenText.h"
 
 #include <algorithm>

@@ -17,6 +17,7 @@
 #include <QTest>
 
 using namespace pm::app;
+using pm::Sheet;
 
 class TestCareerApp : public QObject
 {
@@ -129,13 +130,13 @@ private slots:
         // Actions of the idle row open sheets; the close button closes.
         click("action_history");
         QCOMPARE(game().panelTitle(), QStringLiteral("History"));
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         click("action_setup");
         QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         click("action_riders");
         QCOMPARE(game().panelTitle(), QStringLiteral("Riders"));
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         click("closeButton");
         QCOMPARE(game().panelTitle(), QString());
     }
@@ -156,14 +157,14 @@ private slots:
         QVERIFY(game().hasResult());
 
         // With results: back to the results, then the new-ride sequence.
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         QTRY_VERIFY(find("action_newRide"));
         QVERIFY(!find("savedNote") && !find("action_history"));
         shot("app-results");
         click("action_backToResults");
         QCOMPARE(game().panelTitle(), QString());
         QVERIFY(game().hasResult());
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         click("action_newRide");
         QVERIFY(!game().hasResult());
         QVERIFY(game().preview());

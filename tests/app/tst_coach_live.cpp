@@ -13,6 +13,7 @@
 #include <QTest>
 
 using namespace pm::app;
+using pm::Sheet;
 using namespace pm::app::test;
 
 // The coach of a running ride and the `--mcp` tool server, each in its own process, meeting
@@ -87,7 +88,7 @@ private slots:
 
         // Opening the coach's sheet pauses coaching: the cue and the snapshot go; closing it
         // lets the coach go live again.
-        game.openPanel(Panel::Coach);
+        game.openPanel(Sheet::Coach);
         QCOMPARE(coach.status(), QStringLiteral("Paused"));
         QCOMPARE(coach.hint(), QString());
         QVERIFY(!QFile::exists(frameFile));

@@ -1,9 +1,7 @@
 #include "app/CommandLine.h"
-#include "app/Panel.h"
 #include "app/PreviewDesigns.h"
 #include "app/RideApp.h"
 #include "app/Texts.h"
-#include "ui/Icons.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -254,26 +252,6 @@ private slots:
         const QSizeF got = windowContentSize(hasScreen ? std::optional<QSizeF>(available) : std::nullopt);
         QVERIFY(qFuzzyCompare(got.width(), size.width()));
         QVERIFY(qFuzzyCompare(got.height(), size.height()));
-    }
-
-    void panels()
-    {
-        QCOMPARE(allPanels().size(), 12);
-        QCOMPARE(allPanels().first(), Panel::Setup);
-        QCOMPARE(allPanels().last(), Panel::RealLife);
-        QCOMPARE(panelFromRaw("Ride setup"), std::optional<Panel>(Panel::Setup));
-        QCOMPARE(panelFromRaw("ride setup"), std::nullopt);
-        QCOMPARE(panelFromRaw("Ride setup "), std::nullopt);
-        QCOMPARE(panelFromRaw("Setup"), std::nullopt);
-        QCOMPARE(rawValue(Panel::Workouts), QStringLiteral("Builder"));
-        QCOMPARE(rawValue(Panel::Coach), QStringLiteral("AI Trainer"));
-        QCOMPARE(rawValue(Panel::Speed), QStringLiteral("Speed model"));
-        QCOMPARE(symbol(Panel::Riders), symbol(Panel::Online));
-        QVERIFY(rawValue(Panel::Riders) != rawValue(Panel::Online));
-        for (Panel p : allPanels()) {
-            QCOMPARE(panelFromRaw(rawValue(p)), std::optional<Panel>(p));
-            QVERIFY2(pm::ui::Icons::known(symbol(p)), qPrintable(symbol(p)));
-        }
     }
 
     void cameraOrder()

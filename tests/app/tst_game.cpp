@@ -41,6 +41,7 @@
 #include <sys/resource.h>
 
 using namespace pm::app;
+using pm::Sheet;
 using namespace pm::app::test;
 using namespace pm::devices;
 using namespace pm::devices::test;
@@ -520,7 +521,7 @@ private slots:
         QCOMPARE(game.milestones(), pm::RideMilestones{});
         QCOMPARE(game.progress().rides, before.rides);
         QCOMPARE(game.progress().xp, before.xp);
-        game.openPanel(Panel::Career); // rebuilds as of now: still nothing counted
+        game.openPanel(Sheet::Career); // rebuilds as of now: still nothing counted
         QCOMPARE(game.progress().rides, before.rides);
     }
 
@@ -542,7 +543,7 @@ private slots:
         ride.input = QStringLiteral("Bluetooth");
         history.prepend(ride);
         QCOMPARE(game.progress().rides, 0); // cached
-        game.openPanel(Panel::Career);
+        game.openPanel(Sheet::Career);
         QCOMPARE(game.progress().rides, 1);
         QVERIFY(game.progress().xp >= pm::Progression::xpForRide(ride.duration, ride.distance, ride.ascent));
         ride.id = QUuid::createUuid();
@@ -817,7 +818,7 @@ private slots:
         join.generation = online.account().generation();
         game.startJoinedRide(join); // not from the friends sheet
         QVERIFY(game.preview());
-        game.openPanel(Panel::Friends);
+        game.openPanel(Sheet::Friends);
         pm::RideJoin stale = join;
         stale.generation = QUuid::createUuid();
         game.startJoinedRide(stale);
@@ -922,9 +923,9 @@ private slots:
         QVERIFY(game.controls().paused());
         QCOMPARE(outputs.last().stops, 1);
         QVERIFY(!game.bikeAudio().hasOutput());
-        game.openPanel(Panel::Devices);
-        game.openPanel(Panel::Devices);
-        game.openPanel(Panel::Career);
+        game.openPanel(Sheet::Devices);
+        game.openPanel(Sheet::Devices);
+        game.openPanel(Sheet::Career);
         game.closePanel();
         QVERIFY(game.controls().paused()); // restored
         QCOMPARE(outputs.made.size(), 1);
@@ -936,7 +937,7 @@ private slots:
         QCOMPARE(outputs.last().frames.last().shiftID, 0u);
 
         // Shortcuts ignored while a sheet is open: effort stays. The sheet silences the bike.
-        game.openPanel(Panel::Setup);
+        game.openPanel(Sheet::Setup);
         QCOMPARE(outputs.last().stops, 1);
         game.controls().adjustEffort(-10);
         QCOMPARE(game.ride().effort, 600);
@@ -953,7 +954,7 @@ private slots:
             services.bikeAudio = std::make_unique<pm::sound::BikeAudio>(nullptr, true, outputs.factory());
             const std::shared_ptr<Clock> clock = services.clock;
             services.coach = pm::coach::Trainer::forSession(
-                false, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
+                false, nullptr, [clock] { return clock->now(); }, [&](pm::coach::TrainerSetup &setup) {
                     setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
                                                             pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
                     auto s = std::make_unique<pm::coach::test::FakeSpeech>();
@@ -998,7 +999,7 @@ private slots:
         QVERIFY(!game.controls().spinningUp());
         game.controls().shift(+1);
         QVERIFY(game.ride().gear > 1);
-        game.openPanel(Panel::Devices);
+        game.openPanel(Sheet::Devices);
         QCOMPARE(game.ride().gear, 1);
         QVERIFY(game.controls().spinningUp());
         QVERIFY(game.loop().startGate().easing);

@@ -3,6 +3,7 @@
 #include "desktop/DesktopSettings.h"
 #include "app/RideMessages.h"
 #include "app/Texts.h"
+#include "career/RideCareerCards.h"
 #include "library/LibraryTestData.h"
 
 #include "app/GameScreens.h"
@@ -125,6 +126,29 @@ private slots:
         QCOMPARE(game.messages().problemText(), QString());
     }
 
+    // A session keeps the rider's settings in the file its services hold, here the case's own;
+    // the application's file is left alone.
+    void settingsInTheSessionsFile()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("pedalmoor.conf"));
+        QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("reduceMotion"), true);
+        auto settings = std::make_shared<QSettings>(file, QSettings::IniFormat);
+        GameRig own([&](GameServices &s) {
+            s.libraryFolder = dir.path();
+            s.settings = settings;
+        });
+        QVERIFY(own.game->careerCards()->reduceMotion());
+        own.game->careerCards()->setReduceMotion(false);
+        own.game->desktopSettings()->setScale(1.3);
+        settings->sync();
+        const QSettings written(file, QSettings::IniFormat);
+        QVERIFY(written.contains(QStringLiteral("reduceMotion")));
+        QCOMPARE(written.value(QStringLiteral("reduceMotion")).toBool(), false);
+        QVERIFY(written.contains(pm::desktop::DesktopSettings::key));
+        QVERIFY(!QSettings().contains(QStringLiteral("reduceMotion")));
+    }
+
     void profilesSaveIntoTheLibraryFile()
     {
         Game &game = *rig->game;
@@ -133,9 +157,9 @@ private slots:
         screens->profiles()->setFtpText(QStringLiteral("265"));
         screens->profiles()->setWeight(QStringLiteral("61,5"));
         QVERIFY(screens->profiles()->canSave());
-        game.openPanel(Panel::Riders);
+        game.openPanel(Sheet::Riders);
         screens->profiles()->saveAndUse();
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
+        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
         const Library file = Library::load(dir.path());
         QCOMPARE(file.riders.size(), 2);
         QCOMPARE(file.riders[1].name, QStringLiteral("Ana"));
@@ -149,10 +173,10 @@ private slots:
         Game &game = *rig->game;
         std::unique_ptr<pm::screens::SpeedSetup> speed(screens->newSpeedSetup());
         speed->setBike(QStringLiteral("9,5"));
-        game.openPanel(Panel::Speed);
+        game.openPanel(Sheet::Speed);
         speed->save();
         QCOMPARE(game.activeRider().speedSettings->bikeKg, 9.5);
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
+        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
 
         screens->worlds()->pick(0);
         QCOMPARE(game.world().rawValue(), QStringLiteral("dunes"));
@@ -186,7 +210,7 @@ private slots:
         screens->finish()->startNewRide();
         QVERIFY(game.preview());
         QVERIFY(!screens->finish()->shown());
-        QCOMPARE(game.panel(), std::optional<Panel>(Panel::Setup));
+        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
     }
 };
 

@@ -30,6 +30,7 @@
 #include <QTest>
 
 using namespace pm::app;
+using pm::Sheet;
 
 class TestGarageApp : public QObject
 {
@@ -97,7 +98,7 @@ private slots:
 
     void garageByMouse()
     {
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(find("studioView"));
@@ -156,7 +157,7 @@ private slots:
     void bikesWhileShown()
     {
         game().setShowBikes(false);
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(game().garage()->screen());
         pm::Garage *garage = game().garage()->screen();
@@ -170,7 +171,7 @@ private slots:
     // menu's own texts over them.
     void previewHelp()
     {
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
@@ -191,7 +192,7 @@ private slots:
     // import a picture through the file dialog, and remove the logo.
     void logoStudio()
     {
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         pm::Garage *garage = game().garage()->screen();
@@ -299,7 +300,7 @@ private slots:
 
     void hubAuditionByMouse()
     {
-        game().openPanel(Panel::Career);
+        game().openPanel(Sheet::Career);
         game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(game().garage()->screen() && game().garage()->screen()->available());

@@ -25,6 +25,7 @@
 #include <cmath>
 
 using namespace pm::app;
+using pm::Sheet;
 
 class TestOnlineApp : public QObject
 {
@@ -149,7 +150,7 @@ private slots:
         QVERIFY(item("rankShield"));
         QVERIFY(item("rankShield")->width() > 20); // the career chip gives the emblem its size
         click("onlineButton");
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Online));
+        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Online));
         QTRY_VERIFY(item("serverField"));
         QVERIFY(item("tab Guest"));
         shot("app-online-pane-signed-out.png");
@@ -188,7 +189,7 @@ private slots:
         other->game->setSourceRaw(QStringLiteral("Demo"));
         other->game->startRide();
         QVERIFY(second.stream().riding());
-        game().openPanel(Panel::Setup);
+        game().openPanel(Sheet::Setup);
         QTRY_VERIFY(item("startButton"));
         click("source Demo");
         click("mode Free ride");
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(tag->y() + tag->height() / 2, held->point.y());
         shot("app-hud-online-card.png");
 
-        game().openPanel(Panel::Online);
+        game().openPanel(Sheet::Online);
         QTRY_VERIFY(item("inviteOnlyText"));
         QCOMPARE(text("inviteOnlyText"), QString::fromUtf8("Scheduled ride \u00b7 Invite only"));
         QVERIFY(!item("roomField"));
@@ -245,13 +246,13 @@ private slots:
         game().newRide();
         QTRY_VERIFY(game().preview());
         game().online().signOut();
-        game().openPanel(Panel::Friends);
+        game().openPanel(Sheet::Friends);
         QTRY_VERIFY(item("friendsServerField"));
         // Signed out, "Multiplayer" beside the server caption turns to the "Ride online" screen.
         click("friendsMultiplayer");
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Online));
+        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Online));
         QTRY_VERIFY(item("serverField"));
-        game().openPanel(Panel::Friends);
+        game().openPanel(Sheet::Friends);
         QTRY_VERIFY(item("friendsServerField"));
         type("friendsServerField", server.base());
         type("usernameField", QStringLiteral("crew_7"));
@@ -273,7 +274,7 @@ private slots:
     void endRideFromTheDetailPage()
     {
         QVERIFY(!game().preview());
-        game().openPanel(Panel::Friends);
+        game().openPanel(Sheet::Friends);
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
         click("join ana_1");
         QTRY_VERIFY_WITH_TIMEOUT(item("endCurrentRide"), 5000);
@@ -285,7 +286,7 @@ private slots:
         QTest::qWait(300); // the alert's opening transition
         pm::test::clickItem(window(), end);
         QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Friends));
+        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
         QVERIFY(!game().online().stream().riding());
         // The sheet comes back afresh, on the overview.
         QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 5000);
@@ -296,7 +297,7 @@ private slots:
     void friendsBadgeShowsTheDot()
     {
         game().online().lobby().setParticipate(true);
-        game().openPanel(Panel::Setup);
+        game().openPanel(Sheet::Setup);
         QQuickItem *dot = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dot = item("friendsDot")) && dot->isVisible(), 10000);
         QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());
@@ -311,34 +312,34 @@ private slots:
     void sheetsKeepInsideTheCard_data()
     {
         QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<Sheet>("sheet");
         QTest::addColumn<QString>("shown"); // an item the sheet shows once it is loaded
-        const QList<std::pair<QString, QString>> sheets{
-            {"Ride setup", "rideColumn"},     {"Devices", "devicesTitle"},    {"Builder", "powerEditor"},
-            {"Riders", "newRider"},           {"Friends", "join ana_1"},      {"History", "historySummary"},
-            {"AI Trainer", "enableSwitch"},   {"Speed model", "speedDefaults"}, {"Worlds", "realLifeButton"},
-            {"Online", "rankingsCard"},       {"Real Life", "importButton"}};
-        QCOMPARE(qsizetype(sheets.size()), allPanels().size() - 1); // all but the career sheet
+        const QList<std::pair<Sheet, QString>> sheets{
+            {Sheet::Setup, "rideColumn"},     {Sheet::Devices, "devicesTitle"},    {Sheet::Workouts, "powerEditor"},
+            {Sheet::Riders, "newRider"},      {Sheet::Friends, "join ana_1"},      {Sheet::History, "historySummary"},
+            {Sheet::Coach, "enableSwitch"},   {Sheet::Speed, "speedDefaults"},     {Sheet::Worlds, "realLifeButton"},
+            {Sheet::Online, "rankingsCard"},  {Sheet::RealLife, "importButton"}};
+        QCOMPARE(qsizetype(sheets.size()), pm::allSheets().size() - 1); // all but the career sheet
         for (const char *state : {"typed room", "private room ride", "reconnecting"})
             for (const auto &[sheet, shown] : sheets)
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, sheet))) << state << sheet << shown;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, pm::sheetTitle(sheet)))) << state << sheet << shown;
     }
     void sheetsKeepInsideTheCard()
     {
         QFETCH(QString, state);
-        QFETCH(QString, sheet);
+        QFETCH(Sheet, sheet);
         QFETCH(QString, shown);
         enterStatus(state);
         if (QTest::currentTestFailed())
             return;
-        game().openPanel(*panelFromRaw(sheet));
+        game().openPanel(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(item(shown), 10000);
         QTRY_COMPARE(text("onlineStatus"), m_status);
         QQuickItem *card = item("setupPanel");
         QVERIFY(card);
         QVERIFY(QQuickTest::qWaitForPolish(window())); // the layouts have placed everything
-        if (sheet == u"Ride setup" || sheet == u"Online")
-            shot(QStringLiteral("app-card-%1-%2.png").arg(state, sheet).replace(u' ', u'-').toLower());
+        if (sheet == Sheet::Setup || sheet == Sheet::Online)
+            shot(QStringLiteral("app-card-%1-%2.png").arg(state, pm::sheetTitle(sheet)).replace(u' ', u'-').toLower());
         const QRectF cardRect = card->mapRectToScene(QRectF(QPointF(0, 0), card->size()));
         const QRectF drawn = pm::test::drawnRect(card);
         QVERIFY2(cardRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn),

@@ -21,6 +21,7 @@
 #include <cmath>
 
 using namespace pm::app;
+using pm::Sheet;
 using pm::devices::test::FakeCentral;
 using pm::devices::test::FakePeer;
 
@@ -49,7 +50,7 @@ class TestOverlayCards : public QObject
     {
         game().setShowBikes(true);
         click(button);
-        QCOMPARE(game().panel(), std::optional<Panel>(Panel::Career));
+        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Career));
         QCOMPARE(game().careerTabRaw(), tab);
         QVERIFY(!game().showBikes());
         QTRY_VERIFY(item(shown));

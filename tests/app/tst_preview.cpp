@@ -531,9 +531,9 @@ private slots:
         const SnapshotRun run = renderSnapshots(SnapshotSeries(series), folder, options);
         QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
         // Only the online screens may still be missing, and only while no folder provides them.
-        const QStringList panels{"Online", "Friends"};
+        const QList<pm::Sheet> panels{pm::Sheet::Online, pm::Sheet::Friends};
         for (int k = int(skipped.size()) - 1; k >= 0; --k)
-            if (pm::screens::ScreenSlots::filled(panels.value(k)))
+            if (k < panels.size() && pm::screens::ScreenSlots::filled(panels.at(k)))
                 skipped.removeAt(k);
         QCOMPARE(run.skipped, skipped);
         QStringList expected = snapshotFiles(SnapshotSeries(series));

@@ -1,5 +1,5 @@
 #include "GameRig.h"
-#include "app/Panel.h"
+#include "library/Sheet.h"
 #include "app/RideControls.h"
 #include "app/RideMessages.h"
 
@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace pm::app;
+using pm::Sheet;
 using namespace pm::app::test;
 
 namespace {
@@ -20,7 +21,7 @@ void reach(Game &game, const QString &situation)
     if (situation.contains(QLatin1String("paused")))
         game.controls().togglePause();
     if (situation.contains(QLatin1String("sheet")))
-        game.openPanel(Panel::Setup);
+        game.openPanel(Sheet::Setup);
     if (situation == QLatin1String("result"))
         game.finishRide();
 }
@@ -89,8 +90,8 @@ private slots:
         GameRig rig;
         Game &game = *rig.game;
         reach(game, pausedBefore ? QStringLiteral("paused") : QStringLiteral("riding"));
-        game.openPanel(Panel::Devices);
-        game.openPanel(Panel::Setup); // another sheet over the first keeps the first's state
+        game.openPanel(Sheet::Devices);
+        game.openPanel(Sheet::Setup); // another sheet over the first keeps the first's state
         QCOMPARE(game.controls().paused(), pausedBefore);
         game.closePanel();
         QCOMPARE(game.controls().paused(), pausedBefore);
@@ -120,7 +121,7 @@ private slots:
         reach(game, situation);
         game.mutableRide().sprint.startedAt = 3.0;
         if (sheet)
-            game.openPanel(Panel::Setup);
+            game.openPanel(Sheet::Setup);
         else
             game.controls().togglePause();
         QCOMPARE(!game.ride().sprint.startedAt.has_value(), ends);

@@ -34,7 +34,7 @@ private slots:
         services.libraryFolder = folder.path();
         services.makeCentral = fakeCentral();
         services.scenery = noScenery();
-        services.coach = pm::coach::Trainer::forSession(false, {}, [&](pm::coach::TrainerSetup &setup) {
+        services.coach = pm::coach::Trainer::forSession(false, nullptr, {}, [&](pm::coach::TrainerSetup &setup) {
             setup.bridge = pm::coach::TrainerBridge(exchange.filePath(QStringLiteral("Trainer")),
                                                     pm::coach::DesignerBridge(exchange.filePath(QStringLiteral("Designer"))));
             setup.speaker = std::make_unique<pm::coach::SoundCoachSpeech>(engines.factory());

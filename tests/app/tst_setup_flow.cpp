@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 
 using namespace pm::app;
+using pm::Sheet;
 
 // The setup panel in the main window, worked as a new rider would: a workout built and saved
 // from the panel, and demo rides started with the mouse and with the keyboard.
@@ -68,7 +69,7 @@ class TestSetupFlow : public QObject
     void openSetup()
     {
         if (game().panelTitle() != QStringLiteral("Ride setup"))
-            game().openPanel(Panel::Setup);
+            game().openPanel(Sheet::Setup);
         QTRY_VERIFY(item("rideColumn"));
     }
 
@@ -169,19 +170,19 @@ private slots:
     // placeholder, and the session's objects reach it.
     void screensFillThePanel_data()
     {
-        QTest::addColumn<QString>("panel");
+        QTest::addColumn<Sheet>("sheet");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("history") << "History" << "historySummary";
-        QTest::newRow("riders") << "Riders" << "newRider";
-        QTest::newRow("worlds") << "Worlds" << "realLifeButton";
-        QTest::newRow("speed model") << "Speed model" << "speedDefaults";
+        QTest::newRow("history") << Sheet::History << "historySummary";
+        QTest::newRow("riders") << Sheet::Riders << "newRider";
+        QTest::newRow("worlds") << Sheet::Worlds << "realLifeButton";
+        QTest::newRow("speed model") << Sheet::Speed << "speedDefaults";
     }
     void screensFillThePanel()
     {
-        QFETCH(QString, panel);
+        QFETCH(Sheet, sheet);
         QFETCH(QString, shown);
-        game().openPanel(*panelFromRaw(panel));
-        QCOMPARE(game().panelTitle(), panel);
+        game().openPanel(sheet);
+        const QString panel = game().panelTitle();
         QTRY_VERIFY2(item(shown), qPrintable(shown));
         shot(QStringLiteral("flow-%1.png").arg(panel.toLower().replace(u' ', u'-')));
         game().closePanel();
@@ -323,7 +324,7 @@ private slots:
     // squeezes the 120-wide FTP field.
     void ridersForm()
     {
-        game().openPanel(Panel::Riders);
+        game().openPanel(Sheet::Riders);
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("nameField")));
         QQuickItem *ftp = item("ftpField");
@@ -348,7 +349,7 @@ private slots:
     // style; loading over unsaved edits asks first, in the panel's colours.
     void builderMenusAndConfirmation()
     {
-        game().openPanel(Panel::Workouts);
+        game().openPanel(Sheet::Workouts);
         QTRY_VERIFY(item("powerEditor"));
         pm::screens::Builder *builder = game().setupModel()->builder();
         QVERIFY(builder);

@@ -842,20 +842,20 @@ private slots:
     void problemBannerClearOfSheets_data()
     {
         QTest::addColumn<QSize>("content");
-        QTest::addColumn<QString>("panel");
+        QTest::addColumn<pm::Sheet>("panel");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("header");
         const QList<QSize> sizes{{940, 632}, {1203, 720}, {1440, 850}, {1512, 920}, {940, 1000}};
         for (const QSize &size : sizes) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            QTest::newRow(qPrintable("setup " + tag)) << size << "Ride setup" << "setupPanel" << "section0";
-            QTest::newRow(qPrintable("career " + tag)) << size << "Career" << "careerPanel" << "tab_Overview";
+            QTest::newRow(qPrintable("setup " + tag)) << size << pm::Sheet::Setup << "setupPanel" << "section0";
+            QTest::newRow(qPrintable("career " + tag)) << size << pm::Sheet::Career << "careerPanel" << "tab_Overview";
         }
     }
     void problemBannerClearOfSheets()
     {
         QFETCH(QSize, content);
-        QFETCH(QString, panel);
+        QFETCH(pm::Sheet, panel);
         QFETCH(QString, sheet);
         QFETCH(QString, header);
         Game &game = app->game();
@@ -869,7 +869,7 @@ private slots:
         QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
                  0.25 * content.height());
         game.setCareerTab(pm::CareerTab::Overview);
-        game.openPanel(*panelFromRaw(panel));
+        game.openPanel(panel);
         QTRY_VERIFY(drawn(header));
         QCoreApplication::processEvents();
         // The sheet's header: from the card's top to the bottom of its section or tab row.
@@ -885,7 +885,7 @@ private slots:
         const QRectF area = overlay()->mapRectToScene(QRectF(QPointF(0, 0), overlay()->size()));
         QVERIFY(area.contains(banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()))));
         if (content == QSize(1440, 850))
-            shot(QStringLiteral("problem-banner-%1.png").arg(panel == "Career" ? "career" : "setup"));
+            shot(QStringLiteral("problem-banner-%1.png").arg(panel == pm::Sheet::Career ? "career" : "setup"));
         game.closePanel();
         game.messages().dismissProblem();
     }

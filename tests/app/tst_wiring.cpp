@@ -382,8 +382,7 @@ private slots:
 
     // The setup panel's slots by key: every key a ScreenSlot asks for is registered with
     // ScreenSlots::add, and every key registered there is asked for. The panel's screens are
-    // registered by their Panel and asked for through the shown screen's key, so they are not
-    // literal keys on either side.
+    // registered and asked for by their Sheet, so they are not literal keys on either side.
     void slotKeysAreRegisteredAndAskedFor()
     {
         QHash<QString, QString> registered, asked;

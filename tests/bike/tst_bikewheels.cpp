@@ -1,7 +1,7 @@
 #include "bike/BikeMesh.h"
 #include "bike/BikeRunningGear.h"
-#include "ride/BikeParts.h"
 #include "BikeTestKits.h"
+#include "kit/BikeParts.h"
 
 #include <QTest>
 

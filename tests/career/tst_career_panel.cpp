@@ -172,12 +172,12 @@ private slots:
         QStringList steps;
         connect(session, &CareerSession::resetToPreviewRequested, this, [&] { steps << "reset"; });
         connect(session, &CareerSession::spinningUpRequested, this, [&](bool on) { steps << QStringLiteral("spin %1").arg(on); });
-        connect(session, &CareerSession::openPanelRequested, this, [&](const QString &p) { steps << "open " + p; });
+        connect(session, &CareerSession::openPanelRequested, this, [&](pm::Sheet p) { steps << "open " + pm::sheetTitle(p); });
         connect(session, &CareerSession::wasPausedRequested, this, [&](bool on) { steps << QStringLiteral("paused %1").arg(on); });
         QTest::qWait(30);
         QVERIFY(!find("savedNote")->isVisible());
         click("action_newRide");
-        QCOMPARE(steps, (QStringList{"reset", "spin 0", "open setup", "paused 0"}));
+        QCOMPARE(steps, (QStringList{"reset", "spin 0", "open Ride setup", "paused 0"}));
     }
 
     // Two riders with several rides: standings, pinning, tracking, a fresh gallery per visit.

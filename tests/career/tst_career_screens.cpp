@@ -185,9 +185,9 @@ private slots:
         QStringList steps;
         runNewRide({[&] { steps << "reset"; },
                     [&](bool on) { steps << QStringLiteral("spinningUp=%1").arg(on); },
-                    [&](const QString &panel) { steps << "open " + panel; },
+                    [&](pm::Sheet panel) { steps << "open " + pm::sheetTitle(panel); },
                     [&](bool on) { steps << QStringLiteral("wasPaused=%1").arg(on); }});
-        QCOMPARE(steps, (QStringList{"reset", "spinningUp=0", "open setup", "wasPaused=0"}));
+        QCOMPARE(steps, (QStringList{"reset", "spinningUp=0", "open Ride setup", "wasPaused=0"}));
     }
 
     void goalClamp_data()

@@ -16,7 +16,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
 
@@ -33,6 +35,9 @@ class TestRideCareerCards : public QObject
     Q_OBJECT
 
     std::unique_ptr<QuickForm> form;
+    // Each case's own settings file.
+    std::unique_ptr<QTemporaryDir> settingsFolder;
+    std::unique_ptr<QSettings> settings;
     RideCareerCards *cards = nullptr;
     ModelTesters models;
     QTimeZone zone = QTimeZone::systemTimeZone();
@@ -63,8 +68,10 @@ private slots:
     void init()
     {
         form = std::make_unique<QuickForm>("import QtQuick\nimport Pedalmoor.Career\n", QStringLiteral("career-shots"));
-        cards = new RideCareerCards(this);
-        cards->setReduceMotion(false);
+        settingsFolder = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(settingsFolder->filePath(QStringLiteral("pedalmoor.conf")),
+                                               QSettings::IniFormat);
+        cards = new RideCareerCards(settings.get(), this);
         models.watch(cards, "rewardRows");
     }
     void cleanup()
@@ -73,6 +80,8 @@ private slots:
         form.reset();
         delete cards;
         cards = nullptr;
+        settings.reset();
+        settingsFolder.reset();
         if (!warnings.isEmpty())
             QFAIL(qPrintable(warnings.first().toString()));
     }
@@ -97,8 +106,8 @@ private slots:
         form->click(find("careerButton"));
         form->click(find("garageButton"));
         QCOMPARE(open.size(), 2);
-        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
-        QCOMPARE(open.at(1).at(0).toString(), QStringLiteral("Garage"));
+        QCOMPARE(open.at(0).at(0).value<CareerTab>(), CareerTab::Overview);
+        QCOMPARE(open.at(1).at(0).value<CareerTab>(), CareerTab::Garage);
     }
 
     void reduceMotionStartsFinal()
@@ -108,10 +117,13 @@ private slots:
         load("RewardPanel", {344, 532});
         QCOMPARE(find("shield")->scale(), 1.0);
         QCOMPARE(find("levelBar")->property("fraction").toDouble(), cards->rewardPanel().fraction);
-        // The setting is kept.
-        QVERIFY(RideCareerCards().reduceMotion());
-        cards->setReduceMotion(false);
+        // The setting is kept in the settings file; cards without one start with it off.
+        QVERIFY(RideCareerCards(settings.get()).reduceMotion());
+        settings->sync();
+        QVERIFY(QSettings(settings->fileName(), QSettings::IniFormat).value(QStringLiteral("reduceMotion")).toBool());
         QVERIFY(!RideCareerCards().reduceMotion());
+        cards->setReduceMotion(false);
+        QVERIFY(!RideCareerCards(settings.get()).reduceMotion());
     }
 
     void allBadgesCollected()
@@ -149,7 +161,7 @@ private slots:
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);
         form->click(form->item.get());
         QCOMPARE(open.size(), 1);
-        QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("Overview"));
+        QCOMPARE(open.at(0).at(0).value<CareerTab>(), CareerTab::Overview);
 
         Progression::Badge goal;
         goal.name = "Ride 90 minutes";

@@ -61,7 +61,6 @@ public:
     RideWorld world() const override { return current; }
     bool preview() const override { return inPreview; }
     bool inPreview = true;
-    bool previewOnly() const override { return false; }
     bool liveEarth() const override { return live; }
     void setLiveEarth(bool on) override
     {
@@ -70,6 +69,8 @@ public:
     }
     void selectWorld(const RideWorld &world) override { selected.append(world.rawValue()); }
     void routeRemoved(const RealTrack &route) override { removed.append(route.id()); }
+    std::shared_ptr<const RealTrackStore> routeStore() const override { return routes; }
+    std::shared_ptr<const RealTrackStore> routes; // the case's own folder
     void showWorlds() override { ++worldsShown; }
     void openRoutes() override { opened.append(QStringLiteral("Real Life")); }
     void openOnline() override { opened.append(QStringLiteral("Online")); }
@@ -193,6 +194,7 @@ class TestRealLifeScreen : public QObject
 private:
     std::unique_ptr<test::QuickHarness> ui;
     std::unique_ptr<FakeEarthSession> session;
+    std::unique_ptr<QTemporaryDir> routesFolder;
     QTemporaryDir files;
 
     RealLifePane *pane() { return ui->item(QStringLiteral("screen"))->property("pane").value<RealLifePane *>(); }
@@ -285,13 +287,13 @@ private slots:
     {
         ui::Fonts::load();
         QVERIFY(files.isValid());
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
     }
     void init()
     {
         ui = std::make_unique<test::QuickHarness>();
         session = std::make_unique<FakeEarthSession>();
+        routesFolder = std::make_unique<QTemporaryDir>();
+        session->routes = std::make_shared<RealTrackStore>(routesFolder->filePath(QStringLiteral("Tracks")));
     }
     void cleanup()
     {
@@ -324,7 +326,7 @@ private slots:
         QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
         QCOMPARE(pane()->selectedName(), RealTrackSample::routeName);
         QCOMPARE(pane()->routes()->rowCount(), 1);
-        QCOMPARE(int(RealTrackStore::shared().list().size()), 1);
+        QCOMPARE(int(session->routes->list().size()), 1);
         QVERIFY(ui->shown("routeDetail"));
         QVERIFY(!ui->shown("emptyHint"));
         QVERIFY(ui->text("selectedStats").contains(QStringLiteral("   ↑ ")));
@@ -408,7 +410,7 @@ private slots:
         QCOMPARE(session->removed, QStringList{gone});
         QCOMPARE(pane()->routes()->rowCount(), 1);
         QCOMPARE(pane()->selected()->id(), hamburg);
-        QCOMPARE(int(RealTrackStore::shared().list().size()), 1);
+        QCOMPARE(int(session->routes->list().size()), 1);
 
         // The live switch writes the session's flag; "Worlds" goes to the world picker.
         ui->click("liveSwitch");
@@ -420,7 +422,8 @@ private slots:
     // A second opening lists the stored routes; the current route is selected.
     void reopensWithStoredRoutes()
     {
-        const auto stored = RealTrackStore::shared().list();
+        session->routes->save(*loadGPXTrack(resourceURL(RealTrackSample::fileName), false));
+        const auto stored = session->routes->list();
         QCOMPARE(int(stored.size()), 1);
         session->current = RideWorld::route(stored.front());
         QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
@@ -440,8 +443,6 @@ private slots:
     // new screen. A file name with markup is listed as typed, in the chooser and on the sheet.
     void fileDialogStartsInTheLastFolder()
     {
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
         const QByteArray plain = R"(
 import QtQuick
 import QtQuick.Window
@@ -512,8 +513,6 @@ Window {
         QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
         QTest::keyClick(ui->window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!opened());
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
     }
 
     // A ride on the sample route in rain: the chips with the reading, and the streaks.
@@ -1162,7 +1161,6 @@ Window {
 
     void texts()
     {
-        RealTrackStore::shared();
         QCOMPARE(RealLifePane::subtitle(loadGPXTrack(resourceURL(RealTrackSample::fileName), false)).contains(QStringLiteral("  ·  ↑ ")), true);
         QCOMPARE(texts::routesHeading, QStringLiteral("ROUTES ON THIS COMPUTER"));
     }

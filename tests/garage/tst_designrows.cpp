@@ -1,5 +1,5 @@
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/DesignRows.h"
+#include "kit/DesignFieldCatalogue.h"
 
 #include <QTest>
 

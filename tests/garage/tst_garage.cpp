@@ -2,10 +2,10 @@
 // redo histories with their cap, the preview body, the save bar's status and save paths, the
 // resets, the studio's drag and focus rules, and the design session's revision and equip.
 
-#include "garage/DesignFieldCatalogue.h"
 #include "garage/DesignerSession.h"
 #include "garage/Garage.h"
 #include "garage/GarageTexts.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "support/RowSignals.h"
 
 #include "FakeGarageHost.h"

@@ -5,6 +5,7 @@
 #include "hud/HudFixtures.h"
 #include "library/LapGhost.h"
 #include "reallife/TrackFixtures.h"
+#include "ride/ProfileLine.h"
 #include "ui/Palette.h"
 
 #include <QTest>
@@ -148,8 +149,8 @@ private slots:
         const RideWorld route = route10k();
         QCOMPARE(profileFraction(route, 12000), 1.0);
         QCOMPARE(profileFraction(route, std::nan("")), 0.0);
-        QCOMPARE(profileColor(route), QColor(0x41, 0xE6, 0xBC));
-        QCOMPARE(profileColor(RideWorld(RideWorld::Kind::ember)), QColor(0xFF, 0x54, 0x41));
+        QCOMPARE(profileColor(route), 0x41E6BCu);
+        QCOMPARE(profileColor(RideWorld(RideWorld::Kind::ember)), 0xFF5441u);
         // A ride that started part-way marks where it started.
         Ride ride = freeRide();
         ride.routeOffset = 3000;

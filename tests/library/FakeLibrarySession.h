@@ -54,8 +54,8 @@ public:
         lib.save(folder);
         emit changed();
     }
-    void setPanel(const QString &panel) override { panels.append(panel); }
-    void openPanel(const QString &panel) override { panels.append(panel); }
+    void setPanel(pm::Sheet panel) override { panels.append(pm::sheetTitle(panel)); }
+    void openPanel(pm::Sheet panel) override { panels.append(pm::sheetTitle(panel)); }
     void exportToGarmin(const RideSummary &ride, std::optional<RideExportKind> kind) override
     {
         try {

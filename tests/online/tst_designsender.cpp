@@ -1,4 +1,4 @@
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "online/DesignSender.h"
 #include "ride/Ride.h"
 

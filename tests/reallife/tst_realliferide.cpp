@@ -82,6 +82,8 @@ std::int64_t num(const QJsonObject &o, const char *key) { return o[QLatin1String
 class TestRealLifeRide : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_folder;
+    std::shared_ptr<const RealTrackStore> m_store = std::make_shared<RealTrackStore>(m_folder.filePath(QStringLiteral("Tracks")));
     std::shared_ptr<const RealTrack> m_track;
     std::optional<RideWorld> m_world;
     Library m_library = Library::makeDefault();
@@ -101,7 +103,9 @@ void TestRealLifeRide::initTestCase()
 {
     m_track = loadGPXTrack(resourceURL(QStringLiteral("Hamburg.gpx")), false);
     QVERIFY(m_track);
-    RealTrackStore::shared().save(*m_track);
+    // The route saved as an import saves it; world ids find it in that store, as in a session.
+    m_store->save(*m_track);
+    RideWorld::setRouteLoader([store = m_store](const QString &id) { return store->load(id); });
     m_world = RideWorld::initRawValue(QStringLiteral("gpx-") + m_track->id());
     QVERIFY(m_world);
 
@@ -114,8 +118,7 @@ void TestRealLifeRide::initTestCase()
 
 void TestRealLifeRide::cleanupTestCase()
 {
-    if (m_track)
-        RealTrackStore::shared().remove(m_track->id());
+    RideWorld::setRouteLoader(nullptr);
 }
 
 void TestRealLifeRide::importedRouteIsACourse()
@@ -192,7 +195,7 @@ void TestRealLifeRide::realLifeFitFile()
 
     // Saved as the session saves a finished ride: log, history, library file, FIT file.
     QTemporaryDir dir;
-    const ActivityFiles files{dir.path(), ActivityFiles::shared().loadTrack};
+    const ActivityFiles files = ActivityFiles::over(dir.path(), m_store);
     m_library.saveRide(summary, ride.points, m_world->track(), dir.path(), files, 0);
     QCOMPARE(m_library.history.first().routeID, std::optional<QString>(m_track->id()));
     const QString path = files.path(summary.id, RideExportKind::realLife);

@@ -273,7 +273,7 @@ class TestRealTrackStore : public QObject {
 
 private slots:
     void init();
-    void sharedStoreFolder();
+    void applicationFolder();
     void saveAndLoad();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
@@ -312,15 +312,10 @@ void TestRealTrackStore::init()
     m_store = std::make_unique<RealTrackStore>(m_temp->path() + QStringLiteral("/a/Rolvanter/Tracks"));
 }
 
-void TestRealTrackStore::sharedStoreFolder()
+void TestRealTrackStore::applicationFolder()
 {
-    QCOMPARE(RealTrackStore::shared().directory(),
+    QCOMPARE(RealTrackStore::applicationDirectory(),
              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Rolvanter/Tracks"));
-    // The shared store round-trips a route in the test's own data folder.
-    auto track = route(7);
-    RealTrackStore::shared().save(*track);
-    QVERIFY(RealTrackStore::shared().load(track->id()));
-    RealTrackStore::shared().remove(track->id());
 }
 
 void TestRealTrackStore::saveAndLoad()

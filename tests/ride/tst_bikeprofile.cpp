@@ -1,4 +1,4 @@
-#include "ride/BikeParts.h"
+#include "kit/BikeParts.h"
 #include "ride/BikePhysicsProfile.h"
 
 #include <QTest>

@@ -50,8 +50,8 @@ public:
         chosen = world;
         emit changed();
     }
-    void setPanel(const QString &panel) override { panels.append(QStringLiteral("set:") + panel); }
-    void openPanel(const QString &panel) override { panels.append(QStringLiteral("open:") + panel); }
+    void setPanel(Sheet panel) override { panels.append(QStringLiteral("set:") + sheetTitle(panel)); }
+    void openPanel(Sheet panel) override { panels.append(QStringLiteral("open:") + sheetTitle(panel)); }
     void setTraffic(bool on) override
     {
         traffic = on;

@@ -17,7 +17,7 @@ class SetupFake : public pm::screens::SetupSession
 public:
     pm::Library lib = pm::Library::makeDefault();
     QString folder; // written on saves when set
-    std::optional<pm::screens::SetupScreen> open;
+    std::optional<pm::Sheet> open;
     bool idle = true;
     bool control = false;
     bool trainerReady = false; // a trainer that grants control
@@ -51,36 +51,22 @@ public:
             lib.workouts.prepend(workout);
         chosen = workout;
         rideMode = pm::Mode::workout;
-        open = pm::screens::SetupScreen::setup;
+        open = pm::Sheet::Setup;
         if (!folder.isEmpty())
             lib.save(folder);
         notify();
     }
 
-    std::optional<pm::screens::SetupScreen> screen() const override { return open; }
-    QString title(pm::screens::SetupScreen s) const override
+    std::optional<pm::Sheet> screen() const override { return open; }
+    void showScreen(pm::Sheet s) override
     {
-        static const QStringList titles = {"Ride setup", "Devices", "Builder", "Riders",     "Friends", "History",
-                                           "AI Trainer", "Speed model", "Career", "Worlds", "Online",  "Real Life"};
-        return titles.at(int(s));
-    }
-    QString symbol(pm::screens::SetupScreen s) const override
-    {
-        static const QStringList symbols = {"bicycle", "antenna.radiowaves.left.and.right", "slider.horizontal.3",
-                                            "person.2.fill", "person.2.wave.2.fill", "clock.arrow.circlepath",
-                                            "waveform", "speedometer", "trophy.fill", "globe.americas.fill",
-                                            "person.2", "map.fill"};
-        return symbols.at(int(s));
-    }
-    void showScreen(pm::screens::SetupScreen s) override
-    {
-        calls << QStringLiteral("show %1").arg(title(s));
+        calls << QStringLiteral("show %1").arg(pm::sheetTitle(s));
         open = s;
         notify();
     }
-    void openScreen(pm::screens::SetupScreen s) override
+    void openScreen(pm::Sheet s) override
     {
-        calls << QStringLiteral("open %1").arg(title(s));
+        calls << QStringLiteral("open %1").arg(pm::sheetTitle(s));
         open = s;
         notify();
     }
@@ -93,7 +79,7 @@ public:
     void openCareer(bool bikes) override
     {
         calls << (bikes ? QStringLiteral("career bikes") : QStringLiteral("career overview"));
-        open = pm::screens::SetupScreen::career;
+        open = pm::Sheet::Career;
         notify();
     }
     bool preview() const override { return idle; }

@@ -12,15 +12,14 @@
 
 using namespace pm;
 using namespace pm::screens;
-using Screen = std::optional<SetupScreen>;
+using Screen = std::optional<Sheet>;
 
 // A column of the current data row, as an expression.
 #define DATA(T, n) (*static_cast<T *>(QTest::qData(#n, ::qMetaTypeId<T>())))
 
 Q_DECLARE_METATYPE(pm::Mode)
 Q_DECLARE_METATYPE(pm::RideInput)
-Q_DECLARE_METATYPE(std::optional<pm::screens::SetupScreen>)
-Q_DECLARE_METATYPE(pm::screens::SetupScreen)
+Q_DECLARE_METATYPE(std::optional<pm::Sheet>)
 Q_DECLARE_METATYPE(pm::RideWorld::Kind)
 
 // The setup panel's rules: forms, enabled choices, texts and the start decision, over a fake
@@ -68,7 +67,7 @@ private slots:
         QFETCH(Mode, mode);
         QFETCH(bool, trainer);
         SetupFake fake;
-        fake.open = SetupScreen::setup;
+        fake.open = Sheet::Setup;
         fake.input = input;
         fake.rideMode = mode;
         if (trainer) {
@@ -103,20 +102,20 @@ private slots:
         QTest::addColumn<QString>("middle");
         QTest::addColumn<QString>("finish");
         const QString next = setuptext::appliesNextRide;
-        QTest::newRow("idle, setup") << true << Screen(SetupScreen::setup) << false << int(SetupModel::IdleSetup) << ""
+        QTest::newRow("idle, setup") << true << Screen(Sheet::Setup) << false << int(SetupModel::IdleSetup) << ""
                                      << setuptext::finishRide;
-        QTest::newRow("idle, devices") << true << Screen(SetupScreen::devices) << false << int(SetupModel::IdleOther) << next
+        QTest::newRow("idle, devices") << true << Screen(Sheet::Devices) << false << int(SetupModel::IdleOther) << next
                                        << setuptext::finishRide;
         QTest::newRow("idle, none") << true << Screen() << false << int(SetupModel::IdleOther) << next << setuptext::finishRide;
-        QTest::newRow("idle, career") << true << Screen(SetupScreen::career) << false << int(SetupModel::IdleOther) << next
+        QTest::newRow("idle, career") << true << Screen(Sheet::Career) << false << int(SetupModel::IdleOther) << next
                                       << setuptext::finishRide;
-        QTest::newRow("riding, setup") << false << Screen(SetupScreen::setup) << false << int(SetupModel::Riding) << ""
+        QTest::newRow("riding, setup") << false << Screen(Sheet::Setup) << false << int(SetupModel::Riding) << ""
                                        << setuptext::finishRide;
-        QTest::newRow("riding, coach") << false << Screen(SetupScreen::coach) << false << int(SetupModel::Riding)
+        QTest::newRow("riding, coach") << false << Screen(Sheet::Coach) << false << int(SetupModel::Riding)
                                        << setuptext::appliesOnResume << setuptext::finishRide;
-        QTest::newRow("riding, history") << false << Screen(SetupScreen::history) << true << int(SetupModel::Riding) << next
+        QTest::newRow("riding, history") << false << Screen(Sheet::History) << true << int(SetupModel::Riding) << next
                                          << setuptext::endAndRelease;
-        QTest::newRow("riding, builder") << false << Screen(SetupScreen::workouts) << true << int(SetupModel::Riding) << next
+        QTest::newRow("riding, builder") << false << Screen(Sheet::Workouts) << true << int(SetupModel::Riding) << next
                                          << setuptext::endAndRelease;
     }
     void actionBar()
@@ -134,35 +133,35 @@ private slots:
     void screenArea_data()
     {
         QTest::addColumn<Screen>("screen");
-        QTest::addColumn<SetupScreen>("shown");
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<Sheet>("shown");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("seam");
-        QTest::newRow("none") << Screen() << SetupScreen::setup << "Ride setup" << "Ride setup";
-        QTest::newRow("career") << Screen(SetupScreen::career) << SetupScreen::setup << "Ride setup" << "Ride setup";
-        QTest::newRow("setup") << Screen(SetupScreen::setup) << SetupScreen::setup << "Ride setup" << "Ride setup";
-        QTest::newRow("devices") << Screen(SetupScreen::devices) << SetupScreen::devices << "Devices" << "Devices";
-        QTest::newRow("riders") << Screen(SetupScreen::riders) << SetupScreen::riders << "Riders" << "Rider profiles screen";
-        QTest::newRow("friends") << Screen(SetupScreen::friends) << SetupScreen::friends << "Friends"
+        QTest::newRow("none") << Screen() << Sheet::Setup << "Ride setup" << "Ride setup";
+        QTest::newRow("career") << Screen(Sheet::Career) << Sheet::Setup << "Ride setup" << "Ride setup";
+        QTest::newRow("setup") << Screen(Sheet::Setup) << Sheet::Setup << "Ride setup" << "Ride setup";
+        QTest::newRow("devices") << Screen(Sheet::Devices) << Sheet::Devices << "Devices" << "Devices";
+        QTest::newRow("riders") << Screen(Sheet::Riders) << Sheet::Riders << "Riders" << "Rider profiles screen";
+        QTest::newRow("friends") << Screen(Sheet::Friends) << Sheet::Friends << "Friends"
                                  << "Friends pane and its pages";
-        QTest::newRow("history") << Screen(SetupScreen::history) << SetupScreen::history << "History" << "History screen";
-        QTest::newRow("coach") << Screen(SetupScreen::coach) << SetupScreen::coach << "AI Trainer" << "Coach pane";
-        QTest::newRow("speed") << Screen(SetupScreen::speed) << SetupScreen::speed << "Speed model" << "Speed-model settings";
-        QTest::newRow("worlds") << Screen(SetupScreen::worlds) << SetupScreen::worlds << "Worlds" << "World picker";
-        QTest::newRow("online") << Screen(SetupScreen::online) << SetupScreen::online << "Online" << "Ride online pane";
-        QTest::newRow("real life") << Screen(SetupScreen::realLife) << SetupScreen::realLife << "Real Life" << "Real Life pane";
+        QTest::newRow("history") << Screen(Sheet::History) << Sheet::History << "History" << "History screen";
+        QTest::newRow("coach") << Screen(Sheet::Coach) << Sheet::Coach << "AI Trainer" << "Coach pane";
+        QTest::newRow("speed") << Screen(Sheet::Speed) << Sheet::Speed << "Speed model" << "Speed-model settings";
+        QTest::newRow("worlds") << Screen(Sheet::Worlds) << Sheet::Worlds << "Worlds" << "World picker";
+        QTest::newRow("online") << Screen(Sheet::Online) << Sheet::Online << "Online" << "Ride online pane";
+        QTest::newRow("real life") << Screen(Sheet::RealLife) << Sheet::RealLife << "Real Life" << "Real Life pane";
     }
     void screenArea()
     {
         SetupFake fake;
         fake.open = DATA(Screen, screen);
         SetupModel model(&fake, nullptr);
-        QCOMPARE(model.shownScreen(), DATA(SetupScreen, shown));
-        QCOMPARE(model.shownKey(), DATA(QString, key));
+        QCOMPARE(model.shownScreen(), DATA(Sheet, shown));
+        QCOMPARE(sheetTitle(model.shownScreen()), DATA(QString, title));
         QCOMPARE(model.seamTitle(), DATA(QString, seam));
         QCOMPARE(model.builder() != nullptr, false);
         // Friends and Speed model are built for the active rider; the others for nobody.
-        const SetupScreen shown = DATA(SetupScreen, shown);
-        const bool perRider = shown == SetupScreen::friends || shown == SetupScreen::speed;
+        const Sheet shown = DATA(Sheet, shown);
+        const bool perRider = shown == Sheet::Friends || shown == Sheet::Speed;
         QCOMPARE(model.shownIdentity(), perRider ? fake.lib.active.toString(QUuid::WithoutBraces) : QString());
     }
 
@@ -170,19 +169,19 @@ private slots:
     void sectionsAndControls()
     {
         SetupFake fake;
-        fake.open = SetupScreen::setup;
+        fake.open = Sheet::Setup;
         SetupModel model(&fake, nullptr);
         QStringList titles;
         for (const QVariant &v : model.sections())
             titles << v.toMap().value("title").toString();
         QCOMPARE(titles, (QStringList{"Ride setup", "Devices", "Builder", "Riders", "Friends", "History", "AI Trainer"}));
-        QCOMPARE(model.openScreenIndex(), int(SetupModel::Setup));
+        QCOMPARE(model.openScreenIndex(), int(Sheet::Setup));
 
-        model.showScreen(SetupModel::History);
-        model.showScreen(SetupModel::Speed);      // the speed model chip
-        model.openScreen(SetupModel::Worlds);     // the world chip
-        model.openScreen(SetupModel::Devices);    // "Manage devices"
-        model.showScreen(99);                     // nothing
+        model.showScreen(Sheet::History);
+        model.showScreen(Sheet::Speed);   // the speed model chip
+        model.openScreen(Sheet::Worlds);  // the world chip
+        model.openScreen(Sheet::Devices); // "Manage devices"
+        model.showScreen(Sheet(99));      // nothing
         model.chooseBike();
         model.openCareer();
         model.finish();
@@ -195,21 +194,21 @@ private slots:
     void builderLivesWithItsScreen()
     {
         SetupFake fake;
-        fake.open = SetupScreen::setup;
+        fake.open = Sheet::Setup;
         SetupModel model(&fake, nullptr);
         QSignalSpy spy(&model, &SetupModel::builderChanged);
         QVERIFY(!model.builder());
-        model.showScreen(SetupModel::Workouts);
+        model.showScreen(Sheet::Workouts);
         model.refresh();
         QPointer<Builder> first = model.builder();
         QVERIFY(first);
         first->setName("Changed");
-        model.showScreen(SetupModel::Setup);
+        model.showScreen(Sheet::Setup);
         model.refresh();
         QVERIFY(!model.builder());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        model.showScreen(SetupModel::Workouts);
+        model.showScreen(Sheet::Workouts);
         model.refresh();
         QVERIFY(model.builder());
         QCOMPARE(model.builder()->name(), Builder(&fake).name());
@@ -221,14 +220,14 @@ private slots:
     void builderSaveSelectsTheWorkout()
     {
         SetupFake fake;
-        fake.open = SetupScreen::workouts;
+        fake.open = Sheet::Workouts;
         SetupModel model(&fake, nullptr);
         QVERIFY(model.builder());
         model.builder()->setName("Over-unders");
         model.builder()->save();
         model.refresh();
         QCOMPARE(model.modePanel(), SetupModel::WorkoutList);
-        QCOMPARE(model.shownScreen(), SetupScreen::setup);
+        QCOMPARE(model.shownScreen(), Sheet::Setup);
         WorkoutRows *rows = model.workouts();
         QCOMPARE(rows->rowCount(), 4);
         QCOMPARE(rows->data(rows->index(0), WorkoutRows::NameRole).toString(), QString("Over-unders"));

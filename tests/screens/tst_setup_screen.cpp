@@ -101,7 +101,7 @@ private slots:
     {
         warnings.clear();
         fake = std::make_unique<SetupFake>();
-        fake->open = SetupScreen::setup;
+        fake->open = Sheet::Setup;
     }
     void cleanup()
     {
@@ -237,15 +237,15 @@ private slots:
         QVERIFY(probe.open(QIODevice::WriteOnly));
         probe.write("import QtQuick\nItem { objectName: \"probe\"; required property QtObject game }\n");
         probe.close();
-        ScreenSlots::add("History", QUrl::fromLocalFile(probe.fileName()));
+        ScreenSlots::add(Sheet::History, QUrl::fromLocalFile(probe.fileName()));
         click("section5");
         QTRY_VERIFY(item("probe"));
         QCOMPARE(item("probe")->property("game").value<QObject *>(), model->game());
         QVERIFY(!item("seamTitle"));
-        ScreenSlots::remove("History");
+        ScreenSlots::remove(Sheet::History);
 
         // A screen built for the active rider starts afresh when another rider becomes active.
-        ScreenSlots::add("Friends", QUrl::fromLocalFile(probe.fileName()));
+        ScreenSlots::add(Sheet::Friends, QUrl::fromLocalFile(probe.fileName()));
         click("section4");
         QTRY_VERIFY(item("probe"));
         QPointer<QQuickItem> first = item("probe");
@@ -256,7 +256,7 @@ private slots:
         model->refresh();
         QTRY_VERIFY(!first);
         QVERIFY(item("probe"));
-        ScreenSlots::remove("Friends");
+        ScreenSlots::remove(Sheet::Friends);
     }
 
     // A ride under the card: form C with the finish and back buttons and the screen's note.
@@ -264,7 +264,7 @@ private slots:
     {
         fake->idle = false;
         fake->control = true;
-        fake->open = SetupScreen::coach;
+        fake->open = Sheet::Coach;
         open();
         QVERIFY(item("ridingBar"));
         QCOMPARE(textOf("finishButton"), setuptext::endAndRelease);

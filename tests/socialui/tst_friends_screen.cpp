@@ -42,6 +42,9 @@ class TestFriendsScreen : public QObject
 
     test::FakeGameServer m_server;
     QTemporaryDir m_downloads;
+    // The rider's saved routes, in a folder of the test's own.
+    QTemporaryDir m_routesFolder;
+    std::shared_ptr<const RealTrackStore> m_routes = std::make_shared<RealTrackStore>(m_routesFolder.filePath("Tracks"));
     std::unique_ptr<Multiplayer> m_online;
     test::RecordingSession m_session;
     std::unique_ptr<FriendsPane> m_pane;
@@ -139,7 +142,7 @@ class TestFriendsScreen : public QObject
         QTRY_VERIFY(!m_quick.shown("missingRoute"));
         QCOMPARE(m_pane->tracks().size(), known + 1);
         QCOMPARE(m_pane->tracks().last()->id(), route->id());
-        QVERIFY(RealTrackStore::shared().load(route->id()));
+        QVERIFY(m_routes->load(route->id()));
         QVERIFY(m_quick.shown("detailPreview"));
     }
 
@@ -159,7 +162,7 @@ private slots:
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
-            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session);
+            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session, m_routes);
         QVERIFY(m_quick.open(test::friendsScreenWindow({780, 365}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
@@ -217,7 +220,7 @@ private slots:
     {
         const auto make = [this] {
             return new FriendsPane(m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
-                                   [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session);
+                                   [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session, m_routes);
         };
         FriendsPane *pane = make();
         std::atomic<int> reads = 0;

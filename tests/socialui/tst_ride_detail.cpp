@@ -26,10 +26,11 @@ class TestRideDetail : public QObject
         test::RecordingSession session;
         RouteList tracks;
         std::unique_ptr<RideDetail> detail;
-        explicit Page(const RideDetail::Target &target, RouteList routes = {}, bool previewOnly = false)
-            : tracks(std::move(routes))
+        // No route store: an imported route joins the page's routes only, as in a session that
+        // only previews.
+        explicit Page(const RideDetail::Target &target, RouteList routes = {}) : tracks(std::move(routes))
         {
-            detail = std::make_unique<RideDetail>(&online, &session, target, &tracks, [] { return now; }, previewOnly);
+            detail = std::make_unique<RideDetail>(&online, &session, target, &tracks, [] { return now; });
         }
     };
 
@@ -213,7 +214,7 @@ private slots:
         const auto harbour = loadGPXTrack(fixture("Harbour loop.gpx"), false);
         const auto ridge = loadGPXTrack(fixture("Ridge climb.gpx"), false);
         auto live = test::friendEntry("ana_1", "friend", true, "gpx-" + harbour->reverseID());
-        Page page(live, {}, true);
+        Page page(live);
         QVERIFY(!page.detail->courseWorld().isValid());
         ImportSocialRoute *first = page.detail->importer();
         QVERIFY(first);

@@ -37,6 +37,9 @@ class TestRidePlanner : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    // The rider's saved routes, in a folder of the test's own.
+    QTemporaryDir m_routesFolder;
+    std::shared_ptr<const RealTrackStore> m_routes = std::make_shared<RealTrackStore>(m_routesFolder.filePath("Tracks"));
     QStringList m_sections;
     QStringList m_markupEntries; // route menu entries whose text could be read as markup
     int m_entriesSeen = 0;
@@ -142,12 +145,12 @@ private slots:
         PM_START_FAKE_GAME_SERVER(m_server);
 
         // A route the rider imported in Real Life earlier.
-        RealTrackStore::shared().save(*loadGPXTrack(sent("Ridge climb.gpx"), false));
+        m_routes->save(*loadGPXTrack(sent("Ridge climb.gpx"), false));
 
         m_online = std::make_unique<Multiplayer>([] { return 0.0; }, makeOnlineSession());
         m_pane = std::make_unique<FriendsPane>(
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
-            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, nullptr, [] { return false; });
+            [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, nullptr, m_routes);
         QVERIFY(m_quick.open(test::friendsScreenWindow({840, 500}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
@@ -245,7 +248,7 @@ private slots:
         QVERIFY(m_quick.shown("previewMap"));
         QVERIFY(planner->courses().contains("Harbour loop"));
         const QString harbour = m_pane->tracks().last()->id();
-        QVERIFY(RealTrackStore::shared().load(harbour));
+        QVERIFY(m_routes->load(harbour));
         shot(m_quick, "planner-preview-imported");
 
         // The same file again: picked, not listed twice.
@@ -309,7 +312,7 @@ private slots:
     {
         const auto harbour = loadGPXTrack(sent("Harbour loop.gpx"), false);
         QList<std::shared_ptr<const RealTrack>> handed;
-        ImportSocialRoute importer(QString("gpx-") + harbour->id(), false,
+        ImportSocialRoute importer(QString("gpx-") + harbour->id(), m_routes,
                                    [&](const std::shared_ptr<const RealTrack> &r) { handed << r; });
         test::QuickHarness ui;
         const QByteArray source = R"(

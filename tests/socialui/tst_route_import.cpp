@@ -37,12 +37,6 @@ class TestRouteImport : public QObject
 
     QTemporaryDir m_dir;
 
-    void clearStore()
-    {
-        for (const auto &t : RealTrackStore::shared().list())
-            RealTrackStore::shared().remove(t->id());
-    }
-
 private slots:
     void previewTexts_data()
     {
@@ -210,7 +204,9 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, error);
         QFETCH(bool, saved);
-        clearStore();
+        // The rider's saved routes, empty; a session that only previews saves nowhere.
+        const QTemporaryDir routes;
+        const auto store = std::make_shared<RealTrackStore>(routes.filePath("Tracks"));
         const auto harbour = fixtureRoute("Harbour loop.gpx");
         QCOMPARE(fixtureRoute("Harbour loop reversed.gpx")->id(), harbour->reverseID());
 
@@ -226,8 +222,8 @@ private slots:
         }
 
         QList<std::shared_ptr<const RealTrack>> handed;
-        ImportSocialRoute importer(expectHarbour ? std::optional<QString>("gpx-" + harbour->id()) : std::nullopt, preview,
-                                   [&](const std::shared_ptr<const RealTrack> &r) { handed << r; });
+        ImportSocialRoute importer(expectHarbour ? std::optional<QString>("gpx-" + harbour->id()) : std::nullopt,
+                                   preview ? nullptr : store, [&](const std::shared_ptr<const RealTrack> &r) { handed << r; });
         QSignalSpy finished(&importer, &ImportSocialRoute::finished);
         QCOMPARE(importer.label(), QString("Import GPX"));
         importer.importFile(QUrl::fromLocalFile(path));
@@ -248,7 +244,7 @@ private slots:
             if (expectHarbour)
                 QCOMPARE(handed.first()->id(), harbour->id());
         }
-        const auto stored = RealTrackStore::shared().list();
+        const auto stored = store->list();
         QCOMPARE(int(stored.size()), saved ? 1 : 0);
         if (saved)
             QCOMPARE(stored.front()->id(), handed.first()->id());
@@ -264,7 +260,7 @@ private slots:
     void controlGoneWhileImporting()
     {
         int delivered = 0;
-        auto *import = new ImportSocialRoute(std::nullopt, true, [&](const auto &) { ++delivered; });
+        auto *import = new ImportSocialRoute(std::nullopt, nullptr, [&](const auto &) { ++delivered; });
         connect(import, &ImportSocialRoute::finished, this, [&] { ++delivered; });
         QSemaphore started;
         std::atomic<bool> ended = false;
@@ -289,7 +285,7 @@ private slots:
     void importThatThrowsFails()
     {
         std::shared_ptr<const RealTrack> imported;
-        ImportSocialRoute import(std::nullopt, true, [&](const auto &route) { imported = route; });
+        ImportSocialRoute import(std::nullopt, nullptr, [&](const auto &route) { imported = route; });
         QSignalSpy finished(&import, &ImportSocialRoute::finished);
         import.load = [](const QUrl &, const JobCancel &) -> std::shared_ptr<const RealTrack> { throw 42; };
         import.importFile(QUrl::fromLocalFile(m_dir.filePath("any.gpx")));

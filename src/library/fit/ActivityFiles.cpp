@@ -44,12 +44,9 @@ QString suffix(RideExportKind kind)
 
 } // namespace rideexportkind
 
-const ActivityFiles &ActivityFiles::shared()
+ActivityFiles ActivityFiles::over(const QString &directory, std::shared_ptr<const RealTrackStore> routes)
 {
-    static const ActivityFiles files{libraryfiles::dataFolder(), [](const QString &id) {
-                                         return RealTrackStore::shared().load(id);
-                                     }};
-    return files;
+    return {directory, [routes = std::move(routes)](const QString &id) { return routes->load(id); }};
 }
 
 QString ActivityFiles::fileName(const QUuid &rideID, RideExportKind kind)

@@ -14,6 +14,7 @@
 namespace pm {
 
 class RealTrack;
+class RealTrackStore;
 
 // How a ride is exported: without positions, or with positions from its imported route.
 // (`virtual` is a C++ keyword, so the first case is virtualRide; its stored form is "virtual".)
@@ -38,8 +39,8 @@ struct ActivityFiles
     QString directory;     // where the ride files lie
     TrackLoader loadTrack; // how a Real Life export finds its route
 
-    // The data folder and the saved-route store; made on first use.
-    static const ActivityFiles &shared();
+    // The ride files in `directory`, whose Real Life exports find their routes in `routes`.
+    static ActivityFiles over(const QString &directory, std::shared_ptr<const RealTrackStore> routes);
 
     // Builds the file and stores it atomically (0600 from the start); returns its path.
     QString write(const RideSummary &summary, const QList<RidePoint> &samples,

@@ -565,7 +565,7 @@ bool Walker::openPanel(const QString &panel)
         if (method.name() != "openPanel" || method.parameterCount() != 1)
             continue;
         if (const QMetaObject *scope = method.parameterMetaType(0).metaObject()) {
-            const QMetaEnum sheets = scope->enumerator(scope->indexOfEnumerator("Panel"));
+            const QMetaEnum sheets = scope->enumerator(scope->indexOfEnumerator("Sheet"));
             bool ok = false;
             value = sheets.isValid() ? sheets.keyToValue(panel.toLatin1().constData(), &ok) : -1;
             if (!ok)

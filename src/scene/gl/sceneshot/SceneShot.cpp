@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
+#include "reallife/RealTrackStore.h"
 #include "rider/RiderBody.h"
 #include "ride/TrafficPass.h"
 #include "scene/gl/OffscreenScene.h"
@@ -183,8 +184,12 @@ int main(int argc, char **argv)
         for (int i = 0; i < 8; ++i)
             if (name == QLatin1String(worldNames[i]))
                 world = RideWorld(worldKinds[i]);
-        if (!world)
+        if (!world) {
+            // A "gpx-" id names a route saved in Real Life.
+            RideWorld::setRouteLoader([store = std::make_shared<RealTrackStore>(RealTrackStore::applicationDirectory())](
+                                          const QString &id) { return store->load(id); });
             world = RideWorld::initRawValue(name);
+        }
         if (!world)
             return fail(QStringLiteral("unknown world %1").arg(name));
         camera.world = *world;

@@ -1,4 +1,4 @@
-#include "ride/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QTextBoundaryFinder>
 

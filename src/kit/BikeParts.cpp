@@ -1,4 +1,4 @@
-#include "ride/BikeParts.h"
+#include "kit/BikeParts.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 #include "kit/KitDecal.h"
 
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "rider/RiderDesignFields.h"
+#include "kit/RiderDesignFields.h"
 
 #include <QSet>
 

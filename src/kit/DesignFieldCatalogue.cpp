@@ -1,9 +1,9 @@
-#include "garage/DesignFieldCatalogue.h"
+#include "kit/DesignFieldCatalogue.h"
 
+#include "base/TextRules.h"
+#include "kit/BikeParts.h"
 #include "kit/KitDecal.h"
-#include "ride/BikeParts.h"
-#include "ride/TextRules.h"
-#include "rider/RiderDesignFields.h"
+#include "kit/RiderDesignFields.h"
 
 #include <QChar>
 #include <QJsonObject>

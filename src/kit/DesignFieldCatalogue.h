@@ -32,10 +32,9 @@ struct DesignError {
 // The design field catalogue: every editable look field of the jersey, rider and bike sections
 // (enumeration fields with access to the kit, then the part fields that live only in the kit's
 // design dictionary), the three preset looks, and the operations on design dictionaries.
-// Every collection is built once on first use and never changes afterwards.
-//
-// It sits above the ride model and the rider figure because the part field lists come from
-// there; the kit model itself (pm_garage) does not depend on it.
+// Every collection is built once on first use and never changes afterwards. A value table
+// beside the kit: the garage's editors, the coach's designer tools, the hub audition and the
+// design sent to the game server all read it.
 struct DesignFieldCatalogue {
     static constexpr int sectionCount = 3;
     using Sections = std::array<QList<DesignField>, sectionCount>;
