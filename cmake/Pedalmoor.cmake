@@ -113,9 +113,9 @@ function(pm_unity_skip_generated target)
   endforeach()
 endfunction()
 
-# Gives test NAME its own empty home, data, cache and config folders, the switches that turn
-# audio and coach side effects off, and the extra variables ENV.
-# The test's own home, emptied before each run by PM_FRESH_HOME.
+# Gives test NAME its own home, data, cache and config folders (emptied before each run by
+# PM_FRESH_HOME), the switches that turn audio and coach side effects off, and the extra
+# variables ENV.
 function(pm_test_environment name env)
   set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
   set_tests_properties(${name} PROPERTIES
