@@ -19,8 +19,33 @@ TrainingMetric metricOf(const QString &raw)
 }
 } // namespace
 
+void StatsViewModel::setStats(TrainingStats *stats)
+{
+    if (m_stats == stats)
+        return;
+    if (m_stats)
+        disconnect(m_stats, nullptr, this, nullptr);
+    m_stats = stats;
+    if (stats)
+        connect(stats, &TrainingStats::changed, this, &StatsViewModel::refresh);
+    emit inputsChanged();
+    refresh();
+}
+
+void StatsViewModel::componentComplete()
+{
+    m_complete = true;
+    derive();
+}
+
+void StatsViewModel::refresh()
+{
+    if (m_complete)
+        derive();
+}
+
 StatsPageModel::StatsPageModel(QObject *parent)
-    : QObject(parent),
+    : StatsViewModel(parent),
       m_periods(std::make_unique<RowListModel>(QList<QByteArray>{"raw", "label", "selected"}, "raw")),
       m_cards(std::make_unique<RowListModel>(
           QList<QByteArray>{"metric", "heading", "symbol", "value", "tooltip", "selected"}, "metric")),
@@ -31,51 +56,14 @@ StatsPageModel::StatsPageModel(QObject *parent)
 
 StatsPageModel::~StatsPageModel() = default;
 
-void StatsPageModel::setStats(TrainingStats *stats)
-{
-    if (m_stats == stats)
-        return;
-    if (m_stats)
-        disconnect(m_stats, nullptr, this, nullptr);
-    m_stats = stats;
-    if (stats)
-        connect(stats, &TrainingStats::changed, this, &StatsPageModel::derive);
-    emit inputsChanged();
-    derive();
-}
-
-void StatsPageModel::setPeriod(int period)
-{
-    if (m_period == period)
-        return;
-    m_period = period;
-    emit inputsChanged();
-    derive();
-}
-
-void StatsPageModel::setMetric(const QString &metric)
-{
-    if (m_metric == metric)
-        return;
-    m_metric = metric;
-    emit inputsChanged();
-    derive();
-}
-
-void StatsPageModel::componentComplete()
-{
-    m_complete = true;
-    derive();
-}
-
 void StatsPageModel::derive()
 {
-    if (!m_complete || !m_stats)
+    if (!stats())
         return;
-    const RiderStats::Period period = periodOf(m_period);
-    const TrainingMetric metric = metricOf(m_metric);
+    const RiderStats::Period period = periodOf(this->period());
+    const TrainingMetric metric = metricOf(this->metric());
     const QLocale locale = QLocale::system();
-    const RiderStats s = m_stats->stats(period);
+    const RiderStats s = stats()->stats(period);
 
     QList<QVariantMap> periods;
     for (RiderStats::Period p : allPeriods())
@@ -105,7 +93,7 @@ void StatsPageModel::derive()
     }
 
     QList<QVariantMap> bests;
-    const QList<BestRow> rows = personalBests(s.rides, m_stats->world(), historycalendar::systemZone(), locale);
+    const QList<BestRow> rows = personalBests(s.rides, stats()->world(), historycalendar::systemZone(), locale);
     for (qsizetype i = 0; i < rows.size(); ++i)
         bests.append(QVariantMap{{"title", rows[i].title}, {"date", rows[i].dateText}, {"value", rows[i].valueText},
                                  {"hasRecord", rows[i].ride.has_value()}, {"tooltip", rows[i].tooltip},
@@ -118,7 +106,7 @@ void StatsPageModel::derive()
 }
 
 TrendChartModel::TrendChartModel(QObject *parent)
-    : QObject(parent), m_levels(std::make_unique<RowListModel>(QList<QByteArray>{"y", "label"})),
+    : StatsViewModel(parent), m_levels(std::make_unique<RowListModel>(QList<QByteArray>{"y", "label"})),
       m_bars(std::make_unique<RowListModel>(QList<QByteArray>{"x", "width", "height", "radius", "selected"})),
       m_dates(std::make_unique<RowListModel>(QList<QByteArray>{"index", "x", "y", "text"}, "index"))
 {
@@ -126,30 +114,9 @@ TrendChartModel::TrendChartModel(QObject *parent)
 
 TrendChartModel::~TrendChartModel() = default;
 
-void TrendChartModel::setStats(TrainingStats *stats)
-{
-    if (m_stats == stats)
-        return;
-    if (m_stats)
-        disconnect(m_stats, nullptr, this, nullptr);
-    m_stats = stats;
-    if (stats)
-        connect(stats, &TrainingStats::changed, this, &TrendChartModel::derive);
-    emit inputsChanged();
-    derive();
-}
-
-void TrendChartModel::componentComplete()
-{
-    m_complete = true;
-    derive();
-}
-
 void TrendChartModel::derive()
 {
-    if (!m_complete)
-        return;
-    if (!m_stats || !m_shown || m_width <= 0) {
+    if (!stats() || !m_shown || m_width <= 0) {
         m_levels->setRows({});
         m_bars->setRows({});
         m_dates->setRows({});
@@ -157,10 +124,10 @@ void TrendChartModel::derive()
         emit changed();
         return;
     }
-    const TrainingMetric metric = metricOf(m_metric);
+    const TrainingMetric metric = metricOf(this->metric());
     const QLocale locale = QLocale::system();
     const QTimeZone zone = historycalendar::systemZone();
-    const RiderStats s = m_stats->stats(periodOf(m_period));
+    const RiderStats s = stats()->stats(periodOf(period()));
     const int selected = selectedBucket(s, m_hovered >= 0 ? std::optional<int>(m_hovered) : std::nullopt);
     const TrendGeometry g = trendGeometry(s, metric, m_width, m_height, m_labelWidth, selected, zone, locale);
 

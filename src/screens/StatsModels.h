@@ -91,19 +91,65 @@ public:
     friend bool operator==(const TrendChartValue &, const TrendChartValue &) = default;
 };
 
-// The statistics page of one period (7, 30 or 0) and one metric (a raw value) over `stats`:
-// derived again whenever the statistics, the period or the metric change. Made by the page,
-// which keeps the period and metric.
-class StatsPageModel : public QObject, public QQmlParserStatus
+// What the statistics page and its trend chart share: one period (7, 30 or 0) and one metric (a
+// raw value) over `stats`, derived again whenever one of them changes, once the component is
+// complete.
+class StatsViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    QML_ELEMENT
-    Q_MOC_INCLUDE("base/RowListModel.h")
+    QML_ANONYMOUS
     Q_MOC_INCLUDE("screens/TrainingStats.h")
     Q_PROPERTY(pm::screens::TrainingStats *stats READ stats WRITE setStats NOTIFY inputsChanged)
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY inputsChanged)
     Q_PROPERTY(QString metric READ metric WRITE setMetric NOTIFY inputsChanged)
+
+public:
+    TrainingStats *stats() const { return m_stats; }
+    void setStats(TrainingStats *stats);
+    int period() const { return m_period; }
+    void setPeriod(int period) { set(m_period, period); }
+    QString metric() const { return m_metric; }
+    void setMetric(const QString &metric) { set(m_metric, metric); }
+
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
+signals:
+    void inputsChanged();
+    void changed();
+
+protected:
+    explicit StatsViewModel(QObject *parent) : QObject(parent) {}
+
+    template<class T>
+    void set(T &member, const T &value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit inputsChanged();
+        refresh();
+    }
+    // Called only once the component is complete.
+    virtual void derive() = 0;
+
+private:
+    void refresh();
+
+    QPointer<TrainingStats> m_stats;
+    int m_period = 30;
+    QString m_metric = QStringLiteral("Distance");
+    bool m_complete = true;
+};
+
+// The statistics page of one period and one metric over `stats`. Made by the page, which keeps
+// the period and metric.
+class StatsPageModel : public StatsViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("base/RowListModel.h")
     Q_PROPERTY(pm::screens::StatsPageValue page READ page NOTIFY changed)
     // The period picker, by raw: raw, label, selected.
     Q_PROPERTY(QAbstractItemModel *periods READ periods CONSTANT)
@@ -116,32 +162,14 @@ public:
     explicit StatsPageModel(QObject *parent = nullptr);
     ~StatsPageModel() override;
 
-    TrainingStats *stats() const { return m_stats; }
-    void setStats(TrainingStats *stats);
-    int period() const { return m_period; }
-    void setPeriod(int period);
-    QString metric() const { return m_metric; }
-    void setMetric(const QString &metric);
-
     const StatsPageValue &page() const { return m_page; }
     RowListModel *periods() const { return m_periods.get(); }
     RowListModel *cards() const { return m_cards.get(); }
     RowListModel *bests() const { return m_bests.get(); }
 
-    void classBegin() override { m_complete = false; }
-    void componentComplete() override;
-
-signals:
-    void inputsChanged();
-    void changed();
-
 private:
-    void derive();
+    void derive() override;
 
-    QPointer<TrainingStats> m_stats;
-    int m_period = 30;
-    QString m_metric = QStringLiteral("Distance");
-    bool m_complete = true;
     StatsPageValue m_page;
     std::unique_ptr<RowListModel> m_periods, m_cards, m_bests;
 };
@@ -150,16 +178,11 @@ private:
 // metric over `stats`, with the hovered bucket (-1: none). Derived again whenever one of them
 // changes; empty while not `shown`. Levels, bars and date labels change row by row, so moving the
 // pointer only changes the bars it selects.
-class TrendChartModel : public QObject, public QQmlParserStatus
+class TrendChartModel : public StatsViewModel
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_MOC_INCLUDE("base/RowListModel.h")
-    Q_MOC_INCLUDE("screens/TrainingStats.h")
-    Q_PROPERTY(pm::screens::TrainingStats *stats READ stats WRITE setStats NOTIFY inputsChanged)
-    Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY inputsChanged)
-    Q_PROPERTY(QString metric READ metric WRITE setMetric NOTIFY inputsChanged)
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY inputsChanged)
     Q_PROPERTY(double height READ height WRITE setHeight NOTIFY inputsChanged)
     Q_PROPERTY(double labelWidth READ labelWidth WRITE setLabelWidth NOTIFY inputsChanged)
@@ -177,17 +200,11 @@ public:
     explicit TrendChartModel(QObject *parent = nullptr);
     ~TrendChartModel() override;
 
-    TrainingStats *stats() const { return m_stats; }
-    void setStats(TrainingStats *stats);
-    int period() const { return m_period; }
-    QString metric() const { return m_metric; }
     double width() const { return m_width; }
     double height() const { return m_height; }
     double labelWidth() const { return m_labelWidth; }
     int hovered() const { return m_hovered; }
     bool shown() const { return m_shown; }
-    void setPeriod(int period) { set(m_period, period); }
-    void setMetric(const QString &metric) { set(m_metric, metric); }
     void setWidth(double width) { set(m_width, width); }
     void setHeight(double height) { set(m_height, height); }
     void setLabelWidth(double labelWidth) { set(m_labelWidth, labelWidth); }
@@ -199,32 +216,12 @@ public:
     RowListModel *bars() const { return m_bars.get(); }
     RowListModel *dates() const { return m_dates.get(); }
 
-    void classBegin() override { m_complete = false; }
-    void componentComplete() override;
-
-signals:
-    void inputsChanged();
-    void changed();
-
 private:
-    template<class T>
-    void set(T &member, const T &value)
-    {
-        if (member == value)
-            return;
-        member = value;
-        emit inputsChanged();
-        derive();
-    }
-    void derive();
+    void derive() override;
 
-    QPointer<TrainingStats> m_stats;
-    int m_period = 30;
-    QString m_metric = QStringLiteral("Distance");
     double m_width = 0, m_height = 0, m_labelWidth = 56;
     int m_hovered = -1;
     bool m_shown = true;
-    bool m_complete = true;
     TrendChartValue m_chart;
     std::unique_ptr<RowListModel> m_levels, m_bars, m_dates;
 };
