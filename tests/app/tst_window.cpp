@@ -36,6 +36,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace pm::app;
 
@@ -87,6 +88,38 @@ class TestWindow : public QObject
         const int bar = qRound(menuBar()->height());
         window()->resize(content.width(), content.height() + bar);
         QTRY_COMPARE(overlay()->size(), QSizeF(content));
+    }
+    // The plain preview at `content`: no sheet, not paused, the window active.
+    void plainPreview(QSize content)
+    {
+        Game &game = app->game();
+        resizeContent(content);
+        game.closePanel();
+        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
+        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+    }
+    // An open popover holds the keys: Space and D neither pause the ride nor open a sheet. Once
+    // `close` has closed it, `button`'s `openFlag` is down, no sheet shows and the ride keys work
+    // again.
+    void popoverHoldsKeys(QObject *popover, const std::function<void()> &close, QQuickItem *button,
+                          const char *openFlag)
+    {
+        Game &game = app->game();
+        key(Qt::Key_Space);
+        key(Qt::Key_D);
+        QVERIFY(!game.controls().paused());
+        QVERIFY(!game.panel());
+        close();
+        QTRY_VERIFY(!isOpen(popover));
+        QVERIFY(!button->property(openFlag).toBool());
+        QVERIFY(!game.panel());
+        spacePausesTheRide();
+        if (QTest::currentTestFailed())
+            return;
+        key(Qt::Key_D);
+        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
+        key(Qt::Key_Escape);
+        QVERIFY(!game.panel());
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -718,11 +751,9 @@ private slots:
     void desktopLauncherPopover()
     {
         QFETCH(QSize, content);
-        Game &game = app->game();
-        resizeContent(content);
-        game.closePanel();
-        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        plainPreview(content);
+        if (QTest::currentTestFailed())
+            return;
         QQuickItem *launcher = item("desktopLauncher");
         QVERIFY(launcher);
         QObject *popover = overlay()->findChild<QObject *>("launcherPopover");
@@ -743,27 +774,14 @@ private slots:
             QVERIFY(pm::test::findItem(controls, "closeControls", true));
             if (opening == 0)
                 shot(QStringLiteral("desktop-launcher-%1x%2.png").arg(content.width()).arg(content.height()));
-            // Its keys are its own: no pause, no sheet.
-            key(Qt::Key_Space);
-            key(Qt::Key_D);
-            QVERIFY(!game.controls().paused());
-            QVERIFY(!game.panel());
-            if (opening == 0) {
-                key(Qt::Key_Escape);
-            } else {
-                clickItem(pm::test::findItem(controls, "closeControls", true));
-            }
-            QTRY_VERIFY(!isOpen(popover));
-            QVERIFY(!launcher->property("configure").toBool());
-            QVERIFY(!game.panel());
-            // The ride keys work again.
-            spacePausesTheRide();
+            popoverHoldsKeys(popover, [&] {
+                if (opening == 0)
+                    key(Qt::Key_Escape);
+                else
+                    clickItem(pm::test::findItem(controls, "closeControls", true));
+            }, launcher, "configure");
             if (QTest::currentTestFailed())
                 return;
-            key(Qt::Key_D);
-            QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
-            key(Qt::Key_Escape);
-            QVERIFY(!game.panel());
         }
     }
 
@@ -774,10 +792,9 @@ private slots:
     void soundPopoverKeys()
     {
         Game &game = app->game();
-        resizeContent(QSize(1280, 760));
-        game.closePanel();
-        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        plainPreview(QSize(1280, 760));
+        if (QTest::currentTestFailed())
+            return;
 
         QQuickItem *strip = item("bikeSoundButton");
         QVERIFY(strip);
@@ -798,26 +815,14 @@ private slots:
             clickPastHelp(speaker, QStringLiteral("Bike sound settings"));
             QTRY_VERIFY(popover->property("opened").toBool());
             QTRY_VERIFY(toolTipShown().isEmpty());
-            // Its keys are its own: no pause, no sheet.
-            key(Qt::Key_Space);
-            key(Qt::Key_D);
-            QVERIFY(!game.controls().paused());
-            QVERIFY(!game.panel());
-            if (opening == 0)
-                key(Qt::Key_Escape);
-            else
-                QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, window()->height() / 2));
-            QTRY_VERIFY(!isOpen(popover));
-            QVERIFY(!strip->property("showMix").toBool());
-            QVERIFY(!game.panel());
-            // The ride keys work again.
-            spacePausesTheRide();
+            popoverHoldsKeys(popover, [&] {
+                if (opening == 0)
+                    key(Qt::Key_Escape);
+                else
+                    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, window()->height() / 2));
+            }, strip, "showMix");
             if (QTest::currentTestFailed())
                 return;
-            key(Qt::Key_D);
-            QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
-            key(Qt::Key_Escape);
-            QVERIFY(!game.panel());
         }
 
         // On the setup screen Escape closes the popover, not the screen.
