@@ -213,7 +213,7 @@ ColumnLayout {
                     required property int index
                     required property string name
                     required property string duration
-                    required property var blocks
+                    required property list<Ui.graphBlock> blocks
                     required selected // the card's own flag, filled from the row
                     objectName: "workout " + name
                     width: ListView.view.width - 12

@@ -48,7 +48,7 @@ QVariant WorkoutRows::data(const QModelIndex &index, int role) const
     case IdRole: return w.id.toString(QUuid::WithoutBraces);
     case NameRole: return w.name;
     case DurationRole: return formatClock(w.totalSeconds());
-    case BlocksRole: return SetupModel::graphBlocks(w.blocks);
+    case BlocksRole: return QVariant::fromValue(SetupModel::graphBlocks(w.blocks));
     case SelectedRole: return w.id == m_selected;
     default: return {};
     }
@@ -82,6 +82,10 @@ SetupModel::SetupModel(SetupSession *session, QObject *game, QObject *parent)
     : QObject(parent), m_session(session), m_game(game), m_workouts(this)
 {
     m_workouts.update(offeredWorkouts(), m_session->selected().id);
+    QList<QVariantMap> sections;
+    for (Sheet s : sectionSheets())
+        sections << sectionEntry(s);
+    m_sections.setRows(sections);
     m_sourceCards.setRows(makeSourceCards());
     m_testBlocks = makeTestBlocks();
     updateBuilder();
@@ -102,7 +106,7 @@ void SetupModel::refresh()
 void SetupModel::updateLists()
 {
     m_sourceCards.setRows(makeSourceCards());
-    if (QVariantList blocks = makeTestBlocks(); blocks != m_testBlocks) {
+    if (QList<ui::GraphBlock> blocks = makeTestBlocks(); blocks != m_testBlocks) {
         m_testBlocks = blocks;
         emit testBlocksChanged();
     }
@@ -149,14 +153,6 @@ QColor SetupModel::bikeColor() const { return rgb(activeRider().kit.value_or(Rid
 int SetupModel::careerLevel() const { return m_session->careerLevel(); }
 
 QColor SetupModel::careerColor() { return QColor::fromRgbF(1, 0.79f, 0.30f); }
-
-QVariantList SetupModel::sections() const
-{
-    QVariantList out;
-    for (Sheet s : sectionSheets())
-        out << sectionEntry(s);
-    return out;
-}
 
 int SetupModel::openScreenIndex() const
 {
@@ -325,21 +321,18 @@ QString SetupModel::testDescription() const
     return m_session->mode() == Mode::ramp ? setuptext::rampDescription : setuptext::twentyDescription;
 }
 
-QVariantList SetupModel::makeTestBlocks() const
+QList<ui::GraphBlock> SetupModel::makeTestBlocks() const
 {
     if (!isTest(m_session->mode()))
         return {};
     return graphBlocks(modeBlocks(m_session->mode(), m_session->selected()));
 }
 
-QVariantList SetupModel::graphBlocks(const QList<Interval> &blocks)
+QList<ui::GraphBlock> SetupModel::graphBlocks(const QList<Interval> &blocks)
 {
-    QVariantList out;
-    for (const Interval &b : blocks) {
-        out << QVariantMap{{QStringLiteral("seconds"), qint64(b.seconds)},
-                           {QStringLiteral("percent"), qint64(b.percent)},
-                           {QStringLiteral("absolute"), b.absolute}};
-    }
+    QList<ui::GraphBlock> out;
+    for (const Interval &b : blocks)
+        out.append({int(b.seconds), int(b.percent), b.absolute});
     return out;
 }
 

@@ -4,13 +4,13 @@
 #include "ride/Workout.h"
 #include "screens/Builder.h"
 #include "screens/SetupSession.h"
+#include "ui/BlockGraph.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -63,7 +63,7 @@ class SetupModel : public QObject
     Q_PROPERTY(int careerLevel READ careerLevel NOTIFY changed)
     Q_PROPERTY(QColor careerColor READ careerColor CONSTANT)
     // Sections and the screen area.
-    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *sections READ sections CONSTANT)
     Q_PROPERTY(int openIndex READ openScreenIndex NOTIFY changed)
     Q_PROPERTY(pm::sheets::Sheet shownScreen READ shownScreen NOTIFY changed)
     Q_PROPERTY(QString seamTitle READ seamTitle NOTIFY changed)
@@ -94,7 +94,7 @@ class SetupModel : public QObject
     Q_PROPERTY(QString testTitle READ testTitle NOTIFY changed)
     Q_PROPERTY(QString testDuration READ testDuration NOTIFY changed)
     Q_PROPERTY(QString testDescription READ testDescription NOTIFY changed)
-    Q_PROPERTY(QVariantList testBlocks READ testBlocks NOTIFY testBlocksChanged)
+    Q_PROPERTY(QList<pm::ui::GraphBlock> testBlocks READ testBlocks NOTIFY testBlocksChanged)
     // Right column.
     Q_PROPERTY(QString source READ sourceText WRITE setSourceText NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel *sourceCards READ sourceCards CONSTANT)
@@ -131,8 +131,8 @@ public:
     int careerLevel() const;
     static QColor careerColor();
 
-    // The seven section buttons: {screen, title, symbol}.
-    QVariantList sections() const;
+    // The seven section buttons: screen, title, symbol.
+    RowListModel *sections() { return &m_sections; }
     // The open sheet's value; -1 with none.
     int openScreenIndex() const;
     // The screen the area shows: Ride setup for setup, career or none.
@@ -176,7 +176,7 @@ public:
     QString testTitle() const;
     QString testDuration() const;
     QString testDescription() const;
-    QVariantList testBlocks() const { return m_testBlocks; }
+    QList<ui::GraphBlock> testBlocks() const { return m_testBlocks; }
 
     QString sourceText() const;
     void setSourceText(const QString &source);
@@ -193,7 +193,7 @@ public:
     void setGearIndex(int index);
 
     // The blocks as the block graph reads them.
-    static QVariantList graphBlocks(const QList<Interval> &blocks);
+    static QList<ui::GraphBlock> graphBlocks(const QList<Interval> &blocks);
 
     // Controls.
     // Section buttons, "Ride setup", "New workout", the speed model chip: the screen directly.
@@ -217,14 +217,15 @@ private:
     // The lists QML repeats are replaced only when their content changed.
     void updateLists();
     QList<QVariantMap> makeSourceCards() const;
-    QVariantList makeTestBlocks() const;
+    QList<ui::GraphBlock> makeTestBlocks() const;
 
     SetupSession *m_session;
     QObject *m_game;
     WorkoutRows m_workouts;
     QPointer<Builder> m_builder;
+    RowListModel m_sections{{"screen", "title", "symbol"}, "screen"};
     RowListModel m_sourceCards{{"source", "title", "symbol", "subtitle", "chosen"}, "source"};
-    QVariantList m_testBlocks;
+    QList<ui::GraphBlock> m_testBlocks;
 };
 
 } // namespace pm::screens

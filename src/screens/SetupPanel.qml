@@ -126,9 +126,11 @@ FocusScope {
                 model: panel.setup.sections
                 delegate: Ui.SelectableCard {
                     id: section
-                    required property var modelData
-                    readonly property bool open: panel.setup.openIndex === modelData.screen
-                    objectName: "section" + modelData.screen
+                    required property int screen
+                    required property string title
+                    required property string symbol
+                    readonly property bool open: panel.setup.openIndex === screen
+                    objectName: "section" + screen
                     selected: open
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -139,13 +141,13 @@ FocusScope {
                         spacing: 5
                         Ui.Symbol {
                             id: sectionSymbol
-                            name: section.modelData.symbol
+                            name: section.symbol
                             size: 14
                             color: section.open ? Ui.Palette.light : Ui.Palette.muted
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Ui.PlainText {
-                            text: section.modelData.title
+                            text: section.title
                             width: Math.min(implicitWidth, section.width - sectionSymbol.width - 13)
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 11
@@ -158,10 +160,10 @@ FocusScope {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: panel.setup.showScreen(section.modelData.screen)
+                        onClicked: panel.setup.showScreen(section.screen)
                     }
                     ScreenSlot {
-                        key: section.modelData.screen === SetupModel.Friends && !section.open ? "FriendsBadge" : ""
+                        key: section.screen === SetupModel.Friends && !section.open ? "FriendsBadge" : ""
                         session: panel.setup.game
                         width: implicitWidth
                         height: implicitHeight
@@ -246,7 +248,7 @@ FocusScope {
             Item { Layout.fillWidth: true }
             Ui.Press {
                 objectName: "rideSetupButton"
-                text: panel.setup.sections[0].title
+                text: SetupText.seamSetup
                 onClicked: panel.setup.showScreen(SetupModel.Setup)
             }
         }

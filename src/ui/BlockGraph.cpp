@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantMap>
 #include <algorithm>
 #include <cmath>
 
@@ -83,14 +82,11 @@ BlockGraph::BlockGraph(QQuickItem *parent) : QQuickPaintedItem(parent)
     connect(this, &BlockGraph::changed, this, [this] { update(); });
 }
 
-void BlockGraph::setBlocks(const QVariantList &blocks)
+void BlockGraph::setBlocks(const QList<GraphBlock> &blocks)
 {
-    m_blocksVariant = blocks;
-    m_blocks.clear();
-    for (const QVariant &v : blocks) {
-        const QVariantMap m = v.toMap();
-        m_blocks.append({m.value("seconds").toInt(), m.value("percent").toInt(), m.value("absolute").toBool()});
-    }
+    if (blocks == m_blocks)
+        return;
+    m_blocks = blocks;
     emit changed();
 }
 

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QQuickPaintedItem>
 #include <QRectF>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -14,9 +13,17 @@ namespace pm::ui {
 // One block of a workout as the mini chart reads it.
 struct GraphBlock
 {
+    Q_GADGET
+    QML_VALUE_TYPE(graphBlock)
+    Q_PROPERTY(int seconds MEMBER seconds)
+    Q_PROPERTY(int percent MEMBER percent)
+    Q_PROPERTY(bool absolute MEMBER absolute)
+
+public:
     int seconds = 0;
-    int percent = 0;      // percent of FTP, or watts when absolute
+    int percent = 0; // percent of FTP, or watts when absolute
     bool absolute = false;
+    friend bool operator==(const GraphBlock &, const GraphBlock &) = default;
 };
 
 // Where the mini chart puts its line, bars and marker on a canvas of a given size.
@@ -42,13 +49,12 @@ BlockGraphLayout layoutBlockGraph(const QList<GraphBlock> &blocks, int ftp, std:
 
 void paintBlockGraph(QPainter &painter, const BlockGraphLayout &layout, double width);
 
-// The workout mini chart as a QML item. `blocks` is a list of objects with `seconds`,
-// `percent` and `absolute`; `index` below 0 means no current block.
+// The workout mini chart as a QML item; `index` below 0 means no current block.
 class BlockGraph : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList blocks READ blocks WRITE setBlocks NOTIFY changed)
+    Q_PROPERTY(QList<pm::ui::GraphBlock> blocks READ blocks WRITE setBlocks NOTIFY changed)
     Q_PROPERTY(int ftp READ ftp WRITE setFtp NOTIFY changed)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
     Q_PROPERTY(double blockElapsed READ blockElapsed WRITE setBlockElapsed NOTIFY changed)
@@ -56,8 +62,8 @@ class BlockGraph : public QQuickPaintedItem
 public:
     explicit BlockGraph(QQuickItem *parent = nullptr);
 
-    QVariantList blocks() const { return m_blocksVariant; }
-    void setBlocks(const QVariantList &blocks);
+    QList<GraphBlock> blocks() const { return m_blocks; }
+    void setBlocks(const QList<GraphBlock> &blocks);
     int ftp() const { return m_ftp; }
     void setFtp(int ftp);
     int index() const { return m_index; }
@@ -71,7 +77,6 @@ signals:
     void changed();
 
 private:
-    QVariantList m_blocksVariant;
     QList<GraphBlock> m_blocks;
     int m_ftp = 0;
     int m_index = -1;

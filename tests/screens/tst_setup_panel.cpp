@@ -5,6 +5,7 @@
 #include "screens/Builder.h"
 #include "screens/SetupModel.h"
 #include "screens/SetupTexts.h"
+#include "support/ModelTesters.h"
 #include "support/RowSignals.h"
 
 #include <QSignalSpy>
@@ -171,9 +172,11 @@ private slots:
         SetupFake fake;
         fake.open = Sheet::Setup;
         SetupModel model(&fake, nullptr);
+        test::ModelTesters models;
+        models.watch(&model, "sections");
         QStringList titles;
-        for (const QVariant &v : model.sections())
-            titles << v.toMap().value("title").toString();
+        for (int i = 0; i < model.sections()->count(); ++i)
+            titles << model.sections()->value(i, "title").toString();
         QCOMPARE(titles, (QStringList{"Ride setup", "Devices", "Builder", "Riders", "Friends", "History", "AI Trainer"}));
         QCOMPARE(model.openScreenIndex(), int(Sheet::Setup));
 

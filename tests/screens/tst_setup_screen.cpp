@@ -2,11 +2,13 @@
 #include "support/QuickItems.h"
 
 #include "library/LapGhost.h"
+#include "ride/Mode.h"
 #include "ride/Rider.h"
 #include "screens/Builder.h"
 #include "screens/ScreenSlots.h"
 #include "screens/SetupModel.h"
 #include "screens/SetupTexts.h"
+#include "ui/BlockGraph.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 
@@ -170,6 +172,11 @@ private slots:
         QCOMPARE(fake->rideMode, Mode::ramp);
         QTRY_COMPARE(textOf("testTitle"), setuptext::rampTitle);
         QCOMPARE(textOf("testDuration"), setuptext::rampDuration);
+        // The card's chart draws the test's blocks.
+        auto *testGraph = item("testCard")->findChild<ui::BlockGraph *>();
+        QVERIFY(testGraph);
+        QVERIFY(!testGraph->blocks().isEmpty());
+        QCOMPARE(testGraph->blocks(), SetupModel::graphBlocks(modeBlocks(Mode::ramp, fake->chosen)));
         QCOMPARE(textOf("controlHeading"), setuptext::ergHeading);
         QVERIFY(!item("gearRange"));
         QCOMPARE(textOf("startButton"), setuptext::startWithErg);
@@ -192,6 +199,10 @@ private slots:
         QTRY_VERIFY(item("workoutList"));
         QVERIFY(item("workout Over-unders"));
         QCOMPARE(item("workoutRows")->property("count").toInt(), 4);
+        // Each row's chart draws its workout's blocks.
+        auto *graph = item("workout Over-unders")->findChild<ui::BlockGraph *>();
+        QVERIFY(graph);
+        QCOMPARE(graph->blocks(), (QList<ui::GraphBlock>{{120, 105, false}, {180, 90, false}}));
         click("workout " + Workout::builtIn().at(1).name);
         QCOMPARE(fake->chosen.id, Workout::builtIn().at(1).id);
         QTRY_VERIFY(item("workout " + Workout::builtIn().at(1).name)->property("selected").toBool());

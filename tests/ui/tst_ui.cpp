@@ -487,9 +487,11 @@ private slots:
         QVERIFY(create("Ui.PanelCard { width: 200; height: 80; radius: 0 }"));
         QVERIFY(create("Ui.PanelCard { width: 0; height: 0 }"));
         QVERIFY(create("Ui.Brand {}"));
-        auto graph = create("Ui.BlockGraph { width: 300; height: 40; ftp: 200; blocks: [{seconds: 60, percent: 50}, {seconds: 120, percent: 100, absolute: false}] }");
+        auto graph = create("Ui.BlockGraph { width: 300; height: 40; ftp: 200 }");
         QVERIFY(graph);
-        QCOMPARE(graph->property("blocks").toList().size(), 2);
+        const QList<GraphBlock> blocks{{60, 50, false}, {120, 100, true}};
+        QVERIFY(graph->setProperty("blocks", QVariant::fromValue(blocks)));
+        QCOMPARE(graph->property("blocks").value<QList<GraphBlock>>(), blocks);
         auto symbol = create("Ui.Symbol { name: 'no.such.symbol' }");
         QCOMPARE(symbol->property("text").toString(), Icons::fallback());
         auto plain = create("Ui.PlainText { text: '<b>x</b>' }");
