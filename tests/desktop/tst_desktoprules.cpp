@@ -4,7 +4,6 @@
 #include "desktop/DesktopTexts.h"
 #include "hud/HudFixtures.h"
 #include "ride/Ride.h"
-#include "ui/Palette.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -288,7 +287,7 @@ private slots:
         QCOMPARE(m.value, value);
         QCOMPARE(m.unit, unit);
         if (setup == 5)
-            QCOMPARE(m.tint, pm::ui::Palette::zones().at(6));
+            QCOMPARE(m.tint, pm::ui::Tone::zone7);
     }
 
     void gradeUsesCFormat()

@@ -6,7 +6,6 @@
 #include "socialui/OnlinePaneRules.h"
 #include "socialui/OnlineRankings.h"
 #include "socialui/SocialUiTexts.h"
-#include "ui/Palette.h"
 
 #include "SocialUiFixtures.h"
 #include "support/RowSignals.h"
@@ -162,8 +161,8 @@ private slots:
         QCOMPARE(onlinehud::mapLabel(true, 3), QString("3 on map"));
         QCOMPARE(onlinehud::mapLabel(false, 3), QString("Map unavailable"));
         QCOMPARE(onlinehud::wattsText(245), QString("245 W"));
-        QCOMPARE(onlinehud::shirtColor(true, 0xFF8000), ui::Palette::mint());
-        QCOMPARE(onlinehud::shirtColor(false, 0xFF8000), QColor(255, 128, 0));
+        QVERIFY(onlinehud::shirtColor(true, 0xFF8000) == ui::Shade(ui::Tone::mint));
+        QVERIFY(onlinehud::shirtColor(false, 0xFF8000) == ui::Shade(0xFF8000u));
     }
 
     void paneFooter_data()
@@ -383,7 +382,7 @@ private slots:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<int>("subtitleTint");
         QTest::addColumn<int>("tint");
-        const int mint = int(friends::Tint::mint), amber = int(friends::Tint::amber), muted = int(friends::Tint::muted);
+        const int mint = int(ui::Tone::mint), amber = int(ui::Tone::gold), muted = int(ui::Tone::muted);
         QTest::newRow("live midnight") << "friend" << true << "midnight" << "Kim" << "Midnight Circuit" << mint << mint;
         QTest::newRow("live no world") << "friend" << true << "" << "Kim" << "@kim" << mint << mint;
         QTest::newRow("live unknown gpx") << "friend" << true << "gpx-" + routeID << "Kim" << "Real Life · GPX" << mint
@@ -534,7 +533,7 @@ private slots:
         QTest::addColumn<bool>("live");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("tint");
-        const int mint = int(friends::Tint::mint), amber = int(friends::Tint::amber), muted = int(friends::Tint::muted);
+        const int mint = int(ui::Tone::mint), amber = int(ui::Tone::gold), muted = int(ui::Tone::muted);
         QTest::newRow("opens at 900") << 900.0 << "going" << false << "Open" << mint;
         QTest::newRow("901 not open") << 901.0 << "going" << false << "Going" << muted;
         QTest::newRow("closed at 12 h") << -43200.0 << "host" << false << "Host" << muted;
