@@ -3,6 +3,7 @@
 #include "base/RowListModel.h"
 #include "desktop/DesktopSettings.h"
 #include "hud/CardRules.h"
+#include "ui/Palette.h"
 
 namespace pm::desktop {
 
@@ -16,7 +17,7 @@ QList<QVariantMap> tiles(const QList<DesktopItem> &items, const Ride &ride)
     for (DesktopItem item : items) {
         const DesktopMetric m = makeMetric(item, ride);
         out << QVariantMap{{"item", rawValue(item)}, {"name", m.name.toUpper()}, {"icon", m.icon},
-                           {"value", m.value},       {"unit", m.unit},           {"tint", m.tint}};
+                           {"value", m.value},       {"unit", m.unit},           {"tint", ui::Palette::colour(m.tint)}};
     }
     return out;
 }
@@ -30,7 +31,7 @@ DesktopStatusValue::DesktopStatusValue(const std::optional<StatusLabel> &label)
     shown = true;
     text = label->text;
     icon = label->icon;
-    color = label->color;
+    color = ui::Palette::colour(label->tone);
 }
 
 DesktopWorkoutValue::DesktopWorkoutValue(const WorkoutPanel &w)

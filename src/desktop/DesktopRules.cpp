@@ -5,7 +5,6 @@
 #include "ride/FixedText.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
-#include "ui/Palette.h"
 #include "ui/PowerZone.h"
 
 #include <algorithm>
@@ -51,40 +50,40 @@ std::int64_t workoutLeft(const Ride &ride)
 DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
 {
     using I = DesktopItem;
-    using P = pm::ui::Palette;
+    using T = ui::Tone;
     switch (item) {
-    case I::power: return {texts::powerTitle, "bolt.fill", QString::number(ride.watts), texts::wattsUnit, P::accent()};
+    case I::power: return {texts::powerTitle, "bolt.fill", QString::number(ride.watts), texts::wattsUnit, T::accent};
     case I::heart:
         return {texts::heartTitle, "heart.fill", ride.heart && *ride.heart >= 1 ? QString::number(*ride.heart) : dash, texts::bpmUnit,
-                P::rose()};
+                T::rose};
     case I::cadence:
-        return {texts::cadenceTitle, "metronome.fill", ride.rpm ? QString::number(*ride.rpm) : dash, texts::rpmUnit, P::mint()};
+        return {texts::cadenceTitle, "metronome.fill", ride.rpm ? QString::number(*ride.rpm) : dash, texts::rpmUnit, T::mint};
     case I::drive:
         if (const auto target = ride.currentTargetWatts())
-            return {texts::targetTitle, "scope", QString::number(*target), texts::wattsUnit, P::gold()};
-        return {texts::gearTitle, "gearshape.fill", QString::number(ride.gear), {}, P::gold()};
-    case I::elapsed: return {texts::timeTitle, "stopwatch.fill", clockText(wholeSeconds(ride.elapsed)), {}, P::muted()};
+            return {texts::targetTitle, "scope", QString::number(*target), texts::wattsUnit, T::gold};
+        return {texts::gearTitle, "gearshape.fill", QString::number(ride.gear), {}, T::gold};
+    case I::elapsed: return {texts::timeTitle, "stopwatch.fill", clockText(wholeSeconds(ride.elapsed)), {}, T::muted};
     case I::distance:
         return {texts::distanceTitle, "point.topleft.down.to.point.bottomright.curvepath", fixedText(ride.distance / 1000, 1), texts::kilometresUnit,
-                P::muted()};
+                T::muted};
     case I::speed:
         return {ride.assistance == Ride::Assistance::band ? texts::groupSpeedTitle : texts::speedTitle, "speedometer",
-                fixedText(ride.speed * 3.6, 1), texts::speedUnit, P::muted()};
+                fixedText(ride.speed * 3.6, 1), texts::speedUnit, T::muted};
     case I::grade: {
         const double grade = ride.world.grade(pm::hud::profilePosition(ride)).grade;
-        return {texts::gradeTitle, "mountain.2.fill", signedFixedText(grade, 1), texts::percentUnit, P::muted()};
+        return {texts::gradeTitle, "mountain.2.fill", signedFixedText(grade, 1), texts::percentUnit, T::muted};
     }
     case I::zone: {
         const int z = pm::ui::powerZone(double(ride.watts) / double(std::max<std::int64_t>(ride.rider.ftp, 1)));
-        return {texts::zoneTitle, "chart.bar.fill", texts::zonePrefix + QString::number(z + 1), {}, P::zones().at(z)};
+        return {texts::zoneTitle, "chart.bar.fill", texts::zonePrefix + QString::number(z + 1), {}, ui::zoneTone(z)};
     }
     case I::ratio:
-        return {texts::wattsPerKiloTitle, "bolt.fill", fixedText(double(ride.watts) / ride.rider.weight, 2), {}, P::muted()};
-    case I::average: return {texts::averageTitle, "waveform.path.ecg", QString::number(ride.averageWatts()), texts::wattsUnit, P::muted()};
-    case I::peak: return {texts::peakTitle, "arrow.up", QString::number(ride.peak), texts::wattsUnit, P::muted()};
-    case I::climb: return {texts::climbTitle, "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), texts::metresUnit, P::muted()};
+        return {texts::wattsPerKiloTitle, "bolt.fill", fixedText(double(ride.watts) / ride.rider.weight, 2), {}, T::muted};
+    case I::average: return {texts::averageTitle, "waveform.path.ecg", QString::number(ride.averageWatts()), texts::wattsUnit, T::muted};
+    case I::peak: return {texts::peakTitle, "arrow.up", QString::number(ride.peak), texts::wattsUnit, T::muted};
+    case I::climb: return {texts::climbTitle, "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), texts::metresUnit, T::muted};
     case I::work:
-        return {texts::workTitle, "flame.fill", QString::number(wholeSeconds(ride.joules / 1000)), texts::kilojoulesUnit, P::muted()};
+        return {texts::workTitle, "flame.fill", QString::number(wholeSeconds(ride.joules / 1000)), texts::kilojoulesUnit, T::muted};
     case I::lap: {
         QString name;
         if (ride.world.isRoute()) {
@@ -95,12 +94,12 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
             const std::int64_t n = std::max<std::int64_t>(ride.lapCount() - (ride.routeOffset > 0 ? 1 : 0), 0) + 1;
             name = texts::lapPrefix + QString::number(n);
         }
-        return {name, "flag.checkered", clockText(wholeSeconds(ride.elapsed - ride.lapStart)), {}, P::muted()};
+        return {name, "flag.checkered", clockText(wholeSeconds(ride.elapsed - ride.lapStart)), {}, T::muted};
     }
-    case I::remaining: return {texts::timeLeftTitle, "timer", clockText(workoutLeft(ride)), {}, P::muted()};
+    case I::remaining: return {texts::timeLeftTitle, "timer", clockText(workoutLeft(ride)), {}, T::muted};
     default: break;
     }
-    return {{}, "circle", dash, {}, P::muted()};
+    return {{}, "circle", dash, {}, T::muted};
 }
 
 QList<DesktopItem> extraNumbers(const ItemSet &active, const Ride &ride)
@@ -146,10 +145,10 @@ std::optional<double> liveValue(const Ride &ride, TraceMetric metric)
 
 const TraceStyle &traceStyle(TraceMetric metric)
 {
-    using P = pm::ui::Palette;
-    static const TraceStyle power{texts::powerTitle, "bolt.fill", texts::wattsUnit, P::accent(), 80};
-    static const TraceStyle heart{texts::heartRateTitle, "heart.fill", texts::bpmUnit, P::rose(), 24};
-    static const TraceStyle cadence{texts::cadenceTitle, "metronome.fill", texts::rpmUnit, P::mint(), 24};
+    using T = ui::Tone;
+    static const TraceStyle power{texts::powerTitle, "bolt.fill", texts::wattsUnit, T::accent, 80};
+    static const TraceStyle heart{texts::heartRateTitle, "heart.fill", texts::bpmUnit, T::rose, 24};
+    static const TraceStyle cadence{texts::cadenceTitle, "metronome.fill", texts::rpmUnit, T::mint, 24};
     return metric == TraceMetric::power ? power : metric == TraceMetric::heart ? heart : cadence;
 }
 
@@ -261,13 +260,13 @@ double hudScale(double preferred, double width, QSizeF offered)
 
 std::optional<StatusLabel> stateLabel(const StatusSession &s)
 {
-    using P = pm::ui::Palette;
+    using T = ui::Tone;
     if (s.paused)
-        return StatusLabel{texts::pausedLabel, "pause.fill", P::gold()};
+        return StatusLabel{texts::pausedLabel, "pause.fill", T::gold};
     if (s.spinningUp)
-        return StatusLabel{texts::easyStart, "metronome", P::mint()};
+        return StatusLabel{texts::easyStart, "metronome", T::mint};
     if (s.demo)
-        return StatusLabel{texts::demoLabel, "play.fill", P::muted()};
+        return StatusLabel{texts::demoLabel, "play.fill", T::muted};
     return std::nullopt;
 }
 
@@ -275,7 +274,7 @@ std::optional<StatusLabel> endLabel(const StatusSession &s)
 {
     if (!s.usesControl)
         return std::nullopt;
-    return StatusLabel{s.endShortcut ? texts::endWithKey : texts::endViaPanel, "stop.fill", QColor(Qt::white)};
+    return StatusLabel{s.endShortcut ? texts::endWithKey : texts::endViaPanel, "stop.fill", ui::Tone::light};
 }
 
 // ---- Screen choice ----------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "desktop/DesktopPreferences.h"
+#include "ui/Tone.h"
 
-#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -28,7 +28,7 @@ struct DesktopMetric
     QString icon;
     QString value;
     QString unit;
-    QColor tint;
+    ui::Tone tint = ui::Tone::muted;
     bool operator==(const DesktopMetric &) const = default;
 };
 DesktopMetric makeMetric(DesktopItem item, const Ride &ride);
@@ -46,7 +46,7 @@ enum class TraceMetric { power, heart, cadence };
 struct TraceStyle
 {
     QString title, icon, unit;
-    QColor color;
+    ui::Tone tone = ui::Tone::muted;
     double minimumRange = 0;
 };
 const TraceStyle &traceStyle(TraceMetric metric);
@@ -99,7 +99,7 @@ double hudScale(double preferred, double designWidth, QSizeF offered);
 struct StatusLabel
 {
     QString text, icon;
-    QColor color;
+    ui::Tone tone = ui::Tone::muted;
     bool operator==(const StatusLabel &) const = default;
 };
 struct StatusSession

@@ -54,9 +54,10 @@ void DesktopTraces::render(QPainter &painter, double W0, double H, const Ride &r
     // Label column.
     for (int j = 0; j < n; ++j) {
         const TraceStyle &style = traceStyle(rows[j]);
+        const QColor color = pm::ui::Palette::colour(style.tone);
         const double cy = j * r + r / 2;
         double x = 0;
-        painter.setPen(style.color);
+        painter.setPen(color);
         painter.setFont(font(pm::ui::Fonts::icons(), 14, 700));
         painter.drawText(QRectF(x, cy - 10, 17, 20), Qt::AlignCenter, pm::ui::Icons::glyph(style.icon));
         x += 21;
@@ -73,7 +74,7 @@ void DesktopTraces::render(QPainter &painter, double W0, double H, const Ride &r
         painter.drawText(QPointF(x, baseline), avg);
         x += vm.horizontalAdvance(avg) + 4;
         painter.setFont(font(pm::ui::Fonts::rounded(), 12, 700));
-        painter.setPen(style.color);
+        painter.setPen(color);
         painter.drawText(QPointF(x, baseline), style.unit);
     }
     painter.setFont(font(pm::ui::Fonts::system(), 10, 900));
@@ -104,7 +105,7 @@ void DesktopTraces::render(QPainter &painter, double W0, double H, const Ride &r
         const TracePlot plot = tracePlot(ride, rows[j]);
         if (plot.points.empty())
             continue;
-        const QColor color = traceStyle(rows[j]).color;
+        const QColor color = pm::ui::Palette::colour(traceStyle(rows[j]).tone);
         const QRectF R(2, j * r + 5, W - 6, r - 10);
         QPainterPath path;
         painter.setPen(Qt::NoPen);

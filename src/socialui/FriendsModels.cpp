@@ -22,8 +22,8 @@ void FriendsListModel::setEntries(const QList<OnlineFriend> &friends, const Rout
         rows << QVariantMap{{QStringLiteral("username"), f.username},
                             {QStringLiteral("title"), friends::rowTitle(f)},
                             {QStringLiteral("subtitle"), subtitle.text},
-                            {QStringLiteral("subtitleColor"), friends::tintColor(subtitle.tint)},
-                            {QStringLiteral("tint"), friends::tintColor(friends::friendTint(f))},
+                            {QStringLiteral("subtitleColor"), ui::Palette::colour(subtitle.tint)},
+                            {QStringLiteral("tint"), ui::Palette::colour(friends::friendTint(f))},
                             {QStringLiteral("avatar"), friends::avatarLetter(f.name)},
                             {QStringLiteral("live"), f.live},
                             {QStringLiteral("incoming"), incoming},
@@ -56,9 +56,9 @@ void RideCalendarModel::setRides(const QList<ScheduledRide> &rides, const RouteL
                             {QStringLiteral("host"), QStringLiteral("@") + r.host},
                             {QStringLiteral("course"), friends::courseLabel(r, tracks)},
                             {QStringLiteral("courseSymbol"), friends::courseSymbol(r.world)},
-                            {QStringLiteral("courseTint"), tint ? friends::rgbColor(*tint) : ui::Palette::mint()},
+                            {QStringLiteral("courseTint"), tint ? ui::Palette::opaque(*tint) : ui::Palette::mint()},
                             {QStringLiteral("status"), status.label},
-                            {QStringLiteral("statusColor"), friends::tintColor(status.tint)}};
+                            {QStringLiteral("statusColor"), ui::Palette::colour(status.tint)}};
     }
     setRows(rows);
 }

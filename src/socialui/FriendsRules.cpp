@@ -43,11 +43,11 @@ QString cleanHandle(const QString &handle)
     return out;
 }
 
-Tint friendTint(const OnlineFriend &entry)
+ui::Tone friendTint(const OnlineFriend &entry)
 {
     if (entry.live)
-        return Tint::mint;
-    return entry.status == QStringLiteral("incoming") ? Tint::amber : Tint::muted;
+        return ui::Tone::mint;
+    return entry.status == QStringLiteral("incoming") ? ui::Tone::gold : ui::Tone::muted;
 }
 
 QString rowTitle(const OnlineFriend &entry)
@@ -58,7 +58,7 @@ QString rowTitle(const OnlineFriend &entry)
 Subtitle rowSubtitle(const OnlineFriend &entry, const RouteList &tracks)
 {
     if (entry.live && entry.liveWorld)
-        return {routeTitle(*entry.liveWorld, tracks, QString()), Tint::mint};
+        return {routeTitle(*entry.liveWorld, tracks, QString()), ui::Tone::mint};
     if (entry.status == QStringLiteral("incoming"))
         return {socialuitext::friendRequest, friendTint(entry)};
     return {QLatin1Char('@') + entry.username, friendTint(entry)};
@@ -115,12 +115,12 @@ QString badgeTooltip(Dot dot)
 Status rideStatus(const ScheduledRide &ride, double now)
 {
     if (ride.live)
-        return {socialuitext::live, Tint::mint};
+        return {socialuitext::live, ui::Tone::mint};
     if (inJoinWindow(now, ride.startsAt))
-        return {socialuitext::open, Tint::mint};
+        return {socialuitext::open, ui::Tone::mint};
     if (ride.rsvp == QStringLiteral("pending"))
-        return {socialuitext::invited, Tint::amber};
-    return {capitalized(ride.rsvp), Tint::muted};
+        return {socialuitext::invited, ui::Tone::gold};
+    return {capitalized(ride.rsvp), ui::Tone::muted};
 }
 
 QString capitalized(const QString &text)
@@ -167,30 +167,6 @@ QString joinTitle(bool waiting, bool canStart, RideInput source, Mode mode)
 QString joinSymbol(bool canStart)
 {
     return canStart ? QStringLiteral("play.fill") : QStringLiteral("antenna.radiowaves.left.and.right");
-}
-
-} // namespace pm::friends
-
-#include "ui/Palette.h"
-
-namespace pm::friends {
-
-QColor tintColor(Tint tint)
-{
-    switch (tint) {
-    case Tint::mint:
-        return ui::Palette::mint();
-    case Tint::amber:
-        return QColor::fromRgbF(1, 0.79f, 0.3f);
-    case Tint::muted:
-        break;
-    }
-    return ui::Palette::muted();
-}
-
-QColor rgbColor(quint32 rgb)
-{
-    return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
 } // namespace pm::friends

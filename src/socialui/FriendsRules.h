@@ -3,6 +3,7 @@
 #include "ride/Mode.h"
 #include "social/OnlineSocial.h"
 #include "social/RideJoin.h"
+#include "ui/Tone.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +14,6 @@
 // badge dot, the calendar's status pill and course label, and the join button's title.
 namespace pm::friends {
 
-// The attention colours of the friends screens besides the palette.
-enum class Tint { mint, amber, muted };
-
 // Join window of a scheduled ride: −900 ≤ now − start < 43200 seconds.
 bool inJoinWindow(double now, double startsAt);
 
@@ -25,14 +23,14 @@ int rank(const OnlineFriend &entry);
 QList<OnlineFriend> ranked(const QList<OnlineFriend> &friends);
 // The add field's text trimmed, then one leading "@" removed.
 QString cleanHandle(const QString &handle);
-// Mint when live, amber for a received request, else muted.
-Tint friendTint(const OnlineFriend &entry);
+// Mint when live, gold for a received request, else muted.
+ui::Tone friendTint(const OnlineFriend &entry);
 // The row's bold line, and its second line with its colour.
 QString rowTitle(const OnlineFriend &entry);
 struct Subtitle
 {
     QString text;
-    Tint tint = Tint::muted;
+    ui::Tone tint = ui::Tone::muted;
 };
 Subtitle rowSubtitle(const OnlineFriend &entry, const RouteList &tracks);
 // The avatar letter: the first character of the name, upper-cased.
@@ -55,7 +53,7 @@ QString badgeTooltip(Dot dot);
 struct Status
 {
     QString label;
-    Tint tint = Tint::muted;
+    ui::Tone tint = ui::Tone::muted;
 };
 Status rideStatus(const ScheduledRide &ride, double now);
 // Each word's first letter upper case, the others lower case ("going" → "Going").
@@ -70,13 +68,4 @@ std::optional<quint32> courseTint(const QString &courseID, const RouteList &trac
 QString joinTitle(bool waiting, bool canStart, RideInput source, Mode mode);
 QString joinSymbol(bool canStart);
 
-} // namespace pm::friends
-
-#include <QColor>
-
-namespace pm::friends {
-// Amber (sRGB 1, 0.79, 0.3), mint or muted.
-QColor tintColor(Tint tint);
-// A 0xRRGGBB value as an opaque colour.
-QColor rgbColor(quint32 rgb);
 } // namespace pm::friends

@@ -1,12 +1,12 @@
 #include "socialui/FriendsTints.h"
 
-#include "socialui/FriendsRules.h"
+#include "ui/Palette.h"
 
 namespace pm {
 
 QColor FriendsTints::amber()
 {
-    return friends::tintColor(friends::Tint::amber);
+    return ui::Palette::gold();
 }
 
 } // namespace pm

@@ -2,6 +2,7 @@
 
 #include "socialui/OnlineHudRules.h"
 #include "socialui/SocialUiTexts.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ void OnlineHudModel::update(const OnlineHudInput &input)
         for (const OnlineRider &r : onlinehud::nearby(m_in.riders, position(), m_in.world))
             rows << QVariantMap{{QStringLiteral("riderId"), r.id},
                                 {QStringLiteral("name"), r.name},
-                                {QStringLiteral("shirt"), onlinehud::shirtColor(r.green, r.color)},
+                                {QStringLiteral("shirt"), ui::Palette::colour(onlinehud::shirtColor(r.green, r.color))},
                                 {QStringLiteral("demo"), r.demo},
                                 {QStringLiteral("watts"), onlinehud::wattsText(r.watts)},
                                 {QStringLiteral("gap"), onlinehud::gapText(onlinehud::gap(r.distance, position(), m_in.world))},

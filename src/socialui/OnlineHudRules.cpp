@@ -1,9 +1,7 @@
 #include "socialui/OnlineHudRules.h"
 
 #include "ride/FixedText.h"
-#include "socialui/FriendsRules.h"
 #include "socialui/SocialUiTexts.h"
-#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,11 +112,11 @@ QString wattsText(qint64 watts)
     return QStringLiteral("%1 W").arg(watts);
 }
 
-QColor shirtColor(bool green, qint64 color)
+ui::Shade shirtColor(bool green, qint64 color)
 {
     if (green)
-        return ui::Palette::mint();
-    return friends::rgbColor(quint32(color & 0xFFFFFF));
+        return ui::Tone::mint;
+    return std::uint32_t(color & 0xFFFFFF);
 }
 
 } // namespace pm::onlinehud

@@ -2,8 +2,8 @@
 
 #include "online/OnlineEvent.h"
 #include "ride/RideWorld.h"
+#include "ui/Tone.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -54,6 +54,6 @@ QString lastText(double last);
 QString gapText(double gap);
 QString wattsText(qint64 watts);
 // The shirt colour: mint for the green jersey, else the rider's 0xRRGGBB colour.
-QColor shirtColor(bool green, qint64 color);
+ui::Shade shirtColor(bool green, qint64 color);
 
 } // namespace pm::onlinehud

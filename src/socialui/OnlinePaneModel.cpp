@@ -1,8 +1,8 @@
 #include "socialui/OnlinePaneModel.h"
 
-#include "socialui/FriendsRules.h"
 #include "socialui/OnlinePaneRules.h"
 #include "socialui/RoutePreview.h"
+#include "ui/Palette.h"
 
 namespace pm {
 
@@ -72,7 +72,7 @@ void OnlinePaneModel::setTest(bool on)
 
 QColor OnlinePaneModel::worldTint() const
 {
-    return friends::rgbColor(m_world.tint());
+    return ui::Palette::opaque(m_world.tint());
 }
 
 bool OnlinePaneModel::canUseDefault() const

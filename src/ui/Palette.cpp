@@ -62,6 +62,35 @@ const QList<QColor> &Palette::zones()
 
 QColor Palette::zoneColor(double ratio) { return zones().at(powerZone(ratio)); }
 
+QColor Palette::colour(Tone tone)
+{
+    switch (tone) {
+    case Tone::accent: return accent();
+    case Tone::mint: return mint();
+    case Tone::rose: return rose();
+    case Tone::muted: return muted();
+    case Tone::gold: return gold();
+    case Tone::light: return light();
+    case Tone::zone1:
+    case Tone::zone2:
+    case Tone::zone3:
+    case Tone::zone4:
+    case Tone::zone5:
+    case Tone::zone6:
+    case Tone::zone7: return zones().at(int(tone) - int(Tone::zone1));
+    }
+    return muted();
+}
+
+QColor Palette::colour(const Shade &shade)
+{
+    if (const Tone *tone = std::get_if<Tone>(&shade))
+        return colour(*tone);
+    return opaque(std::get<std::uint32_t>(shade));
+}
+
+QColor Palette::opaque(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | (rgb & 0xFFFFFFu))); }
+
 QColor Palette::tint(const QColor &c, double factor)
 {
     QColor out = c;

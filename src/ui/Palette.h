@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Tone.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -105,6 +107,11 @@ public:
     static const QList<QColor> &zones();
     // The zone colour of a ratio (watts / FTP).
     static QColor zoneColor(double ratio);
+    // The colour of a role a rule picked, and of a role or data value.
+    static QColor colour(Tone tone);
+    static QColor colour(const Shade &shade);
+    // A 0xRRGGBB value as an opaque colour.
+    static QColor opaque(std::uint32_t rgb);
 
     // `c` with its alpha multiplied by `factor`.
     Q_INVOKABLE static QColor tint(const QColor &c, double factor);

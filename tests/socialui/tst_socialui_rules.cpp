@@ -1,15 +1,8 @@
-#include "socialui/FriendsBadge.h"
-#include "socialui/FriendsModels.h"
-#include "socialui/FriendsPane.h"
 #include "socialui/FriendsRules.h"
 #include "socialui/OnlineHudRules.h"
-#include "socialui/OnlinePaneRules.h"
-#include "socialui/OnlineRankings.h"
 #include "socialui/SocialUiTexts.h"
-#include "ui/Palette.h"
 
 #include "SocialUiFixtures.h"
-#include "support/RowSignals.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -59,6 +52,7 @@ private slots:
         QTest::newRow("half ahead to even") << "dunes" << 102.5 << 100.0 << 2.5 << "+2 m";
         QTest::newRow("gpx no wrap") << "gpx" << 1990.0 << 0.0 << 1990.0 << "+1990 m";
     }
+
     void hudGap()
     {
         QFETCH(QString, world);
@@ -110,6 +104,7 @@ private slots:
         QTest::newRow("just under km") << 3250.5 << 4000.0 << false << "Sprint in 1000 m" << false;
         QTest::newRow("exactly km") << 3250.0 << 4000.0 << false << "Sprint in 1.0 km" << false;
     }
+
     void hudSprintRow()
     {
         QFETCH(double, p);
@@ -132,6 +127,7 @@ private slots:
         QTest::newRow("past end") << 2000.0 << 2100.0 << "0 m left";
         QTest::newRow("long") << 42195.0 << 0.0 << "42.2 km left";
     }
+
     void hudRouteRow()
     {
         QFETCH(double, length);
@@ -162,203 +158,8 @@ private slots:
         QCOMPARE(onlinehud::mapLabel(true, 3), QString("3 on map"));
         QCOMPARE(onlinehud::mapLabel(false, 3), QString("Map unavailable"));
         QCOMPARE(onlinehud::wattsText(245), QString("245 W"));
-        QCOMPARE(onlinehud::shirtColor(true, 0xFF8000), ui::Palette::mint());
-        QCOMPARE(onlinehud::shirtColor(false, 0xFF8000), QColor(255, 128, 0));
-    }
-
-    void paneFooter_data()
-    {
-        QTest::addColumn<bool>("roomValid");
-        QTest::addColumn<bool>("riding");
-        QTest::addColumn<bool>("participate");
-        QTest::addColumn<bool>("preview");
-        QTest::addColumn<bool>("realLife");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("accent");
-        QTest::addColumn<bool>("roomEditable"); // the room settings under "Ride online"
-        using namespace socialuitext;
-        QTest::newRow("bad room wins") << false << true << true << true << false << badRoom << true << false;
-        QTest::newRow("bad room offline") << false << false << false << true << false << badRoom << true << false;
-        QTest::newRow("riding") << true << true << true << false << false << ridingNote << false << false;
-        QTest::newRow("idle route") << true << false << true << true << true << routeNote << false << true;
-        QTest::newRow("idle world") << true << false << true << true << false << bandNote << false << true;
-        QTest::newRow("ride in progress") << true << false << true << false << false << nextRideNote << false << true;
-        QTest::newRow("offline") << true << false << false << true << false << offlineNote << false << false;
-    }
-    void paneFooter()
-    {
-        QFETCH(bool, roomValid);
-        QFETCH(bool, riding);
-        QFETCH(bool, participate);
-        QFETCH(bool, preview);
-        QFETCH(bool, realLife);
-        QFETCH(QString, text);
-        QFETCH(bool, accent);
-        const auto note = onlinepane::footerNote(roomValid, riding, participate, preview, realLife);
-        QCOMPARE(note.text, text);
-        QCOMPARE(note.accent, accent);
-        QTEST(onlinepane::roomEditable(participate, riding), "roomEditable");
-    }
-
-    // The friends sheet shows its sign-in layout to a rider signed out or a guest.
-    void friendsSignInShown_data()
-    {
-        QTest::addColumn<FriendsPane::Content>("content");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("signed out") << FriendsPane::Content::signIn << true;
-        QTest::newRow("guest") << FriendsPane::Content::guest << true;
-        QTest::newRow("loading") << FriendsPane::Content::loading << false;
-        QTest::newRow("unavailable") << FriendsPane::Content::unavailable << false;
-        QTest::newRow("pages") << FriendsPane::Content::pages << false;
-    }
-    void friendsSignInShown()
-    {
-        QFETCH(FriendsPane::Content, content);
-        QTEST(FriendsPane::showsSignIn(content), "shown");
-    }
-
-    // The friends list changes row by row as the social data come again: a friend who starts
-    // riding changes in place and can be joined, a new request is inserted, an accepted one
-    // changes its buttons, a removed friend goes.
-    void friendsListRowByRow()
-    {
-        const auto entry = [](const QString &username, const QString &status, bool live) {
-            OnlineFriend f;
-            f.username = username;
-            f.name = username.toUpper();
-            f.status = status;
-            f.live = live;
-            return f;
-        };
-        FriendsListModel model;
-        QList<OnlineFriend> list{entry("ana", "friend", false), entry("bo", "friend", false)};
-        model.setEntries(list, {});
-        test::RowSignals rows(model);
-        QCOMPARE(rows.column("isFriend"), (QVariantList{true, true}));
-        QCOMPARE(rows.column("joinable"), (QVariantList{false, false}));
-
-        list[1].live = true;
-        model.setEntries(list, {});
-        QVERIFY(!rows.log.isEmpty());
-        for (const QString &line : rows.take())
-            QVERIFY2(line.startsWith("change ") || line.startsWith("move "), qPrintable(line));
-        const int bo = int(rows.column("username").indexOf("bo"));
-        QCOMPARE(rows.column("joinable").at(bo), QVariant(true));
-        QCOMPARE(rows.column("live").at(bo), QVariant(true));
-
-        list.append(entry("cy", "incoming", false));
-        model.setEntries(list, {});
-        const QStringList inserted = rows.take();
-        QCOMPARE(inserted.size(), 1);
-        QVERIFY2(inserted.first().startsWith("insert "), qPrintable(inserted.first()));
-        const int cy = int(rows.column("username").indexOf("cy"));
-        QCOMPARE(rows.column("isFriend").at(cy), QVariant(false));
-        QCOMPARE(rows.column("incoming").at(cy), QVariant(true));
-
-        const qsizetype ana = rows.column("username").indexOf("ana");
-        list.removeFirst();
-        model.setEntries(list, {});
-        QCOMPARE(rows.take(), QStringList{QStringLiteral("remove %1").arg(ana)});
-        QVERIFY(!rows.column("username").contains("ana"));
-    }
-
-    void paneRoomAndRows()
-    {
-        QCOMPARE(onlinepane::roomText("abc"), QString("ABC"));
-        QCOMPARE(onlinepane::roomText("abé"), QString("abé"));
-        QCOMPARE(onlinepane::roomText(""), QString(""));
-        QCOMPARE(onlinepane::featureRows(false).at(1).title, QString("Race for green"));
-        QCOMPARE(onlinepane::featureRows(true).at(1).symbol, QString("map.fill"));
-        QCOMPARE(onlinepane::accountLine(true), QString("Guest"));
-        QCOMPARE(onlinepane::leaveLabel(false), QString("Sign out"));
-    }
-
-    void signInSheet_data()
-    {
-        QTest::addColumn<bool>("membersOnly");
-        QTest::addColumn<QStringList>("tabs");
-        QTest::addColumn<QString>("initial");
-        QTest::newRow("pane") << false << QStringList{"Guest", "Sign in", "Sign up"} << "Guest";
-        QTest::newRow("friends") << true << QStringList{"Sign in", "Sign up"} << "Sign in";
-    }
-    void signInSheet()
-    {
-        QFETCH(bool, membersOnly);
-        QFETCH(QStringList, tabs);
-        QFETCH(QString, initial);
-        QStringList labels;
-        for (OnlineAccess a : onlinepane::signInTabs(membersOnly))
-            labels << onlineaccess::label(a);
-        QCOMPARE(labels, tabs);
-        QCOMPARE(onlineaccess::label(onlinepane::initialMode(membersOnly)), initial);
-    }
-
-    void signInButtonAndMessage()
-    {
-        QCOMPARE(onlinepane::signInButton(true, OnlineAccess::guest), QString("Joining…"));
-        QCOMPARE(onlinepane::signInButton(false, OnlineAccess::guest), QString("Join as guest"));
-        QCOMPARE(onlinepane::signInButton(false, OnlineAccess::login), QString("Sign in and join"));
-        QCOMPARE(onlinepane::signInButton(false, OnlineAccess::registration), QString("Create account and join"));
-        QCOMPARE(onlinepane::signInMessage("").text, socialuitext::privacyNote);
-        QVERIFY(!onlinepane::signInMessage("").accent);
-        QCOMPARE(onlinepane::signInMessage("Nope").text, QString("Nope"));
-        QVERIFY(onlinepane::signInMessage("Nope").accent);
-    }
-
-    void rankingsBoards()
-    {
-        using rankings::Board;
-        QCOMPARE(rankings::offered(false), (QList<Board>{Board::sprint, Board::distance, Board::profile}));
-        QCOMPARE(rankings::offered(true), (QList<Board>{Board::distance, Board::profile}));
-        QCOMPARE(rankings::shown(Board::sprint, true), Board::distance);
-        QCOMPARE(rankings::shown(Board::sprint, false), Board::sprint);
-        QCOMPARE(rankings::shown(Board::profile, true), Board::profile);
-        QCOMPARE(rankings::title(Board::sprint, "Midnight Circuit"), QString("Midnight Circuit · 200 m sprint"));
-        QCOMPARE(rankings::title(Board::distance, "x"), QString("All worlds · Total distance"));
-        QCOMPARE(rankings::valueText(Board::sprint, 31.456), QString("31.46 s"));
-        QCOMPARE(rankings::valueText(Board::distance, 640), QString("0.6 km"));
-        OnlineLeaders leaders;
-        QList<OnlineLeaders::Entry> forty;
-        for (int i = 0; i < 40; ++i)
-            forty.append({QString("r%1").arg(i), double(i)});
-        leaders.sprint = forty;
-        QCOMPARE(rankings::entries(Board::sprint, leaders).size(), 25);
-        QCOMPARE(rankings::entries(Board::sprint, leaders).last().name, QString("r24"));
-        QVERIFY(rankings::entries(Board::distance, leaders).isEmpty());
-        QVERIFY(rankings::entries(Board::sprint, std::nullopt).isEmpty());
-        QCOMPARE(rankings::emptyText(Board::sprint), QString("No recorded sprints yet. The gate opens at 250 m each lap."));
-    }
-
-    void rankingsStatCells_data()
-    {
-        QTest::addColumn<bool>("realLife");
-        QTest::addColumn<qint64>("distanceRank");
-        QTest::addColumn<QString>("rankText");
-        QTest::addColumn<QString>("sixth");
-        QTest::newRow("world ranked") << false << qint64(7) << "#7" << "SPRINT RANK –";
-        QTest::newRow("world rank 0") << false << qint64(0) << "–" << "SPRINT RANK –";
-        QTest::newRow("route unranked") << true << qint64(-1) << "–" << "RIDE TIME 0.2 h";
-    }
-    void rankingsStatCells()
-    {
-        QFETCH(bool, realLife);
-        QFETCH(qint64, distanceRank);
-        QFETCH(QString, rankText);
-        QFETCH(QString, sixth);
-        OnlineStats stats;
-        stats.meters = 5000;
-        stats.ascent = 40.4;
-        stats.seconds = 720;
-        stats.rides = 2;
-        stats.wins = 1;
-        if (distanceRank >= 0)
-            stats.distanceRank = distanceRank;
-        const auto cells = rankings::statCells(stats, realLife);
-        QCOMPARE(cells.size(), 6);
-        QCOMPARE(cells.at(0).value, QString("5.0 km"));
-        QCOMPARE(cells.at(1).value, QString("40 m"));
-        QCOMPARE(cells.at(4).value, rankText);
-        QCOMPARE(cells.at(5).caption + " " + cells.at(5).value, sixth);
+        QVERIFY(onlinehud::shirtColor(true, 0xFF8000) == ui::Shade(ui::Tone::mint));
+        QVERIFY(onlinehud::shirtColor(false, 0xFF8000) == ui::Shade(0xFF8000u));
     }
 
     void friendsRankOrder()
@@ -383,7 +184,7 @@ private slots:
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<int>("subtitleTint");
         QTest::addColumn<int>("tint");
-        const int mint = int(friends::Tint::mint), amber = int(friends::Tint::amber), muted = int(friends::Tint::muted);
+        const int mint = int(ui::Tone::mint), amber = int(ui::Tone::gold), muted = int(ui::Tone::muted);
         QTest::newRow("live midnight") << "friend" << true << "midnight" << "Kim" << "Midnight Circuit" << mint << mint;
         QTest::newRow("live no world") << "friend" << true << "" << "Kim" << "@kim" << mint << mint;
         QTest::newRow("live unknown gpx") << "friend" << true << "gpx-" + routeID << "Kim" << "Real Life · GPX" << mint
@@ -392,6 +193,7 @@ private slots:
         QTest::newRow("outgoing") << "outgoing" << false << "" << "Kim" << "@kim" << muted << muted;
         QTest::newRow("friend") << "friend" << false << "" << "Kim" << "@kim" << muted << muted;
     }
+
     void friendsRow()
     {
         QFETCH(QString, status);
@@ -421,6 +223,7 @@ private slots:
         QTest::newRow("no second trim") << "@ kim" << " kim";
         QTest::newRow("newline") << "\nkim\n" << "kim";
     }
+
     void friendsCleanHandle()
     {
         QFETCH(QString, typed);
@@ -438,6 +241,7 @@ private slots:
         QTest::newRow("private") << true << true << false << socialuitext::privateCaption;
         QTest::newRow("public") << true << false << true << socialuitext::shareCaption;
     }
+
     void friendsJoinSwitch()
     {
         QFETCH(bool, participate);
@@ -477,6 +281,7 @@ private slots:
             << QList<OnlineFriend>{} << QList<ScheduledRide>{test::rideEntry("r", now, "declined")} << true << none;
         QTest::newRow("not watched") << QList<OnlineFriend>{liveFriend} << QList<ScheduledRide>{} << false << none;
     }
+
     void badgeDot()
     {
         QFETCH(QList<OnlineFriend>, friendList);
@@ -491,35 +296,7 @@ private slots:
         QCOMPARE(int(d), dot);
         QCOMPARE(friends::badgeTooltip(d).isEmpty(), d == friends::Dot::none);
     }
-    // The badge follows an account only while riding online with an account that is not a guest.
-    void badgeWatchedAccount_data()
-    {
-        QTest::addColumn<bool>("signedIn");
-        QTest::addColumn<bool>("guest");
-        QTest::addColumn<bool>("participate");
-        QTest::addColumn<QString>("watched");
-        QTest::newRow("signed out") << false << false << false << QString();
-        QTest::newRow("account riding online") << true << false << true << QString("id-9");
-        QTest::newRow("account offline") << true << false << false << QString();
-        QTest::newRow("guest riding online") << true << true << true << QString();
-    }
-    void badgeWatchedAccount()
-    {
-        QFETCH(bool, signedIn);
-        QFETCH(bool, guest);
-        QFETCH(bool, participate);
-        QFETCH(QString, watched);
-        Multiplayer online([] { return 0.0; });
-        if (signedIn)
-            online.account().adopt(*OnlineServer::fromAddress("http://127.0.0.1:9"),
-                                   OnlineIdentity{"t", "id-9", "Nine", guest});
-        online.lobby().setParticipate(participate);
-        FriendsBadgeModel badge;
-        badge.setClock([] { return 1'800'000'000.0; });
-        badge.setOnline(&online);
-        QCOMPARE(badge.watchedAccount(), watched);
-        QCOMPARE(badge.dotName(), QString()); // no social data held yet
-    }
+
     void badgeNoDataNoDot()
     {
         QCOMPARE(friends::badgeDot(std::nullopt, true, 0), friends::Dot::none);
@@ -534,7 +311,7 @@ private slots:
         QTest::addColumn<bool>("live");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("tint");
-        const int mint = int(friends::Tint::mint), amber = int(friends::Tint::amber), muted = int(friends::Tint::muted);
+        const int mint = int(ui::Tone::mint), amber = int(ui::Tone::gold), muted = int(ui::Tone::muted);
         QTest::newRow("opens at 900") << 900.0 << "going" << false << "Open" << mint;
         QTest::newRow("901 not open") << 901.0 << "going" << false << "Going" << muted;
         QTest::newRow("closed at 12 h") << -43200.0 << "host" << false << "Host" << muted;
@@ -543,6 +320,7 @@ private slots:
         QTest::newRow("invited") << 5000.0 << "pending" << false << "Invited" << amber;
         QTest::newRow("declined") << 5000.0 << "declined" << false << "Declined" << muted;
     }
+
     void calendarStatus()
     {
         QFETCH(double, offset);
@@ -593,6 +371,7 @@ private slots:
         QTest::newRow("waiting no trainer") << true << false << bt << int(Mode::free) << "Joining…"
                                             << "antenna.radiowaves.left.and.right";
     }
+
     void joinTitle()
     {
         QFETCH(bool, waiting);

@@ -175,6 +175,35 @@ private slots:
         QCOMPARE(obj->property("zones").toInt(), 7);
     }
 
+    // The colour of each role a rule picks, as the screens painted it when the rules chose colours.
+    void tones_data()
+    {
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("accent") << int(Tone::accent) << Palette::accent();
+        QTest::newRow("mint") << int(Tone::mint) << Palette::mint();
+        QTest::newRow("rose") << int(Tone::rose) << Palette::rose();
+        QTest::newRow("muted") << int(Tone::muted) << Palette::muted();
+        QTest::newRow("gold") << int(Tone::gold) << QColor::fromRgbF(1, 0.79f, 0.3f);
+        QTest::newRow("light") << int(Tone::light) << QColor(Qt::white);
+        for (int zone = 0; zone < pm::ui::zoneCount; ++zone)
+            QTest::addRow("zone%d", zone + 1) << int(pm::ui::zoneTone(zone)) << Palette::zones().at(zone);
+    }
+    void tones()
+    {
+        QFETCH(int, tone);
+        QFETCH(QColor, colour);
+        QCOMPARE(Palette::colour(Tone(tone)), colour);
+        QCOMPARE(Palette::colour(Shade(Tone(tone))), colour);
+    }
+
+    void dataShades()
+    {
+        QCOMPARE(Palette::colour(Shade(0xFF8000u)), QColor(255, 128, 0));
+        QCOMPARE(Palette::opaque(0x0000FFu), QColor(0, 0, 255));
+        QCOMPARE(Palette::opaque(0xFF123456u).alpha(), 255);
+    }
+
     // The named colours of the controls' window and the coast picture, as the screens read them.
     void namedColours_data()
     {

@@ -1,0 +1,203 @@
+#include "desktop/DesktopSettings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pm;
+using namespace pm::desktop;
+
+namespace {
+
+QSet<QString> titles(const ItemSet &set)
+{
+    QSet<QString> out;
+    for (DesktopItem i : set)
+        out << rawValue(i);
+    return out;
+}
+
+} // namespace
+
+// The HUD's stored preferences: loading, saving, the item toggles and the layout reset.
+class TestDesktopSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> store()
+    {
+        return std::make_unique<QSettings>(dir.filePath("prefs.ini"), QSettings::IniFormat);
+    }
+
+private slots:
+    void init()
+    {
+        auto s = store();
+        s->clear();
+    }
+
+    // Without a store the preferences are the defaults: Medium, with eight primary numbers.
+    void primaryNumbers() { QCOMPARE(DesktopSettings(nullptr).primaryNumbers().size(), 8); }
+
+    void loadStored_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("corner");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<bool>("hasDisplay");
+        const QByteArray sel = R"("selections":{"Full":["Power","Heart rate"]})";
+        QTest::newRow("clamped high scale, low opacity")
+            << QByteArray(R"({"preset":"Full","corner":"Bottom right","scale":2.0,"opacity":0.1,)" + sel + "}")
+            << "Full" << "Bottom right" << 1.6 << 0.25 << false;
+        QTest::newRow("display kept")
+            << QByteArray(R"({"preset":"Minimal","corner":"Top right","scale":0.8,"opacity":0.5,"displayID":77,)" + sel + "}")
+            << "Minimal" << "Top right" << 0.8 << 0.5 << true;
+        QTest::newRow("null display")
+            << QByteArray(R"({"preset":"Minimal","corner":"Top right","scale":0.8,"opacity":0.5,"displayID":null,)" + sel + "}")
+            << "Minimal" << "Top right" << 0.8 << 0.5 << false;
+        QTest::newRow("no selections: all defaults")
+            << QByteArray(R"({"preset":"Full","corner":"Bottom right","scale":1.2,"opacity":0.5})")
+            << "Medium" << "Top left" << 1.0 << 0.83 << false;
+        QTest::newRow("unknown item: all defaults")
+            << QByteArray(R"({"preset":"Full","corner":"Bottom right","scale":1.2,"opacity":0.5,"selections":{"Full":["Watts"]}})")
+            << "Medium" << "Top left" << 1.0 << 0.83 << false;
+        QTest::newRow("unknown corner") << QByteArray(R"({"preset":"Full","corner":"Left","scale":1,"opacity":1,"selections":{}})")
+                                        << "Medium" << "Top left" << 1.0 << 0.83 << false;
+        QTest::newRow("scale as text") << QByteArray(R"({"preset":"Full","corner":"Top left","scale":"1","opacity":1,"selections":{}})")
+                                       << "Medium" << "Top left" << 1.0 << 0.83 << false;
+        QTest::newRow("not JSON") << QByteArray("{") << "Medium" << "Top left" << 1.0 << 0.83 << false;
+    }
+    void loadStored()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, preset);
+        QFETCH(QString, corner);
+        QFETCH(double, scale);
+        QFETCH(double, opacity);
+        QFETCH(bool, hasDisplay);
+        auto s = store();
+        s->setValue(DesktopSettings::key, json);
+        DesktopSettings settings(s.get());
+        QCOMPARE(settings.presetRaw(), preset);
+        QCOMPARE(settings.cornerRaw(), corner);
+        QCOMPARE(settings.scale(), scale);
+        QCOMPARE(settings.opacity(), opacity);
+        QCOMPARE(settings.preferences().displayID.has_value(), hasDisplay);
+        // Loading never rewrites the stored value.
+        QCOMPARE(s->value(DesktopSettings::key).toByteArray(), json);
+    }
+
+    void saveRoundTrip()
+    {
+        auto s = store();
+        {
+            DesktopSettings settings(s.get());
+            QSignalSpy spy(&settings, &DesktopSettings::preferencesChanged);
+            settings.setPresetRaw("Full");
+            settings.setCornerRaw("Bottom left");
+            settings.setScale(1.25);
+            settings.setOpacity(0.55);
+            settings.setDisplay(qulonglong(4000000000u));
+            settings.toggleTitle("Route profile / map");
+            QCOMPARE(spy.count(), 6);
+        }
+        const QJsonObject o = QJsonDocument::fromJson(s->value(DesktopSettings::key).toByteArray()).object();
+        QCOMPARE(o.value("preset").toString(), QString("Full"));
+        QCOMPARE(o.value("corner").toString(), QString("Bottom left"));
+        QCOMPARE(o.value("displayID").toDouble(), 4000000000.0);
+        QCOMPARE(o.value("selections").toObject().value("Full").toArray().size(), 23);
+        DesktopSettings again(s.get());
+        QCOMPARE(again.presetRaw(), QString("Full"));
+        QCOMPARE(again.scale(), 1.25);
+        QCOMPARE(again.opacity(), 0.55);
+        QCOMPARE(again.preferences().displayID, std::optional<std::uint32_t>(4000000000u));
+        QVERIFY(again.activeItems().contains(DesktopItem::terrain));
+        // None is written without the key.
+        again.setDisplay(QVariant());
+        QVERIFY(!QJsonDocument::fromJson(s->value(DesktopSettings::key).toByteArray()).object().contains("displayID"));
+    }
+
+    void toggleAndReset()
+    {
+        auto s = store();
+        DesktopSettings settings(s.get());
+        settings.setPresetRaw("Minimal");
+        settings.toggleTitle("Power");
+        QCOMPARE(titles(settings.preferences().selections.value("Minimal")),
+                 QSet<QString>({"Heart rate", "Cadence", "Gear or target"}));
+        QVERIFY(!settings.preferences().selections.contains("Medium"));
+        for (const QString &t : QStringList{"Heart rate", "Cadence", "Gear or target"})
+            settings.toggleTitle(t);
+        QVERIFY(settings.activeItems().isEmpty());
+        QCOMPARE(settings.countText(), QString("0 elements selected"));
+        settings.setPresetRaw("Full");
+        QCOMPARE(settings.countText(), QString("22 elements selected"));
+        settings.setPresetRaw("Minimal");
+        QVERIFY(settings.activeItems().isEmpty());
+        QCOMPARE(settings.resetItemsTitle(), QString("Reset Minimal"));
+        settings.resetItems();
+        QCOMPARE(settings.activeItems(), defaultItems(DesktopPreset::minimal));
+        QVERIFY(!settings.preferences().selections.contains("Minimal"));
+    }
+
+    void resetLayoutSavesFourTimes()
+    {
+        auto s = store();
+        DesktopSettings settings(s.get());
+        settings.setPresetRaw("Full");
+        settings.toggleTitle("Power");
+        settings.setScale(1.5);
+        settings.setOpacity(0.3);
+        settings.setCornerRaw("Top right");
+        settings.setDisplay(qulonglong(5));
+        QSignalSpy spy(&settings, &DesktopSettings::preferencesChanged);
+        settings.resetLayout();
+        QCOMPARE(spy.count(), 4);
+        QCOMPARE(settings.scaleText(), QString("100%"));
+        QCOMPARE(settings.opacityText(), QString("83%"));
+        QCOMPARE(settings.cornerRaw(), QString("Top left"));
+        QVERIFY(!settings.displayIDValue().isValid());
+        QCOMPARE(settings.presetRaw(), QString("Full"));
+        QVERIFY(!settings.activeItems().contains(DesktopItem::power));
+    }
+
+    void noStoreWorksInMemory()
+    {
+        auto s = store();
+        s->setValue(DesktopSettings::key, QByteArray("untouched"));
+        DesktopSettings settings(nullptr);
+        settings.setPresetRaw("Full");
+        settings.toggleTitle("Heart rate");
+        QCOMPARE(settings.presetRaw(), QString("Full"));
+        QCOMPARE(s->value(DesktopSettings::key).toByteArray(), QByteArray("untouched"));
+    }
+
+    void percentTexts_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0.7") << 0.7 << "70%";
+        QTest::newRow("1.25") << 1.25 << "125%";
+        QTest::newRow("1.6") << 1.6 << "160%";
+    }
+    void percentTexts()
+    {
+        QFETCH(double, scale);
+        QFETCH(QString, text);
+        DesktopSettings settings(nullptr);
+        settings.setScale(scale);
+        QCOMPARE(settings.scaleText(), text);
+    }
+};
+
+QTEST_MAIN(TestDesktopSettings)
+#include "tst_desktopsettings.moc"
