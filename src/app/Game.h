@@ -323,6 +323,8 @@ public:
     void shutdown();
 
     Clock &clock() const { return *m_services.clock; }
+    // The rider's settings, for the parts of the window that keep some there.
+    QSettings &settings() const { return *m_services.settings; }
     double now() const;
     pm::devices::BikeDevices &devices() const { return *m_devices; }
     pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
