@@ -49,9 +49,6 @@ using pm::devices::BikeDevices;
 Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_services.complete(this);
-    // World ids read back ("gpx-" and a route id, from the library file or a screen) find their
-    // routes in the session's store.
-    pm::RideWorld::setRouteLoader([routes = m_services.routes](const QString &id) { return routes->load(id); });
     m_messages = std::make_unique<RideMessages>(*m_services.clock);
     wireOnline();
     m_strava = new GameStrava(*this, this);
@@ -100,7 +97,9 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
         m_library = m_services.library ? *m_services.library : SessionLibrary::makeDefault();
     } else {
         try {
-            m_library = SessionLibrary::load(m_folder);
+            // Worlds in the file that name a route ("gpx-" and its id) find it in the session's store.
+            m_library = SessionLibrary::load(m_folder, SessionLibrary::currentTime(),
+                                             [routes = m_services.routes](const QString &id) { return routes->load(id); });
         } catch (const pm::LibraryError &error) {
             m_library = SessionLibrary::makeDefault();
             m_canWrite = false;

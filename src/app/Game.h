@@ -69,6 +69,7 @@ class RideScene;
 class GameSetup;
 class GameStrava;
 class GameGarage;
+class GameScreens;
 class OnlineScreens;
 class RideMessages;
 class SettingsCheck;
@@ -99,6 +100,7 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_MOC_INCLUDE("desktop/DesktopHudModel.h")
     Q_MOC_INCLUDE("earth/EarthSession.h")
     Q_MOC_INCLUDE("app/GameGarage.h")
+    Q_MOC_INCLUDE("app/GameScreens.h")
     Q_MOC_INCLUDE("app/DevicesPane.h")
     Q_MOC_INCLUDE("app/RideMessages.h")
     Q_MOC_INCLUDE("devices/BikeDevices.h")
@@ -131,8 +133,8 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
     Q_PROPERTY(pm::career::RideCareerCards *careerCards READ careerCards CONSTANT)
-    // The screens around the ride (GameScreens), given by the application before the window loads.
-    Q_PROPERTY(QObject *screens READ screens CONSTANT)
+    // The screens around the ride, given by the application before the window loads.
+    Q_PROPERTY(pm::app::GameScreens *screens READ screens CONSTANT)
     Q_PROPERTY(pm::app::GameStrava *strava READ strava CONSTANT)
     // The overlay's layers and the bike sound the controls reach (GameHud.cpp, GameSound.cpp).
     Q_PROPERTY(pm::hud::RideLayers *layers READ layers CONSTANT)
@@ -242,10 +244,10 @@ public:
     // made on first use and fed on every change of the session.
     pm::career::RideCareerCards *careerCards();
     GameGarage *garage();
-    QObject *screens() const { return m_screens; }
+    GameScreens *screens() const { return m_screens; }
     // The Strava link and the share pane of the ride offered for sharing.
     GameStrava *strava() const { return m_strava; }
-    void setScreens(QObject *screens) { m_screens = screens; }
+    void setScreens(GameScreens *screens) { m_screens = screens; }
 
     // --- the rider's controls in a ride and the ride's messages
     RideControls &controls() const { return *m_controls; }
@@ -321,6 +323,8 @@ public:
     void shutdown();
 
     Clock &clock() const { return *m_services.clock; }
+    // The rider's settings, for the parts of the window that keep some there.
+    QSettings &settings() const { return *m_services.settings; }
     double now() const;
     pm::devices::BikeDevices &devices() const { return *m_devices; }
     pm::devices::BikeDevices *devicesObject() const { return m_devices.get(); }
@@ -427,7 +431,7 @@ private:
     pm::career::CareerSession *m_career = nullptr;
     pm::career::RideCareerCards *m_careerCards = nullptr;
     GameGarage *m_garage = nullptr;
-    QObject *m_screens = nullptr;
+    GameScreens *m_screens = nullptr;
     GameStrava *m_strava = nullptr;
     void syncCareer();
 

@@ -13,7 +13,7 @@
 
 namespace pm::app {
 
-int runPreview(const QString &previewSwitch, const QString &folder)
+int runPreview(const QString &previewSwitch, const QString &folder, const QSettings &settings)
 {
     // A few edge pixels of Qt Quick's pictures depend, in their last bits, on the order of
     // hashed containers: with a fixed hash seed every run writes the same files.
@@ -33,7 +33,7 @@ int runPreview(const QString &previewSwitch, const QString &folder)
         }
         if (const auto series = snapshotSeries(previewSwitch)) {
             SnapshotOptions options;
-            options.weather = pm::WeatherSettings::fromSettings(QSettings());
+            options.weather = pm::WeatherSettings::fromSettings(settings);
             const SnapshotRun run = renderSnapshots(*series, folder, options);
             if (!run.line.isEmpty())
                 std::fputs(qPrintable(run.line + QLatin1Char('\n')), stdout);

@@ -8,6 +8,7 @@
 #include "devices/BikeDevices.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SoftwareFrameLock.h"
+#include "ui/FileFolders.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -73,6 +74,8 @@ bool RideApp::launch(bool background)
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (!m_window)
         return false;
+    // The file choosers keep their last folders in the session's settings.
+    pm::ui::FileFolders::of(*m_engine)->setSettings(&m_game->settings());
     // The desktop HUD's windows draw beside this one.
     pm::SoftwareFrameLock::attach(m_window);
     // The size is that of the content: the in-window menu bar comes on top of it.

@@ -24,7 +24,7 @@ FocusScope {
     id: overlay
     required property Game game
     // The session's screens; previews give each game its own.
-    property GameScreens screens: overlay.game.screens as GameScreens
+    property GameScreens screens: overlay.game.screens
     readonly property Hud.RideLayers layers: game.layers
 
     // The career sheet's screens; until they are given, a sheet with the title and Close.

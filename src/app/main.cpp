@@ -16,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
@@ -105,8 +106,10 @@ int main(int argc, char **argv)
     pm::app::traceStartup("fonts");
 
     // Preview runs render their images and end; they never show a window.
-    if (launch.kind == pm::app::Launch::Preview)
-        return pm::app::runPreview(launch.preview, launch.folder);
+    if (launch.kind == pm::app::Launch::Preview) {
+        const QSettings settings; // the application's file, as useSettingsFolder set it up
+        return pm::app::runPreview(launch.preview, launch.folder, settings);
+    }
 
     // One window on the library: a later start hands its command line to the running app and
     // ends before it reads the library.

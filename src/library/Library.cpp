@@ -139,7 +139,7 @@ QByteArray Library::encode() const
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-Library Library::decode(const QByteArray &bytes)
+Library Library::decode(const QByteArray &bytes, const RideWorld::RouteLoader &routes)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -163,7 +163,7 @@ Library Library::decode(const QByteArray &bytes)
 
     library.riders.reserve(riderArray.size());
     for (qsizetype i = 0; i < riderArray.size(); ++i) {
-        auto rider = Rider::fromJson(riderArray[i]);
+        auto rider = Rider::fromJson(riderArray[i], routes);
         if (!rider)
             badEntry("riders", i);
         library.riders.append(std::move(*rider));
@@ -177,7 +177,7 @@ Library Library::decode(const QByteArray &bytes)
     }
     library.history.reserve(historyArray.size());
     for (qsizetype i = 0; i < historyArray.size(); ++i) {
-        auto summary = RideSummary::fromJson(historyArray[i]);
+        auto summary = RideSummary::fromJson(historyArray[i], routes);
         if (!summary)
             badEntry("history", i);
         library.history.append(std::move(*summary));
@@ -212,12 +212,12 @@ void Library::validate() const
             throw LibraryError::corrupt();
 }
 
-Library Library::load(const QString &folder, double now)
+Library Library::load(const QString &folder, double now, const RideWorld::RouteLoader &routes)
 {
     const QString path = fileURL(folder);
     if (!QFileInfo::exists(path))
         return makeDefault();
-    Library library = decode(libraryfiles::readAll(path));
+    Library library = decode(libraryfiles::readAll(path), routes);
     library.validate();
     library.backfillHistory(folder, now);
     return library;

@@ -42,8 +42,10 @@ struct Library
     static Library makeDefault();
 
     // Reads, decodes, validates and backfills library.json; the default library when there is
-    // no file. Throws LibraryError on any failure and leaves the file as it is.
-    static Library load(const QString &folder = defaultFolder(), double now = currentTime());
+    // no file. Throws LibraryError on any failure and leaves the file as it is. `routes` finds
+    // the saved routes that worlds name; without it they read as gone.
+    static Library load(const QString &folder = defaultFolder(), double now = currentTime(),
+                        const RideWorld::RouteLoader &routes = {});
 
     // Creates the folder and writes the whole file atomically. Throws LibraryError.
     void save(const QString &folder = defaultFolder()) const;
@@ -110,7 +112,7 @@ struct Library
     // JSON form; decoding throws LibraryError (decodeFailed), encoding throws (encodeFailed)
     // when a number is not finite.
     QByteArray encode() const;
-    static Library decode(const QByteArray &bytes);
+    static Library decode(const QByteArray &bytes, const RideWorld::RouteLoader &routes = {});
     // Throws the corrupt-file error when a rider or workout breaks its limits.
     void validate() const;
 

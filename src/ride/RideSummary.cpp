@@ -67,7 +67,7 @@ QJsonObject RideSummary::toJson() const
     return o;
 }
 
-std::optional<RideSummary> RideSummary::fromJson(const QJsonValue &value)
+std::optional<RideSummary> RideSummary::fromJson(const QJsonValue &value, const RideWorld::RouteLoader &routes)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -99,7 +99,7 @@ std::optional<RideSummary> RideSummary::fromJson(const QJsonValue &value)
     s.routeLength = in.optionalDouble(QStringLiteral("routeLength"));
     s.routeOffset = in.optionalDouble(QStringLiteral("routeOffset"));
     if (in.has(QStringLiteral("course"))) {
-        s.course = RideWorld::fromJson(object.value(QStringLiteral("course")));
+        s.course = RideWorld::fromJson(object.value(QStringLiteral("course")), routes);
         if (!s.course)
             return std::nullopt;
     }

@@ -48,7 +48,8 @@ struct RideSummary
     bool countsTowardProgress(const QUuid &riderId, double referenceTime) const;
 
     QJsonObject toJson() const;
-    static std::optional<RideSummary> fromJson(const QJsonValue &value);
+    // `routes` finds the course when it is a saved route.
+    static std::optional<RideSummary> fromJson(const QJsonValue &value, const RideWorld::RouteLoader &routes = {});
 };
 
 // "%d:%02d:%02d" from one hour up, otherwise "%02d:%02d"; negative counts as 0.

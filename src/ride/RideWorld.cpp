@@ -134,12 +134,6 @@ double gradeFromSine(double s)
     return 100 * s / std::sqrt(1 - s * s);
 }
 
-RideWorld::RouteLoader &routeLoader()
-{
-    static RideWorld::RouteLoader loader;
-    return loader;
-}
-
 } // namespace
 
 Vec3d RideWorld::Shape::tangent(const Shape &shape, double frequency, double phase)
@@ -186,12 +180,7 @@ bool RideWorld::isRouteId(const QString &id)
     });
 }
 
-void RideWorld::setRouteLoader(RouteLoader loader)
-{
-    routeLoader() = std::move(loader);
-}
-
-std::optional<RideWorld> RideWorld::initRawValue(const QString &text)
+std::optional<RideWorld> RideWorld::initRawValue(const QString &text, const RouteLoader &routes)
 {
     for (const auto &w : worlds()) {
         if (text == QLatin1String(w.id))
@@ -202,8 +191,7 @@ std::optional<RideWorld> RideWorld::initRawValue(const QString &text)
         // Only the route store's own id form reaches the store; nothing else touches the disk.
         if (!isRouteId(id))
             return std::nullopt;
-        const RouteLoader &load = routeLoader();
-        auto track = load ? load(id) : nullptr;
+        auto track = routes ? routes(id) : nullptr;
         if (!track)
             return std::nullopt;
         return route(std::move(track));
@@ -355,7 +343,7 @@ QJsonValue RideWorld::toJson() const
     return rawValue();
 }
 
-std::optional<RideWorld> RideWorld::fromJson(const QJsonValue &value, QString *error)
+std::optional<RideWorld> RideWorld::fromJson(const QJsonValue &value, const RouteLoader &routes, QString *error)
 {
     if (!value.isString()) {
         if (error)
@@ -363,7 +351,7 @@ std::optional<RideWorld> RideWorld::fromJson(const QJsonValue &value, QString *e
         return std::nullopt;
     }
     const QString text = value.toString();
-    if (auto world = initRawValue(text))
+    if (auto world = initRawValue(text, routes))
         return world;
     // A route that no longer exists falls back to the first world.
     if (text.startsWith(QLatin1String("gpx-")))

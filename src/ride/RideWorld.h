@@ -62,10 +62,14 @@ public:
     bool isRoute() const { return m_kind == Kind::real; }
     const std::shared_ptr<const RealTrack> &track() const { return m_track; }
 
+    // How a decode finds a saved route by id: the caller hands in its route store's lookup.
+    // Without one no "gpx-" id resolves.
+    using RouteLoader = std::function<std::shared_ptr<const RealTrack>(const QString &id)>;
+
     QString rawValue() const;
-    // The eight ids; "gpx-" + a route id of 32 lower-case hexadecimal characters that the route
-    // store holds; none otherwise (no file is touched for any other text).
-    static std::optional<RideWorld> initRawValue(const QString &text);
+    // The eight ids; "gpx-" + a route id of 32 lower-case hexadecimal characters that `routes`
+    // finds; none otherwise (`routes` is asked for no other text).
+    static std::optional<RideWorld> initRawValue(const QString &text, const RouteLoader &routes = {});
 
     QString name() const; // display name; a route's own name
     // Lap length in metres on a built-in world; the route's length on a route.
@@ -92,14 +96,10 @@ public:
     QJsonValue toJson() const;
     // JSON: a string; a "gpx-" text whose route is gone decodes as vuraz; any other unknown text
     // fails with "Unknown course" in `error`.
-    static std::optional<RideWorld> fromJson(const QJsonValue &value, QString *error = nullptr);
+    static std::optional<RideWorld> fromJson(const QJsonValue &value, const RouteLoader &routes = {},
+                                             QString *error = nullptr);
 
     bool operator==(const RideWorld &other) const { return rawValue() == other.rawValue(); }
-
-    // How initRawValue finds a saved route by id (main thread). The ride session sets the
-    // lookup of its route store; without one no "gpx-" id resolves.
-    using RouteLoader = std::function<std::shared_ptr<const RealTrack>(const QString &id)>;
-    static void setRouteLoader(RouteLoader loader);
 
     // True when the text is a route id in its only accepted form: 32 lower-case hex characters.
     static bool isRouteId(const QString &id);

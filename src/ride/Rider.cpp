@@ -69,7 +69,7 @@ QJsonObject Rider::toJson() const
     return o;
 }
 
-std::optional<Rider> Rider::fromJson(const QJsonValue &value)
+std::optional<Rider> Rider::fromJson(const QJsonValue &value, const RideWorld::RouteLoader &routes)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<Rider> Rider::fromJson(const QJsonValue &value)
     r.trafficEnabled = in.optionalBool(QStringLiteral("trafficEnabled"));
     r.hornMuted = in.optionalBool(QStringLiteral("hornMuted"));
     if (in.has(QStringLiteral("preferredWorld"))) {
-        r.preferredWorld = RideWorld::fromJson(object.value(QStringLiteral("preferredWorld")));
+        r.preferredWorld = RideWorld::fromJson(object.value(QStringLiteral("preferredWorld")), routes);
         if (!r.preferredWorld)
             return std::nullopt;
     }

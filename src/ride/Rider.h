@@ -43,7 +43,8 @@ struct Rider
     bool isValid() const;
 
     QJsonObject toJson() const;
-    static std::optional<Rider> fromJson(const QJsonValue &value);
+    // `routes` finds the preferred world when it is a saved route.
+    static std::optional<Rider> fromJson(const QJsonValue &value, const RideWorld::RouteLoader &routes = {});
 };
 
 // The texts the editors name the rider's limits with.

@@ -2,14 +2,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace pm::ui {
 
-QUrl FileFolders::startFolder(const QString &kind)
+FileFolders *FileFolders::of(QQmlEngine &engine)
 {
-    const QString last = QSettings().value(key(kind)).toString();
+    return engine.singletonInstance<FileFolders *>(qmlTypeId("Pedalmoor.Ui", 1, 0, "FileFolders"));
+}
+
+QUrl FileFolders::startFolder(const QString &kind) const
+{
+    const QString last = m_settings ? m_settings->value(key(kind)).toString() : QString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return QUrl::fromLocalFile(last);
     if (kind == QStringLiteral("pictures")) {
@@ -22,9 +28,9 @@ QUrl FileFolders::startFolder(const QString &kind)
 
 void FileFolders::remember(const QString &kind, const QUrl &file)
 {
-    if (!file.isLocalFile())
+    if (!file.isLocalFile() || !m_settings)
         return;
-    QSettings().setValue(key(kind), QFileInfo(file.toLocalFile()).absolutePath());
+    m_settings->setValue(key(kind), QFileInfo(file.toLocalFile()).absolutePath());
 }
 
 QString FileFolders::path(const QUrl &url)

@@ -5,13 +5,17 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+class QQmlEngine;
+class QSettings;
+
 namespace pm::ui {
 
 // Where the file dialogs open: in the folder of the file last chosen for the same kind of file,
-// kept in the settings so that it holds across runs, while that folder still exists; else in the
-// home folder, or for pictures in the pictures folder (the home folder when there is none). The
-// kinds are "routes" (GPX files) and "pictures". As the singleton `FileFolders` for QML; the
-// imports use it through `Ui.FileChooser`.
+// kept in the session's settings so that it holds across runs, while that folder still exists;
+// else in the home folder, or for pictures in the pictures folder (the home folder when there is
+// none). The kinds are "routes" (GPX files) and "pictures". As the singleton `FileFolders` for
+// QML, one per engine; the imports use it through `Ui.FileChooser`. Whoever loads the window
+// hands its engine's instance the settings (`of`, `setSettings`); until then nothing is kept.
 class FileFolders : public QObject
 {
     Q_OBJECT
@@ -19,9 +23,14 @@ class FileFolders : public QObject
     QML_SINGLETON
 
 public:
-    Q_INVOKABLE static QUrl startFolder(const QString &kind);
+    // The engine's instance, made on first use; the engine must have loaded Pedalmoor.Ui.
+    static FileFolders *of(QQmlEngine &engine);
+    // The settings the folders are kept in; they outlive the engine's QML.
+    void setSettings(QSettings *settings) { m_settings = settings; }
+
+    Q_INVOKABLE QUrl startFolder(const QString &kind) const;
     // Remembers the folder of `file`, a local file chosen for `kind`; other addresses are ignored.
-    Q_INVOKABLE static void remember(const QString &kind, const QUrl &file);
+    Q_INVOKABLE void remember(const QString &kind, const QUrl &file);
 
     // The settings key of a kind's last folder.
     static QString key(const QString &kind) { return QStringLiteral("fileDialogs.") + kind + QStringLiteral("Folder"); }
@@ -33,6 +42,9 @@ public:
     Q_INVOKABLE static QUrl parentOf(const QUrl &folder);
     Q_INVOKABLE static QUrl typed(const QString &text, const QUrl &folder);
     Q_INVOKABLE static bool isFolder(const QUrl &url);
+
+private:
+    QSettings *m_settings = nullptr;
 };
 
 } // namespace pm::ui

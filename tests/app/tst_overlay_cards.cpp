@@ -40,7 +40,7 @@ class TestOverlayCards : public QObject
 
     QQuickWindow *window() const { return app->window(); }
     Game &game() const { return app->game(); }
-    GameScreens &screens() const { return *qobject_cast<GameScreens *>(game().screens()); }
+    GameScreens &screens() const { return *game().screens(); }
     QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
     QString text(const QString &name) const { return pm::test::itemText(window(), name); }
     void click(const QString &name) { QVERIFY2(pm::test::clickNamed(window(), name), qPrintable(name)); }

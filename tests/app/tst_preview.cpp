@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRect>
+#include <QSettings>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -764,12 +765,13 @@ private slots:
     void desktopPreviews()
     {
         QTemporaryDir tmp;
-        QCOMPARE(runPreview("--desktop-previews", tmp.filePath("out/desktop")), 0);
+        const QSettings settings(tmp.filePath("settings.ini"), QSettings::IniFormat);
+        QCOMPARE(runPreview("--desktop-previews", tmp.filePath("out/desktop"), settings), 0);
         QCOMPARE(filesIn(tmp.filePath("out/desktop")).size(), 5);
         QFile blocker(tmp.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QCOMPARE(runPreview("--desktop-previews", tmp.filePath("file/sub")), 1);
+        QCOMPARE(runPreview("--desktop-previews", tmp.filePath("file/sub"), settings), 1);
     }
 };
 

@@ -615,7 +615,7 @@ private slots:
 
         // The finished ride offered for sharing (the finish card's and the history's Strava
         // buttons): the share sheet over everything; Close drops the offer.
-        auto *screens = qobject_cast<GameScreens *>(game.screens());
+        auto *screens = game.screens();
         QVERIFY(screens);
         screens->librarySession()->shareToStrava(*game.result());
         QTRY_VERIFY(showing("stravaFacts"));

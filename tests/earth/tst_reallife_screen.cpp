@@ -18,6 +18,7 @@
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
+#include "ui/FileFolders.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QPainterPath>
 #include <QSemaphore>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -457,6 +459,10 @@ Window {
 )";
         const QVariantMap properties{{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}};
         QVERIFY(ui->open(plain, properties));
+        // The chooser keeps its last folder in this case's own settings.
+        QTemporaryDir settingsFolder;
+        QSettings settings(settingsFolder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        pm::ui::FileFolders::of(ui->engine)->setSettings(&settings);
         QVERIFY(QDir::currentPath() != QDir::homePath());
         const auto chooser = [this] { return ui->window->findChild<QObject *>(QStringLiteral("routeChooser")); };
         const auto folder = [&] { return chooser()->property("currentFolder").toUrl(); };

@@ -75,6 +75,12 @@ double distanceToPolyline(const LatLon &p, const QList<LatLon> &line)
     return best;
 }
 
+// A decode's lookup of saved routes in that store.
+RideWorld::RouteLoader loader(std::shared_ptr<const RealTrackStore> store)
+{
+    return [store = std::move(store)](const QString &id) { return store->load(id); };
+}
+
 std::int64_t num(const QJsonObject &o, const char *key) { return o[QLatin1String(key)].toInteger(-999999); }
 
 } // namespace
@@ -84,6 +90,9 @@ class TestRealLifeRide : public QObject {
 
     QTemporaryDir m_folder;
     std::shared_ptr<const RealTrackStore> m_store = std::make_shared<RealTrackStore>(m_folder.filePath(QStringLiteral("Tracks")));
+    // A second store, holding only the route's reverse.
+    std::shared_ptr<const RealTrackStore> m_otherStore =
+        std::make_shared<RealTrackStore>(m_folder.filePath(QStringLiteral("Other")));
     std::shared_ptr<const RealTrack> m_track;
     std::optional<RideWorld> m_world;
     Library m_library = Library::makeDefault();
@@ -94,8 +103,9 @@ class TestRealLifeRide : public QObject {
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void importedRouteIsACourse();
+    void worldsResolveInTheirStore_data();
+    void worldsResolveInTheirStore();
     void realLifeFitFile();
 };
 
@@ -105,8 +115,8 @@ void TestRealLifeRide::initTestCase()
     QVERIFY(m_track);
     // The route saved as an import saves it; world ids find it in that store, as in a session.
     m_store->save(*m_track);
-    RideWorld::setRouteLoader([store = m_store](const QString &id) { return store->load(id); });
-    m_world = RideWorld::initRawValue(QStringLiteral("gpx-") + m_track->id());
+    m_otherStore->save(*m_track->reversed());
+    m_world = RideWorld::initRawValue(QStringLiteral("gpx-") + m_track->id(), loader(m_store));
     QVERIFY(m_world);
 
     // 90 s at 250 W on the route, as the session steps it.
@@ -114,11 +124,6 @@ void TestRealLifeRide::initTestCase()
     const RideReading reading{250, 90, 140};
     for (int i = 0; i < 60 * 90; ++i)
         m_ride->advance(reading, false, false, 1.0 / 60, 0);
-}
-
-void TestRealLifeRide::cleanupTestCase()
-{
-    RideWorld::setRouteLoader(nullptr);
 }
 
 void TestRealLifeRide::importedRouteIsACourse()
@@ -129,7 +134,8 @@ void TestRealLifeRide::importedRouteIsACourse()
     QCOMPARE(m_world->track()->id(), track->id());
     QCOMPARE(m_world->name(), RealTrackSample::routeName);
     QCOMPARE(m_world->lapLength(), track->length());
-    QVERIFY(!RideWorld::initRawValue(QStringLiteral("gpx-") + track->reverseID())); // not saved
+    // Not saved in this store.
+    QVERIFY(!RideWorld::initRawValue(QStringLiteral("gpx-") + track->reverseID(), loader(m_store)));
 
     const Ride &ride = *m_ride;
     QVERIFY2(ride.distance > 400 && ride.distance < track->length(), qPrintable(QString::number(ride.distance)));
@@ -185,6 +191,44 @@ void TestRealLifeRide::checkFitFile(const QString &path)
     const double span = groundDistance(num(first, "positionLat") * semicircle, num(first, "positionLong") * semicircle,
                                        num(last, "positionLat") * semicircle, num(last, "positionLong") * semicircle);
     QVERIFY2(span > 0.5 * ride.distance && span <= ride.distance + 2, qPrintable(QString::number(span)));
+}
+
+void TestRealLifeRide::worldsResolveInTheirStore_data()
+{
+    QTest::addColumn<bool>("reverse");  // the saved worlds name the route's reverse
+    QTest::addColumn<QString>("store"); // the decode's store: "routes", "other" or none
+    QTest::addColumn<bool>("resolves");
+    QTest::newRow("route, its store") << false << "routes" << true;
+    QTest::newRow("route, other store") << false << "other" << false;
+    QTest::newRow("reverse, its store") << true << "other" << true;
+    QTest::newRow("reverse, other store") << true << "routes" << false;
+    QTest::newRow("route, no store") << false << "" << false;
+}
+
+void TestRealLifeRide::worldsResolveInTheirStore()
+{
+    QFETCH(bool, reverse);
+    QFETCH(QString, store);
+    QFETCH(bool, resolves);
+    // One library file: the rider prefers the route and rode it once.
+    const RideWorld world = RideWorld::route(reverse ? m_track->reversed() : m_track);
+    Library saved = m_library;
+    saved.riders.first().preferredWorld = world;
+    RideSummary summary = m_ride->summary(0);
+    summary.course = world;
+    saved.history = {summary};
+    const QByteArray bytes = saved.encode();
+
+    // Each decode asks its own store, one after the other in this process.
+    const RideWorld::RouteLoader routes = store == QLatin1String("routes") ? loader(m_store)
+                                          : store == QLatin1String("other") ? loader(m_otherStore)
+                                                                              : RideWorld::RouteLoader{};
+    const Library decoded = Library::decode(bytes, routes);
+    const QString expected = resolves ? world.rawValue() : QStringLiteral("vuraz");
+    QCOMPARE(decoded.riders.first().preferredWorld->rawValue(), expected);
+    QCOMPARE(decoded.history.first().course->rawValue(), expected);
+    if (resolves)
+        QCOMPARE(decoded.history.first().course->track()->id(), world.track()->id());
 }
 
 void TestRealLifeRide::realLifeFitFile()

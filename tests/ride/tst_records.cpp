@@ -419,10 +419,8 @@ private slots:
         QFETCH(QString, decoded);
         QFETCH(int, lookups);
         loaderCalls = 0;
-        RideWorld::setRouteLoader(&countingLoader);
         QString error;
-        const auto world = RideWorld::fromJson(text, &error);
-        RideWorld::setRouteLoader(nullptr);
+        const auto world = RideWorld::fromJson(text, &countingLoader, &error);
         QCOMPARE(loaderCalls, lookups);
         if (decoded.isEmpty()) {
             QVERIFY(!world);
@@ -431,7 +429,8 @@ private slots:
             QVERIFY(world);
             QCOMPARE(world->rawValue(), decoded);
         }
-        QVERIFY(!RideWorld::initRawValue(QStringLiteral("gpx-../x")));
+        QVERIFY(!RideWorld::initRawValue(QStringLiteral("gpx-../x"), &countingLoader));
+        QCOMPARE(loaderCalls, lookups);
     }
 };
 

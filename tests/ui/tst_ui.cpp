@@ -528,34 +528,43 @@ private slots:
     }
 
     // Where the file chooser opens (the screens' tests open it): the folder of the last file
-    // chosen for its kind, kept in the settings, while it exists; else home, or the pictures
-    // folder for pictures when there is one.
+    // chosen for its kind, kept in the settings it is given, while it exists; else home, or the
+    // pictures folder for pictures when there is one. Without settings nothing is kept.
     void fileChooserFolders()
     {
-        QSettings().remove(FileFolders::key("routes"));
-        QSettings().remove(FileFolders::key("pictures"));
+        QTemporaryDir files;
+        QSettings settings(files.filePath("settings.ini"), QSettings::IniFormat);
+        FileFolders folders;
+        folders.setSettings(&settings);
         const QUrl home = QUrl::fromLocalFile(QDir::homePath());
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         QVERIFY(pictures.startsWith(QDir::homePath() + u'/'));
         QDir(pictures).removeRecursively();
-        QCOMPARE(FileFolders::startFolder("routes"), home);
-        QCOMPARE(FileFolders::startFolder("pictures"), home);
+        QCOMPARE(folders.startFolder("routes"), home);
+        QCOMPARE(folders.startFolder("pictures"), home);
         QVERIFY(QDir().mkpath(pictures));
-        QCOMPARE(FileFolders::startFolder("pictures"), QUrl::fromLocalFile(pictures));
-        QCOMPARE(FileFolders::startFolder("routes"), home);
+        QCOMPARE(folders.startFolder("pictures"), QUrl::fromLocalFile(pictures));
+        QCOMPARE(folders.startFolder("routes"), home);
 
-        // A chosen file's folder, for its kind only.
+        // A chosen file's folder, for its kind only, in these settings only.
         QTemporaryDir chosen;
-        FileFolders::remember("routes", QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
-        QCOMPARE(FileFolders::startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
-        QCOMPARE(FileFolders::startFolder("pictures"), QUrl::fromLocalFile(pictures));
-        QCOMPARE(QSettings().value(FileFolders::key("routes")).toString(), chosen.path());
+        folders.remember("routes", QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
+        QCOMPARE(folders.startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
+        QCOMPARE(folders.startFolder("pictures"), QUrl::fromLocalFile(pictures));
+        QCOMPARE(settings.value(FileFolders::key("routes")).toString(), chosen.path());
+        QSettings otherSettings(files.filePath("other.ini"), QSettings::IniFormat);
+        FileFolders other;
+        other.setSettings(&otherSettings);
+        QCOMPARE(other.startFolder("routes"), home);
+        FileFolders unkept;
+        unkept.remember("routes", QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
+        QCOMPARE(unkept.startFolder("routes"), home);
 
         // Only local files count; a folder that is gone gives way to the default.
-        FileFolders::remember("routes", QUrl("https://example.org/route.gpx"));
-        QCOMPARE(FileFolders::startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
+        folders.remember("routes", QUrl("https://example.org/route.gpx"));
+        QCOMPARE(folders.startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
         QVERIFY(chosen.remove());
-        QCOMPARE(FileFolders::startFolder("routes"), home);
+        QCOMPARE(folders.startFolder("routes"), home);
         QDir(pictures).removeRecursively();
     }
 
@@ -572,13 +581,16 @@ private slots:
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QSettings().setValue(FileFolders::key("routes"), dir.path());
+        QTemporaryDir settingsFolder;
+        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
+        settings.setValue(FileFolders::key("routes"), dir.path());
 
         pm::test::QuickHarness ui;
         QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 800; height: 600; "
                         "color: Ui.Palette.background; property alias chooser: chooser; "
                         "Ui.FileChooser { id: chooser; kind: \"routes\"; nameFilters: [\"GPX files (*.gpx *.GPX)\"] } }",
                         {}));
+        FileFolders::of(ui.engine)->setSettings(&settings);
         ui.window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
         QObject *chooser = ui.window->property("chooser").value<QObject *>();
@@ -675,7 +687,6 @@ private slots:
         QTRY_VERIFY(!chooser->property("visible").toBool());
         QCOMPARE(chosen.size(), 0);
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
-        QSettings().remove(FileFolders::key("routes"));
     }
 };
 

@@ -186,9 +186,8 @@ int main(int argc, char **argv)
                 world = RideWorld(worldKinds[i]);
         if (!world) {
             // A "gpx-" id names a route saved in Real Life.
-            RideWorld::setRouteLoader([store = std::make_shared<RealTrackStore>(RealTrackStore::applicationDirectory())](
-                                          const QString &id) { return store->load(id); });
-            world = RideWorld::initRawValue(name);
+            const RealTrackStore store(RealTrackStore::applicationDirectory());
+            world = RideWorld::initRawValue(name, [&store](const QString &id) { return store.load(id); });
         }
         if (!world)
             return fail(QStringLiteral("unknown world %1").arg(name));
