@@ -169,7 +169,8 @@ void TstAppFakeBluez::bluetoothErgRide()
     QVERIFY(library.readAll().contains(id.toUtf8()));
 
     // What the trainer received: request control, start, ERG targets, then the release.
-    QTest::qWait(300); // the last answers reach the log
+    // The tool logs a write as it answers it; the release is the last.
+    QTRY_VERIFY_WITH_TIMEOUT(!controlPointWrites().isEmpty() && controlPointWrites().last().bytes == "01", 5000);
     const QList<ControlPointWrite> writes = controlPointWrites();
     QStringList bytes;
     for (const ControlPointWrite &w : writes) {

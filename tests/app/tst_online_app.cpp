@@ -283,7 +283,6 @@ private slots:
         click("endCurrentRide");
         QQuickItem *end = nullptr;
         QTRY_VERIFY((end = pm::test::findItem(window()->contentItem(), "confirmEndRide", true)));
-        QTest::qWait(300); // the alert's opening transition
         pm::test::clickItem(window(), end);
         QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
         QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));

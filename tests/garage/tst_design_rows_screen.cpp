@@ -7,10 +7,12 @@
 
 #include "garage/KitDraftModel.h"
 #include "support/ModelTesters.h"
+#include "support/QuickItems.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -134,6 +136,8 @@ private slots:
         QCOMPARE(gold->property("text").toString(), QString::fromUtf8("Gold  \u00b7  Level 20"));
         QVERIFY(form->shot("choice-menu-locks"));
         RowSignals items(*rowModelOf("jersey")->items());
+        const QPointer<QObject> firstMenu = test::popupOf(gold);
+        QVERIFY(firstMenu);
         form->click(gold);
         QCOMPARE(kit->draft().jersey, RiderKit::Finish::gold);
         // The choice moves the check mark in place; the menu keeps its items.
@@ -144,7 +148,7 @@ private slots:
                                             QStringLiteral("change %1 symbol").arg(std::max(violetRow, goldRow))}));
 
         // The livery's titles.
-        QTest::qWait(400); // the first menu's closing
+        QTRY_VERIFY(!firstMenu || !firstMenu->property("visible").toBool()); // closed, transition done
         form->click(inRow("bike", "choiceFace"));
         QVERIFY(form->shot("livery-menu"));
         QCOMPARE(form->find("menu_classic")->property("text").toString(), QStringLiteral("Bands"));

@@ -150,7 +150,6 @@ class TestFriendsScreen : public QObject
     {
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = m_quick.popupItem(name)) && button->isVisible());
-        QTest::qWait(300); // the dialog's opening transition
         test::clickItem(m_quick.window.get(), button);
     }
 
@@ -539,6 +538,7 @@ private slots:
         QCOMPARE(m_pane->tracks().size(), known + 2);
         QVERIFY(m_quick.shown("previewMap"));
         QCOMPARE(m_quick.text("previewTitle"), ridge->name());
+        QVERIFY(test::waitForLayout(m_quick.window.get())); // the preview was placed a moment ago
         QCOMPARE(m_quick.item("previewThumbnail")->height(), 117.0);
         shot("friends-ride-detail-preview");
         m_pane->openOverview();

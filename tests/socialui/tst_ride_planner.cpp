@@ -132,7 +132,8 @@ class TestRidePlanner : public QObject
         };
         if (!QTest::qWaitFor(found, 3000))
             return false;
-        QTest::qWait(300); // the menu's opening transition
+        if (!test::waitForPopupOpened(entry))
+            return false;
         if (!openShot.isEmpty())
             shot(m_quick, openShot);
         m_quick.click(entry);

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTimer>
 
+#include <memory>
+
 // The credential store of the unit tests: items in memory, answers on the next event-loop turn
 // like the keyring. `failing` makes every operation fail as an unreachable keyring does.
 class MemoryStore final : public pm::strava::StravaCredentialStore
@@ -13,11 +15,16 @@ public:
     QHash<QUuid, QByteArray> items;
     bool failing = false;
     int saves = 0;
+    // How many `hasAccount` answers were handed on; kept by the tests past the store's life.
+    std::shared_ptr<int> accountAnswers = std::make_shared<int>(0);
 
     void hasAccount(const QUuid &rider, std::function<void(bool)> done) override
     {
         const bool has = !failing && items.contains(rider);
-        QTimer::singleShot(0, [done, has] { done(has); });
+        QTimer::singleShot(0, [done, has, answers = accountAnswers] {
+            done(has);
+            ++*answers;
+        });
     }
     void load(const QUuid &rider, std::function<void(pm::strava::StoreResult, std::optional<QByteArray>)> done) override
     {

@@ -97,6 +97,7 @@ class PaneTest : public QObject
             f.write(kind == pm::RideExportKind::realLife ? "REALFIT" : "VIRTUALFIT");
         }
         store = new MemoryStore;
+        const std::shared_ptr<int> answers = store->accountAnswers;
         if (linked)
             store->items.insert(ride.riderID, account::encode({"42", "s", {"tok", "ref", 4.0e9, std::nullopt}}));
         login = std::make_unique<StravaLogin>(std::unique_ptr<StravaCredentialStore>(store),
@@ -111,7 +112,8 @@ class PaneTest : public QObject
         ui = std::make_unique<pm::test::QuickHarness>();
         QVERIFY(ui->open(sheetWindow, {{"pane", QVariant::fromValue(pane.get())}}));
         QTRY_VERIFY(shown("stravaFacts"));
-        QTest::qWait(50); // the keyring's answer to prepare()
+        QTRY_VERIFY(*answers > 0); // the keyring's answer to prepare()
+        QCOMPARE(pane->connected(), linked);
     }
 
 private slots:

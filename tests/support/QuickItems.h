@@ -93,10 +93,29 @@ inline bool waitForLayout(QQuickWindow *window)
     return done;
 }
 
-// A left click on the item's centre once the window is laid out, then a short wait for the
-// bindings to settle.
+// The popup (Popup, Dialog, Menu) an item is shown in; null when it is in no popup.
+inline QObject *popupOf(QQuickItem *item)
+{
+    for (QQuickItem *i = item; i; i = i->parentItem()) {
+        if (QObject *owner = i->parent(); owner && owner->inherits("QQuickPopup"))
+            return owner;
+    }
+    return nullptr;
+}
+
+// Waits until the popup an item is shown in has finished its opening transition (`opened`), so
+// a click lands where the item stays. True at once for an item in no popup.
+inline bool waitForPopupOpened(QQuickItem *item)
+{
+    QObject *popup = popupOf(item);
+    return !popup || QTest::qWaitFor([popup] { return popup->property("opened").toBool(); });
+}
+
+// A left click on the item's centre once the window is laid out and the popup it is in has
+// opened, then a short wait for the bindings to settle.
 inline void clickItem(QQuickWindow *window, QQuickItem *item)
 {
+    waitForPopupOpened(item);
     waitForLayout(window);
     QTest::mouseClick(window, Qt::LeftButton, {}, scenePoint(item));
     QTest::qWait(30);
