@@ -103,8 +103,8 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
         painter.fillRect(QRect(0, desktopPreviewSize.height() - desktopPreviewBar, desktopPreviewSize.width(),
                                desktopPreviewBar),
                          Qt::black);
-        painter.drawImage(QRect(QPoint(), desktopPreviewSize), hud);
         painter.end();
+        drawOver(out, hud);
         write(out, preset.toLower());
     }
 

@@ -419,16 +419,38 @@ QImage OverlayRenderer::render(Game &game, QSize size, QString *error)
     return m_stage.render(m_overlay, size, error);
 }
 
+void drawOver(QImage &below, const QImage &above)
+{
+    below.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QImage top = above.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = std::min(below.width(), top.width());
+    const int height = std::min(below.height(), top.height());
+    // x · a / 255, rounded as QPainter rounds it.
+    auto times = [](int x, int a) {
+        const int t = x * a;
+        return (t + (t >> 8) + 0x80) >> 8;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto *d = reinterpret_cast<QRgb *>(below.scanLine(y));
+        const auto *s = reinterpret_cast<const QRgb *>(top.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int rest = 255 - qAlpha(s[x]);
+            auto sum = [&](int over, int under) { return std::min(255, over + times(under, rest)); };
+            d[x] = qRgba(sum(qRed(s[x]), qRed(d[x])), sum(qGreen(s[x]), qGreen(d[x])), sum(qBlue(s[x]), qBlue(d[x])),
+                         sum(qAlpha(s[x]), qAlpha(d[x])));
+        }
+    }
+}
+
 QImage composePreview(const QImage &scene, const QImage &overlay, QSize size)
 {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect all(QPoint(0, 0), size);
-    painter.drawImage(all, scene);
-    painter.drawImage(all, overlay);
+    painter.drawImage(QRect(QPoint(0, 0), size), scene);
     painter.end();
+    drawOver(out, overlay.size() == size ? overlay : overlay.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return out;
 }
 

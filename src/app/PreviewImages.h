@@ -142,6 +142,15 @@ private:
     QQuickItem *m_overlay = nullptr;
 };
 
+// Draws `above` over `below`, which becomes premultiplied: each pixel's colour above plus what
+// its alpha leaves of the pixel below. A stage's picture holds subpixel text on a transparent
+// background, which leaves colour beside a glyph with an alpha of 0, as the same text drawn
+// straight over the scene in the window does. QPainter's blend routines disagree on such a pixel
+// (one adds its colour, another passes over eight pixels of alpha 0 at once), and which of them
+// draws a span depends on how its thread pool split the picture: a few pixels of the map's
+// credits came out 50 levels apart from one run to the next. This sum is the same every time.
+void drawOver(QImage &below, const QImage &above);
+
 // The scene below and the overlay above, both scaled to fill `size`.
 QImage composePreview(const QImage &scene, const QImage &overlay, QSize size);
 

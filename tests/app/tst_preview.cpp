@@ -401,6 +401,37 @@ private slots:
         QCOMPARE(card.pixel(240, 100), QColor::fromRgbF(0.045f, 0.085f, 0.15f).rgb());
     }
 
+    // The overlay over the scene, pixel by pixel: its colour plus what its alpha leaves of the
+    // scene. That holds for the colour subpixel text leaves beside a glyph with an alpha of 0 on
+    // the overlay's transparent background, which QPainter composed one way or the other
+    // depending on how its thread pool split the picture: the same overlay came out 50 levels
+    // apart at a few glyph edges of the map's credits from one run to the next.
+    void composeAddsTheOverlay_data()
+    {
+        QTest::addColumn<QRgb>("over");
+        QTest::addColumn<QRgb>("under");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("text fringe") << qRgba(0, 4, 50, 0) << qRgb(107, 114, 120) << qRgb(107, 118, 170);
+        QTest::newRow("half") << qRgba(64, 32, 0, 128) << qRgb(200, 100, 50) << qRgb(164, 82, 25);
+        QTest::newRow("opaque") << qRgb(10, 20, 30) << qRgb(200, 100, 50) << qRgb(10, 20, 30);
+        QTest::newRow("nothing") << qRgba(0, 0, 0, 0) << qRgb(200, 100, 50) << qRgb(200, 100, 50);
+        QTest::newRow("bright fringe") << qRgba(0, 0, 90, 0) << qRgb(10, 20, 200) << qRgb(10, 20, 255);
+    }
+    void composeAddsTheOverlay()
+    {
+        QFETCH(QRgb, over);
+        QFETCH(QRgb, under);
+        QFETCH(QRgb, expected);
+        const QSize size(640, 64);
+        QImage scene(size, QImage::Format_ARGB32_Premultiplied);
+        scene.fill(under);
+        QImage overlay(size, QImage::Format_ARGB32_Premultiplied);
+        overlay.fill(over);
+        const QImage out = composePreview(scene, overlay, size);
+        for (const QPoint p : {QPoint(0, 0), QPoint(7, 3), QPoint(333, 31), QPoint(639, 63)})
+            QCOMPARE(QColor(out.pixel(p)), QColor::fromRgba(expected));
+    }
+
     // A render that fails ends the run: the files before it stay, no file is written for it or
     // after it.
     void failedRender_data()
@@ -584,6 +615,7 @@ private slots:
     // Each series is a test function of its own: Qt Test gives a function 300 s for all its rows.
     void mainImagesDoNotDependOnTheLoad() { imagesDoNotDependOnTheLoad(SnapshotSeries::main); }
     void trafficImagesDoNotDependOnTheLoad() { imagesDoNotDependOnTheLoad(SnapshotSeries::traffic); }
+    void realLifeImagesDoNotDependOnTheLoad() { imagesDoNotDependOnTheLoad(SnapshotSeries::realLife); }
 
 private:
     void imagesDoNotDependOnTheLoad(SnapshotSeries series)
@@ -593,6 +625,14 @@ private:
             SnapshotOptions options;
             options.renderScene = drawnScene;
             options.sceneryBuild = endlessScenery();
+            // The Real Life series rides once its scenery and weather are in.
+            FakeTime time;
+            time.pauseMs = 5;
+            if (series == SnapshotSeries::realLife) {
+                options.waits = time.waits();
+                options.realLife = std::make_shared<ArrivingSources>(time, 2.0);
+                options.sceneryBuild = cannedScenery(std::make_shared<std::atomic<int>>(0));
+            }
             return renderSnapshots(series, tmp.filePath(name), options).written;
         };
         const QStringList calm = make(QStringLiteral("calm"));
