@@ -31,6 +31,10 @@ GameServices::~GameServices() = default;
 
 void GameServices::complete(QObject *owner)
 {
+    // A preview renderer's clock stands still: the crank's angle and the messages in a picture
+    // follow from the staged ride, not from how long the pictures before it took to make.
+    if (!clock && previewOnly)
+        clock = std::make_shared<ManualClock>();
     if (!clock)
         clock = std::make_shared<pm::devices::SystemUptimeClock>();
     if (!settings)

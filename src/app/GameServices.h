@@ -50,7 +50,7 @@ struct GameServices
     GameServices &operator=(GameServices &&) noexcept;
     ~GameServices();
 
-    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Clock> clock; // empty: the system's uptime; in a preview-only session, still
     // The rider's settings (coach voice, reduced motion, sound, desktop HUD, scenery and weather
     // hosts); empty: the application's settings file.
     std::shared_ptr<QSettings> settings;

@@ -688,6 +688,21 @@ private slots:
                                 .arg(shortestNumber(sampleRoute()->length())));
     }
 
+    // A preview-only session's clock stands still, so that a picture never shows how long the
+    // ones before it took: the crank turned between two pictures taken within 0.25 s of each
+    // other (the traffic series' "Reported" on an idle machine), and a message would go away
+    // after its seconds.
+    void previewClockStandsStill()
+    {
+        GameServices services;
+        services.previewOnly = true;
+        services.runDeviceTimer = false;
+        Game game(std::move(services));
+        const double start = game.now();
+        QTest::qSleep(50);
+        QCOMPARE(game.now(), start);
+    }
+
     // The "workout" image: the demo ERG ride stepped 685 s in shows its own time and power in the
     // HUD, as drawn.
     void workoutImageShowsTheRide()
