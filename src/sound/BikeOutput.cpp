@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace pm::sound {
 
@@ -60,11 +61,42 @@ qint64 BikeRenderDevice::readData(char *data, qint64 maxSize)
 
 // ---------------------------------------------------------------- engine (output thread)
 
+// What an output and its engine share: the owner's failure callback. The output lets go of it
+// when it stops or goes away; the engine calls it under the same lock, so a failure never reaches
+// an owner that has let go of its output (a device change while the session shuts down), and a
+// stopped output is not built again.
+class BikeOutputLink
+{
+public:
+    explicit BikeOutputLink(std::function<void()> onFailure) : m_onFailure(std::move(onFailure)) {}
+
+    void fail()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_onFailure)
+            m_onFailure();
+    }
+    void drop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_onFailure = nullptr;
+    }
+    bool dropped() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return !m_onFailure;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::function<void()> m_onFailure;
+};
+
 class BikeOutputEngine final : public QObject
 {
 public:
-    BikeOutputEngine(std::shared_ptr<BikeRender> render, std::function<void()> onFailure)
-        : m_render(std::move(render)), m_onFailure(std::move(onFailure))
+    BikeOutputEngine(std::shared_ptr<BikeRender> render, std::shared_ptr<BikeOutputLink> link)
+        : m_render(std::move(render)), m_link(std::move(link))
     {
     }
 
@@ -102,14 +134,15 @@ public:
     }
 
 private:
-    // Nothing is reported or restarted once the output or the application is shutting down:
-    // the failure would be posted to an application that is being destroyed.
-    bool closing() const { return m_shutDown || QCoreApplication::closingDown(); }
+    // Nothing is reported or restarted once the output stopped or went away, or the application
+    // is shutting down: the failure would be posted to an owner or an application that is being
+    // destroyed.
+    bool closing() const { return m_shutDown || m_link->dropped() || QCoreApplication::closingDown(); }
 
     void fail()
     {
-        if (m_onFailure && !closing())
-            m_onFailure();
+        if (!closing())
+            m_link->fail();
     }
 
     void startSink()
@@ -140,7 +173,7 @@ private:
     }
 
     std::shared_ptr<BikeRender> m_render;
-    std::function<void()> m_onFailure;
+    std::shared_ptr<BikeOutputLink> m_link;
     QMediaDevices *m_devices = nullptr;
     BikeRenderDevice *m_device = nullptr;
     QAudioSink *m_sink = nullptr;
@@ -174,6 +207,8 @@ std::shared_ptr<BikeOutput> BikeOutput::make() { return std::shared_ptr<BikeOutp
 
 BikeOutput::~BikeOutput()
 {
+    if (m_link)
+        m_link->drop();
     if (m_engine && !m_stopped) {
         BikeOutputEngine *engine = m_engine;
         QMetaObject::invokeMethod(engine, [engine] { engine->shutdown(); }, Qt::QueuedConnection);
@@ -184,7 +219,8 @@ void BikeOutput::start(std::function<void()> onFailure)
 {
     if (m_engine || m_stopped)
         return;
-    auto *engine = new BikeOutputEngine(m_render, std::move(onFailure));
+    m_link = std::make_shared<BikeOutputLink>(std::move(onFailure));
+    auto *engine = new BikeOutputEngine(m_render, m_link);
     engine->moveToThread(thread());
     m_engine = engine;
     QMetaObject::invokeMethod(engine, [engine] { engine->start(); }, Qt::QueuedConnection);
@@ -197,6 +233,8 @@ void BikeOutput::stop()
     if (m_stopped)
         return;
     m_stopped = true;
+    if (m_link)
+        m_link->drop();
     m_render->fadeOut();
     if (!m_engine)
         return;

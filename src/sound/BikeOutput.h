@@ -38,6 +38,7 @@ private:
 };
 
 class BikeOutputEngine;
+class BikeOutputLink;
 
 // The one platform output: a QAudioSink at 48 000 Hz, 2 channels, 32-bit float, pulling from a
 // BikeRenderDevice. The sink lives on the output thread "pedalmoor.bike.output", which starts,
@@ -62,6 +63,7 @@ public:
 private:
     BikeOutput();
     std::shared_ptr<BikeRender> m_render;
+    std::shared_ptr<BikeOutputLink> m_link; // the failure callback, dropped on stop and destruction
     BikeOutputEngine *m_engine = nullptr; // lives on the output thread until its shutdown
     bool m_stopped = false;
 };

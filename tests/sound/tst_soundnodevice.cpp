@@ -1,10 +1,16 @@
 // With no sound server at all (the usual CI machine) the real output fails to start: the ride
-// runs on, silent, with `unavailable` set until the sound is switched off and on.
+// runs on, silent, with `unavailable` set until the sound is switched off and on; an output that
+// was stopped reports nothing.
 #include "sound/BikeAudio.h"
+#include "sound/BikeOutput.h"
 
 #include "ride/Ride.h"
 
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace pm;
 using namespace pm::sound;
@@ -32,6 +38,42 @@ private slots:
         mix.enabled = false;
         audio.setMix(mix);
         QVERIFY(!audio.unavailable());
+    }
+
+    // A failure the output meets once it was stopped reaches nobody: its owner may be gone by
+    // then (a device change while the session shut down posted the failure to a destroyed object
+    // and crashed). The output thread is held until the output was started, and stopped, then it
+    // tries to build the sink and fails.
+    void failureAfterStopReachesNobody_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("playing") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void failureAfterStopReachesNobody()
+    {
+        QFETCH(bool, stopped);
+        auto *gate = new QObject;
+        gate->moveToThread(BikeOutput::thread());
+        QSemaphore held, hold, done;
+        QMetaObject::invokeMethod(gate, [&] {
+            held.release();
+            hold.acquire();
+        });
+        held.acquire();
+        std::atomic<int> failures{0};
+        {
+            std::shared_ptr<BikeOutput> output = BikeOutput::make();
+            output->start([&failures] { ++failures; });
+            if (stopped)
+                output->stop();
+            hold.release();
+            // Once this runs on the output thread, the output's start has run before it.
+            QMetaObject::invokeMethod(gate, [&] { done.release(); });
+            done.acquire();
+        }
+        gate->deleteLater();
+        QCOMPARE(failures.load(), stopped ? 0 : 1);
     }
 };
 
