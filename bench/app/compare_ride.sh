@@ -31,7 +31,7 @@ fi
 cmake --build "$dir/build" -j3 --target $targets
 cmake --build build -j3 --target $targets
 out=$(mktemp -d)
-xvfb-run -a -s "-screen 0 1600x1000x24 +extension GLX" sh -c '
+xvfb-run -a -s "-screen 0 1600x1000x24 +extension GLX -noreset" sh -c '
   for threads in 2 4 8; do
     for which in before after; do
       b='"$dir"'/build; [ $which = after ] && b='"$top"'/build

@@ -39,10 +39,11 @@ struct XServer
 
     QString start()
     {
-        // Xvfb writes the display it took to descriptor 3, here its standard output.
+        // Xvfb writes the display it took to descriptor 3, here its standard output. It does not
+        // reset between two runs of the app (-noreset): the next run would find no display.
         server.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                             QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x800x24 +extension GLX "
-                                                           "-nolisten tcp 3>&1 >/dev/null 2>&1")});
+                                                           "-nolisten tcp -noreset 3>&1 >/dev/null 2>&1")});
         if (!server.waitForStarted() || !QTest::qWaitFor([&] { return server.canReadLine(); }, 20000))
             return QStringLiteral("Xvfb did not start");
         name = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());

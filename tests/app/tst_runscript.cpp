@@ -192,6 +192,9 @@ private slots:
         QCOMPARE(cmake[1], QByteArray("--build build -j3"));
         // The tests then run under Xvfb.
         QVERIFY2(calls("xvfb-run").endsWith(" ctest --output-on-failure --timeout 600 -j3\n"), calls("xvfb-run").constData());
+        // The server stays up between clients: one that resets when its last client leaves
+        // refuses the next for a moment.
+        QVERIFY2(calls("xvfb-run").contains(" -noreset"), calls("xvfb-run").constData());
     }
 };
 
