@@ -16,8 +16,6 @@ namespace {
 using Plan = QList<std::pair<int, int>>;
 } // namespace
 
-Q_DECLARE_METATYPE(pm::Ride)
-
 class TestHudModel : public QObject
 {
     Q_OBJECT

@@ -22,7 +22,6 @@ RideWorld route10k() { return RideWorld::route(trackfixture::flat(2501, 4, QStri
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<std::int64_t>)
-Q_DECLARE_METATYPE(pm::Ride)
 
 class TestHudRules : public QObject
 {
