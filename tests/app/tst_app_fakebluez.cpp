@@ -58,7 +58,7 @@ void TstAppFakeBluez::initTestCase()
     const QString tool = pm::test::sharedPath("tools/fake-bluez/run-bus");
     const QString scenario = pm::test::sharedPath("tools/fake-bluez/trainer-hr.json");
     if (tool.isEmpty() || scenario.isEmpty())
-        QSKIP("fake-bluez is not available: no tools/fake-bluez in PM_SHARED_DIR");
+        QSKIP(qPrintable(pm::test::fakeBluezMissing()));
     QVERIFY(m_dir.isValid());
 
     // The tool's trainer and heart strap, with the trainer falling silent part-way through.

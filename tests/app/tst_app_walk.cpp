@@ -317,6 +317,10 @@ private slots:
     {
         QFETCH(int, index);
         const Run &run = *runs.at(index);
+        if (run.place->needs & pm::walk::bluetooth) {
+            if (const QString missing = pm::test::fakeBluezMissing(); !missing.isEmpty())
+                QSKIP(qPrintable(missing));
+        }
         const QString why = verdict(run);
         if (!why.isEmpty()) {
             // The app's own output before the failure, then what went wrong (QtTest shortens

@@ -60,7 +60,7 @@ void TstFakeBluez::initTestCase()
 {
     m_tool = pm::test::sharedPath("tools/fake-bluez/run-bus");
     if (m_tool.isEmpty())
-        QSKIP("fake-bluez is not available: no tools/fake-bluez in PM_SHARED_DIR");
+        QSKIP(qPrintable(pm::test::fakeBluezMissing()));
     QVERIFY(m_dir.isValid());
     m_log = m_dir.filePath("fake-bluez.jsonl");
     const QString failure = pm::test::startFakeBluez(m_bus, m_log, pm::test::sourcePath("tests/devices/fakebluez/ride.json"));

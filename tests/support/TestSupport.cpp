@@ -51,11 +51,18 @@ int runNode(const QString &script, const QStringList &arguments, QByteArray *out
     return node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1;
 }
 
+QString fakeBluezMissing()
+{
+    if (sharedPath("tools/fake-bluez/run-bus").isEmpty())
+        return QStringLiteral("fake-bluez is not available: no tools/fake-bluez in PM_SHARED_DIR");
+    return {};
+}
+
 QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenario, QProcessEnvironment *environment)
 {
+    if (const QString missing = fakeBluezMissing(); !missing.isEmpty())
+        return missing;
     const QString tool = sharedPath("tools/fake-bluez/run-bus");
-    if (tool.isEmpty())
-        return QStringLiteral("fake-bluez is not available");
     bus.setProcessChannelMode(QProcess::SeparateChannels);
     bus.start("bash", {tool, "--log", log, scenario});
     if (!bus.waitForStarted())

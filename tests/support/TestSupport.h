@@ -22,6 +22,10 @@ QString nodeModules();
 int runNode(const QString &script, const QStringList &arguments, QByteArray *out = nullptr,
             QByteArray *err = nullptr, int timeoutMs = 60000);
 
+// Why the Bluetooth stand-in (fake-bluez) cannot run here; empty when it can. Tests that need it
+// skip with this reason.
+QString fakeBluezMissing();
+
 // Starts the Bluetooth stand-in (fake-bluez's run-bus) in `bus` with a scenario, logging every
 // byte to `log`, and points this process's system bus and Qt Bluetooth at it (or, given
 // `environment`, that environment of a child process). Returns an empty string on success,
