@@ -55,10 +55,9 @@ private:
 
 void TstAppFakeBluez::initTestCase()
 {
-    const QString tool = pm::test::sharedPath("tools/fake-bluez/run-bus");
+    if (const QString missing = pm::test::fakeBluezMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     const QString scenario = pm::test::sharedPath("tools/fake-bluez/trainer-hr.json");
-    if (tool.isEmpty() || scenario.isEmpty())
-        QSKIP(qPrintable(pm::test::fakeBluezMissing()));
     QVERIFY(m_dir.isValid());
 
     // The tool's trainer and heart strap, with the trainer falling silent part-way through.

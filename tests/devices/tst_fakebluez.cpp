@@ -58,9 +58,9 @@ private:
 
 void TstFakeBluez::initTestCase()
 {
+    if (const QString missing = pm::test::fakeBluezMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     m_tool = pm::test::sharedPath("tools/fake-bluez/run-bus");
-    if (m_tool.isEmpty())
-        QSKIP(qPrintable(pm::test::fakeBluezMissing()));
     QVERIFY(m_dir.isValid());
     m_log = m_dir.filePath("fake-bluez.jsonl");
     const QString failure = pm::test::startFakeBluez(m_bus, m_log, pm::test::sourcePath("tests/devices/fakebluez/ride.json"));

@@ -53,7 +53,7 @@ int runNode(const QString &script, const QStringList &arguments, QByteArray *out
 
 QString fakeBluezMissing()
 {
-    if (sharedPath("tools/fake-bluez/run-bus").isEmpty())
+    if (sharedPath("tools/fake-bluez/run-bus").isEmpty() || sharedPath("tools/fake-bluez/trainer-hr.json").isEmpty())
         return QStringLiteral("fake-bluez is not available: no tools/fake-bluez in PM_SHARED_DIR");
     return {};
 }

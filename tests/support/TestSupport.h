@@ -22,8 +22,8 @@ QString nodeModules();
 int runNode(const QString &script, const QStringList &arguments, QByteArray *out = nullptr,
             QByteArray *err = nullptr, int timeoutMs = 60000);
 
-// Why the Bluetooth stand-in (fake-bluez) cannot run here; empty when it can. Tests that need it
-// skip with this reason.
+// Why the Bluetooth stand-in (fake-bluez: its run-bus and its trainer-and-strap scenario) cannot
+// run here; empty when it can. Tests that need it skip with this reason.
 QString fakeBluezMissing();
 
 // Starts the Bluetooth stand-in (fake-bluez's run-bus) in `bus` with a scenario, logging every
