@@ -116,16 +116,22 @@ endfunction()
 # Gives test NAME its own home, data, cache and config folders (emptied before each run by
 # PM_FRESH_HOME), the switches that turn audio and coach side effects off, and the extra
 # variables ENV.
+# QTEST_FUNCTION_TIMEOUT: ctest's TIMEOUT is a test's one budget. Qt Test's watchdog (300 s per
+# test function by default) is set beyond any TIMEOUT: in Qt 6.4 it is not always restarted when
+# one test function ends and the next begins at once, so on a busy or small machine it stopped
+# functions that had run for a second.
+set(PM_WATCHDOG_MS 86400000)
 function(pm_test_environment name env)
   set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;${env}")
+    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;QTEST_FUNCTION_TIMEOUT=${PM_WATCHDOG_MS};${env}")
 endfunction()
 set(PM_FRESH_HOME "${PROJECT_SOURCE_DIR}/tests/support/fresh-home")
 
 # RUN_WITH for tests that need an X display of their own (focus, window manager, tray).
 set(PM_OWN_DISPLAY "${PROJECT_SOURCE_DIR}/tests/support/own-display")
 
+set(PM_TEST_WAITS "${PROJECT_SOURCE_DIR}/tests/support/Waits.h")
 option(PM_TEST_PCH "Precompile the Qt Test headers once for all tests of the same Qt modules" ON)
 # A test program's own code is glue around the libraries, which stay optimised: unoptimised it
 # compiles in half to two thirds of the time. Benchmarks keep the build type's flags.
@@ -181,7 +187,8 @@ function(pm_test_pch target)
     target_compile_options(${pch} PRIVATE -Wall -Wextra ${PM_TEST_OPTIMISATION})
     pm_test_pch_settings(${pch})
     target_precompile_headers(${pch} PRIVATE <QTest> <QObject> <QString> <QByteArray> <QList> <QVariant>
-                              <vector> <string> <optional> <memory> <functional> <algorithm> <cmath>)
+                              <vector> <string> <optional> <memory> <functional> <algorithm> <cmath>
+                              "${PM_TEST_WAITS}")
   endif()
   pm_test_pch_settings(${target})
   target_precompile_headers(${target} REUSE_FROM ${pch})
@@ -191,19 +198,47 @@ function(pm_test_pch target)
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
-# A QtTest executable registered with CTest. Each test gets its own empty home, data, cache
-# and config folders, and the switches that turn audio and coach side effects off.
-function(pm_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;RUN_WITH;LABELS;ENV" ${ARGN})
+# pm_test_program(NAME <name> SOURCES <files> [LIBS <targets>]): a QtTest executable, not yet
+# registered with CTest (pm_add_test and pm_add_test_run do that).
+function(pm_test_program)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   qt_add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   pm_target_defaults(${T_NAME})
   target_compile_options(${T_NAME} PRIVATE ${PM_TEST_OPTIMISATION})
   target_include_directories(${T_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  # Every test waits for its events with the limit of support/Waits.h, which comes before its own
+  # includes (in the precompiled header, or included first).
   if(PM_TEST_PCH)
     pm_test_pch(${T_NAME})
+  else()
+    target_compile_options(${T_NAME} PRIVATE "SHELL:-include ${PM_TEST_WAITS}")
   endif()
+endfunction()
+
+# pm_add_test_run(NAME <name> PROGRAM <test program> [ENV <variables>] [RUN_WITH <prefix command>]):
+# a test program run (once more) under other variables, with its own empty home, and the time-out
+# and display lock of the program's own test when it has one.
+function(pm_add_test_run)
+  cmake_parse_arguments(R "" "NAME;PROGRAM" "ENV;RUN_WITH" ${ARGN})
+  add_test(NAME ${R_NAME} COMMAND ${PM_FRESH_HOME} ${R_RUN_WITH} $<TARGET_FILE:${R_PROGRAM}>)
+  pm_test_environment(${R_NAME} "${R_ENV}")
+  if(TEST ${R_PROGRAM})
+    foreach(property TIMEOUT RESOURCE_LOCK)
+      get_test_property(${R_PROGRAM} ${property} value)
+      if(value)
+        set_tests_properties(${R_NAME} PROPERTIES ${property} "${value}")
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# pm_add_test(NAME <name> SOURCES <files> [LIBS <targets>] [RUN_WITH <prefix command>] [LABELS <labels>])
+# A QtTest executable registered with CTest. Each test gets its own empty home, data, cache
+# and config folders, and the switches that turn audio and coach side effects off.
+function(pm_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;RUN_WITH;LABELS;ENV" ${ARGN})
+  pm_test_program(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
   add_test(NAME ${T_NAME} COMMAND ${PM_FRESH_HOME} ${T_RUN_WITH} $<TARGET_FILE:${T_NAME}>)
   pm_test_environment(${T_NAME} "${T_ENV}")
   if(T_TIMEOUT)

@@ -2,6 +2,8 @@
 
 // The real executable under the test's X display, driven as a rider drives it: keys and the
 // window manager's close through xdotool, signals through kill.
+#include "support/Waits.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +27,7 @@ inline std::optional<QByteArray> runTool(const QString &program, const QStringLi
 {
     QProcess p;
     p.start(program, arguments);
-    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000)) {
+    if (!pm::test::waitFor([&p] { return p.state() == QProcess::NotRunning; })) {
         p.kill();
         p.waitForFinished();
         return std::nullopt;
@@ -59,8 +61,8 @@ public:
         m_panelHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                                                      "120", "--height", "32", "--transparent", "false", "--tint", "0x333333"});
         return m_windowManager.waitForStarted() && m_panelHost.waitForStarted()
-               && QTest::qWaitFor([] { return runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                                                  .value_or(QByteArray()).contains("window id"); }, 10000);
+               && pm::test::waitFor([] { return runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                                                    .value_or(QByteArray()).contains("window id"); });
     }
     ~DesktopHost()
     {
@@ -137,7 +139,7 @@ public:
     // The X window of the app's main window once it shows (empty when it does not within 60 s).
     QString waitForWindow()
     {
-        (void)QTest::qWaitFor([this] {
+        (void)pm::test::waitFor([this] {
             if (m_process.state() == QProcess::NotRunning)
                 return true;
             const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(pid()),
@@ -145,7 +147,7 @@ public:
             if (found && !found->trimmed().isEmpty())
                 m_window = QString::fromLatin1(found->trimmed().split('\n').first());
             return !m_window.isEmpty();
-        }, 60000);
+        });
         return m_window;
     }
 
@@ -189,10 +191,10 @@ public:
     // Typed into whatever has the keyboard focus, as the rider types.
     static bool keys(const QStringList &keys) { return keys.isEmpty() || xdotool(QStringList{"key", "--delay", "80"} + keys); }
 
-    // The exit status once the process has ended within `ms`; -1 for a crash or no end.
-    int waitForExit(int ms = 30000)
+    // The exit status once the process has ended; -1 for a crash or no end.
+    int waitForExit()
     {
-        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ms))
+        if (!pm::test::waitFor([this] { return m_process.state() == QProcess::NotRunning; }))
             return -1;
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }

@@ -126,10 +126,10 @@ void TstAppFakeBluez::bluetoothErgRide()
                 trainerId = d.idText();
         return !trainerId.isEmpty();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+    QTRY_VERIFY(listed());
     game.devicesPane()->pressRow(trainerId);
     QCOMPARE(game.sourceRaw(), QStringLiteral("Bluetooth"));
-    QTRY_VERIFY2_WITH_TIMEOUT(devices.canControl(), qPrintable(devices.status()), 10000);
+    QTRY_VERIFY2(devices.canControl(), qPrintable(devices.status()));
 
     game.setModeRaw("ERG workout");
     QVERIFY(game.canStart());
@@ -139,17 +139,17 @@ void TstAppFakeBluez::bluetoothErgRide()
     QVERIFY(game.controls().spinningUp());
 
     // The start gate opens once the trainer holds the spin-up load and the cadence is steady.
-    QTRY_VERIFY_WITH_TIMEOUT(devices.controlling(), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!game.controls().spinningUp(), qPrintable(game.controlLabel()), 8000);
+    QTRY_VERIFY(devices.controlling());
+    QTRY_VERIFY2(!game.controls().spinningUp(), qPrintable(game.controlLabel()));
     QCOMPARE(game.controlLabel(), QStringLiteral("ERG control"));
     QVERIFY2(!game.controls().paused(), qPrintable(game.messages().problemText()));
     const double elapsedAtOpen = game.ride().elapsed;
-    QTRY_VERIFY_WITH_TIMEOUT(devices.controller.target
-                                 && devices.controller.target->kind == TrainerControl::Target::Kind::erg, 3000);
+    QTRY_VERIFY(devices.controller.target
+                    && devices.controller.target->kind == TrainerControl::Target::Kind::erg);
 
     // Power lost: the trainer falls silent, its signal check gives control back and the ride
     // pauses with the control status.
-    QTRY_VERIFY_WITH_TIMEOUT(game.controls().paused(), 15000);
+    QTRY_VERIFY(game.controls().paused());
     QVERIFY2(game.messages().problemText().startsWith(QStringLiteral("Control unavailable · ")), qPrintable(game.messages().problemText()));
     QVERIFY2(game.ride().elapsed > elapsedAtOpen + 2, "the ride ran between the gate and the power loss");
 
@@ -157,8 +157,8 @@ void TstAppFakeBluez::bluetoothErgRide()
     game.finishRide();
     QVERIFY(game.hasResult());
     QVERIFY(!game.usesControl());
-    QTRY_VERIFY2_WITH_TIMEOUT(!devices.controlling() && devices.controller.state != TrainerControl::State::releasing,
-                              qPrintable(devices.controlStatus()), 5000);
+    QTRY_VERIFY2(!devices.controlling() && devices.controller.state != TrainerControl::State::releasing,
+                 qPrintable(devices.controlStatus()));
     const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
     QVERIFY2(QFile::exists(data.filePath("library.json")), qPrintable(game.messages().problemText()));
     QVERIFY2(QFile::exists(data.filePath(id + ".csv")), qPrintable(game.messages().problemText()));
@@ -169,7 +169,7 @@ void TstAppFakeBluez::bluetoothErgRide()
 
     // What the trainer received: request control, start, ERG targets, then the release.
     // The tool logs a write as it answers it; the release is the last.
-    QTRY_VERIFY_WITH_TIMEOUT(!controlPointWrites().isEmpty() && controlPointWrites().last().bytes == "01", 5000);
+    QTRY_VERIFY(!controlPointWrites().isEmpty() && controlPointWrites().last().bytes == "01");
     const QList<ControlPointWrite> writes = controlPointWrites();
     QStringList bytes;
     for (const ControlPointWrite &w : writes) {
@@ -205,7 +205,7 @@ void TstAppFakeBluez::bluetoothErgRide()
     QVERIFY2(meanGap >= 0.4 - 0.03, qPrintable(QStringLiteral("targets %1 s apart on average: %2").arg(meanGap).arg(sent)));
 
     devices.disconnectAll();
-    QTRY_VERIFY_WITH_TIMEOUT(!devices.trainerName(), 5000);
+    QTRY_VERIFY(!devices.trainerName());
 }
 
 QTEST_GUILESS_MAIN(TstAppFakeBluez)

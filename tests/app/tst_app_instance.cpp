@@ -67,12 +67,12 @@ private slots:
         other.setTitle("Another application");
         other.setGeometry(100, 100, 600, 400);
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(pm::test::waitForExposed(&other));
         const QString otherId = QString::number(other.winId());
         if (where == "desktop") {
             QVERIFY(first.activate());
             QVERIFY(AppProcess::keys({"o"}));
-            QTRY_VERIFY_WITH_TIMEOUT(!first.windowShowing(), 20000);
+            QTRY_VERIFY(!first.windowShowing());
         } else if (where == "minimised") {
             QVERIFY(xdotool({"windowminimize", "--sync", first.window()}));
         }
@@ -82,8 +82,8 @@ private slots:
 
         AppProcess second(home);
         QCOMPARE(second.waitForExit(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(first.windowShowing(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(AppProcess::activeWindow(), first.window(), 20000);
+        QTRY_VERIFY(first.windowShowing());
+        QTRY_COMPARE(AppProcess::activeWindow(), first.window());
         QCOMPARE(first.process().state(), QProcess::Running);
         QCOMPARE(home.dataFiles(), library);
 
@@ -144,7 +144,7 @@ private slots:
         front.setTitle("Another application");
         front.setGeometry(100, 100, 600, 400);
         front.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&front));
+        QVERIFY(pm::test::waitForExposed(&front));
         const QString frontId = QString::number(front.winId());
         QVERIFY(xdotool({"windowactivate", "--sync", frontId}));
         QTRY_COMPARE(AppProcess::activeWindow(), frontId);
@@ -159,7 +159,7 @@ private slots:
         AppProcess later(second);
         QVERIFY2(later.waitForWindow().isEmpty(), "a second window opened on the library");
         QCOMPARE(later.waitForExit(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(AppProcess::activeWindow(), first.window(), 20000);
+        QTRY_COMPARE(AppProcess::activeWindow(), first.window());
         QCOMPARE(first.process().state(), QProcess::Running);
         QCOMPARE(home.dataFiles(), library);
         first.process().terminate();
@@ -183,7 +183,7 @@ private slots:
         second.setProcessEnvironment(home.environment());
         second.start(QStringLiteral(PEDALMOOR_BIN), {});
         QVERIFY2(second.waitForStarted(), "the second start did not run");
-        QVERIFY2(QTest::qWaitFor([&second] { return second.state() == QProcess::NotRunning; }, 60000),
+        QVERIFY2(pm::test::waitFor([&second] { return second.state() == QProcess::NotRunning; }),
                  "the second start did not end");
         const QByteArray errors = second.readAllStandardError();
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);

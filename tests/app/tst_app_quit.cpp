@@ -39,16 +39,16 @@ class TestAppQuit : public QObject
         const QStringList before = home.dataFiles();
         QVERIFY(AppProcess::keys(keys));
         if (!windowStays)
-            QTRY_VERIFY_WITH_TIMEOUT(!app.windowShowing(), 20000);
+            QTRY_VERIFY(!app.windowShowing());
 
         // Full screen on and off again shows that the app has handled the keys, so the quit comes
         // from the screen they opened (a loaded machine may still be opening it).
         if (windowStays) {
             const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
             QVERIFY(AppProcess::keys({"F11"}));
-            QTRY_VERIFY_WITH_TIMEOUT(app.geometry().size() == screen, 20000);
+            QTRY_VERIFY(app.geometry().size() == screen);
             QVERIFY(AppProcess::keys({"F11"}));
-            QTRY_VERIFY_WITH_TIMEOUT(app.geometry().size() != screen, 20000);
+            QTRY_VERIFY(app.geometry().size() != screen);
         }
         if (way == "Ctrl+Q")
             QVERIFY(AppProcess::keys({"ctrl+q"}));

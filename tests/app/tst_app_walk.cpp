@@ -44,7 +44,7 @@ struct XServer
         server.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                             QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x800x24 +extension GLX "
                                                            "-nolisten tcp -noreset 3>&1 >/dev/null 2>&1")});
-        if (!server.waitForStarted() || !QTest::qWaitFor([&] { return server.canReadLine(); }, 20000))
+        if (!server.waitForStarted() || !pm::test::waitFor([&] { return server.canReadLine(); }))
             return QStringLiteral("Xvfb did not start");
         name = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
         return {};

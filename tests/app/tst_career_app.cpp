@@ -84,7 +84,7 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(pm::test::waitForExposed(window()));
         window()->resize(1280, 820);
         QTest::qWait(50);
     }

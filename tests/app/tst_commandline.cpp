@@ -225,7 +225,7 @@ private slots:
         p.start(PEDALMOOR_BIN, {"--mcp", "--ignored"});
         QVERIFY(p.waitForStarted(5000));
         p.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"test","version":"1"}}})" "\n");
-        QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine() || p.state() == QProcess::NotRunning, 10000);
+        QTRY_VERIFY(p.canReadLine() || p.state() == QProcess::NotRunning);
         const QByteArray reply = p.readLine();
         QVERIFY2(reply.contains("\"id\":1") && reply.contains("\"result\""), reply.constData());
         p.closeWriteChannel();             // end of input ends the server

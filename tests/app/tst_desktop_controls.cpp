@@ -47,7 +47,7 @@ bool xdotool(const QStringList &arguments)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
-    return QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000)
+    return pm::test::waitFor([&p] { return p.state() == QProcess::NotRunning; })
            && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -62,7 +62,7 @@ QRect serverGeometry(const QWindow &window)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::number(window.winId())});
-    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 10000) || p.exitCode() != 0)
+    if (!pm::test::waitFor([&p] { return p.state() == QProcess::NotRunning; }) || p.exitCode() != 0)
         return {};
     QRect rect;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
@@ -127,7 +127,7 @@ class TestDesktopControls : public QObject
         QQuickItem *item = nullptr;
         QTRY_VERIFY2((item = control(desktop, name)) && item->width() > 0, qPrintable(name));
         QQuickWindow *popover = desktop.popover();
-        QVERIFY2(QQuickTest::qWaitForPolish(popover), qPrintable(name));
+        QVERIFY2(QQuickTest::qWaitForPolish(popover, pm::test::waitLimitMs), qPrintable(name));
         QTRY_COMPARE(serverGeometry(*popover), popover->geometry());
         QVERIFY2(clickAt(item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint()), qPrintable(name));
     }
@@ -192,7 +192,7 @@ private slots:
                                                               "--width", "120", "--height", "32", "--transparent", "false",
                                                               "--tint", "0x333333"});
         QVERIFY(tray->process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 5000);
+        QTRY_VERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     }
     void cleanupTestCase() { tray.reset(); }
 
@@ -212,7 +212,7 @@ private slots:
         RideApp app(std::move(services));
         connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app.launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QVERIFY(pm::test::waitForExposed(app.window()));
         Game &game = app.game();
         DesktopController &desktop = app.desktop();
 

@@ -88,7 +88,7 @@ class TestDesktopMode : public QObject
             if (!tray->process.waitForStarted())
                 return false;
         }
-        return QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000);
+        return pm::test::waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
     }
 
     void setUpApp()
@@ -102,7 +102,7 @@ class TestDesktopMode : public QObject
         main->resize(900, 600);
         main->setPosition(200, 150);
         main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(pm::test::waitForExposed(main.get()));
         desktop = std::make_unique<DesktopController>(*rig->game, main.get(), engine.get());
     }
 
@@ -263,7 +263,7 @@ private slots:
         below.setColor(QColor(225, 228, 232));
         below.setGeometry(60, 40, 900, 600);
         below.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&below));
+        QVERIFY(pm::test::waitForExposed(&below));
 
         rig->game->desktopSettings()->setPresetRaw("Full");
         rig->game->askForDesktop();

@@ -1147,7 +1147,7 @@ private slots:
         QCOMPARE(game.loop().timer()->interval(), 17);
         QSignalSpy fired(game.loop().timer(), &QTimer::timeout);
         rig.clock->advance(0.020);
-        QVERIFY(fired.wait(1000));
+        QVERIFY(fired.wait(pm::test::waitLimitMs));
         QCOMPARE(game.loop().timer()->interval(), 13);
         QVERIFY(game.loop().timer()->isActive());
         game.shutdown();
@@ -1756,7 +1756,7 @@ private slots:
         QCOMPARE(ready.count(), 0);
         for (int i = 0; i < 30; ++i)
             pedalTick(); // the release completes
-        QVERIFY(ready.wait(1000));
+        QVERIFY(ready.wait(pm::test::waitLimitMs));
     }
 };
 

@@ -89,7 +89,7 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(pm::test::waitForExposed(window()));
         window()->resize(1280, 820);
         QTest::qWait(50);
     }
@@ -174,7 +174,7 @@ private slots:
         game().openPanel(Sheet::Career);
         game().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
         hover(find("previewArea"), 0.5, 0.45);
         QTRY_COMPARE(toolTip(), QStringLiteral("Drag to rotate"));
         shot("garage-drag-help");
@@ -284,7 +284,7 @@ private slots:
 
         // Escape leaves the studio as Cancel does: the drawing is not applied and the garage
         // stays; the next Escape closes the garage.
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
         openStudio();
         pm::test::clickItem(window(), find("grid"));
         QTRY_COMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));

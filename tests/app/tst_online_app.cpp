@@ -91,10 +91,10 @@ class TestOnlineApp : public QObject
             QVERIFY(game().online().stream().riding());
             const pm::RideStream &stream = game().online().stream();
             // Ride time goes on until the room answers, or until the stream waits to reconnect.
-            QVERIFY(QTest::qWaitFor([&] {
+            QVERIFY(pm::test::waitFor([&] {
                 run(0.1);
                 return reconnecting ? stream.reconnecting() : bool(stream.state());
-            }, 20000));
+            }));
             m_status = reconnecting ? QString::fromUtf8("Reconnecting…") : QStringLiteral("Room RVEABCDEFGHJK234");
         }
         QCOMPARE(game().online().statusLine(), m_status);
@@ -129,7 +129,7 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(pm::test::waitForExposed(window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase()
@@ -162,11 +162,11 @@ private slots:
         type("serverField", server.base());
         QCOMPARE(game().online().account().address(), server.base());
         click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(game().online().account().signedIn(), 10000);
+        QTRY_VERIFY(game().online().account().signedIn());
         QVERIFY(game().online().account().guest());
         QTRY_VERIFY(item("leaveButton"));
         QVERIFY(game().online().lobby().participate());
-        QTRY_VERIFY_WITH_TIMEOUT(item("rankingsCard"), 5000);
+        QTRY_VERIFY(item("rankingsCard"));
         QTRY_COMPARE(text("onlineStatus"), game().online().statusLine());
         shot("app-setup-online-button.png");
     }
@@ -184,7 +184,7 @@ private slots:
         pm::Multiplayer &second = other->game->online();
         second.account().setAddress(server.base());
         second.account().join(pm::OnlineAccess::guest, QString(), QString(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(second.account().signedIn(), 10000);
+        QTRY_VERIFY(second.account().signedIn());
         second.lobby().setRoom(room);
         other->game->setSourceRaw(QStringLiteral("Demo"));
         other->game->startRide();
@@ -258,12 +258,12 @@ private slots:
         type("usernameField", QStringLiteral("crew_7"));
         type("passwordField", QStringLiteral("password1"));
         click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(game().online().account().signedIn(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
+        QTRY_VERIFY(game().online().account().signedIn());
+        QTRY_VERIFY(item("join ana_1"));
         click("join ana_1");
-        QTRY_VERIFY_WITH_TIMEOUT(item("joinButton"), 5000);
+        QTRY_VERIFY(item("joinButton"));
         click("joinButton");
-        QTRY_VERIFY_WITH_TIMEOUT(!game().preview(), 10000);
+        QTRY_VERIFY(!game().preview());
         QCOMPARE(game().ride().world.rawValue(), QStringLiteral("dunes"));
         QVERIFY(!game().panel());
     }
@@ -275,20 +275,20 @@ private slots:
     {
         QVERIFY(!game().preview());
         game().openPanel(Sheet::Friends);
-        QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 10000);
+        QTRY_VERIFY(item("join ana_1"));
         click("join ana_1");
-        QTRY_VERIFY_WITH_TIMEOUT(item("endCurrentRide"), 5000);
+        QTRY_VERIFY(item("endCurrentRide"));
         QVERIFY(item("finishFirst"));
         QVERIFY(!item("joinButton")); // none shown
         click("endCurrentRide");
         QQuickItem *end = nullptr;
         QTRY_VERIFY((end = pm::test::findItem(window()->contentItem(), "confirmEndRide", true)));
         pm::test::clickItem(window(), end);
-        QTRY_VERIFY_WITH_TIMEOUT(game().preview(), 5000);
+        QTRY_VERIFY(game().preview());
         QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
         QVERIFY(!game().online().stream().riding());
         // The sheet comes back afresh, on the overview.
-        QTRY_VERIFY_WITH_TIMEOUT(item("join ana_1"), 5000);
+        QTRY_VERIFY(item("join ana_1"));
     }
 
     // An account that rides online and has a friend request waiting: the Friends section of the
@@ -298,7 +298,7 @@ private slots:
         game().online().lobby().setParticipate(true);
         game().openPanel(Sheet::Setup);
         QQuickItem *dot = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dot = item("friendsDot")) && dot->isVisible(), 10000);
+        QTRY_VERIFY((dot = item("friendsDot")) && dot->isVisible());
         QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());
         shot("app-friends-badge.png");
     }
@@ -332,11 +332,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         game().openPanel(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(item(shown), 10000);
+        QTRY_VERIFY(item(shown));
         QTRY_COMPARE(text("onlineStatus"), m_status);
         QQuickItem *card = item("setupPanel");
         QVERIFY(card);
-        QVERIFY(QQuickTest::qWaitForPolish(window())); // the layouts have placed everything
+        QVERIFY(QQuickTest::qWaitForPolish(window(), pm::test::waitLimitMs)); // the layouts have placed everything
         if (sheet == Sheet::Setup || sheet == Sheet::Online)
             shot(QStringLiteral("app-card-%1-%2.png").arg(state, pm::sheetTitle(sheet)).replace(u' ', u'-').toLower());
         const QRectF cardRect = card->mapRectToScene(QRectF(QPointF(0, 0), card->size()));

@@ -95,7 +95,7 @@ class TestOnlineRide : public QObject
         pm::OnlineAccount &account = online.account();
         account.setAddress(m_server.base());
         account.join(pm::OnlineAccess::guest, QString(), QString(), QString());
-        return QTest::qWaitFor([&] { return account.signedIn() || !account.connecting(); }, 15000) && account.signedIn();
+        return pm::test::waitFor([&] { return account.signedIn() || !account.connecting(); }) && account.signedIn();
     }
 
     // What `receiver` should hold of `sender` once every answer has arrived: the server answers
@@ -171,7 +171,7 @@ private slots:
             }
             return true;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+        QTRY_VERIFY(settled());
         const auto sent = ticks(QStringLiteral("PAIR"));
         for (const auto &[me, other] : {std::pair{&first, &second}, std::pair{&second, &first}}) {
             const QString who = me == &first ? QStringLiteral("first") : QStringLiteral("second");

@@ -92,7 +92,7 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(pm::test::waitForExposed(window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase() { app.reset(); }
@@ -217,7 +217,7 @@ private slots:
         QQuickItem *panel = item("rewardPanel");
         // The level bar fills to the rider's place in the level on entrance.
         const double level = double(game().progress().levelXP) / double(game().progress().nextXP);
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(item("levelBar")->property("fraction").toDouble() - level) < 1e-6, 30000);
+        QTRY_VERIFY(std::abs(item("levelBar")->property("fraction").toDouble() - level) < 1e-6);
         QVERIFY(panel->mapToScene(QPointF(0, 0)).x() > card->mapToScene(QPointF(card->width(), 0)).x());
         // A first ride of 2.5 min stays on level 1.
         QCOMPARE(game().rewards()->oldLevel, game().progress().level);

@@ -52,7 +52,7 @@ private slots:
         pm::test::TickGaps gaps(game.loop().timer());
         game.coach().setEnabled(true);
         // The cue reaches the engine about three seconds later (made, listed, said).
-        QTRY_VERIFY_WITH_TIMEOUT(engines.engine.load() && !engines.engine.load()->said().isEmpty(), 10000);
+        QTRY_VERIFY(engines.engine.load() && !engines.engine.load()->said().isEmpty());
         const QString cue = engines.engine.load()->said().first().text;
         QVERIFY2(cue.contains(QStringLiteral(" watts for ")), qPrintable(cue));
         QVERIFY(game.coach().isSpeaking());

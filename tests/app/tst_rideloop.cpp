@@ -40,7 +40,7 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(true));
-        QVERIFY(QTest::qWaitForWindowExposed(app->window()));
+        QVERIFY(pm::test::waitForExposed(app->window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase() { app.reset(); }

@@ -49,7 +49,7 @@ class TestSetupFlow : public QObject
     {
         if (!window()->isActive()) {
             window()->requestActivate();
-            QVERIFY(QTest::qWaitForWindowActive(window()));
+            QVERIFY(pm::test::waitForActive(window()));
         }
         QTest::keyClick(window(), Qt::Key(k));
         QCoreApplication::processEvents();
@@ -90,8 +90,8 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        QVERIFY(pm::test::waitForExposed(window()));
+        QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase() { app.reset(); }

@@ -96,7 +96,7 @@ class TestWindow : public QObject
         resizeContent(content);
         game.closePanel();
         QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
     }
     // An open popover holds the keys: Space and D neither pause the ride nor open a sheet. Once
     // `close` has closed it, `button`'s `openFlag` is down, no sheet shows and the ride keys work
@@ -208,7 +208,7 @@ private slots:
         app = std::make_unique<RideApp>(std::move(services));
         connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app->launch(false));
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(pm::test::waitForExposed(window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase()
@@ -248,7 +248,7 @@ private slots:
     void sheetKeys()
     {
         Game &game = app->game();
-        QVERIFY(window()->isActive() || QTest::qWaitForWindowActive(window()));
+        QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
         key(Qt::Key_D);
         QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
         // Find the fake devices, connect the trainer and show its readings.
@@ -949,7 +949,7 @@ private slots:
         QCoreApplication::processEvents();
         QQuickItem *banner = item("problemBanner");
         QVERIFY(banner && banner->isVisible());
-        QVERIFY(QQuickTest::qWaitForPolish(window()));
+        QVERIFY(QQuickTest::qWaitForPolish(window(), pm::test::waitLimitMs));
         if (problem.startsWith(texts::saveFailed()))
             QVERIFY(item("problemText")->property("lineCount").toInt() >= 3);
         const QRectF drawn = drawnRect(banner);

@@ -98,8 +98,8 @@ private slots:
         QCOMPARE(find("total")->property("text").toString(), p.totalText);
         QVERIFY(p.garageAccent); // the first level brings a garage unlock
         // The entrance ends full size with the bar at its fraction, however long it takes here.
-        QTRY_COMPARE_WITH_TIMEOUT(find("shield")->scale(), 1.0, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(find("levelBar")->property("fraction").toDouble(), p.fraction, 20000);
+        QTRY_COMPARE(find("shield")->scale(), 1.0);
+        QTRY_COMPARE(find("levelBar")->property("fraction").toDouble(), p.fraction);
         shot("reward-panel-first-ride");
 
         QSignalSpy open(cards, &RideCareerCards::openCareerRequested);

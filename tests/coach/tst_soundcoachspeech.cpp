@@ -26,7 +26,7 @@ struct SpeechRig
     // The last line the engine was given, once it has `count` lines.
     std::optional<pm::sound::SpeechUtterance> said(int count)
     {
-        if (!QTest::qWaitFor([&] { return engines.engine && engine().said().size() >= count; }))
+        if (!pm::test::waitFor([&] { return engines.engine && engine().said().size() >= count; }))
             return std::nullopt;
         return engine().said().last();
     }

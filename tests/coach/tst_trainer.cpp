@@ -296,7 +296,7 @@ private slots:
         Trainer &t = rig.coachTo(2);
         QVERIFY(rig.chat(tip));
         QVERIFY(t.isSpeaking());
-        QTRY_VERIFY_WITH_TIMEOUT(!t.isSpeaking(), 2000);
+        QTRY_VERIFY(!t.isSpeaking());
         QCOMPARE(rig.speech->stops, 1);
         // A line that ended earlier is not cut by its old timer.
         QVERIFY(rig.chat(QStringLiteral("next")));
@@ -404,7 +404,7 @@ private slots:
         Trainer &t = rig.coachTo(30);
         QCOMPARE(t.status(), QStringLiteral("Codex is reading the ride"));
         QVERIFY(t.requestRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(!t.requestRunning(), 5000);
+        QTRY_VERIFY(!t.requestRunning());
         QTEST(t.hint(), "hint");
         QTEST(t.status(), "status");
         QCOMPARE(t.author(), t.status() == coachText::connected ? QStringLiteral("Codex") : QStringLiteral("Local coach"));
@@ -425,7 +425,7 @@ private slots:
         TrainerRig rig({.executable = tool});
         Trainer &t = rig.coachTo(30);
         const QUuid id = t.coachingID();
-        QTRY_VERIFY_WITH_TIMEOUT(!t.requestRunning(), 5000);
+        QTRY_VERIFY(!t.requestRunning());
         QCOMPARE(t.hint(), QStringLiteral("ok"));
 
         const QList<QByteArray> argv = readFile(tools.filePath("argv")).split('\n');
@@ -527,8 +527,8 @@ private slots:
         QTEST(t.status(), "status");
         const QString shown = t.hint();
         // The tool and what it started are ended.
-        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), 5000);
+        QTRY_VERIFY(!processAlive(pid));
+        QTRY_VERIFY(!processAlive(child));
         QTest::qWait(50);
         QCOMPARE(t.hint(), shown);
         QVERIFY(shown != QStringLiteral("late"));
@@ -552,14 +552,14 @@ private slots:
         const qint64 pid = t.task()->processId();
         // Its own process group.
         QCOMPARE(qint64(::getpgid(pid_t(pid))), pid);
-        QTRY_VERIFY_WITH_TIMEOUT(!t.requestRunning(), 5000);
+        QTRY_VERIFY(!t.requestRunning());
         QCOMPARE(t.status(), QStringLiteral("Codex unavailable \u00B7 local cues"));
         QCOMPARE(t.author(), QStringLiteral("Local coach"));
         // SIGTERM came first, to the tool and its group; the tool ignoring it ends all the same.
-        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 5000);
+        QTRY_VERIFY(!processAlive(pid));
         QVERIFY(readFile(tools.filePath("signals")).startsWith("TERM\n"));
         const qint64 child = readFile(tools.filePath("child")).trimmed().toLongLong();
-        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), 5000);
+        QTRY_VERIFY(!processAlive(child));
         // The rig shortens the times; a session waits 45 s, then 2 s between the two signals.
         QCOMPARE(CodexRun::Timing{}.watchdog, 45.0);
         QCOMPARE(CodexRun::Timing{}.killGrace, 2.0);

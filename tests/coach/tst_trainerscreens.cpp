@@ -40,7 +40,7 @@ class TrainerScreensTest : public QObject
             return nullptr;
         view->resize(size);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()))
+        if (!pm::test::waitForExposed(view.get()))
             return nullptr;
         return view;
     }

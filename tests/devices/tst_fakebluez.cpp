@@ -88,7 +88,7 @@ void TstFakeBluez::cleanup()
     m_rideLoop.stop();
     if (m_devices) {
         m_devices->disconnectAll();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_devices->trainerName() && !m_devices->heartName() && !m_devices->clickName(), 6000);
+        QTRY_VERIFY(!m_devices->trainerName() && !m_devices->heartName() && !m_devices->clickName());
         QTest::qWait(200);
     }
     m_devices.reset();
@@ -136,7 +136,7 @@ void TstFakeBluez::waitForListed(const QString &name, BikeDevice &found)
             }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(listed(), 10000);
+    QTRY_VERIFY(listed());
 }
 
 void TstFakeBluez::connectAndWait(const QString &name, const std::function<bool()> &ready)
@@ -147,7 +147,7 @@ void TstFakeBluez::connectAndWait(const QString &name, const std::function<bool(
         return;
     m_devices->connect(device);
     QCOMPARE(m_devices->status(), text::connectingTo.arg(name));
-    QTRY_VERIFY2_WITH_TIMEOUT(ready(), qPrintable(m_devices->status()), 15000);
+    QTRY_VERIFY2(ready(), qPrintable(m_devices->status()));
 }
 
 void TstFakeBluez::rideAt(int value, bool simulation)
@@ -185,13 +185,13 @@ void TstFakeBluez::typicalControlledRide()
     QObject::connect(m_devices.get(), &BikeDevices::controlStatusChanged, &guard,
                      [&] { controlTexts << m_devices->controlStatus(); });
     m_devices->requestControl();
-    QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
+    QTRY_VERIFY(m_devices->controlling());
     rideAt(200, false);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::ergMode.arg(200), 15000);
+    QTRY_COMPARE(m_devices->controlStatus(), text::ergMode.arg(200));
     m_rideLoop.stop();
     m_devices->releaseOrDisconnect(DeviceRole::trainer);
     QCOMPARE(m_devices->controlStatus(), text::releasing);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::disconnected.arg("SIM TRAINER 4711"), 5000);
+    QTRY_COMPARE(m_devices->status(), text::disconnected.arg("SIM TRAINER 4711"));
     QCOMPARE(m_devices->controlStatus(), text::readOnly);
     QStringList expected{"00", "07", "11000070fe0000"};
     for (int w = 55; w < 200; w += 20)
@@ -216,7 +216,7 @@ void TstFakeBluez::refusedRequestForControl()
     loadScenario("refused.json");
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
     m_devices->requestControl();
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::controlDenied, 5000);
+    QTRY_COMPARE(m_devices->controlStatus(), text::controlDenied);
     QVERIFY(!m_devices->controlling());
     QVERIFY(m_devices->trainerName());
     QCOMPARE(controlPointWrites(), QStringList{"00"});
@@ -227,9 +227,9 @@ void TstFakeBluez::trainerStopsAnswering()
     loadScenario("silent.json");
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
     m_devices->requestControl();
-    QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
+    QTRY_VERIFY(m_devices->controlling());
     rideAt(-400, true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::noResponse, 8000);
+    QTRY_COMPARE(m_devices->status(), text::noResponse);
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(controlPointWrites(), (QStringList{"00", "07"}));
     // The disconnect travels over D-Bus after the status changed; the stand-in logs it on arrival.
@@ -239,14 +239,14 @@ void TstFakeBluez::trainerStopsAnswering()
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(disconnectRequested(), 5000);
+    QTRY_VERIFY(disconnectRequested());
 }
 
 void TstFakeBluez::lostLinkAndReconnection()
 {
     loadScenario("lost.json");
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->watts().has_value(); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::lost.arg("SIM TRAINER 4711"), 8000);
+    QTRY_COMPARE(m_devices->status(), text::lost.arg("SIM TRAINER 4711"));
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(m_devices->watts(), std::nullopt);
     QTest::qWait(1200);   // the trainer is back after a second
@@ -256,7 +256,7 @@ void TstFakeBluez::lostLinkAndReconnection()
             trainer = d;
     QVERIFY(!trainer.id.isNull());
     m_devices->connect(trainer);
-    QTRY_VERIFY_WITH_TIMEOUT(m_devices->canControl(), 15000);
+    QTRY_VERIFY(m_devices->canControl());
     QCOMPARE(m_devices->status(), text::connectedTo.arg("SIM TRAINER 4711"));
 }
 
@@ -271,10 +271,10 @@ void TstFakeBluez::failedConnectionReadsAsLayerText()
     QObject guard;
     QObject::connect(m_devices.get(), &BikeDevices::statusChanged, &guard, [&] { history << m_devices->status(); });
     m_devices->connect(trainer);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::connectionFailed, 10000);
+    QTRY_COMPARE(m_devices->status(), text::connectionFailed);
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     m_devices->connect(trainer);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_devices->canControl(), qPrintable(m_devices->status()), 15000);
+    QTRY_VERIFY2(m_devices->canControl(), qPrintable(m_devices->status()));
     for (const QString &status : std::as_const(history))
         QVERIFY2(!status.contains(QLatin1String("Error")), qPrintable(status));
 }
@@ -283,7 +283,7 @@ void TstFakeBluez::powerMeterOnly()
 {
     loadScenario("power-meter.json");
     connectAndWait("SIM POWER 2024", [&] { return m_devices->cadence().has_value(); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->watts(), std::optional<int>(210), 5000);
+    QTRY_COMPARE(m_devices->watts(), std::optional<int>(210));
     QVERIFY(qAbs(*m_devices->cadence() - 90) <= 1);
     QTest::qWait(500);
     QVERIFY(!m_devices->canControl());
@@ -304,7 +304,7 @@ void TstFakeBluez::clickHandshakeAndShifts()
                                                                  .toString(QUuid::WithoutBraces).toUpper().left(4)), click);
     QCOMPARE(click.role, DeviceRole::click);
     m_devices->connect(click);
-    QTRY_VERIFY_WITH_TIMEOUT(shifts.size() >= 2, 10000);
+    QTRY_VERIFY(shifts.size() >= 2);
     QCOMPARE(shifts.mid(0, 2), (QList<int>{1, -1}));
     QString handshake;
     for (const QJsonObject &e : logSinceStart())
@@ -329,9 +329,9 @@ void TstFakeBluez::faultsDuringControl()
         wattsLost = wattsLost || !m_devices->watts();
     });
     m_devices->requestControl();
-    QTRY_VERIFY_WITH_TIMEOUT(m_devices->controlling(), 5000);
+    QTRY_VERIFY(m_devices->controlling());
     rideAt(-400, true);
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->controlStatus(), text::controlRevoked, 10000);
+    QTRY_COMPARE(m_devices->controlStatus(), text::controlRevoked);
     QVERIFY(!m_devices->controlling());
     QVERIFY(m_devices->trainerName());
     QVERIFY(!wattsLost);
@@ -351,7 +351,7 @@ void TstFakeBluez::retrievesConnectedTrainer()
     QList<QList<BikeDevice>> lists;
     QObject::connect(&second, &BikeDevices::foundChanged, &second, [&] { lists << second.found(); });
     second.startScan();
-    QTRY_VERIFY_WITH_TIMEOUT(!lists.isEmpty(), 5000);
+    QTRY_VERIFY(!lists.isEmpty());
     QCOMPARE(lists.first().size(), 1);
     QCOMPARE(lists.first().first().name, QString("SIM TRAINER 4711"));
     QCOMPARE(lists.first().first().rssi, 0);
@@ -369,7 +369,7 @@ void TstFakeBluez::adapterSwitchedOff()
     QStringList history;
     QObject guard;
     QObject::connect(m_devices.get(), &BikeDevices::statusChanged, &guard, [&] { history << m_devices->status(); });
-    QTRY_COMPARE_WITH_TIMEOUT(m_devices->status(), text::poweredOff, 5000);
+    QTRY_COMPARE(m_devices->status(), text::poweredOff);
     QCOMPARE(m_devices->heartName(), std::nullopt);
     QCOMPARE(m_devices->heartRate(), std::nullopt);
     QVERIFY(m_devices->found().isEmpty());

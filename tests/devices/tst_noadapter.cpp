@@ -17,7 +17,7 @@ private slots:
         QCOMPARE(devices.status(), text::scanPrompt);
         devices.startScan();
         QCOMPARE(devices.status(), text::waitingPermission);
-        QTRY_COMPARE_WITH_TIMEOUT(devices.status(), text::unavailable, 5000);
+        QTRY_COMPARE(devices.status(), text::unavailable);
         QVERIFY(!devices.scanning());
         devices.stopScan();
         devices.disconnectAll();

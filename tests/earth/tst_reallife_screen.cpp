@@ -200,7 +200,7 @@ private:
     QTemporaryDir files;
 
     RealLifePane *pane() { return ui->item(QStringLiteral("screen"))->property("pane").value<RealLifePane *>(); }
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!pane()->busy(), 20000); }
+    void waitIdle() { QTRY_VERIFY(!pane()->busy()); }
     void shot(const QString &name) { QVERIFY(test::screenshot(ui->window.get(), name + QStringLiteral(".png"))); }
     qreal top(const char *name) { return ui->item(QString::fromLatin1(name))->mapToScene({0, 0}).y(); }
     qreal bottom(const char *name)
@@ -476,7 +476,7 @@ Window {
         const QString file = write(routes, QStringLiteral("<b>x.gpx"), sampleBytes());
         // The path field takes Ctrl+L in the active window.
         ui->window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ui->window.get()));
+        QVERIFY(pm::test::waitForActive(ui->window.get()));
         QTest::keyClick(ui->window.get(), Qt::Key_L, Qt::ControlModifier);
         QTRY_VERIFY(ui->window->activeFocusItem() && ui->window->activeFocusItem()->inherits("QQuickTextField"));
         QTest::keyClick(ui->window.get(), Qt::Key_A, Qt::ControlModifier);

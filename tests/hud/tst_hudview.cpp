@@ -138,7 +138,7 @@ private slots:
         hud->setParentItem(window->contentItem());
         hud->setSize(window->size());
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(pm::test::waitForExposed(window.get()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase()

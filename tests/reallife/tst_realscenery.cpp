@@ -410,7 +410,7 @@ void TestRealScenery::tileServer()
     const auto route = longRoute();
     scenery.update(route, 200, true);
     QCOMPARE(scenery.status(), sceneryText::loading);
-    QTRY_VERIFY_WITH_TIMEOUT(!scenery.building(), 30000);
+    QTRY_VERIFY(!scenery.building());
     QCOMPARE(scenery.status(), QStringLiteral("Map + terrain"));
     QVERIFY(scenery.snapshot());
     QVERIFY(!scenery.snapshot()->context.vertices.empty());
@@ -421,7 +421,7 @@ void TestRealScenery::tileServer()
     m_t += 10;
     scenery.update(route, 340, true);
     QVERIFY(scenery.building());
-    QTRY_VERIFY_WITH_TIMEOUT(!scenery.building(), 30000);
+    QTRY_VERIFY(!scenery.building());
     QCOMPARE(scenery.status(), sceneryText::paused);
     QVERIFY(scenery.snapshot()); // the old scenery stays
     QCOMPARE(seen, (QStringList{sceneryText::loading, QStringLiteral("Map + terrain"), sceneryText::paused}));

@@ -435,7 +435,7 @@ void TestWeather::fetchOutcomes()
     const auto route = eastRoute(2000);
     weather.update(*route, 0);
     QCOMPARE(weather.status(), LocalWeather::updating);
-    QTRY_VERIFY_WITH_TIMEOUT(!weather.requesting(), 10000);
+    QTRY_VERIFY(!weather.requesting());
     QCOMPARE(server.requests().size(), 1);
     QVERIFY(server.requests().first().target.startsWith("/v1/forecast?latitude=53.55&longitude=9.99&current="));
     QCOMPARE(weather.hasReading(), ok);

@@ -54,7 +54,7 @@ Window {
         window.reset(qobject_cast<QQuickWindow *>(object));
         QVERIFY(window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(pm::test::waitForExposed(window.get()));
     }
     // Searched along the visual tree: list delegates have no object parent.
     static QQuickItem *find(QQuickItem *root, const QString &name)

@@ -42,7 +42,7 @@ private:
         editor->setSize(QSizeF(300, 110));
         editor->setBuilder(builder.get());
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(pm::test::waitForExposed(window.get()));
     }
     std::int64_t percent(int i) const { return builder->draft().blocks.at(i).percent; }
     void press(QPoint p) { QTest::mousePress(window.get(), Qt::LeftButton, {}, p); }

@@ -73,7 +73,7 @@ Window {
         window.reset(qobject_cast<QQuickWindow *>(object));
         QVERIFY(window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(pm::test::waitForExposed(window.get()));
     }
     // The visible item called `name`; null when there is none.
     QQuickItem *item(const QString &name) { return pm::test::findItem(window->contentItem(), name, true); }

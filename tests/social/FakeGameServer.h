@@ -2,6 +2,7 @@
 
 #include "support/TestPython.h"
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -43,7 +44,7 @@ public:
             *error = m_process.errorString();
             return false;
         }
-        (void)QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 20000);
+        (void)pm::test::waitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; });
         m_port = m_process.canReadLine() ? m_process.readLine().trimmed().toInt() : 0;
         if (m_port <= 0)
             *error = QString::fromUtf8(m_process.readAllStandardError());

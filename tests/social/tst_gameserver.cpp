@@ -33,7 +33,7 @@ class TestGameServer : public QObject
             return *e;
         std::optional<OnlineResult<T>> out;
         performAccount<T>(*m_session, std::get<OnlineRequest>(request), this, [&](OnlineResult<T> r) { out = r; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 15000); }();
+        [&] { QTRY_VERIFY(out.has_value()); }();
         return out.value_or(OnlineResult<T>(OnlineError::message(QStringLiteral("no answer"))));
     }
 
@@ -42,7 +42,7 @@ class TestGameServer : public QObject
         SocialClient client(*m_address, m_session.get(), token);
         std::optional<OnlineResult<bool>> out;
         run(client, [&](OnlineResult<bool> r) { out = r; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 15000); }();
+        [&] { QTRY_VERIFY(out.has_value()); }();
         return out.value_or(OnlineResult<bool>(false));
     }
 
@@ -91,18 +91,18 @@ private slots:
         std::optional<OnlineResult<OnlineLeaders>> leaders;
         performAccount<OnlineLeaders>(*m_session, leadersRequest(*m_address, "tok-rider_9", RideWorld(RideWorld::Kind::dunes)), this,
                                       [&](OnlineResult<OnlineLeaders> r) { leaders = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(leaders.has_value(), 15000);
+        QTRY_VERIFY(leaders.has_value());
         QCOMPARE(std::get<OnlineLeaders>(*leaders).sprint->at(0).value, 11.5);
         std::optional<OnlineResult<OnlineStats>> stats;
         performAccount<OnlineStats>(*m_session, statsRequest(*m_address, "tok-rider_9", RideWorld(RideWorld::Kind::dunes)), this,
                                     [&](OnlineResult<OnlineStats> r) { stats = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(stats.has_value(), 15000);
+        QTRY_VERIFY(stats.has_value());
         QCOMPARE(std::get<OnlineStats>(*stats).distanceRank, std::optional<std::int64_t>(7));
         // A refused token on a request that carried one: the session expired.
         std::optional<OnlineResult<OnlineStats>> expired;
         performAccount<OnlineStats>(*m_session, statsRequest(*m_address, "nope", RideWorld(RideWorld::Kind::dunes)), this,
                                     [&](OnlineResult<OnlineStats> r) { expired = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(expired.has_value(), 15000);
+        QTRY_VERIFY(expired.has_value());
         QCOMPARE(std::get<OnlineError>(*expired), OnlineError::expired());
     }
 
@@ -125,7 +125,7 @@ private slots:
             QVERIFY(!r.value("headers").toObject().contains("Cookie"));
         // The oversized replies were cut off while they arrived: the client hung up before the
         // server had written them.
-        QTRY_COMPARE_WITH_TIMEOUT(streams().size(), 2, 15000);
+        QTRY_COMPARE(streams().size(), 2);
         for (const QJsonObject &s : streams())
             QCOMPARE(s.value("complete").toBool(true), false);
     }
@@ -146,7 +146,7 @@ private slots:
         SocialClient client(*m_address, m_session.get(), QStringLiteral("tok-rider_9"));
         std::optional<OnlineResult<OnlineSocial>> lists;
         client.refresh(this, [&](OnlineResult<OnlineSocial> r) { lists = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(lists.has_value(), 15000);
+        QTRY_VERIFY(lists.has_value());
         const OnlineSocial &s = std::get<OnlineSocial>(*lists);
         QCOMPARE(s.friends.at(0).liveWorld, std::optional<QString>(QStringLiteral("dunes")));
         QCOMPARE(s.rides.at(0).startsAt, 1800000000.25);
@@ -154,14 +154,14 @@ private slots:
         SocialClient stale(*m_address, m_session.get(), QStringLiteral("tok-big"));
         std::optional<OnlineResult<OnlineSocial>> big;
         stale.refresh(this, [&](OnlineResult<OnlineSocial> r) { big = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(big.has_value(), 15000);
+        QTRY_VERIFY(big.has_value());
         QCOMPARE(std::get<OnlineError>(*big), OnlineError::badResponse());
-        QTRY_COMPARE_WITH_TIMEOUT(streams().size(), 3, 15000);
+        QTRY_COMPARE(streams().size(), 3);
         QCOMPARE(streams().last().value("complete").toBool(true), false);
         SocialClient expired(*m_address, m_session.get(), QStringLiteral("gone"));
         std::optional<OnlineResult<OnlineSocial>> gone;
         expired.refresh(this, [&](OnlineResult<OnlineSocial> r) { gone = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(gone.has_value(), 15000);
+        QTRY_VERIFY(gone.has_value());
         QCOMPARE(std::get<OnlineError>(*gone), OnlineError::expired());
     }
 
@@ -190,7 +190,7 @@ private slots:
         SocialClient client(*m_address, m_session.get(), QStringLiteral("tok-rider_9"));
         std::optional<OnlineResult<RideJoin>> joined;
         client.join(QStringLiteral(" Ana_1 "), std::nullopt, RouteList{}, this, [&](OnlineResult<RideJoin> r) { joined = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 15000);
+        QTRY_VERIFY(joined.has_value());
         const RideJoin &j = std::get<RideJoin>(*joined);
         QCOMPARE(j.world.rawValue(), QStringLiteral("dunes"));
         QCOMPARE(j.distance, 500.0);
@@ -200,7 +200,7 @@ private slots:
         ride.world = QStringLiteral("fjord");
         joined.reset();
         client.join(QStringLiteral("ignored"), ride, RouteList{}, this, [&](OnlineResult<RideJoin> r) { joined = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 15000);
+        QTRY_VERIFY(joined.has_value());
         QCOMPARE(std::get<RideJoin>(*joined).distance, 600.0);
         QCOMPARE(std::get<RideJoin>(*joined).room, QStringLiteral("RVEAB"));
         // A scheduled ride on a route the caller lacks fails before anything is sent.
@@ -208,11 +208,11 @@ private slots:
         ride.world = QStringLiteral("gpx-0123456789abcdef0123456789abcdef");
         joined.reset();
         client.join(std::nullopt, ride, RouteList{}, this, [&](OnlineResult<RideJoin> r) { joined = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 15000);
+        QTRY_VERIFY(joined.has_value());
         QCOMPARE(failureText(*joined), socialtext::missingRoute);
         joined.reset();
         client.join(std::nullopt, std::nullopt, RouteList{}, this, [&](OnlineResult<RideJoin> r) { joined = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(joined.has_value(), 15000);
+        QTRY_VERIFY(joined.has_value());
         QCOMPARE(failureText(*joined), socialtext::badUsername);
         QCOMPARE(captured().size(), before);
     }

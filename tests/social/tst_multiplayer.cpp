@@ -55,7 +55,7 @@ class TestMultiplayer : public QObject
     {
         m.account().join(kind, user, QStringLiteral("password1"), QString());
         const OnlineAccount &account = m.account();
-        return QTest::qWaitFor([&] { return account.signedIn() || !account.connecting(); }, 15000) && account.signedIn();
+        return pm::test::waitFor([&] { return account.signedIn() || !account.connecting(); }) && account.signedIn();
     }
 
     // Frames of the ride loop at 60 Hz on the test clock, with the event loop turning between.
@@ -167,14 +167,14 @@ private slots:
         m->stream().rideEndpoint(ride);
         QVERIFY(m->stream().riding());
         QCOMPARE(m->statusLine(), QStringLiteral("Room TOUR1"));
-        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "TOUR1").size(), 1, 10000);
+        QTRY_COMPARE(inRoom("WS", "TOUR1").size(), 1);
         const QJsonObject opened = inRoom("WS", "TOUR1").first();
         QCOMPARE(opened.value("query").toString(), QStringLiteral("world=vuraz&room=TOUR1&band=0&demo=1"));
         QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(),
                  "Bearer " + m->account().identity()->token);
 
         frames(2.0, [&] { m->stream().tick(ride, false); });
-        QTRY_VERIFY_WITH_TIMEOUT(!ticks("TOUR1").isEmpty(), 5000);
+        QTRY_VERIFY(!ticks("TOUR1").isEmpty());
         QTest::qWait(200);
         const int sent = ticks("TOUR1").size();
         QVERIFY2(sent <= 9, qPrintable(QString::number(sent))); // 2 s at one tick per 0.25 s, the first at once
@@ -191,14 +191,14 @@ private slots:
         const int before = ticks("TOUR1").size();
         m_now += 0.01;
         m->stream().tick(ride, true);
-        QTRY_COMPARE_WITH_TIMEOUT(ticks("TOUR1").size(), before + 1, 5000);
+        QTRY_COMPARE(ticks("TOUR1").size(), before + 1);
         QCOMPARE(ticks("TOUR1").last().value("paused").toBool(), true);
         QCOMPARE(ticks("TOUR1").last().value("watts").toInt(), 0);
 
         // The end of the ride: the finish message, then close code 1000.
         m->restoreLobby();
         QVERIFY(!m->stream().riding());
-        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "TOUR1").size(), 1, 10000);
+        QTRY_COMPARE(inRoom("WSCLOSE", "TOUR1").size(), 1);
         QCOMPARE(inRoom("WSCLOSE", "TOUR1").first().value("code").toInt(), 1000);
         QCOMPARE(inRoom("WSMSG", "TOUR1").last().value("data").toString(), QStringLiteral("{\"type\":\"finish\"}"));
     }
@@ -213,15 +213,15 @@ private slots:
         m->lobby().setAllowFriendsToJoin(true);
         const Ride ride = demoRide();
         m->stream().rideEndpoint(ride);
-        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "PALS").size(), 1, 10000);
+        QTRY_COMPARE(inRoom("WS", "PALS").size(), 1);
         QVERIFY(inRoom("WS", "PALS").first().value("query").toString().endsWith("&friends=1"));
         frames(0.3, [&] { m->stream().tick(ride, false); });
-        QTRY_VERIFY_WITH_TIMEOUT(!ticks("PALS").isEmpty(), 5000);
+        QTRY_VERIFY(!ticks("PALS").isEmpty());
         QCOMPARE(ticks("PALS").first().value("friends").toBool(), true);
         m->signOut();
-        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "PALS").size(), 1, 10000);
+        QTRY_COMPARE(inRoom("WSCLOSE", "PALS").size(), 1);
         // The logout follows the finishing close.
-        QTRY_VERIFY_WITH_TIMEOUT(!captured("POST").isEmpty() && captured("POST").last().value("path") == "/v1/logout", 10000);
+        QTRY_VERIFY(!captured("POST").isEmpty() && captured("POST").last().value("path") == "/v1/logout");
     }
 
     // A server that accepts the stream but never sends a state: lost after just over 7 s, then
@@ -233,7 +233,7 @@ private slots:
         m->lobby().setRoom(QStringLiteral("quiet"));
         const Ride ride = demoRide();
         m->stream().rideEndpoint(ride);
-        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "QUIET").size(), 1, 10000);
+        QTRY_COMPARE(inRoom("WS", "QUIET").size(), 1);
         for (const double delay : {1.0, 2.0, 4.0}) {
             const double opened = m_now;
             while (m->stream().hasSocket())
@@ -249,7 +249,7 @@ private slots:
                 frames(1.0 / 60, [&] { m->stream().tick(ride, false); });
             QVERIFY(m_now - lost >= delay);
             QVERIFY(m_now - lost < delay + 0.05);
-            QTRY_COMPARE_WITH_TIMEOUT(inRoom("WS", "QUIET").size(), connections + 1, 10000);
+            QTRY_COMPARE(inRoom("WS", "QUIET").size(), connections + 1);
         }
         QCOMPARE(m->stream().retryDelay(), 8.0);
         m->restoreLobby();
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("rider_9")));
         m->lobby().setRoom(room);
         m->stream().rideEndpoint(demoRide());
-        QTRY_VERIFY_WITH_TIMEOUT(!m->stream().riding(), 10000);
+        QTRY_VERIFY(!m->stream().riding());
         QCOMPARE(m->account().signedIn(), !signedOut);
         QVERIFY(!m->lobby().participate());
         QVERIFY(!m->stream().reconnecting());
@@ -294,25 +294,25 @@ private slots:
         m->lobby().setRoom(QStringLiteral("exact"));
         const Ride ride = demoRide();
         m->stream().rideEndpoint(ride);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(pm::test::waitFor([&] {
             m_now += 1.0 / 60;
             m->stream().tick(ride, false);
             return m->stream().state().has_value();
-        }, 10000));
+        }));
         QCOMPARE(m->stream().roomCount(), 1);
         m->restoreLobby();
 
         m->lobby().setRoom(QStringLiteral("big"));
         m->stream().rideEndpoint(ride);
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(pm::test::waitFor([&] {
             m_now += 1.0 / 60;
             m->stream().tick(ride, false);
             return m->stream().reconnecting();
-        }, 10000));
+        }));
         QVERIFY(!m->stream().state());
-        QTRY_COMPARE_WITH_TIMEOUT(inRoom("WSCLOSE", "BIG").size(), 1, 10000);
+        QTRY_COMPARE(inRoom("WSCLOSE", "BIG").size(), 1);
         QVERIFY(inRoom("WSCLOSE", "BIG").first().value("code").toInt() != 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(captured("WSBIG").size(), 1, 10000);
+        QTRY_COMPARE(captured("WSBIG").size(), 1);
         QCOMPARE(captured("WSBIG").first().value("complete").toBool(), false);
         m->restoreLobby();
     }
@@ -336,19 +336,19 @@ private slots:
                     return true;
             return false;
         };
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(pm::test::waitFor([&] {
             m_now += 1.0 / 60;
             a->stream().tick(rideA, false);
             b->stream().tick(rideB, false);
             return sees(*a, "id-bo_1", 80, 150) && sees(*b, "id-ana_1", 120, 210);
-        }, 15000));
+        }));
         const RoomRiders &list = *a->stream().riderList();
         QCOMPARE(list.rowCount(), 1);
         QCOMPARE(list.data(list.index(0), RoomRiders::NameRole).toString(), QStringLiteral("bo_1"));
 
         a->stream().cheer(QStringLiteral("id-bo_1"));
         QCOMPARE(a->stream().cheerText(), QStringLiteral("Cheered bo_1"));
-        QTRY_COMPARE_WITH_TIMEOUT(b->stream().cheerText(), QStringLiteral("ana_1 cheered you!"), 10000);
+        QTRY_COMPARE(b->stream().cheerText(), QStringLiteral("ana_1 cheered you!"));
         const int cheers = captured("WSMSG").size();
         a->stream().cheer(QStringLiteral("id-bo_1")); // within 3 s: nothing
         QTest::qWait(200);
@@ -382,7 +382,7 @@ private slots:
         std::optional<bool> second;
         m->acceptFriend(QStringLiteral("bo_1"), [&](bool ok) { second = ok; });
         QCOMPARE(second, std::optional<bool>(false));
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        QTRY_VERIFY(answer.has_value());
         QVERIFY(*answer);
         QVERIFY(m->hasSocial()); // refreshed after the change
         QCOMPARE(m->social()->username, QStringLiteral("rider_9"));
@@ -397,7 +397,7 @@ private slots:
 
         answer.reset();
         m->requestFriend(QStringLiteral("nobody"), [&](bool ok) { answer = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        QTRY_VERIFY(answer.has_value());
         QVERIFY(!*answer);
         QCOMPARE(m->socialErrorText(), QStringLiteral("No such account."));
 
@@ -414,7 +414,7 @@ private slots:
         QVERIFY(signIn(*gone, OnlineAccess::login, QStringLiteral("gone")));
         std::optional<std::optional<OnlineSocial>> refreshed;
         gone->refreshSocial([&](std::optional<OnlineSocial> s) { refreshed = s; });
-        QTRY_VERIFY_WITH_TIMEOUT(refreshed.has_value(), 10000);
+        QTRY_VERIFY(refreshed.has_value());
         QVERIFY(!gone->account().signedIn());
         QCOMPARE(gone->account().errorText(), onlinetext::expired);
         QVERIFY(!gone->socialError());
@@ -430,7 +430,7 @@ private slots:
         const auto joinFriend = [&](const QString &name, const RouteList &routes) {
             std::optional<std::optional<RideJoin>> out;
             m->joinFriend(name, routes, [&](std::optional<RideJoin> j) { out = j; });
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(out.has_value(), 10000); }();
+            [&] { QTRY_VERIFY(out.has_value()); }();
             return out.value_or(std::nullopt);
         };
         const auto join = joinFriend(QStringLiteral("ana_1"), {});
@@ -477,7 +477,7 @@ private slots:
         std::optional<std::optional<RideJoin>> late;
         m->joinFriend(QStringLiteral("ana_1"), RouteList{}, [&](std::optional<RideJoin> j) { late = j; });
         m->signOut();
-        QTRY_VERIFY_WITH_TIMEOUT(late.has_value(), 10000);
+        QTRY_VERIFY(late.has_value());
         QVERIFY(!*late);
         QVERIFY(!m->socialError());
     }

@@ -109,16 +109,16 @@ class TestFriendsScreen : public QObject
         auto answered = std::make_shared<bool>(false);
         m_online->scheduleRide(title, RideWorld::route(route), QString(), QDateTime::currentSecsSinceEpoch() + 86400,
                                false, {"ana_1"}, [answered](bool) { *answered = true; });
-        if (!QTest::qWaitFor([&] { return *answered; }, 10000))
+        if (!pm::test::waitFor([&] { return *answered; }))
             return {};
         QString id;
-        (void)QTest::qWaitFor([&] {
+        (void)pm::test::waitFor([&] {
             if (const auto &social = m_online->social())
                 for (const ScheduledRide &ride : social->rides)
                     if (ride.title == title)
                         id = ride.id;
             return !id.isEmpty();
-        }, 10000);
+        });
         return id;
     }
 
@@ -130,7 +130,7 @@ class TestFriendsScreen : public QObject
         m_quick.window->setProperty("nextFile", test::sentGpx(QDir(m_downloads.path()), file));
         m_quick.click("detailImport");
         QCOMPARE(m_quick.window->property("chosen").toInt(), chosen + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("detailImport"), QString("Import GPX"), 20000);
+        QTRY_COMPARE(m_quick.text("detailImport"), QString("Import GPX"));
     }
 
     // Imports `file` on the detail page and sees `route` taken: one more route, saved, and the
@@ -197,16 +197,16 @@ private slots:
         QTest::keyClick(m_quick.window.get(), Qt::Key_Return);
         // Return submits: the password is empty at once.
         QCOMPARE(m_quick.text("passwordField"), QString());
-        QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
-                                  qPrintable(m_online->account().errorText() + m_online->socialErrorText()), 15000);
+        QTRY_VERIFY2(m_pane->content() == FriendsPane::Content::pages,
+                     qPrintable(m_online->account().errorText() + m_online->socialErrorText()));
         QVERIFY(!m_pane->showsSignIn());
         QVERIFY(!m_pane->serverEditable());
         QCOMPARE(captured("/v1/register").size(), 1);
         QCOMPARE(captured("/v1/register").first().value("body").toString(),
                  QString(R"({"name":"Crew","password":"password1","username":"crew_7"})"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("friendRows"), 5000);
+        QTRY_VERIFY(m_quick.shown("friendRows"));
         // The routes the pages know: no saved ones yet, the sample route.
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), 1, 15000);
+        QTRY_COMPARE(m_pane->tracks().size(), 1);
         QTRY_COMPARE(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4"}));
         QCOMPARE(m_quick.text("friendsHandle"), QString("@crew"));
         shot("friends-overview");
@@ -261,10 +261,10 @@ private slots:
         m_quick.type("addFriendField", "  @Zed_5 ");
         QVERIFY(m_quick.item("addFriendButton")->isEnabled());
         m_quick.click("addFriendButton");
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("addFriendField"), QString(), 10000);
+        QTRY_COMPARE(m_quick.text("addFriendField"), QString());
         const auto requests = captured("/v1/friends");
         QCOMPARE(requests.last().value("body").toString(), QString(R"({"action":"request","username":"zed_5"})"));
-        QTRY_COMPARE_WITH_TIMEOUT(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4", "zed_5"}), 10000);
+        QTRY_COMPARE(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4", "zed_5"}));
 
         // A refused name keeps the field and shows the client's message under the page.
         m_quick.type("addFriendField", "@@zed");
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(m_quick.shown("socialError"));
 
         m_quick.click("accept kai_2");
-        QTRY_COMPARE_WITH_TIMEOUT(friendOrder(), (QStringList{"ana_1", "kai_2", "mo_3", "sol_4", "zed_5"}), 10000);
+        QTRY_COMPARE(friendOrder(), (QStringList{"ana_1", "kai_2", "mo_3", "sol_4", "zed_5"}));
         QVERIFY(m_online->socialErrorText().isEmpty());
     }
 
@@ -306,14 +306,14 @@ private slots:
 
         const double start = planner->startsAt();
         m_quick.click("plannerSend");
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->page(), FriendsPane::Page::overview, 10000);
+        QTRY_COMPARE(m_pane->page(), FriendsPane::Page::overview);
         const QJsonObject body =
             QJsonDocument::fromJson(captured("/v1/schedule").last().value("body").toString().toUtf8()).object();
         QCOMPARE(body.value("title").toString(), QString("Sunday fjord loop"));
         QCOMPARE(body.value("world").toString(), QString("fjord"));
         QCOMPARE(body.value("startsAt").toDouble(), start);
         QCOMPARE(body.value("invitees").toVariant().toStringList(), QStringList{"ana_1"});
-        QTRY_VERIFY_WITH_TIMEOUT(m_quick.popupItem("ride Ride-12"), 10000);
+        QTRY_VERIFY(m_quick.popupItem("ride Ride-12"));
     }
 
     void missingRouteOffersTheReverse()
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(m_quick.text("joinButton"), QString("Join & start demo"));
         shot("friends-ride-detail-friend");
         m_quick.click("joinButton");
-        QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 10000);
+        QTRY_COMPARE(joins.size(), 1);
         const RideJoin join = joins.first().first().value<RideJoin>();
         QCOMPARE(join.world.rawValue(), QString("dunes"));
         QVERIFY(join.demo);
@@ -379,7 +379,7 @@ private slots:
 
         test::RowSignals guests(*m_pane->detail()->guestLines());
         m_quick.click("going");
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("going"), QString("✓ Going"), 10000);
+        QTRY_COMPARE(m_quick.text("going"), QString("✓ Going"));
         QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"going"})"));
         QVERIFY(!m_quick.item("going")->isEnabled());
         QVERIFY(m_quick.item("going")->property("accent").toBool());
@@ -397,7 +397,7 @@ private slots:
         shot("friends-ride-detail-going");
 
         m_quick.click("decline");
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("decline"), QString("Declined"), 10000);
+        QTRY_COMPARE(m_quick.text("decline"), QString("Declined"));
         QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"declined"})"));
         QVERIFY(!m_quick.item("decline")->isEnabled());
         QCOMPARE(m_quick.text("going"), QString("Going"));
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(m_quick.text("joinButton"), QString("Joining…"));
         QVERIFY(!m_quick.item("joinButton")->isEnabled() && !m_quick.item("inputPicker")->isEnabled());
         m_session.input = RideInput::bluetooth;
-        QTRY_VERIFY_WITH_TIMEOUT(m_pane->detail()->sessionChanged(), 10000);
+        QTRY_VERIFY(m_pane->detail()->sessionChanged());
         QVERIFY(!m_pane->detail()->joining());
         QCOMPARE(captured("/v1/join").last().value("body").toString(), QString(R"({"id":"Ride-8"})"));
         QCOMPARE(joins.size(), 0);
@@ -454,7 +454,7 @@ private slots:
 
         // Nothing changed: the join goes to the session.
         m_quick.click("joinButton");
-        QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 10000);
+        QTRY_COMPARE(joins.size(), 1);
         QCOMPARE(joins.first().first().value<RideJoin>().world.rawValue(), QString("alpine"));
         QCOMPARE(joins.first().first().value<RideJoin>().room, QString("RVEAB"));
         QVERIFY(!m_pane->detail()->joining());
@@ -462,7 +462,7 @@ private slots:
         // Leaving the Friends sheet while the request runs starts nothing.
         m_quick.click("joinButton");
         m_session.friendsInFront = false;
-        QTRY_VERIFY_WITH_TIMEOUT(!m_pane->detail()->joining(), 10000);
+        QTRY_VERIFY(!m_pane->detail()->joining());
         QCOMPARE(joins.size(), 1);
         QVERIFY(!m_pane->detail()->sessionChanged());
         m_session.friendsInFront = true;
@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(captured("/v1/schedule").size(), before);
         m_quick.click("cancelRide");
         clickPopup("confirmCancel");
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->page(), FriendsPane::Page::overview, 10000);
+        QTRY_COMPARE(m_pane->page(), FriendsPane::Page::overview);
         QCOMPARE(lastSchedule(), QString(R"({"action":"cancel","id":"Ride-8"})"));
         QTRY_VERIFY(!m_quick.popupItem("ride Ride-8"));
         QVERIFY(m_quick.popupItem("ride Ride-7"));
@@ -554,7 +554,7 @@ private slots:
         m_quick.type("usernameField", "crew_7");
         m_quick.type("passwordField", "password2");
         m_quick.click("signInButton");
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("signInMessage"), onlinetext::status403, 10000);
+        QTRY_COMPARE(m_quick.text("signInMessage"), onlinetext::status403);
         QCOMPARE(onlinetext::status403, QString("Check your username and password and try again."));
         QCOMPARE(m_quick.text("passwordField"), QString());
         QCOMPARE(m_quick.text("usernameField"), QString("crew_7"));

@@ -78,7 +78,7 @@ Window {
     void guestJoinsAndSetsRoom()
     {
         m_quick.click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(m_online->account().signedIn(), 10000);
+        QTRY_VERIFY(m_online->account().signedIn());
         QTRY_VERIFY(m_quick.shown("leaveButton"));
         QCOMPARE(m_quick.text("accountLine"), QString("Guest"));
         QCOMPARE(m_quick.text("leaveButton"), QString("Leave"));
@@ -101,9 +101,9 @@ Window {
         m_quick.type("usernameField", "crew_7");
         m_quick.type("passwordField", "password1");
         m_quick.click("signInButton");
-        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("rankingsCard"), 10000);
+        QTRY_VERIFY(m_quick.shown("rankingsCard"));
         QCOMPARE(m_quick.text("accountLine"), QString("Signed in"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("entry 0"), 10000);
+        QTRY_VERIFY(m_quick.shown("entry 0"));
         QCOMPARE(m_quick.text("boardTitle"), QString("Alpine Divide · 200 m sprint"));
         // Only the shown world's boards were asked for, and the statistics with the same query.
         QVERIFY(!queries("/v1/leaders").isEmpty());
@@ -126,7 +126,7 @@ Window {
     // ended; a Real Life route asks for the boards without a world and shows the distance board.
     void rankingsFollowTheWorld()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_online->account().refreshing(), 10000);
+        QTRY_VERIFY(!m_online->account().refreshing());
         QObject *card = m_quick.item("rankingsCard");
         QVERIFY(card);
         m_quick.click("board Sprint");
@@ -138,15 +138,14 @@ Window {
         QMetaObject::invokeMethod(rankings, "refresh");
         QVERIFY(m_online->account().refreshing());
         m_quick.window->setProperty("world", "fjord");
-        QTRY_VERIFY_WITH_TIMEOUT(!m_online->account().refreshing() && queries("/v1/leaders").last() == "world=fjord",
-                                 10000);
+        QTRY_VERIFY(!m_online->account().refreshing() && queries("/v1/leaders").last() == "world=fjord");
         QCOMPARE(queries("/v1/me").last(), QStringLiteral("world=fjord"));
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("Glacier Fjord · 200 m sprint"));
 
         const auto route = loadGPXTrack(QUrl::fromLocalFile(test::sourcePath("tests/socialui/data/Ridge climb.gpx")), false);
         const int before = int(queries("/v1/me").size());
         m_quick.window->setProperty("world", QVariant::fromValue(RideWorld::route(route)));
-        QTRY_VERIFY_WITH_TIMEOUT(queries("/v1/me").size() > before && !m_online->account().refreshing(), 10000);
+        QTRY_VERIFY(queries("/v1/me").size() > before && !m_online->account().refreshing());
         // A Real Life route: both requests without a query.
         QCOMPARE(queries("/v1/leaders").last(), QString());
         QCOMPARE(queries("/v1/me").last(), QString());

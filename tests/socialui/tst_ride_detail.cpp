@@ -221,7 +221,7 @@ private slots:
 
         // The friend rides the loop the other way round: the file is turned to match.
         page.detail->importer()->importFile(fixture("Harbour loop.gpx"));
-        QTRY_VERIFY_WITH_TIMEOUT(!page.detail->importer()->busy(), 20000);
+        QTRY_VERIFY(!page.detail->importer()->busy());
         QVERIFY(!page.detail->importer()->hasError());
         QCOMPARE(page.tracks.size(), 1);
         QCOMPARE(page.tracks.first()->id(), harbour->reverseID());
@@ -238,11 +238,11 @@ private slots:
         QVERIFY(page.detail->importer() != first);
         QVERIFY(page.detail->missingRoute());
         page.detail->importer()->importFile(fixture("Harbour loop.gpx"));
-        QTRY_VERIFY_WITH_TIMEOUT(!page.detail->importer()->busy(), 20000);
+        QTRY_VERIFY(!page.detail->importer()->busy());
         QCOMPARE(page.detail->importer()->error(), QString("Different route. Ask for the original GPX and try again."));
         QCOMPARE(page.tracks.size(), 1);
         page.detail->importer()->importFile(fixture("Ridge climb.gpx"));
-        QTRY_VERIFY_WITH_TIMEOUT(page.tracks.size() == 2, 20000);
+        QTRY_VERIFY(page.tracks.size() == 2);
         QVERIFY(page.detail->resolves());
     }
 

@@ -91,7 +91,7 @@ class TestRidePlanner : public QObject
         // as the rider's wheel would.
         QQuickItem *picker = m_quick.item("coursePicker");
         auto *menu = picker ? picker->property("popup").value<QObject *>() : nullptr;
-        if (!menu || !QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000))
+        if (!menu || !pm::test::waitFor([&] { return menu->property("opened").toBool(); }))
             return false;
         int index = -1;
         QMetaObject::invokeMethod(picker, "find", Q_RETURN_ARG(int, index), Q_ARG(QString, title));
@@ -130,7 +130,7 @@ class TestRidePlanner : public QObject
             headings(root);
             return entry != nullptr;
         };
-        if (!QTest::qWaitFor(found, 3000))
+        if (!pm::test::waitFor(found))
             return false;
         if (!test::waitForPopupOpened(entry))
             return false;
@@ -167,17 +167,17 @@ private slots:
         m_quick.type("usernameField", "crew_plan");
         m_quick.type("passwordField", "password1");
         m_quick.click("signInButton");
-        QTRY_VERIFY2_WITH_TIMEOUT(m_pane->content() == FriendsPane::Content::pages,
-                                  qPrintable(m_online->account().errorText() + m_online->socialErrorText()), 15000);
+        QTRY_VERIFY2(m_pane->content() == FriendsPane::Content::pages,
+                     qPrintable(m_online->account().errorText() + m_online->socialErrorText()));
         // The routes the pages know: the saved one and the sample route.
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), 2, 15000);
+        QTRY_COMPARE(m_pane->tracks().size(), 2);
         QCOMPARE(m_pane->tracks().at(0)->name(), QString("Ridge climb"));
         QCOMPARE(m_pane->tracks().at(1)->name(), RealTrackSample::routeName);
     }
 
     void findAndInvite()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(m_quick.shown("scheduleButton"), 10000);
+        QTRY_VERIFY(m_quick.shown("scheduleButton"));
         m_quick.click("scheduleButton");
         QTRY_VERIFY(m_pane->planner());
         QTRY_VERIFY(m_quick.shown("plannerPreview"));
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(m_quick.window->property("chosen").toInt(), 1);
         QCOMPARE(m_quick.text("plannerImport"), QString("Loading…"));
         QVERIFY(!m_quick.item("plannerImport")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("plannerImport"), QString("Import GPX"), 20000);
+        QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
         QCOMPARE(planner->courseTitle(), QString("Harbour loop"));
         QCOMPARE(m_pane->tracks().size(), known + 1);
         QCOMPARE(m_quick.text("previewTitle"), QString("Harbour loop"));
@@ -255,21 +255,21 @@ private slots:
         // The same file again: picked, not listed twice.
         QVERIFY(pickCourse("Vuraz Coast"));
         m_quick.click("plannerImport");
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("plannerImport"), QString("Import GPX"), 20000);
+        QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
         QCOMPARE(m_pane->tracks().size(), known + 1);
         QCOMPARE(planner->courseTitle(), QString("Harbour loop"));
 
         // The friend's recording in the other direction is a course of its own here.
         m_quick.window->setProperty("nextFile", sent("Harbour loop reversed.gpx"));
         m_quick.click("plannerImport");
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->tracks().size(), known + 2, 20000);
+        QTRY_COMPARE(m_pane->tracks().size(), known + 2);
         QTRY_COMPARE(planner->courseTitle(), QString("Harbour loop reversed"));
         QCOMPARE(m_pane->tracks().last()->reverseID(), harbour);
 
         // Another road altogether, then a file that is no GPX: its alert, dismissed with OK.
         m_quick.window->setProperty("nextFile", sent("Ridge climb.gpx"));
         m_quick.click("plannerImport");
-        QTRY_COMPARE_WITH_TIMEOUT(m_quick.text("plannerImport"), QString("Import GPX"), 20000);
+        QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
         QCOMPARE(planner->courseTitle(), QString("Ridge climb"));
         QCOMPARE(m_pane->tracks().size(), known + 2);
 
@@ -279,7 +279,7 @@ private slots:
         notes.close();
         m_quick.window->setProperty("nextFile", QUrl::fromLocalFile(notes.fileName()));
         m_quick.click("plannerImport");
-        QTRY_VERIFY_WITH_TIMEOUT(alertShown(m_quick), 20000);
+        QTRY_VERIFY(alertShown(m_quick));
         QVERIFY(!m_quick.popupItem("importAlertMessage")->property("text").toString().isEmpty());
         QCOMPARE(planner->courseTitle(), QString("Ridge climb"));
         shot(m_quick, "planner-import-alert");
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(m_quick.text("plannerSend"), QString("Schedule & invite 2"));
         const QString harbour = "gpx-" + m_pane->tracks().at(m_pane->tracks().size() - 2)->id();
         m_quick.click("plannerSend");
-        QTRY_COMPARE_WITH_TIMEOUT(m_pane->page(), FriendsPane::Page::overview, 10000);
+        QTRY_COMPARE(m_pane->page(), FriendsPane::Page::overview);
         const QJsonObject body =
             QJsonDocument::fromJson(captured("/v1/schedule").last().value("body").toString().toUtf8()).object();
         QCOMPARE(body.value("title").toString(), QString("Night laps"));
@@ -345,7 +345,7 @@ Window {
             handed.clear();
             ui.window->setProperty("nextFile", sent(c.file));
             ui.click("rideImport");
-            QTRY_VERIFY_WITH_TIMEOUT(!importer.busy(), 20000);
+            QTRY_VERIFY(!importer.busy());
             if (c.name.isEmpty()) {
                 QVERIFY(handed.isEmpty());
                 QTRY_VERIFY(alertShown(ui));

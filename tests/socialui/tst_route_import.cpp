@@ -230,7 +230,7 @@ private slots:
         QVERIFY(importer.busy());
         QCOMPARE(importer.label(), QString("Loading…"));
         importer.importFile(QUrl::fromLocalFile(path)); // the button does not react meanwhile
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(pm::test::waitLimitMs));
         QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!importer.busy());

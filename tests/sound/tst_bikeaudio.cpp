@@ -152,7 +152,7 @@ void TestBikeAudio::previewRunsSixSeconds()
     // A shift during a preview changes nothing.
     audio.shift(true);
     QCOMPARE(outputs.last().frames.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(audio.previewRPS(), 0.0, 7000);
+    QTRY_COMPARE(audio.previewRPS(), 0.0);
     QCOMPARE(outputs.last().stops, 1);
     QCOMPARE(rps.count(), 2);
 }
@@ -177,7 +177,7 @@ void TestBikeAudio::previewRestartsAndRefreshKeepsTimeout()
     QCOMPARE(audio.previewRPS(), 45 / 3.6 / (2 * M_PI * ClubBike(ClubBike::vanyon).frameGeometry().wheelRadius));
     // refreshPreview did not restart the time-out, and the preview ends by itself.
     QVERIFY2(audio.previewTimeLeft() <= left, qPrintable(QString::number(audio.previewTimeLeft())));
-    QTRY_COMPARE_WITH_TIMEOUT(audio.previewRPS(), 0.0, 15000);
+    QTRY_COMPARE(audio.previewRPS(), 0.0);
     // Without a running preview, refresh does nothing.
     audio.refreshPreview(hopeKit());
     QVERIFY(!audio.hasOutput());

@@ -29,7 +29,7 @@ private slots:
         ride.watts = 150;
         audio.update(ride, false, false, 85);
         QVERIFY(audio.hasOutput());
-        QTRY_VERIFY_WITH_TIMEOUT(audio.unavailable(), 10000);
+        QTRY_VERIFY(audio.unavailable());
         QVERIFY(!audio.hasOutput());
         for (int i = 0; i < 10; ++i)
             audio.update(ride, false, false, 85);

@@ -191,7 +191,7 @@ void TestSoundOutput::realSinkPlaysIntoNullSink()
     daemon.terminate();
     QVERIFY(daemon.waitForFinished(5000));
     // Without a server the sink stops with an error and cannot be rebuilt on a device.
-    QTRY_VERIFY_WITH_TIMEOUT(audio.unavailable(), 10000);
+    QTRY_VERIFY(audio.unavailable());
     QVERIFY(!audio.hasOutput());
     audio.update(ride, false, false, 85);
     QVERIFY(!audio.hasOutput());

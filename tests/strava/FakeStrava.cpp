@@ -1,6 +1,7 @@
 #include "FakeStrava.h"
 
 #include "support/TestPython.h"
+#include "support/Waits.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -132,15 +133,15 @@ QByteArray askListener(quint16 port, const QByteArray &bytes, const QHostAddress
     if (from != QHostAddress(QHostAddress::LocalHost))
         socket.bind(from);
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    if (!QTest::qWaitFor([&socket] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+    if (!pm::test::waitFor([&socket] { return socket.state() == QAbstractSocket::ConnectedState; }))
         return "no connection";
     socket.write(bytes);
     QByteArray answer;
     // Whatever arrived before the deadline is the answer, closed or not.
-    (void)QTest::qWaitFor([&] {
+    (void)pm::test::waitFor([&] {
         answer += socket.readAll();
         return socket.state() == QAbstractSocket::UnconnectedState;
-    }, 8000);
+    });
     return answer + socket.readAll();
 }
 

@@ -39,7 +39,7 @@ StoreResult saveNow(StravaKeychain &store, const QByteArray &data, const QUuid &
 {
     std::optional<StoreResult> r;
     store.save(data, rider, [&r](StoreResult x) { r = x; });
-    if (!QTest::qWaitFor([&r] { return r.has_value(); }, 20000))
+    if (!pm::test::waitFor([&r] { return r.has_value(); }))
         return StravaLoginError::busy;
     return *r;
 }
@@ -48,7 +48,7 @@ StoreResult removeNow(StravaKeychain &store, const QUuid &rider)
 {
     std::optional<StoreResult> r;
     store.remove(rider, [&r](StoreResult x) { r = x; });
-    if (!QTest::qWaitFor([&r] { return r.has_value(); }, 20000))
+    if (!pm::test::waitFor([&r] { return r.has_value(); }))
         return StravaLoginError::busy;
     return *r;
 }
@@ -57,7 +57,7 @@ std::pair<StoreResult, std::optional<QByteArray>> loadNow(StravaKeychain &store,
 {
     std::optional<std::pair<StoreResult, std::optional<QByteArray>>> r;
     store.load(rider, [&r](StoreResult x, std::optional<QByteArray> d) { r = std::make_pair(x, d); });
-    if (!QTest::qWaitFor([&r] { return r.has_value(); }, 20000))
+    if (!pm::test::waitFor([&r] { return r.has_value(); }))
         return {StravaLoginError::busy, std::nullopt};
     return *r;
 }
@@ -66,7 +66,7 @@ bool hasNow(StravaKeychain &store, const QUuid &rider)
 {
     std::optional<bool> r;
     store.hasAccount(rider, [&r](bool x) { r = x; });
-    (void)QTest::qWaitFor([&r] { return r.has_value(); }, 20000);
+    (void)pm::test::waitFor([&r] { return r.has_value(); });
     return r.value_or(false);
 }
 

@@ -34,9 +34,9 @@ struct Waiter
     {
         return [this](const LoginOutcome &o) { outcome = o; };
     }
-    bool wait(int ms = 20000)
+    bool wait()
     {
-        return QTest::qWaitFor([this] { return outcome.has_value(); }, ms);
+        return pm::test::waitFor([this] { return outcome.has_value(); });
     }
 };
 
@@ -167,7 +167,7 @@ private slots:
         QProcess curl;
         curl.start("curl", {"-s", "-i", QStringLiteral("http://%1/strava/callback?state=%2&code=the-code&scope=read,activity:write")
                                              .arg(callback.host(), callback.state())});
-        QTRY_VERIFY_WITH_TIMEOUT(curl.state() == QProcess::NotRunning, 15000);
+        QTRY_VERIFY(curl.state() == QProcess::NotRunning);
         const QByteArray page = curl.readAllStandardOutput();
         QVERIFY2(page.startsWith("HTTP/1.1 200 OK\r\n"), page);
         QVERIFY(page.contains("Content-Security-Policy: default-src 'none'; frame-ancestors 'none'\r\n"));
@@ -192,7 +192,7 @@ private slots:
         QTRY_COMPARE(callback.clientCount(), 1);
         idle.write("GET /strava/callback?");
         // The listener gives it 5 s, then closes it without a reply.
-        QTRY_COMPARE_WITH_TIMEOUT(idle.state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(callback.clientCount(), 0);
         QVERIFY(idle.readAll().isEmpty());
     }
@@ -296,7 +296,7 @@ private slots:
         Waiter w;
         login.connect(QUuid::createUuid(), "42", "secret", w.done());
         // Wait until the token request has reached the server, then cancel.
-        QTRY_COMPARE_WITH_TIMEOUT(server.requests("/oauth/token").size(), 1, 15000);
+        QTRY_COMPARE(server.requests("/oauth/token").size(), 1);
         login.cancelSignIn();
         QVERIFY(w.wait());
         QVERIFY(w.outcome->cancelled);

@@ -174,7 +174,7 @@ private slots:
         type("stravaClientID", "42");
         type("stravaSecret", "secret");
         click("stravaConnect");
-        QTRY_VERIFY_WITH_TIMEOUT(pane->connected(), 15000);
+        QTRY_VERIFY(pane->connected());
         QTRY_VERIFY(!pane->busy());
         QVERIFY(store->items.contains(pane->ride().riderID));
         QVERIFY(shown("stravaAccountActions"));
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(!item("stravaClose")->isEnabled());
         QVERIFY(!item("stravaTitle")->isEnabled());
         shoot("strava-processing");
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), 15000);
+        QTRY_VERIFY(!pane->busy());
         QCOMPARE(pane->note(), QStringLiteral("Activity uploaded."));
         QCOMPARE(pane->area(), StravaPane::Area::Link);
         QVERIFY(shown("stravaViewActivity"));
@@ -232,7 +232,7 @@ private slots:
         pane->setTitle(QString(250, u'x'));
         server->script("upload", {fakeReply(201, QJsonObject{{"id", 50}, {"status", "done"}, {"activity_id", 51}})});
         click("stravaPrimary");
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), 15000);
+        QTRY_VERIFY(!pane->busy());
         QCOMPARE(pane->note(), QStringLiteral("Activity uploaded."));
         const QJsonArray parts = server->requests("/api/v3/uploads").at(0).toObject()["multipart"].toObject()["parts"].toArray();
         QCOMPARE(parts[1]["value"].toString(), QStringLiteral("only_me"));
@@ -249,7 +249,7 @@ private slots:
         open(rideOf(false), true);
         server->script("upload", {fakeReply(401)});
         click("stravaPrimary");
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), 15000);
+        QTRY_VERIFY(!pane->busy());
         QCOMPARE(pane->note(), QStringLiteral("Strava authorization expired. Reconnect your account."));
         QVERIFY(!pane->connected());
         QVERIFY(shown("stravaConnectForm"));
@@ -261,7 +261,7 @@ private slots:
         QTRY_VERIFY(pane->connected());
         server->script("upload", {fakeReply(201, QJsonObject{{"id", 60}, {"status", "There was an error."}, {"error", " duplicate of activity 5 \n"}})});
         click("stravaPrimary");
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), 15000);
+        QTRY_VERIFY(!pane->busy());
         QCOMPARE(pane->note(), QStringLiteral("duplicate of activity 5"));
         QCOMPARE(item("stravaPrimary")->property("text").toString(), QStringLiteral("Check processing"));
         QCOMPARE(UploadReceipt::read(folder->path(), pane->ride().id), (UploadReceipt{60, std::nullopt, pm::RideExportKind::virtualRide}));
@@ -290,7 +290,7 @@ private slots:
             processing.append(fakeReply(200, QJsonObject{{"id", 42}, {"status", "Your activity is still being processed."}}));
         server->script("status", processing);
         click("stravaPrimary");
-        QTRY_VERIFY_WITH_TIMEOUT(!pane->busy(), 20000);
+        QTRY_VERIFY(!pane->busy());
         QCOMPARE(pane->note(), QStringLiteral("Still processing. Check again later from History."));
         QCOMPARE(server->requests("/api/v3/uploads/42").size(), 12);
         shoot("strava-still-processing");

@@ -33,7 +33,7 @@ UploadOutcome await(const std::function<void(UploadDone)> &call)
 {
     std::optional<UploadOutcome> result;
     call([&result](const UploadOutcome &o) { result = o; });
-    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 30000))
+    if (!pm::test::waitFor([&result] { return result.has_value(); }))
         return {std::nullopt, std::nullopt, QStringLiteral("no answer within 30 s"), {}};
     return *result;
 }

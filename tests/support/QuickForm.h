@@ -4,6 +4,8 @@
 // finds items by object name, clicks and types as a rider would, and saves pictures to a folder
 // of the build tree. QML warnings are collected for the test to fail on.
 
+#include "support/Waits.h"
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -65,7 +67,7 @@ struct QuickForm {
     bool show()
     {
         window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        return pm::test::waitForExposed(window.get());
     }
 
     static QQuickItem *search(QQuickItem *root, const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Waits.h"
+
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QQmlComponent>
@@ -41,7 +43,7 @@ struct QuickHarness
         if (!window)
             return false;
         window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        return pm::test::waitForExposed(window.get());
     }
 
     static QQuickItem *find(QQuickItem *root, const QString &name)

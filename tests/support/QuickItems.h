@@ -3,6 +3,8 @@
 // Finding, clicking and photographing Qt Quick items in screen tests. Items are found by object
 // name through the visual tree, since repeated delegates have no QObject parent.
 
+#include "support/Waits.h"
+
 #include <QColor>
 #include <QDir>
 #include <QList>
@@ -39,7 +41,7 @@ inline std::unique_ptr<QQuickItem> showItem(QQmlEngine *engine, const QByteArray
     item->setPosition(QPointF(20, 20));
     item->setParentItem(window->contentItem());
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!pm::test::waitForExposed(window))
         *error = QStringLiteral("the window was not shown");
     return item;
 }
@@ -88,7 +90,7 @@ inline bool waitForLayout(QQuickWindow *window)
     bool prepared = false;
     const QMetaObject::Connection c = QObject::connect(window, &QQuickWindow::afterAnimating, [&prepared] { prepared = true; });
     window->update();
-    const bool done = QTest::qWaitFor([&prepared] { return prepared; });
+    const bool done = pm::test::waitFor([&prepared] { return prepared; });
     QObject::disconnect(c);
     return done;
 }
@@ -108,7 +110,7 @@ inline QObject *popupOf(QQuickItem *item)
 inline bool waitForPopupOpened(QQuickItem *item)
 {
     QObject *popup = popupOf(item);
-    return !popup || QTest::qWaitFor([popup] { return popup->property("opened").toBool(); });
+    return !popup || pm::test::waitFor([popup] { return popup->property("opened").toBool(); });
 }
 
 // A left click on the item's centre once the window is laid out and the popup it is in has
@@ -126,7 +128,7 @@ inline void clickItem(QQuickWindow *window, QQuickItem *item)
 inline bool clickNamed(QQuickWindow *window, const QString &name)
 {
     QQuickItem *item = nullptr;
-    if (!QTest::qWaitFor([&] { return (item = findItem(window->contentItem(), name, true)) != nullptr; }))
+    if (!pm::test::waitFor([&] { return (item = findItem(window->contentItem(), name, true)) != nullptr; }))
         return false;
     clickItem(window, item);
     return true;

@@ -461,7 +461,7 @@ private slots:
         for (QObject *text : {heavy.get(), bold.get()})
             qobject_cast<QQuickItem *>(text)->setParentItem(window.contentItem());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(pm::test::waitForExposed(&window));
         const QImage frame = window.grabWindow();
         // The share of lit pixels in the text's box, widened by the outline's reach.
         auto ink = [&](QObject *object) {
@@ -592,13 +592,13 @@ private slots:
                         {}));
         FileFolders::of(ui.engine)->setSettings(&settings);
         ui.window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ui.window.get()));
+        QVERIFY(pm::test::waitForActive(ui.window.get()));
         QObject *chooser = ui.window->property("chooser").value<QObject *>();
         QVERIFY(chooser);
         QSignalSpy chosen(chooser, SIGNAL(chosen(QUrl)));
         const auto open = [&] {
             QMetaObject::invokeMethod(chooser, "choose");
-            return QTest::qWaitFor([&] { return chooser->property("opened").toBool(); });
+            return pm::test::waitFor([&] { return chooser->property("opened").toBool(); });
         };
         const auto shownNames = [&] {
             QList<QQuickItem *> rows;

@@ -114,9 +114,9 @@ void TestSceneView::drawsInWindowUpright()
     view->setSize(QSizeF(320, 200));
     view->advanceRide(250, 0.9f, 1, 8, 85, 0);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(pm::test::waitForExposed(&window));
     QImage image;
-    QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), !image.isNull() && image.pixelColor(160, 2).blue() > 150), 5000);
+    QTRY_VERIFY((image = window.grabWindow(), !image.isNull() && image.pixelColor(160, 2).blue() > 150));
     QVERIFY(view->problem().isEmpty());
     // Sky on top, road and ground at the bottom: the picture is not upside down.
     const QColor top = image.pixelColor(160, 2);
@@ -343,8 +343,8 @@ void TestSceneView::windowSamplesOnThisMachine()
     auto *view = new RideSceneView(window.contentItem());
     view->setSize(QSizeF(160, 100));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(view->renderSamples() > 0, 10000);
+    QVERIFY(pm::test::waitForExposed(&window));
+    QTRY_VERIFY(view->renderSamples() > 0);
     QCOMPARE(view->renderSamples(), pm::screenQuality(renderer, maxSamples).samples);
     if (renderer.contains("llvmpipe") || renderer.contains("softpipe"))
         QCOMPARE(view->renderSamples(), 1);
@@ -384,8 +384,8 @@ void TestSceneView::overlayKeepsFullResolution()
     QQuickWindow window, reference;
     RideSceneView *view = makeWindow(window, true);
     makeWindow(reference, false);
-    QVERIFY(QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(&reference));
-    QTRY_VERIFY_WITH_TIMEOUT(view->drawStats()->frames.load() > 0, 20000);
+    QVERIFY(pm::test::waitForExposed(&window) && pm::test::waitForExposed(&reference));
+    QTRY_VERIFY(view->drawStats()->frames.load() > 0);
 
     QByteArray renderer;
     int maxSamples = 0;
@@ -447,8 +447,8 @@ void TestSceneView::studioStillAtFullSize()
         return targets.size();
     };
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(view->drawStats()->frames.load() > 0, 20000);
+    QVERIFY(pm::test::waitForExposed(&window));
+    QTRY_VERIFY(view->drawStats()->frames.load() > 0);
 
     QByteArray renderer;
     int maxSamples = 0;
@@ -504,7 +504,7 @@ void TestSceneView::slowFramesLeaveTheGuiThreadFree()
     view->setSize(QSizeF(160, 100));
     view->setMinimumFrameTime(200);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(pm::test::waitForExposed(&window));
     // The view paces its window.
     auto *pacer = window.findChild<FramePacer *>();
     QVERIFY(pacer);

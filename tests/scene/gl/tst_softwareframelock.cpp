@@ -110,9 +110,9 @@ private slots:
         }
         left.window.show();
         right.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&left.window));
-        QVERIFY(QTest::qWaitForWindowExposed(&right.window));
-        QTRY_VERIFY_WITH_TIMEOUT(left.frames >= 200 && right.frames >= 200, 120000);
+        QVERIFY(pm::test::waitForExposed(&left.window));
+        QVERIFY(pm::test::waitForExposed(&right.window));
+        QTRY_VERIFY(left.frames >= 200 && right.frames >= 200);
         // Without the lock, two such windows on llvmpipe overlap in about half of their frames.
         QCOMPARE(overlaps.load(), 0);
         QVERIFY(SoftwareFrameLock::engaged());
