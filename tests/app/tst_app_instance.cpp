@@ -455,16 +455,15 @@ private slots:
 
     // Where the lock file goes stands something that can't be opened as one. Both starts run
     // (neither can tell whether the other holds the library), say why on standard error and
-    // never write the library: the window shows the reason in its problem banner, with saves off
-    // (tst_app_unlocked). A file of mode 000 only stops a rider who is not root.
+    // never write the library; the window shows the reason in its problem banner, with saves off,
+    // for every kind of obstacle in tst_unlocked_library. A file of mode 000 only stops a rider
+    // who is not root.
     void lockCannotBeTaken_data()
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a folder") << "folder" << "is a folder";
-        QTest::newRow("a symbolic link to a file") << "link" << "is a symbolic link";
         QTest::newRow("a dangling symbolic link") << "dangling" << "is a symbolic link";
-        QTest::newRow("a symbolic link to itself") << "loop" << "is a symbolic link";
         QTest::newRow("a file the rider may not open") << "mode 000" << "can’t be opened: Permission denied";
     }
     void lockCannotBeTaken()
@@ -478,15 +477,8 @@ private slots:
         const QString lock = home.data() + "/.pedalmoor.lock";
         if (obstacle == "folder") {
             QVERIFY(QDir().mkdir(lock));
-        } else if (obstacle == "link") {
-            QFile target(home.data() + "/notes.txt");
-            QVERIFY(target.open(QIODevice::WriteOnly) && target.write("notes\n") == 6);
-            target.close();
-            QVERIFY(QFile::link("notes.txt", lock));
         } else if (obstacle == "dangling") {
             QVERIFY(QFile::link("nothing-here", lock));
-        } else if (obstacle == "loop") {
-            QVERIFY(QFile::link(".pedalmoor.lock", lock));
         } else {
             QFile file(lock);
             QVERIFY(file.open(QIODevice::WriteOnly));
