@@ -16,10 +16,9 @@
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTest>
-
-#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
