@@ -105,6 +105,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
             m_canWrite = false;
             libraryProblem = texts::libraryUnavailable() + error.message();
         }
+        if (!m_services.libraryNotLocked.isEmpty()) {
+            m_canWrite = false;
+            if (!libraryProblem)
+                libraryProblem = texts::libraryNotLocked() + m_services.libraryNotLocked + u'.';
+        }
     }
     m_selected = pm::Workout::builtIn().first();
 

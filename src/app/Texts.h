@@ -45,6 +45,8 @@ inline QString requestingControl() { return QStringLiteral("Requesting trainer c
 inline QString controlUnavailable() { return QStringLiteral("Control unavailable · "); }
 inline QString powerLost() { return QStringLiteral("Power lost · Check Devices, then resume"); }
 inline QString libraryUnavailable() { return QStringLiteral("Library unavailable. Saves disabled to protect your files. "); }
+// Another start may have the library open too: this one does not write it.
+inline QString libraryNotLocked() { return QStringLiteral("Library can’t be locked. Saves disabled to protect your files. "); }
 inline QString holdCadence() { return QStringLiteral("Hold a steady cadence before shifting"); }
 inline QString fixedTestTarget() { return QStringLiteral("Fixed test target"); }
 inline QString reconnectTrainer() { return QStringLiteral("Reconnect the trainer in Devices"); }
