@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWindow>
 
 namespace pm::ui {
@@ -62,6 +64,17 @@ void DesktopFilePicker::open(const FileRequest &request, QWindow *window, QObjec
     if (!request.acceptLabel.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
     dialog->setDirectoryUrl(request.folder);
+    // The widget dialog's places: the folders a rider keeps files in, where they exist, and the
+    // computer's drives.
+    QList<QUrl> places;
+    for (const auto location : {QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+                                QStandardPaths::DownloadLocation, QStandardPaths::PicturesLocation}) {
+        const QString path = QStandardPaths::writableLocation(location);
+        if (!path.isEmpty() && QFileInfo(path).isDir() && !places.contains(QUrl::fromLocalFile(path)))
+            places.append(QUrl::fromLocalFile(path));
+    }
+    places.append(QUrl(QStringLiteral("file:")));
+    dialog->setSidebarUrls(places);
     dialog->setPalette(dialogPalette());
     dialog->setWindowModality(Qt::WindowModal);
     if (window) {

@@ -239,10 +239,10 @@ private slots:
         QTRY_COMPARE(logo(), QStringLiteral("Bolt"));
 
         // Import a picture through the desktop's file dialog (Qt's widget dialog here): it opens
-        // over the window in the pictures folder and offers pictures in any letter case, names
-        // drawn as typed. Escape and Cancel change nothing; a typed path imports its picture, and
-        // the next time the dialog opens in its folder, where a double click imports a camera's
-        // IMG_0001.JPG.
+        // over the window in the pictures folder, one of its places, and offers pictures in any
+        // letter case, names drawn as typed. Escape and Cancel change nothing; a typed path
+        // imports its picture, and the next time the dialog opens in its folder, where a double
+        // click imports a camera's IMG_0001.JPG.
         QTemporaryDir pictures;
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
@@ -270,6 +270,7 @@ private slots:
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(window()));
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(picturesFolder));
         QCOMPARE(pm::test::shownFilter(shown), QStringLiteral("Images"));
+        QVERIFY(shown->sidebarUrls().contains(QUrl::fromLocalFile(picturesFolder)));
         pm::test::pressKey(shown, Qt::Key_Escape);
         QTRY_VERIFY(!pm::test::shownFileDialog());
         QVERIFY(shown = openDialog());
