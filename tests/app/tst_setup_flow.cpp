@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -286,6 +287,25 @@ private slots:
         QVERIFY(title->property("contentWidth").toReal() <= title->width());
         if (!cut)
             shot("flow-bike-chip.png");
+        game().closePanel();
+    }
+
+    // The online button's status line keeps its full size where the top row has room for it:
+    // "Offline", for a rider who has not signed in, is drawn as wide as the line is at 13 points
+    // (a room code of 16 characters, which has no room, shrinks: tst_online_app).
+    void onlineStatusAtFullSize()
+    {
+        openSetup();
+        QQuickItem *status = item("onlineStatus");
+        QVERIFY(status);
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Offline"));
+        QVERIFY(pm::test::waitForLayout(window()));
+        QVERIFY2(std::abs(status->property("contentWidth").toReal() - status->implicitWidth()) < 0.5,
+                 qPrintable(QStringLiteral("drawn %1 wide, %2 at full size")
+                                .arg(status->property("contentWidth").toReal())
+                                .arg(status->implicitWidth())));
+        QVERIFY(!status->property("truncated").toBool());
+        shot("flow-online-status.png");
         game().closePanel();
     }
 
