@@ -334,13 +334,24 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        game().openPanel(Sheet::Friends);
-        click("accept kai_2");
-        QTRY_VERIFY(!item("accept kai_2"));
-        click("ride Ride-7");
-        click("decline");
-        QTRY_VERIFY(!item("decline") || !item("decline")->isEnabled());
+        // The request accepted and the invitation declined, through the session with every
+        // sheet closed: one social call runs at a time, and one asked for while another runs
+        // (a sheet's own refresh) is dropped.
         game().closePanel();
+        pm::Multiplayer &online = game().online();
+        QTRY_VERIFY(!online.socialBusy());
+        std::optional<bool> accepted;
+        online.acceptFriend(QStringLiteral("kai_2"), [&](bool ok) { accepted = ok; });
+        QTRY_VERIFY(accepted);
+        QVERIFY(*accepted);
+        QVERIFY(online.social());
+        const QList<pm::ScheduledRide> rides = online.social()->rides;
+        const auto invitation = std::find_if(rides.begin(), rides.end(), [](const pm::ScheduledRide &r) { return r.id == u"Ride-7"; });
+        QVERIFY(invitation != rides.end());
+        std::optional<bool> declined;
+        online.respondToRide(*invitation, false, [&](bool ok) { declined = ok; });
+        QTRY_VERIFY(declined);
+        QVERIFY(*declined); // answered once the lists were loaded again
         tipOver(pm::ui::Palette::mint(), QStringLiteral("A ride is available"), "app-friends-dot-mint.png");
         game().closePanel();
     }
