@@ -180,7 +180,8 @@ private slots:
         }
     }
 
-    // As the README installs it: stripped.
+    // As the README installs it: from the build folder as it was built, nothing compiled again,
+    // stripped.
     void installLaysOutTheFiles()
     {
         QTemporaryDir prefix;
