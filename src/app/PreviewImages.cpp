@@ -150,6 +150,16 @@ protected:
     }
 };
 
+// Deletes what the scene let go of with deleteLater, as an event loop does once control comes
+// back to it: the delegates a view released, the item a Loader replaced. The stage runs no event
+// loop. Qt makes a released delegate a child of the application, so that it is deleted at the
+// latest with it; but that is after the stage's engine, when the delegate's QML properties are
+// gone already (a GaussianBlur in one then warned that it could not find its member data).
+void deleteReleased()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void collectItems(QQuickItem *item, QList<QQuickItem *> &out)
 {
     out.append(item);
@@ -224,6 +234,7 @@ PreviewStage::~PreviewStage()
     m_window.reset();
     m_control.reset();
     m_target.reset();
+    deleteReleased();
     m_engine.reset();
     if (m_context)
         m_context->doneCurrent();
@@ -323,6 +334,7 @@ void PreviewStage::discard(QQuickItem *item)
     if (m_context && m_surface)
         m_context->makeCurrent(m_surface.get());
     delete item;
+    deleteReleased();
 }
 
 // Rounds of: the events pending (and, while an image loads, the next one to come), then polish.
@@ -359,6 +371,7 @@ int PreviewStage::deliverPending(bool wait)
     app->installEventFilter(&count);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    deleteReleased();
     app->removeEventFilter(&count);
     return count.count;
 }

@@ -167,6 +167,7 @@ void RideApp::requestQuit()
     if (m_quitting)
         return;
     m_quitting = true;
+    emit quitBegan();
     if (!m_game->preview() && !m_game->hasResult() && m_game->ride().source == pm::RideInput::bluetooth)
         m_game->finishRide();
     const double start = m_game->now();
@@ -223,10 +224,17 @@ void RideApp::toggleFullScreen()
 
 void RideApp::reopen(const QStringList &arguments)
 {
-    if (!m_window || m_quitting || arguments.contains(QStringLiteral("--background")))
+    if (!m_window || m_quitting) {
+        traceStartup("reopen-none");
         return;
+    }
+    if (arguments.contains(QStringLiteral("--background"))) {
+        traceStartup("reopen-background");
+        return;
+    }
     if (m_game->desktopActive() && m_desktop) {
         m_desktop->returnToApp();
+        traceStartup("reopen-desktop");
         return;
     }
     if (m_window->visibility() == QWindow::Minimized)
@@ -235,6 +243,7 @@ void RideApp::reopen(const QStringList &arguments)
         m_window->show();
     m_window->raise();
     m_window->requestActivate();
+    traceStartup("reopen-raise");
 }
 
 void RideApp::hide()
