@@ -6,9 +6,10 @@
 //
 // Each run is a child process of this program, so that each starts with a fresh heap; the runs:
 // every sheet, every sheet with MALLOC_ARENA_MAX=1 (one malloc arena: what the allocator's spread
-// over threads adds) and the Career sheet alone (key P, seven times a round). Reported per run,
-// per opening after the first round (which fills the caches), as the slope over the ends of the
-// rounds: the growth of the resident set (VmRSS), of the bytes allocated with malloc and not
+// over threads adds), the Career sheet alone (key P, seven times a round) and, for comparison, no
+// sheet at all: the ride paused and let go on with Space, as a sheet holds it (key S in --keys,
+// seven times a round). Reported per run, per opening after the first round (which fills the
+// caches), as the slope over the ends of the rounds: the growth of the resident set (VmRSS), of the bytes allocated with malloc and not
 // freed (mallinfo2; the ride's own work makes it swing by tens of MB, so only a long run shows a
 // trend) and of the live QObjects (counted through Qt's object hooks); and the peak resident set
 // (VmHWM). With --classes, the classes whose live objects grew most. It asserts no figure: the
@@ -26,6 +27,7 @@
 #include "app/AppSettings.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
+#include "app/RideControls.h"
 #include "scene/gl/OffscreenScene.h"
 #include "ui/Fonts.h"
 
@@ -108,12 +110,29 @@ public:
 
     // Presses `key` and waits for its sheet on screen; then, after `holdMs`, Escape
     // and the window without a sheet. Each key waits for the focus to be back in the ride view.
+    // Key S stands for Space pressed twice: the ride paused and going on again, as a sheet holds
+    // it and lets it go, without a sheet.
     bool open(char key, int holdMs)
     {
         Game &game = m_app.game();
         if (!QTest::qWaitFor([&] { return rideViewFocused(); }, waitMs)) {
             say("setup: the ride view did not take the keyboard focus\n");
             return false;
+        }
+        if (key == 'S') {
+            QTest::keyClick(m_app.window(), Qt::Key_Space);
+            if (!QTest::qWaitFor([&] { return game.controls().paused(); }, waitMs) || !shown()) {
+                say("setup: Space did not pause the ride\n");
+                return false;
+            }
+            if (holdMs > 0)
+                QTest::qWait(holdMs);
+            QTest::keyClick(m_app.window(), Qt::Key_Space);
+            if (!QTest::qWaitFor([&] { return !game.controls().paused(); }, waitMs) || !shown()) {
+                say("setup: Space did not let the ride go on\n");
+                return false;
+            }
+            return true;
         }
         QTest::keyClick(m_app.window(), Qt::Key(key));
         if (!QTest::qWaitFor([&] { return game.panel().has_value(); }, waitMs) || !shown()) {
@@ -140,8 +159,8 @@ private:
     std::atomic<int> m_shownSync{0};
 };
 
-// "round <n> openings <n> rss <kB> hwm <kB> heap <kB> objects <n> threads <n>" after each round, then "done"; with
-// `classes`, "class <name> <count>" lines after the first and the last round. Exit status 2 when
+// "round <n> openings <n> rss <kB> hwm <kB> heap <kB> objects <n> threads <n>" after each round,
+// then "done"; with `classes`, "class <name> <count>" lines after the first and the last round. Exit status 2 when
 // the ride could not be set up or a sheet failed.
 int ride(int rounds, const QByteArray &keys, int holdMs, bool classes, pm::bench::LiveObjects &live)
 {
@@ -325,7 +344,8 @@ int main(int argc, char **argv)
         } else {
             runs << Run{QStringLiteral("every sheet"), "MDLJPGB"}
                  << Run{QStringLiteral("every sheet, one arena"), "MDLJPGB", {QStringLiteral("MALLOC_ARENA_MAX=1")}}
-                 << Run{QStringLiteral("career sheet (P)"), "PPPPPPP"};
+                 << Run{QStringLiteral("career sheet (P)"), "PPPPPPP"}
+                 << Run{QStringLiteral("no sheet: pause, go on"), "SSSSSSS"};
         }
         bool failed = false;
         for (Run &run : runs) {
