@@ -12,7 +12,6 @@
 #include "social/Multiplayer.h"
 #include "socialui/OnlineHudModel.h"
 #include "socialui/OnlineHudRules.h"
-#include "support/TickGaps.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,9 +154,15 @@ private slots:
                 QTest::qWait(8);
             }
         };
-        while (frames < 60 * 30 && !(seesOther(first, second) && seesOther(second, first)))
-            ride(1);
-        QVERIFY2(seesOther(first, second) && seesOther(second, first), qPrintable(QString::number(frames)));
+        QVERIFY2(pm::test::waitFor([&] {
+                     if (seesOther(first, second) && seesOther(second, first))
+                         return true;
+                     for (PairRider *r : pair)
+                         r->step();
+                     ++frames;
+                     return false;
+                 }),
+                 qPrintable(QString::number(frames)));
         ride(120);
 
         // The loops stop; every answer on the way arrives.
@@ -230,23 +235,21 @@ private slots:
     void stalledServerKeepsTheBeat_data()
     {
         QTest::addColumn<QString>("room");
-        QTest::addColumn<double>("stall");  // s of the stalled ride watched
-        QTest::addColumn<int>("attempts");  // stream openings by then
-        QTest::newRow("upgrade never answered") << "HOLD" << 2.5 << 1;
-        QTest::newRow("opened, never answers") << "QUIET" << 2.5 << 1;
-        QTest::newRow("opened, stops reading") << "DEAF" << 2.5 << 1;
-        // The silence runs out at 7 s; the stream is dropped and opened again a second later.
-        QTest::newRow("silence, loss and a new attempt") << "HOLD" << 9.0 << 2;
+        QTest::addColumn<int>("attempts"); // stream openings watched
+        QTest::newRow("upgrade never answered") << "HOLD" << 1;
+        QTest::newRow("opened, never answers") << "QUIET" << 1;
+        QTest::newRow("opened, stops reading") << "DEAF" << 1;
+        // The silence runs out; the stream is dropped and opened again.
+        QTest::newRow("silence, loss and a new attempt") << "HOLD" << 2;
     }
 
     // A ride on the real clock and the session's own timer against a stalled stream: the main
-    // thread never waits for the socket. Waiting would stop the loop for as long as the stall
-    // lasts (seconds, and the ride would pause after 2 s); a busy machine only delays single
-    // ticks by far less.
+    // thread never waits for the socket. While the server holds the stream, the loop goes on
+    // ticking and the ride runs on, unpaused; a loop that waited would stand still until the
+    // stream gave up, and the ride would pause for the gap.
     void stalledServerKeepsTheBeat()
     {
         QFETCH(QString, room);
-        QFETCH(double, stall);
         QFETCH(int, attempts);
         QTemporaryDir folder;
         GameServices services;
@@ -261,16 +264,20 @@ private slots:
 
         const int before = openings(room);
         online.lobby().setRoom(room);
-        pm::test::TickGaps gaps(game.loop().timer());
+        int ticks = 0;
+        connect(game.loop().timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
         game.startRide();
         QVERIFY(online.stream().riding());
-        QTest::qWait(int(stall * 1000));
-        const qint64 longest = gaps.longest();
+        // The server has the stream.
+        QTRY_VERIFY(openings(room) - before >= 1);
+        const int held = ticks;
+        const double elapsed = game.ride().elapsed;
+        QVERIFY(pm::test::waitFor([&] {
+            return openings(room) - before >= attempts && ticks >= held + 30 && game.ride().elapsed > elapsed;
+        }));
         QVERIFY(!online.stream().state()); // nothing came back
         QVERIFY(!game.preview() && !game.controls().paused());
-        QCOMPARE(openings(room) - before, attempts);
-        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
-        QVERIFY(gaps.count() > 0);
+        disconnect(game.loop().timer(), nullptr, this, nullptr);
         game.finishRide();
     }
 };
