@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/Waits.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -25,10 +28,10 @@ inline QString startPulse(QProcess &daemon)
                          QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm"),
                          QStringLiteral("--load=module-null-sink sink_name=pmtest rate=48000 format=float32le"),
                          QStringLiteral("--load=module-native-protocol-unix")});
-    if (!daemon.waitForStarted(5000))
+    if (!daemon.waitForStarted(pm::test::waitLimitMs))
         return QStringLiteral("pulseaudio did not start");
     const QString socket = run + QStringLiteral("/pulse/native");
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+    for (const QDeadlineTimer limit(pm::test::waitLimitMs); !QFile::exists(socket) && !limit.hasExpired();)
         QThread::msleep(50);
     if (!QFile::exists(socket))
         return QStringLiteral("pulseaudio opened no socket: ") + QString::fromUtf8(daemon.readAll());
