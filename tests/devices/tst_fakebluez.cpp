@@ -376,7 +376,6 @@ void TstFakeBluez::adapterSwitchedOff()
     reply = adapter.call("Set", "org.bluez.Adapter1", "Powered", QVariant::fromValue(QDBusVariant(true)));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     BikeDevice strap;
-    QTest::qWait(300);
     waitForListed("SIM HR 0815", strap);
     QVERIFY2(m_devices->status() == text::searching, qPrintable(history.join(" | ")));
 }
