@@ -191,7 +191,7 @@ private slots:
     void initTestCase()
     {
         pm::ui::Fonts::load();
-        noPulse = pm::sound::test::startPulse(pulse);
+        noPulse = pm::sound::test::startPulse(pulse, pm::test::waitLimitMs);
         clock = std::make_shared<ManualClock>();
         GameServices services;
         services.clock = clock;

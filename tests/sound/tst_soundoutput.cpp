@@ -143,7 +143,7 @@ void TestSoundOutput::deviceInterleaves()
 void TestSoundOutput::realSinkPlaysIntoNullSink()
 {
     QProcess daemon;
-    const QString why = startPulse(daemon);
+    const QString why = startPulse(daemon, pm::test::waitLimitMs);
     if (!why.isEmpty())
         QSKIP(qPrintable(why));
     const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));

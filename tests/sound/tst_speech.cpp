@@ -430,7 +430,7 @@ void TestSpeech::speechReachesTheEngine()
     }
     // The engines speak into a private PulseAudio null sink when PulseAudio is installed.
     QProcess pulse;
-    const QString noPulse = pm::sound::test::startPulse(pulse);
+    const QString noPulse = pm::sound::test::startPulse(pulse, pm::test::waitLimitMs);
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--speak-once")});
