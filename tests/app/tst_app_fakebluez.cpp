@@ -88,7 +88,7 @@ void TstAppFakeBluez::cleanupTestCase()
 {
     if (m_bus.state() != QProcess::NotRunning) {
         m_bus.terminate();
-        m_bus.waitForFinished(5000);
+        m_bus.waitForFinished(pm::test::waitLimitMs);
     }
 }
 

@@ -215,7 +215,7 @@ private slots:
     {
         app.reset();
         pulse.terminate();
-        pulse.waitForFinished(3000);
+        pulse.waitForFinished(pm::test::waitLimitMs);
     }
 
     void windowRules()

@@ -72,7 +72,7 @@ void TstFakeBluez::cleanupTestCase()
     m_devices.reset();
     if (m_bus.state() != QProcess::NotRunning) {
         m_bus.terminate();
-        m_bus.waitForFinished(5000);
+        m_bus.waitForFinished(pm::test::waitLimitMs);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +70,7 @@ QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenari
         return QStringLiteral("run-bus did not start");
     QMap<QString, QString> vars;
     while (!vars.contains("RUN_BUS_PID")) {
-        if (!bus.waitForReadyRead(15000))
+        if (!bus.waitForReadyRead(pm::test::waitLimitMs))
             return QString::fromUtf8(bus.readAllStandardError());
         while (bus.canReadLine()) {
             const QString line = QString::fromUtf8(bus.readLine()).trimmed();

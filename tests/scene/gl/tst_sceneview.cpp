@@ -481,7 +481,7 @@ void TestSceneView::studioStillAtFullSize()
         if (!hold.exchange(false))
             return;
         held.release();
-        released.tryAcquire(1, 20000);
+        released.tryAcquire(1, pm::test::waitLimitMs);
     }, Qt::DirectConnection);
     view->setGarageAzimuth(0.4);
     QTRY_VERIFY(held.available() > 0);
