@@ -316,29 +316,30 @@ void TstFakeBluez::clickHandshakeAndShifts()
 }
 
 // A truncated Indoor Bike Data frame changes no reading; a loss of control permission (status
-// 0xFF) ends the control with its text and keeps the trainer connected, read only.
+// 0xFF) ends the control with its text and keeps the trainer connected, read only. The trainer
+// sends both once the app reads its frames and controls it, in that order.
 void TstFakeBluez::faultsDuringControl()
 {
     loadScenario("faults.json");
-    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
-    int wattsChanges = 0;
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl() && m_devices->watts(); });
     bool wattsLost = false;
     QObject guard;   // ends the connection with this function
     QObject::connect(m_devices.get(), &BikeDevices::wattsChanged, &guard, [&] {
-        ++wattsChanges;
         wattsLost = wattsLost || !m_devices->watts();
     });
     m_devices->requestControl();
     QTRY_VERIFY(m_devices->controlling());
     rideAt(-400, true);
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QDBusReply<bool> truncated = fake.call("Notify", "trainer", "2ad2", "4400");
+    QVERIFY2(truncated.isValid() && truncated.value(), qPrintable(truncated.error().message()));
+    const QDBusReply<bool> revoked = fake.call("Notify", "trainer", "2ada", "ff");
+    QVERIFY2(revoked.isValid() && revoked.value(), qPrintable(revoked.error().message()));
+    // The loss of control comes after the truncated frame: once it is read, so is the frame.
     QTRY_COMPARE(m_devices->controlStatus(), text::controlRevoked);
     QVERIFY(!m_devices->controlling());
     QVERIFY(m_devices->trainerName());
     QVERIFY(!wattsLost);
-    bool malformedSent = false;
-    for (const QJsonObject &e : logSinceStart())
-        malformedSent = malformedSent || (e["event"] == "notify" && e["bytes"] == "4400");
-    QVERIFY(malformedSent);
 }
 
 // A trainer already connected to this computer (here by a first central) is listed by the next
