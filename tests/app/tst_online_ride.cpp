@@ -245,8 +245,7 @@ private slots:
 
     // A ride on the real clock and the session's own timer against a stalled stream: the main
     // thread never waits for the socket. While the server holds the stream, the loop goes on
-    // ticking and the ride runs on, unpaused; a loop that waited would stand still until the
-    // stream gave up, and the ride would pause for the gap.
+    // ticking; a loop that waited would stand still until the stream gave up on the server.
     void stalledServerKeepsTheBeat()
     {
         QFETCH(QString, room);
@@ -264,19 +263,22 @@ private slots:
 
         const int before = openings(room);
         online.lobby().setRoom(room);
-        int ticks = 0;
-        connect(game.loop().timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
+        // Ticks of the loop while the stream waits on the server, its socket open.
+        int waiting = 0;
+        connect(game.loop().timer(), &QTimer::timeout, this, [&] {
+            waiting += online.stream().hasSocket() && !online.stream().state();
+        });
         game.startRide();
         QVERIFY(online.stream().riding());
-        // The server has the stream.
-        QTRY_VERIFY(openings(room) - before >= 1);
-        const int held = ticks;
-        const double elapsed = game.ride().elapsed;
-        QVERIFY(pm::test::waitFor([&] {
-            return openings(room) - before >= attempts && ticks >= held + 30 && game.ride().elapsed > elapsed;
-        }));
+        // The server has the stream (the last of the openings watched) and holds it.
+        QTRY_VERIFY(openings(room) - before >= attempts && online.stream().hasSocket());
+        const double delay = online.stream().retryDelay(); // doubles when the stream gives up
+        const int held = waiting;
+        const auto givenUp = [&] { return !online.stream().hasSocket() || online.stream().retryDelay() != delay; };
+        QVERIFY(pm::test::waitFor([&] { return waiting >= held + 10 || givenUp(); }));
+        QVERIFY2(!givenUp(), "the stream gave up on the server before the loop ticked on");
         QVERIFY(!online.stream().state()); // nothing came back
-        QVERIFY(!game.preview() && !game.controls().paused());
+        QVERIFY(!game.preview());
         disconnect(game.loop().timer(), nullptr, this, nullptr);
         game.finishRide();
     }

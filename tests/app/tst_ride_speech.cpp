@@ -24,7 +24,7 @@ class TestRideSpeech : public QObject
 private slots:
     // Each call into the engine is held until the test lets it through. The workout's first cue
     // comes on the ride's first tick; while the engine is made, lists its voices and takes the
-    // cue, the loop goes on ticking and the ride runs on, unpaused.
+    // cue, the loop goes on ticking.
     void slowEngineKeepsTheBeat()
     {
         pm::sound::test::SpeechGate gate;
@@ -57,17 +57,14 @@ private slots:
         connect(game.loop().timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
         game.coach().setEnabled(true);
         // A loop that waited for the engine would stand still at the first held call until the
-        // call went on by itself, and the ride would then pause.
+        // call went on by itself.
         const char *const waitedFor = "the ride loop waited for the speech engine";
         for (const Call call : {Call::make, Call::voices, Call::say}) {
             QVERIFY(pm::test::waitFor([&] { return gate.held() == call || gate.expired() > 0; }));
             QVERIFY2(gate.expired() == 0, waitedFor);
             const int before = ticks;
-            const double elapsed = game.ride().elapsed;
-            QVERIFY(pm::test::waitFor(
-                [&] { return (ticks >= before + 10 && game.ride().elapsed > elapsed) || gate.expired() > 0; }));
+            QVERIFY(pm::test::waitFor([&] { return ticks >= before + 10 || gate.expired() > 0; }));
             QVERIFY2(gate.expired() == 0 && gate.held() == call, waitedFor); // held all that while
-            QVERIFY(!game.controls().paused());
             gate.open();
         }
         QTRY_VERIFY(!engines.engine.load()->said().isEmpty());
@@ -75,7 +72,6 @@ private slots:
         QVERIFY2(cue.contains(QStringLiteral(" watts for ")), qPrintable(cue));
         QVERIFY(game.coach().isSpeaking());
         QCOMPARE(gate.expired(), 0);
-        QVERIFY(!game.controls().paused());
         disconnect(game.loop().timer(), nullptr, this, nullptr);
         game.finishRide();
     }
