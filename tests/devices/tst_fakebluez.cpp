@@ -246,10 +246,14 @@ void TstFakeBluez::lostLinkAndReconnection()
 {
     loadScenario("lost.json");
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->watts().has_value(); });
+    // The trainer drops the link once the app reads it (timed from the trainer's first
+    // connection, the drop could come while a loaded machine was still connecting).
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QDBusMessage dropped = fake.call("Disconnect", "trainer");
+    QVERIFY2(dropped.type() == QDBusMessage::ReplyMessage, qPrintable(dropped.errorMessage()));
     QTRY_COMPARE(m_devices->status(), text::lost.arg("SIM TRAINER 4711"));
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(m_devices->watts(), std::nullopt);
-    QTest::qWait(1200);   // the trainer is back after a second
     BikeDevice trainer;
     for (const BikeDevice &d : m_devices->found())
         if (d.name == "SIM TRAINER 4711")
