@@ -10,6 +10,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -308,15 +309,32 @@ void TstFakeBluez::clickHandshakeAndShifts()
                                                                  .toString(QUuid::WithoutBraces).toUpper().left(4)), click);
     QCOMPARE(click.role, DeviceRole::click);
     m_devices->connect(click);
+    // The app listens to the pod's buttons and writes its handshake; the pod then sends its
+    // button frames, in order (sent on a clock of the pod's own, they began while a loaded
+    // machine was still connecting, and the first shifts were missed).
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QString buttons = QStringLiteral("00000002-19ca-4651-86e5-fa29dcdd09d1");
+    const auto listened = [&] {
+        const QDBusReply<QString> state = fake.call("GetState", "click");
+        return state.isValid()
+            && QJsonDocument::fromJson(state.value().toUtf8()).object().value("notifying").toArray().contains(buttons);
+    };
+    // The pod's last write, as "<type> <bytes>".
+    const auto handshake = [&] {
+        QString write;
+        for (const QJsonObject &e : logSinceStart())
+            if (e["event"] == "write" && e["device"] == "click")
+                write = e["type"].toString() + u' ' + e["bytes"].toString();
+        return write;
+    };
+    QTRY_VERIFY(listened() && !handshake().isEmpty());
+    QCOMPARE(handshake(), QString("command 526964654f6e0203"));
+    for (const char *frame : {"2308a002", "2308a022", "2308a020", "2308a022"}) {
+        const QDBusReply<bool> sent = fake.call("Notify", "click", buttons, QString::fromLatin1(frame));
+        QVERIFY2(sent.isValid() && sent.value(), frame);
+    }
     QTRY_VERIFY(shifts.size() >= 2);
     QCOMPARE(shifts.mid(0, 2), (QList<int>{1, -1}));
-    QString handshake;
-    for (const QJsonObject &e : logSinceStart())
-        if (e["event"] == "write" && e["device"] == "click") {
-            handshake = e["bytes"].toString();
-            QCOMPARE(e["type"].toString(), QString("command"));
-        }
-    QCOMPARE(handshake, QString("526964654f6e0203"));
 }
 
 // A truncated Indoor Bike Data frame changes no reading; a loss of control permission (status
