@@ -119,7 +119,7 @@ Item {
                     icon: "xmark"
                     label: CareerText.closeCareer
                     size: 33
-                    onClicked: panel.session.trigger("backToRide")
+                    onClicked: panel.session.trigger(CareerSession.BackToRide)
                 }
             }
         }
@@ -219,6 +219,7 @@ Item {
     Component {
         id: actionButton
         Ui.Press {
+            required property int actionValue
             required property string key
             required property string label
             required symbol // the button's own properties, filled from the row
@@ -226,7 +227,7 @@ Item {
             objectName: "action_" + key
             small: true
             text: label
-            onClicked: panel.session.trigger(key)
+            onClicked: panel.session.trigger(actionValue)
         }
     }
     Component { id: overviewPage; OverviewPage { session: panel.session } }

@@ -34,15 +34,15 @@ class CareerSession : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by the host")
-    // The tabs' values: `CareerSession.Missions`, ...
-    QML_EXTENDED_NAMESPACE(pm::careertabs)
+    // The tabs' and the actions' values: `CareerSession.Missions`, `CareerSession.NewRide`, ...
+    QML_EXTENDED_NAMESPACE(pm::careerpanel)
     // The tab shown, a CareerTab value.
     Q_PROPERTY(int careerTab READ careerTabValue WRITE setCareerTabValue NOTIFY careerTabChanged)
     Q_MOC_INCLUDE("base/RowListModel.h")
     Q_PROPERTY(pm::career::HeaderValue header READ header NOTIFY changed)
     Q_PROPERTY(pm::career::ActionRowValue actionRow READ actionRow NOTIFY changed)
-    // The action row's buttons before and after its note, by key (the action's name, as trigger()
-    // takes it): key, label, symbol, accent.
+    // The action row's buttons before and after its note, by actionValue (the Action that
+    // trigger() takes): actionValue, key (the action's name), label, symbol, accent.
     Q_PROPERTY(QAbstractItemModel *leadingActions READ leadingActions CONSTANT)
     Q_PROPERTY(QAbstractItemModel *trailingActions READ trailingActions CONSTANT)
     Q_PROPERTY(pm::career::OverviewValue overview READ overview NOTIFY changed)
@@ -101,8 +101,8 @@ public:
     Q_INVOKABLE void togglePin(const QString &shownID);
     Q_INVOKABLE void stepGoal(int delta);
     Q_INVOKABLE void toggleTracking(const QString &missionID);
-    // An action of the action row by its name ("riders", "newRide", …).
-    Q_INVOKABLE void trigger(const QString &action);
+    // Carries out an action of the action row; a value outside the enumeration does nothing.
+    Q_INVOKABLE void trigger(pm::careerpanel::Action action);
 
 signals:
     void changed();
