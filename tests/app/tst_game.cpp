@@ -1269,7 +1269,7 @@ private slots:
         pm::Rider rider = game.activeRider();
         pm::BodyProfile profile;
         profile.height = 190;
-        profile.source = pm::BodyProfile::Source::entered;
+        profile.source = pm::BodyProfile::Source::Entered;
         profile.percent = 22;
         rider.bodyProfile = profile;
         rider.weight = 92;
