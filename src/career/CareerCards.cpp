@@ -1,5 +1,6 @@
 #include "career/CareerCards.h"
 
+#include "ride/Mode.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
 #include "ride/Saturating.h"
@@ -58,7 +59,7 @@ QString milestoneCaption(const Progression::Badge &badge)
 
 std::optional<QString> trafficLine(const RideSummary &result)
 {
-    if (result.input != QLatin1String("Bluetooth"))
+    if (rideInputFromRawValue(result.input) != RideInput::bluetooth)
         return std::nullopt;
     const std::int64_t reports = result.trafficReports.value_or(0);
     const std::int64_t allowed = std::max<std::int64_t>(result.duration, 0) / 120;

@@ -282,7 +282,7 @@ Progression Progression::build(const Rider &rider, const QList<RideSummary> &his
         p.mostAscent = std::max(p.mostAscent, r.ascent);
 
         std::int64_t xp = xpForRide(r.duration, r.distance, r.ascent);
-        if (r.input == QLatin1StringView("Bluetooth")) {
+        if (rideInputFromRawValue(r.input) == RideInput::bluetooth) {
             const std::int64_t reports = std::max<std::int64_t>(r.trafficReports.value_or(0), 0);
             const std::int64_t spans = r.duration < 0 ? 0 : r.duration / 120;
             xp = saturating::add(xp, saturating::mul(5, std::min(reports, spans)));
