@@ -25,6 +25,7 @@ QList<QVariantMap> buttons(const QList<ActionButton> &list)
 
 CareerSession::CareerSession(QObject *parent)
     : QObject(parent), m_stats(new pm::screens::TrainingStats(this)),
+      m_tabs(std::make_unique<RowListModel>(QList<QByteArray>{"tabValue", "title", "symbol"}, "tabValue")),
       m_leading(std::make_unique<RowListModel>(actionRoles(), "actionValue")),
       m_trailing(std::make_unique<RowListModel>(actionRoles(), "actionValue")),
       m_standings(std::make_unique<RowListModel>(
@@ -35,6 +36,10 @@ CareerSession::CareerSession(QObject *parent)
                             "reward", "tooltip", "progressText", "fraction", "trackLabel", "trackSymbol"},
           "missionId"))
 {
+    QList<QVariantMap> tabs;
+    for (CareerTab t : allCareerTabs())
+        tabs.append(QVariantMap{{"tabValue", int(t)}, {"title", rawValue(t)}, {"symbol", careerTabSymbol(t)}});
+    m_tabs->setRows(tabs);
     derive();
 }
 
@@ -143,22 +148,6 @@ void CareerSession::setCareerTabValue(int value)
 QColor CareerSession::cyan() { return tintColor(Tint::cyan); }
 
 QColor CareerSession::color(Tint tint) { return tintColor(tint); }
-
-QStringList CareerSession::tabs()
-{
-    QStringList out;
-    for (CareerTab t : allCareerTabs())
-        out << rawValue(t);
-    return out;
-}
-
-QString CareerSession::tabSymbol(const QString &tab) const
-{
-    static const QHash<QString, QString> symbols{{"Overview", "person.crop.circle.fill"}, {"Badges", "medal.fill"},
-                                                 {"Missions", "scope"}, {"Stats", "chart.bar.fill"},
-                                                 {"Garage", "tshirt.fill"}};
-    return symbols.value(tab);
-}
 
 Rider CareerSession::active() const { return activeRider(m_riders, m_active); }
 

@@ -58,7 +58,9 @@ class CareerSession : public QObject
     // personal, reward, tooltip, progressText, fraction, trackLabel, trackSymbol.
     Q_PROPERTY(QAbstractItemModel *missionCards READ missionCards CONSTANT)
     Q_PROPERTY(QColor cyan READ cyan CONSTANT)
-    Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
+    // The tab bar's cards in the order of the tabs, by tabValue (the CareerTab): tabValue, title,
+    // symbol.
+    Q_PROPERTY(QAbstractItemModel *tabCards READ tabCards CONSTANT)
     Q_PROPERTY(pm::screens::TrainingStats *stats READ stats CONSTANT)
 
 public:
@@ -81,8 +83,7 @@ public:
     void setCareerTabValue(int value);
     static QColor cyan();
     static QColor color(Tint tint);
-    // The tabs' labels, in the order of their values.
-    static QStringList tabs();
+    RowListModel *tabCards() const { return m_tabs.get(); }
 
     const HeaderValue &header() const { return m_header; }
     const ActionRowValue &actionRow() const { return m_actionRow; }
@@ -96,7 +97,6 @@ public:
     RowListModel *galleryCells() const { return m_cells.get(); }
     const MissionsValue &missions() const { return m_missions; }
     RowListModel *missionCards() const { return m_cards.get(); }
-    Q_INVOKABLE QString tabSymbol(const QString &tab) const;
 
     Q_INVOKABLE void togglePin(const QString &shownID);
     Q_INVOKABLE void stepGoal(int delta);
@@ -138,7 +138,7 @@ private:
     OverviewValue m_overview;
     GalleryValue m_gallery;
     MissionsValue m_missions;
-    std::unique_ptr<RowListModel> m_leading, m_trailing, m_standings, m_cells, m_cards;
+    std::unique_ptr<RowListModel> m_tabs, m_leading, m_trailing, m_standings, m_cells, m_cards;
 };
 
 } // namespace pm::career

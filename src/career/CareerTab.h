@@ -27,6 +27,8 @@ using careerpanel::Action;
 
 // "Overview", "Badges", "Missions", "Stats", "Garage".
 QString rawValue(CareerTab tab);
+// The symbol beside the tab's label (a key of the icon map).
+QString careerTabSymbol(CareerTab tab);
 // Exactly one of the five texts (case-sensitive), else absent.
 std::optional<CareerTab> careerTabFromRawValue(QStringView text);
 QList<CareerTab> allCareerTabs();

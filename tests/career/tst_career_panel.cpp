@@ -97,7 +97,7 @@ private slots:
     {
         warnings.clear();
         session = new CareerSession(this);
-        for (const char *list : {"leadingActions", "trailingActions", "standings", "galleryCells", "missionCards"})
+        for (const char *list : {"tabCards", "leadingActions", "trailingActions", "standings", "galleryCells", "missionCards"})
             models.watch(session, list);
     }
     void cleanup()
@@ -111,7 +111,7 @@ private slots:
     }
 
     // QML sets the tab by its value; a number that is no tab's leaves the tab as it was. The tab
-    // cards stand in the order of the values, each selected while its tab shows.
+    // cards stand in the order of the values, each with its symbol and selected while its tab shows.
     void tabValues_data()
     {
         QTest::addColumn<int>("value");
@@ -137,8 +137,11 @@ private slots:
         load();
         QVERIFY(session->setProperty("careerTab", value));
         QCOMPARE(rawValue(session->careerTab()), shown);
-        for (const QString &label : CareerSession::tabs())
-            QCOMPARE(find("tab_" + label)->property("selected").toBool(), label == shown);
+        for (CareerTab t : allCareerTabs()) {
+            QQuickItem *card = find("tab_" + rawValue(t));
+            QCOMPARE(card->property("selected").toBool(), rawValue(t) == shown);
+            QVERIFY(!card->property("symbol").toString().isEmpty());
+        }
     }
 
     // A rider without rides: level 1, the idle action row, the first badge to earn.
