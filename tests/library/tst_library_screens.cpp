@@ -340,12 +340,12 @@ private slots:
     {
         QTest::addColumn<bool>("releasing");
         QTest::addColumn<bool>("acknowledged");
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<ReleaseLine>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("symbol");
-        QTest::newRow("releasing") << true << true << "releasing" << texts::waitingRelease << false;
-        QTest::newRow("acknowledged") << false << true << "acknowledged" << texts::resetAcknowledged << true;
-        QTest::newRow("unconfirmed") << false << false << "unconfirmed" << "Trainer reset unconfirmed · No reply" << true;
+        QTest::newRow("releasing") << true << true << ReleaseLine::Releasing << texts::waitingRelease << false;
+        QTest::newRow("acknowledged") << false << true << ReleaseLine::Acknowledged << texts::resetAcknowledged << true;
+        QTest::newRow("unconfirmed") << false << false << ReleaseLine::Unconfirmed << "Trainer reset unconfirmed · No reply" << true;
     }
     void releaseLine()
     {
