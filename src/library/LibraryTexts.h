@@ -59,7 +59,22 @@
     X(realLifeSheet, "Real Life") \
     /* Unit placeholders of the body fields. */ \
     X(heightUnit, "cm") \
-    X(weightUnit, "kg")
+    X(weightUnit, "kg") \
+    /* A count of rides and the units of a ride's figures, as the history, the finish card, the */ \
+    /* statistics page, the ride cards and the workout builder write them. */ \
+    X(oneRide, "1 ride") \
+    X(rides, "%1 rides") \
+    X(kilometresUnit, "km") \
+    X(metresUnit, "m") \
+    X(minutesUnit, "min") \
+    X(wattsUnit, "W") \
+    X(kilojoulesUnit, "kJ") \
+    X(kilometresSuffix, " km") \
+    X(metresSuffix, " m") \
+    X(wattsSuffix, " W") \
+    X(kilojoulesSuffix, " kJ") \
+    /* Between two facts of one line: a history row's date and course, a chart's title and unit. */ \
+    X(factSeparator, " \u00b7 ")
 
 namespace pm::library::texts {
 PM_LIBRARY_TEXTS(PM_TEXT_CONSTANT)
