@@ -4,10 +4,9 @@
 #include "app/RideMessages.h"
 #include "app/Texts.h"
 #include "base/RowListModel.h"
-#include "desktop/DesktopTexts.h"
 #include "devices/BikeDevices.h"
 #include "earth/RealLifeTexts.h"
-#include "hud/HudTexts.h"
+#include "library/LibraryTexts.h"
 #include "strava/StravaTexts.h"
 
 #include <QMetaProperty>
@@ -23,7 +22,7 @@ namespace {
 
 QString orDash(const std::optional<int> &v, const QString &suffix)
 {
-    return v ? QString::number(*v) + suffix : pm::hud::texts::missing;
+    return v ? QString::number(*v) + suffix : pm::library::texts::missingValue;
 }
 
 QString roleName(DeviceRole role)
@@ -99,9 +98,9 @@ void DevicesPane::refresh()
 {
     auto card = [](const QString &title, const char *symbol, const std::optional<QString> &name, const QString &detail) {
         return DeviceCard{title, QString::fromLatin1(symbol), name.value_or(texts::notConnected),
-                          name ? detail : pm::hud::texts::missing, name.has_value()};
+                          name ? detail : pm::library::texts::missingValue, name.has_value()};
     };
-    const QString trainerDetail = orDash(m_devices.watts(), pm::desktop::texts::wattsSuffix) + texts::readingsGap
+    const QString trainerDetail = orDash(m_devices.watts(), pm::library::texts::wattsSuffix) + texts::readingsGap
                                   + orDash(m_devices.cadence(), texts::rpmSuffix);
     m_cardValues = {card(texts::trainerRole, "bicycle", m_devices.trainerName(), trainerDetail),
                     card(texts::heartRateCard, "heart.fill", m_devices.heartName(), orDash(m_devices.heartRate(), texts::bpmSuffix)),

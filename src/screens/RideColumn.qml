@@ -194,7 +194,7 @@ ColumnLayout {
                 Item { Layout.fillWidth: true }
                 Ui.Press {
                     objectName: "newWorkoutButton"
-                    text: SetupText.newWorkout
+                    text: BuilderText.newWorkout
                     small: true
                     onClicked: column.setup.showScreen(SetupModel.Workouts)
                 }

@@ -3,6 +3,7 @@
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
 #include "library/Library.h"
+#include "library/LibraryTexts.h"
 #include "ride/Mode.h"
 #include "ride/Numeric.h"
 #include "ride/RideSummary.h"
@@ -277,8 +278,8 @@ QString SetupModel::worldChipText() const
     const RideWorld &w = m_session->world();
     if (w.isRoute())
         return setuptext::worlds;
-    return w.name() + setuptext::chipSeparator + w.lengthText() + setuptext::climbSeparator +
-           QString::number(w.ascent()) + setuptext::metresSuffix;
+    return w.name() + library::texts::spacedSeparator + w.lengthText() + setuptext::climbSeparator +
+           QString::number(w.ascent()) + library::texts::metresSuffix;
 }
 
 QColor SetupModel::worldColor() const { return rgb(m_session->world().tint()); }

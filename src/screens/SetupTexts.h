@@ -36,7 +36,6 @@
     X(saveLapLead, "Save a ") \
     X(saveLapTail, " km solo lap in Free ride.") \
     X(intervals, "INTERVALS") \
-    X(newWorkout, "New workout") \
     X(rampTitle, "Ramp test") \
     X(twentyTitle, "20 minute test") \
     X(rampDuration, "Up to 31 min") \
@@ -63,10 +62,8 @@
     X(demoNote, "Try the course or preview any workout. Demo rides stay out of your history and cannot change your FTP.") \
     /* A screen that is not part of this build yet. */ \
     X(notYetAvailable, "This screen is not available yet.") \
-    /* The world chip: name, length and climb. */ \
-    X(chipSeparator, "  ·  ") \
+    /* Between the world chip's length and climb. */ \
     X(climbSeparator, "  /  ") \
-    X(metresSuffix, " m") \
     /* The titles of the screens a setup panel's seam shows. */ \
     X(seamSetup, "Ride setup") \
     X(seamDevices, "Devices") \

@@ -2,6 +2,7 @@
 
 #include "library/LibraryTexts.h"
 #include "ride/RideSummary.h"
+#include "screens/BuilderTexts.h"
 #include "screens/StatsTexts.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ QString unit(TrainingMetric metric)
     case TrainingMetric::distance: return library::texts::kilometresUnit;
     case TrainingMetric::time: return library::texts::minutesUnit;
     case TrainingMetric::climb: return library::texts::metresUnit;
-    case TrainingMetric::power: return library::texts::wattsUnit;
+    case TrainingMetric::power: return buildertext::watts;
     case TrainingMetric::work: return library::texts::kilojoulesUnit;
     }
     return {};

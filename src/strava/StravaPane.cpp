@@ -84,7 +84,7 @@ QString StravaPane::facts() const
     return QStringList{real ? texts::roadCycling : texts::virtualCycling, pm::formatClock(m_ride.duration),
                        fixedText(m_ride.distance / 1000.0, 2) + pm::library::texts::kilometresSuffix,
                        QString::number(m_ride.average) + texts::averageSuffix}
-        .join(texts::factSeparator);
+        .join(pm::library::texts::spacedSeparator);
 }
 
 QString StravaPane::explanation() const

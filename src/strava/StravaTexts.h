@@ -11,7 +11,6 @@
     X(activityName, "Activity name") \
     X(roadCycling, "Road cycling") \
     X(virtualCycling, "Virtual cycling") \
-    X(factSeparator, "  \u00B7  ") \
     X(averageSuffix, " W average") \
     X(includeRoute, "Include the ridden GPX route and elevation") \
     X(realLifeExplanation, \
