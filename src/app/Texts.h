@@ -45,8 +45,7 @@
     X(ok, "OK") \
     /* The ride overlay. */ \
     X(spinUpWait, "Easy start  ·  Waiting for steady cadence above 45 rpm") \
-    X(dismiss, "Dismiss") \
-    X(rideOnline, "Ride online")
+    X(dismiss, "Dismiss")
 
 namespace pm::app::texts {
 

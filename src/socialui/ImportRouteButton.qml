@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
+import Pedalmoor.Earth as Earth
 import Pedalmoor.SocialUi
 
 // "Import GPX": asks for a GPX file and hands it to the importer; a refused file shows under
@@ -29,7 +30,7 @@ Ui.Press {
         objectName: "routeChooser"
         kind: "routes"
         acceptLabel: SocialUiText.importPrompt
-        nameFilters: [SocialUiText.gpxFilter]
+        nameFilters: [Earth.EarthText.gpxFilter]
         onChosen: (file) => button.importer.importFile(file)
     }
 
