@@ -35,7 +35,6 @@
     X(resetUnconfirmed, "Trainer reset unconfirmed · ") \
     X(strava, "Strava") \
     X(csv, "CSV") \
-    X(career, "Career") \
     X(newRide, "New ride") \
     /* The sheets' titles (Sheet.cpp). */ \
     X(setupSheet, "Ride setup") \

@@ -180,8 +180,8 @@ QString SetupModel::shownIdentity() const
 QString SetupModel::seamTitle(Sheet screen)
 {
     switch (screen) {
-    case Sheet::Setup: return setuptext::seamSetup;
-    case Sheet::Devices: return setuptext::seamDevices;
+    case Sheet::Setup:
+    case Sheet::Devices: return pm::sheetTitle(screen);
     case Sheet::Workouts: return setuptext::seamWorkouts;
     case Sheet::Riders: return setuptext::seamRiders;
     case Sheet::Friends: return setuptext::seamFriends;
@@ -277,7 +277,7 @@ QString SetupModel::worldChipText() const
 {
     const RideWorld &w = m_session->world();
     if (w.isRoute())
-        return setuptext::worlds;
+        return pm::sheetTitle(Sheet::Worlds);
     return w.name() + library::texts::spacedSeparator + w.lengthText() + setuptext::climbSeparator +
            QString::number(w.ascent()) + library::texts::metresSuffix;
 }

@@ -43,7 +43,7 @@ ColumnLayout {
             objectName: "detailBack"
             small: true
             symbol: "chevron.left"
-            text: SocialUiText.friendsTitle
+            text: page.pane.title
             onClicked: page.pane.openOverview()
         }
         Ui.HeavyText {

@@ -82,7 +82,6 @@
     X(pending, "Pending requests or invitations") \
     X(available, "A ride is available") \
     /* Friends list. */ \
-    X(friendsTitle, "Friends") \
     X(refreshFriends, "Refresh friends and rides") \
     X(handlePlaceholder, "Friend’s username") \
     X(add, "Add") \
@@ -122,7 +121,6 @@
     X(noFriendsToInvite, "Add a friend first to invite them. You can also schedule a solo ride.") \
     X(findFriend, "Find a friend") \
     X(virtualWorlds, "Virtual worlds") \
-    X(realLifeSection, "Real Life") \
     X(includeRouteName, "Include route name in invitation") \
     X(worldNote, "Invited riders see the title, host, guest list and responses. Stay together adjusts virtual speed.") \
     X(routeInviteNote, "Riders need the same GPX. Only the route ID and any name you include go in the invitation. Share the file separately.") \
