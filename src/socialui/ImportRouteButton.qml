@@ -29,7 +29,7 @@ Ui.Press {
         id: fileDialog
         objectName: "routeChooser"
         kind: "routes"
-        acceptLabel: SocialUiText.importPrompt
+        acceptLabel: Earth.EarthText.importGPX
         nameFilters: [Earth.EarthText.gpxFilter]
         onChosen: (file) => button.importer.importFile(file)
     }

@@ -128,7 +128,6 @@
     X(importLoading, "Loading…") \
     X(importFailedTitle, "Can’t use this route") \
     X(differentRoute, "Different route. Ask for the original GPX and try again.") \
-    X(importPrompt, "Import GPX") \
     /* Route preview. */ \
     X(figuresSeparator, "  ·  ↑ ") \
     /* Ride detail page. */ \
