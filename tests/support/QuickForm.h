@@ -2,8 +2,10 @@
 
 // A window for one screen component in Qt Quick tests: loads QML text with initial properties,
 // finds items by object name, clicks and types as a rider would, and saves pictures to a folder
-// of the build tree. QML warnings are collected for the test to fail on.
+// of the build tree. QML warnings are collected for the test to fail on; one that comes while the
+// form is destroyed fails the test too.
 
+#include "support/QuickWarnings.h"
 #include "support/Waits.h"
 
 #include <QDir>
@@ -22,8 +24,9 @@ struct QuickForm {
     // the folder the pictures go to.
     QByteArray imports;
     QString shotFolder;
-    QQmlEngine engine;
-    QList<QQmlError> warnings;
+    std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
+    QQmlEngine &engine = *ownedEngine;
+    QuickWarnings warnings;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> item;
 
@@ -32,12 +35,17 @@ struct QuickForm {
         , shotFolder(shotFolder)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(&engine);
     }
+    // The item first, then its window and the engine: a binding that still runs meanwhile must
+    // find what it shows alive, so a test declares the models a form shows before the form.
     ~QuickForm()
     {
-        item.reset();
-        window.reset();
+        warnings.teardown([this] {
+            item.reset();
+            window.reset();
+            ownedEngine.reset();
+        }, __FILE__, __LINE__);
     }
 
     // Creates the component in a window of `size`; shows the window unless `shown` is false

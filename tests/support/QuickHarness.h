@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/QuickWarnings.h"
 #include "support/Waits.h"
 
 #include <QGuiApplication>
@@ -16,18 +17,28 @@ namespace pm::test {
 
 // A QML window made from inline source with initial properties, and the ways a rider uses it:
 // find an item by object name along the visual tree, click it, type into it, grab the frame.
-// Every QML warning is collected; a test fails on any (see `warnings`).
+// Every QML warning is collected; a test fails on any (see `warnings`), and on one that comes while
+// the harness is destroyed, after the test's own checks.
 struct QuickHarness
 {
-    QQmlEngine engine;
-    QList<QQmlError> warnings;
+    std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
+    QQmlEngine &engine = *ownedEngine;
+    QuickWarnings warnings;
     std::unique_ptr<QQuickWindow> window;
 
     QuickHarness()
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine,
-                         [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(&engine);
+    }
+    // The window first, then the engine: a binding that still runs meanwhile must find what it
+    // shows alive, so a test declares the models it shows before the harness.
+    ~QuickHarness()
+    {
+        warnings.teardown([this] {
+            window.reset();
+            ownedEngine.reset();
+        }, __FILE__, __LINE__);
     }
 
     // Shows the window; false (with the errors printed) when the source does not load.
