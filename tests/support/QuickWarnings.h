@@ -112,14 +112,9 @@ public:
         return verify(file, line);
     }
 
-private:
-    QMetaObject::Connection listen(QQmlEngine *engine)
-    {
-        return QObject::connect(engine, &QQmlEngine::warnings, engine, [this](const QList<QQmlError> &list) { append(list); });
-    }
-
     // While it lives, the QML lines of the program's log go to `target` as well as on to the
-    // handler installed before it (Qt Test's, which prints them).
+    // handler installed before it (Qt Test's, which prints them). For a test whose engines live
+    // and die inside the code it calls: the log is where a warning at their destruction shows.
     class LogCapture
     {
     public:
@@ -164,6 +159,12 @@ private:
         QuickWarnings *m_outerTarget = nullptr;
         QtMessageHandler m_outerPrevious = nullptr;
     };
+
+private:
+    QMetaObject::Connection listen(QQmlEngine *engine)
+    {
+        return QObject::connect(engine, &QQmlEngine::warnings, engine, [this](const QList<QQmlError> &list) { append(list); });
+    }
 
     struct Watched
     {
