@@ -70,6 +70,19 @@ class TestMultiplayer : public QObject
         }
     }
 
+    // Everything the session's ride stream has sent so far is in the server's log: a ping, posted
+    // after whatever message waits to go out, comes back once the server has read all before it.
+    // The fence of a check that something was not sent.
+    static bool roundTrip(Multiplayer &m)
+    {
+        auto *socket = m.stream().findChild<QWebSocket *>();
+        if (!socket)
+            return false;
+        QSignalSpy pong(socket, &QWebSocket::pong);
+        QMetaObject::invokeMethod(socket, [socket] { socket->ping(); }, Qt::QueuedConnection);
+        return pm::test::waitFor([&] { return !pong.isEmpty(); });
+    }
+
     QList<QJsonObject> captured(const QString &method = {}) const
     {
         QList<QJsonObject> out;
@@ -175,8 +188,7 @@ private slots:
                  "Bearer " + m->account().identity()->token);
 
         frames(2.0, [&] { m->stream().tick(ride, false); });
-        QTRY_VERIFY(!ticks("TOUR1").isEmpty());
-        QTest::qWait(200);
+        QVERIFY(roundTrip(*m));
         const int sent = ticks("TOUR1").size();
         QVERIFY2(sent <= 9, qPrintable(QString::number(sent))); // 2 s at one tick per 0.25 s, the first at once
         QVERIFY(sent >= 2);
@@ -187,8 +199,9 @@ private slots:
         QVERIFY(m->stream().roomCount() >= 1);
 
         // A pause goes out at once, within the tick period.
+        // Once the tick that may be on its way is through, nothing holds the pause back.
         frames(0.1, [&] { m->stream().tick(ride, false); });
-        QTest::qWait(100);
+        QVERIFY(roundTrip(*m));
         const int before = ticks("TOUR1").size();
         m_now += 0.01;
         m->stream().tick(ride, true);
@@ -367,7 +380,7 @@ private slots:
         QTRY_COMPARE(b->stream().cheerText(), QStringLiteral("ana_1 cheered you!"));
         const int cheers = captured("WSMSG").size();
         a->stream().cheer(QStringLiteral("id-bo_1")); // within 3 s: nothing
-        QTest::qWait(200);
+        QVERIFY(roundTrip(*a));
         int cheerCount = 0;
         for (const QJsonObject &o : captured("WSMSG").mid(cheers))
             cheerCount += o.value("data").toString().contains("cheer");
