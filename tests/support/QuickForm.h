@@ -5,6 +5,7 @@
 // of the build tree. QML warnings are collected for the test to fail on; one that comes while the
 // form is destroyed fails the test too.
 
+#include "support/QuickToolTipStyle.h"
 #include "support/QuickWarnings.h"
 #include "support/Waits.h"
 
@@ -27,6 +28,7 @@ struct QuickForm {
     std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
     QQmlEngine &engine = *ownedEngine;
     QuickWarnings warnings;
+    std::unique_ptr<QQuickItem> toolTipStyle; // the help's look, as in the app's window
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> item;
 
@@ -37,13 +39,15 @@ struct QuickForm {
         engine.addImportPath(QStringLiteral("qrc:/"));
         warnings.watch(&engine);
     }
-    // The item first, then its window and the engine: a binding that still runs meanwhile must
-    // find what it shows alive, so a test declares the models a form shows before the form.
+    // The item first, then its window, the help's look and the engine: a binding that still runs
+    // meanwhile must find what it shows alive, so a test declares the models a form shows before
+    // the form.
     ~QuickForm()
     {
         warnings.teardown([this] {
             item.reset();
             window.reset();
+            toolTipStyle.reset();
             ownedEngine.reset();
         }, __FILE__, __LINE__);
     }
@@ -55,6 +59,8 @@ struct QuickForm {
         window = std::make_unique<QQuickWindow>();
         window->resize(size);
         window->setColor(QColor(11, 22, 38));
+        if (!toolTipStyle && !(toolTipStyle = makeToolTipStyle(engine)))
+            return false;
         QQmlComponent component(&engine);
         component.setData(imports + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
         for (int i = 0; i < 200 && component.isLoading(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/QuickToolTipStyle.h"
 #include "support/QuickWarnings.h"
 #include "support/Waits.h"
 
@@ -24,6 +25,7 @@ struct QuickHarness
     std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
     QQmlEngine &engine = *ownedEngine;
     QuickWarnings warnings;
+    std::unique_ptr<QQuickItem> toolTipStyle; // the help's look, as in the app's window
     std::unique_ptr<QQuickWindow> window;
 
     QuickHarness()
@@ -31,12 +33,13 @@ struct QuickHarness
         engine.addImportPath(QStringLiteral("qrc:/"));
         warnings.watch(&engine);
     }
-    // The window first, then the engine: a binding that still runs meanwhile must find what it
-    // shows alive, so a test declares the models it shows before the harness.
+    // The window first, then the help's look and the engine: a binding that still runs meanwhile
+    // must find what it shows alive, so a test declares the models it shows before the harness.
     ~QuickHarness()
     {
         warnings.teardown([this] {
             window.reset();
+            toolTipStyle.reset();
             ownedEngine.reset();
         }, __FILE__, __LINE__);
     }
@@ -45,6 +48,8 @@ struct QuickHarness
     bool open(const QByteArray &source, const QVariantMap &properties)
     {
         window.reset();
+        if (!toolTipStyle && !(toolTipStyle = makeToolTipStyle(engine)))
+            return false;
         QQmlComponent component(&engine);
         component.setData(source, QUrl(QStringLiteral("qrc:/test/Harness.qml")));
         QObject *object = component.createWithInitialProperties(properties);
