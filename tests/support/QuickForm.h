@@ -63,8 +63,10 @@ struct QuickForm {
             return false;
         QQmlComponent component(&engine);
         component.setData(imports + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
-        for (int i = 0; i < 200 && component.isLoading(); ++i)
-            QTest::qWait(50);
+        if (!pm::test::waitFor([&] { return !component.isLoading(); })) {
+            qWarning() << "the form is still loading";
+            return false;
+        }
         if (component.isError()) {
             qWarning() << component.errorString();
             return false;
