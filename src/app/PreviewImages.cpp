@@ -1,7 +1,6 @@
 #include "app/PreviewImages.h"
 
 #include "app/Game.h"
-#include "app/SceneDressing.h"
 #include "base/AtomicFile.h"
 #include "devices/UptimeClock.h"
 #include "scene/gl/RideSceneView.h"
@@ -259,7 +258,6 @@ bool PreviewStage::start(QString *error)
         m_surface.reset();
         return false;
     }
-    registerSceneView();
     m_clock = Clock::shared();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));

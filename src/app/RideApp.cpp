@@ -2,7 +2,6 @@
 
 #include "app/KeyCommands.h"
 #include "app/RideMessages.h"
-#include "app/SceneDressing.h"
 #include "app/StartupTrace.h"
 #include "app/Texts.h"
 #include "devices/BikeDevices.h"
@@ -56,7 +55,6 @@ bool RideApp::launch(bool background)
         available = QSizeF(screen->availableGeometry().size());
     const QSizeF size = windowContentSize(available);
 
-    registerSceneView();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {

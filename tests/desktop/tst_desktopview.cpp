@@ -357,7 +357,6 @@ private slots:
         DesktopSession session;
         session.problem = "The ride could not be saved.";
         update(sampleRide(), session);
-        // The column places the card on the next frame; until then it lies over the others.
         QVERIFY(pm::test::waitForLayout(window.get()));
         QQuickItem *notice = findItem(hud, "notice", true);
         QVERIFY(notice);
@@ -437,12 +436,14 @@ private slots:
         // Ride buttons follow the session and the hot-key flags.
         settings->setShortcuts(true, true);
         controls->setProperty("usesControl", true);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QCOMPARE(findItem(controls, "endRideButton", true)->property("text").toString(),
                  QStringLiteral("End & release   Ctrl+Alt+Super+E"));
         QSignalSpy finish(controls, SIGNAL(finishRide()));
         clickItem(window.get(), findItem(controls, "endRideButton", true));
         QCOMPARE(finish.count(), 1);
         controls->setProperty("finished", true);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QVERIFY(!findItem(controls, "pauseButton", true));
         QCOMPARE(findItem(controls, "backButton", true)->property("text").toString(), QString("Show ride results"));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-running-finished.png"));

@@ -16,6 +16,7 @@
 #include "ride/Rider.h"
 #include "ride/Workout.h"
 #include "support/FileDialogs.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -311,6 +312,8 @@ private slots:
     void newRiderPath()
     {
         QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        test::ModelTesters models;
+        models.watch(pane(), "routes");
         QVERIFY(ui->shown("emptyHint"));
         QVERIFY(ui->shown("emptyState"));
         QVERIFY(drawn("emptyWorldMap"));
@@ -694,6 +697,8 @@ Window {
 }
 )";
         QVERIFY(ui->open(sheet, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        test::ModelTesters models;
+        models.watch(ride(), "riderRows");
         QVERIFY(ui->shown("liveMapSheet"));
         QVERIFY(ui->shown("atlasRouteMap"));
         QCOMPARE(ui->text("atlasHeading"), texts::privateView);
@@ -876,10 +881,12 @@ Window {
         session->current = RideWorld::route(reversed);
         RealLifePane pane;
         pane.setSession(session.get());
+        test::ModelTesters models;
+        models.watch(&pane, "routes");
         pane.storedRoutes = [&](const JobCancel &) {
             reader = QThread::currentThread();
             // A store that answers only when the test lets it (or gives up long after).
-            if (!answer.tryAcquire(1, 30000))
+            if (!answer.tryAcquire(1, pm::test::waitLimitMs))
                 timedOut = true;
             return std::vector<std::shared_ptr<const RealTrack>>{sample, reversed};
         };
@@ -1113,6 +1120,8 @@ Window {
                  QStringLiteral("Another GPX route"));
         // Rows keep their place while the same riders move; a new rider starts the list anew.
         EarthRiders rows;
+        test::ModelTesters models;
+        models.watch(&rows);
         QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
         rows.setMarkers({here}, QStringLiteral("abc"), QStringLiteral("Alster"));

@@ -4,6 +4,8 @@
 #include "hud/HudFixtures.h"
 #include "hud/HudModel.h"
 #include "hud/WorkoutGraph.h"
+#include "support/ModelTesters.h"
+#include "support/RowSignals.h"
 #include "ui/Palette.h"
 
 #include <QTest>
@@ -58,22 +60,22 @@ private slots:
         QTest::addColumn<QString>("clock"); // s = started 90, f = finished 100 with last, b = best
         QTest::addColumn<int>("flags");     // 1 drafting, 2 online, 4 beats record
         QTest::addColumn<bool>("bluetooth");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<SprintState>("state");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("value");
-        QTest::newRow("p 99: nothing") << 99.0 << 50.0 << "" << 0 << false << "" << "" << "";
-        QTest::newRow("p 100: approach 150 m") << 100.0 << 50.0 << "" << 0 << false << "approach" << "Sprint ahead" << "150 m";
-        QTest::newRow("p 249.6: 1 m") << 249.6 << 50.0 << "" << 0 << false << "approach" << "Sprint ahead" << "1 m";
-        QTest::newRow("p 600 on 8 km") << 600.0 << 50.0 << "" << 0 << false << "" << "" << "";
-        QTest::newRow("racing at 300") << 300.0 << 95.25 << "s" << 0 << false << "racing" << "200 M SPRINT" << "";
-        QTest::newRow("result at 108.9") << 700.0 << 108.9 << "fb" << 0 << false << "result" << "Sprint time" << "24.68 s";
-        QTest::newRow("result gone at 109") << 700.0 << 109.0 << "fb" << 0 << false << "" << "" << "";
-        QTest::newRow("green jersey") << 700.0 << 101.0 << "fb" << 4 << false << "result" << "Green jersey" << "24.68 s";
-        QTest::newRow("last without finish") << 700.0 << 101.0 << "l" << 0 << false << "" << "" << "";
-        QTest::newRow("drafting") << 700.0 << 200.0 << "fb" << 1 << false << "drafting" << "Drafting" << "−22% drag";
-        QTest::newRow("demo best") << 700.0 << 200.0 << "fb" << 4 << false << "record" << "Demo best" << "24.68 s";
-        QTest::newRow("sprint PB") << 700.0 << 200.0 << "fb" << 4 << true << "record" << "Sprint PB" << "24.68 s";
-        QTest::newRow("online: no record card") << 700.0 << 200.0 << "fb" << 6 << true << "" << "" << "";
+        QTest::newRow("p 99: nothing") << 99.0 << 50.0 << "" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("p 100: approach 150 m") << 100.0 << 50.0 << "" << 0 << false << SprintState::Approach << "Sprint ahead" << "150 m";
+        QTest::newRow("p 249.6: 1 m") << 249.6 << 50.0 << "" << 0 << false << SprintState::Approach << "Sprint ahead" << "1 m";
+        QTest::newRow("p 600 on 8 km") << 600.0 << 50.0 << "" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("racing at 300") << 300.0 << 95.25 << "s" << 0 << false << SprintState::Racing << "200 M SPRINT" << "";
+        QTest::newRow("result at 108.9") << 700.0 << 108.9 << "fb" << 0 << false << SprintState::Result << "Sprint time" << "24.68 s";
+        QTest::newRow("result gone at 109") << 700.0 << 109.0 << "fb" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("green jersey") << 700.0 << 101.0 << "fb" << 4 << false << SprintState::Result << "Green jersey" << "24.68 s";
+        QTest::newRow("last without finish") << 700.0 << 101.0 << "l" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("drafting") << 700.0 << 200.0 << "fb" << 1 << false << SprintState::Drafting << "Drafting" << "−22% drag";
+        QTest::newRow("demo best") << 700.0 << 200.0 << "fb" << 4 << false << SprintState::Record << "Demo best" << "24.68 s";
+        QTest::newRow("sprint PB") << 700.0 << 200.0 << "fb" << 4 << true << SprintState::Record << "Sprint PB" << "24.68 s";
+        QTest::newRow("online: no record card") << 700.0 << 200.0 << "fb" << 6 << true << SprintState::Empty << "" << "";
     }
     void sprint()
     {
@@ -274,6 +276,40 @@ private slots:
         QCOMPARE(HudModel::canvasScale(1170, 715), 1.0);
         QCOMPARE(HudModel::canvasScale(585, 715), 0.5);
         QCOMPARE(HudModel::canvasScale(3000, 2000), 1.3);
+    }
+
+    // The name tags through a ride online: riders come near, move, are renamed, leave and come
+    // back. A rider who stays keeps its row; the rows always hold the tags the session gave.
+    void riderTags()
+    {
+        HudModel model;
+        test::ModelTesters models;
+        models.watch(&model, "riderTags");
+        RiderTags &rows = *model.riderTags();
+        test::RowSignals seen(rows);
+        const auto tag = [](const char *id, const char *name, double x) {
+            return RiderTag{QString::fromLatin1(id), QString::fromLatin1(name), 0xBF5AF2, QPointF(x, 120)};
+        };
+        const auto show = [&](const QList<RiderTag> &tags) {
+            model.update(Ride{}, HudSession{.onlineRiding = true, .tags = tags});
+        };
+        show({tag("a", "Ana", 100), tag("b", "Ben", 300)});
+        QCOMPARE(seen.take(), (QStringList{"insert 0", "insert 1"}));
+        show({tag("a", "Ana", 110), tag("b", "Ben", 300)});
+        QCOMPARE(seen.take(), QStringList{"change 0 "});
+        show({tag("c", "Cai", 500), tag("a", "Ana", 120)});
+        QCOMPARE(seen.take(), (QStringList{"remove 1", "insert 1", "change 0 "}));
+        show({tag("c", "Cai", 500), tag("a", "Ana B.", 120)});
+        QCOMPARE(seen.take(), QStringList{"change 0 "});
+        show({tag("c", "Cai", 500), tag("a", "Ana B.", 120)});
+        QCOMPARE(seen.take(), QStringList{});
+        QCOMPARE(rows.tags(), (QList<RiderTag>{tag("a", "Ana B.", 120), tag("c", "Cai", 500)}));
+        QCOMPARE(seen.column("name"), (QVariantList{"Ana B.", "Cai"}));
+        QCOMPARE(seen.column("tagX"), (QVariantList{120.0, 500.0}));
+        show({});
+        QCOMPARE(seen.take(), (QStringList{"remove 1", "remove 0"}));
+        show({tag("b", "Ben", 300)});
+        QCOMPARE(seen.take(), QStringList{"insert 0"});
     }
 };
 

@@ -6,6 +6,7 @@
 #include "library/LibraryTexts.h"
 #include "library/ProfilesScreen.h"
 #include "ride/BodyDraft.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
 
@@ -121,6 +122,8 @@ private slots:
     void createEditAndSwitchRiders()
     {
         ProfilesScreen &profiles = make<ProfilesScreen>();
+        test::ModelTesters models;
+        models.watch(&profiles, "rows");
         QVERIFY(ui->open(profilesSource, {{"profiles", QVariant::fromValue(&profiles)}}));
         const QUuid first = session->lib.active;
         QCOMPARE(ui->text("nameField"), QStringLiteral("Rider"));
@@ -192,7 +195,7 @@ private slots:
         QCOMPARE(ana.weight, 62.5);
         QVERIFY(ana.bodyProfile);
         QCOMPARE(ana.bodyProfile->height, 171);
-        QCOMPARE(ana.bodyProfile->source, BodyProfile::Source::estimate);
+        QCOMPARE(ana.bodyProfile->source, BodyProfile::Source::Estimate);
         QCOMPARE(ana.bodyProfile->age, 40);
         QCOMPARE(ana.bodyProfile->sex, BodyProfile::Sex::male);
         QVERIFY(!ana.bodyProfile->percent);

@@ -11,6 +11,7 @@
 #include "SocialUiFixtures.h"
 #include "ui/FileFolders.h"
 #include "support/FileDialogs.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -184,6 +185,8 @@ private slots:
         QTRY_VERIFY(m_quick.shown("scheduleButton"));
         m_quick.click("scheduleButton");
         QTRY_VERIFY(m_pane->planner());
+        test::ModelTesters models;
+        models.watch(m_pane->planner(), "friends");
         QTRY_VERIFY(m_quick.shown("plannerPreview"));
         // Six friends: the search field shows.
         QVERIFY(m_quick.shown("friendSearch"));

@@ -189,6 +189,7 @@ private slots:
         QTest::newRow("muted") << int(Tone::muted) << Palette::muted();
         QTest::newRow("gold") << int(Tone::gold) << QColor::fromRgbF(1, 0.79f, 0.3f);
         QTest::newRow("light") << int(Tone::light) << QColor(Qt::white);
+        QTest::newRow("lilac") << int(Tone::lilac) << Palette::lilac();
         for (int zone = 0; zone < pm::ui::zoneCount; ++zone)
             QTest::addRow("zone%d", zone + 1) << int(pm::ui::zoneTone(zone)) << Palette::zones().at(zone);
     }
