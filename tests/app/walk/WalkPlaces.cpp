@@ -444,6 +444,20 @@ const QList<WalkRun> &walkRuns()
              "Desktop HUD › controls"},
             {"Garage, View › Close", [](W &w) { return garage(w); }, {}, true},
         }},
+
+        // A start on a library file cut short: the session runs on the default library, saving
+        // off, the ride showing with the problem banner over it.
+        {damagedLibrary, Quit::ctrlQ, {
+            {"Preview, damaged library",
+             [](W &w) -> QQuickItem * {
+                 if (!w.item("overlay") || !w.item("problemBanner"))
+                     return nullptr;
+                 if (w.get("messages.problem").toString().isEmpty())
+                     w.fail("the problem banner gives no reason");
+                 return w.item("problemText");
+             },
+             {}, true},
+        }},
     };
     return runs;
 }
