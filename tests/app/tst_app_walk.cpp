@@ -484,6 +484,8 @@ private slots:
             }
             // Until a run ends or one has been quiet for long (the events that tell of a
             // process's end are handled meanwhile; an empty slot has nothing to wait for).
+            if (!busy())
+                continue;
             (void)pm::test::waitFor([&] {
                 return std::any_of(running.begin(), running.end(), [](auto &r) {
                     return r && (r->app->state() == QProcess::NotRunning || r->quiet.elapsed() >= quietLimitMs);
