@@ -121,10 +121,13 @@ endfunction()
 # one test function ends and the next begins at once, so on a busy or small machine it stopped
 # functions that had run for a second.
 set(PM_WATCHDOG_MS 86400000)
+# No desktop's platform theme: a GNOME or KDE session's variables would load its theme (Qt picks
+# the GTK theme for XDG_CURRENT_DESKTOP=GNOME when it is installed) and its own file dialog, and
+# the tests drive Qt's.
 function(pm_test_environment name env)
   set(home "${CMAKE_BINARY_DIR}/testhome/${name}")
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;QTEST_FUNCTION_TIMEOUT=${PM_WATCHDOG_MS};${env}")
+    ENVIRONMENT "PEDALMOOR_TEST=1;HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_CONFIG_HOME=${home}/config;XDG_RUNTIME_DIR=${home}/run;PM_SOURCE_DIR=${PROJECT_SOURCE_DIR};PM_SHARED_DIR=${PM_SHARED_DIR};PM_NODE_MODULES=${PM_NODE_MODULES};QT_QPA_PLATFORMTHEME=;XDG_CURRENT_DESKTOP=;DESKTOP_SESSION=;KDE_FULL_SESSION=;GNOME_DESKTOP_SESSION_ID=;QTEST_FUNCTION_TIMEOUT=${PM_WATCHDOG_MS};${env}")
 endfunction()
 set(PM_FRESH_HOME "${PROJECT_SOURCE_DIR}/tests/support/fresh-home")
 

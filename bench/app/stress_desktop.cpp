@@ -104,7 +104,7 @@ __attribute__((format(printf, 1, 2))) void say(const char *format, ...)
 class Rider
 {
 public:
-    Rider(RideApp &app, bool xdotool, int pace) : m_app(app), m_desktop(app.desktop()), m_xdotool(xdotool), m_pace(pace) {}
+    Rider(RideApp &app, bool xdotool, int pace) : m_desktop(app.desktop()), m_xdotool(xdotool), m_pace(pace) {}
 
     // Opens the controls from the panel item, as its click does; true once they show.
     bool openControls()
@@ -134,11 +134,10 @@ public:
     // One round; false when the controls could not be found or opened again.
     bool round()
     {
-        pm::desktop::DesktopSettings &settings = *m_app.game().desktopSettings();
         namespace text = pm::desktop::texts;
-        return page(text::numbersTab) && toggleAll(settings.numberTitles())
+        return page(text::numbersTab) && toggleAll(pm::desktop::numberItems())
                && click(QStringLiteral("preset:Full")) && click(QStringLiteral("preset:Minimal"))
-               && click(QStringLiteral("preset:Medium")) && page(text::graphsTab) && toggleAll(settings.graphTitles())
+               && click(QStringLiteral("preset:Medium")) && page(text::graphsTab) && toggleAll(pm::desktop::graphItems())
                && page(text::layoutTab) && dragAcross(QStringLiteral("slider:") + text::sizeLabel);
     }
 
@@ -149,11 +148,11 @@ private:
     bool page(const QString &title) { return click(QStringLiteral("tab:") + title); }
 
     // Each item clicked twice: off and on again (or on and off).
-    bool toggleAll(const QStringList &titles)
+    bool toggleAll(const QList<pm::desktop::DesktopItem> &items)
     {
         for (int pass = 0; pass < 2; ++pass)
-            for (const QString &title : titles)
-                if (!click(QStringLiteral("item:") + title))
+            for (pm::desktop::DesktopItem item : items)
+                if (!click(QStringLiteral("item:") + pm::desktop::rawValue(item)))
                     return false;
         return true;
     }
@@ -274,7 +273,6 @@ private:
         return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
 
-    RideApp &m_app;
     DesktopController &m_desktop;
     bool m_xdotool = false;
     int m_pace = 0;

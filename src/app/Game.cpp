@@ -38,6 +38,8 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace pm::app {
@@ -104,6 +106,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
             m_library = SessionLibrary::makeDefault();
             m_canWrite = false;
             libraryProblem = texts::libraryUnavailable() + error.message();
+        }
+        if (!m_services.libraryNotLocked.isEmpty()) {
+            m_canWrite = false;
+            if (!libraryProblem)
+                libraryProblem = texts::libraryNotLocked() + m_services.libraryNotLocked + u'.';
         }
     }
     m_selected = pm::Workout::builtIn().first();
@@ -421,8 +428,28 @@ void Game::exportToGarmin(const pm::RideSummary &summary, std::optional<pm::Ride
         m_messages->setProblem(error.message());
         return;
     }
-    revealFile(file);
-    m_services.desktop->openUrl(m_services.garminImportUrl);
+    // The file manager may say only later that it did not show the file; the banner then names
+    // what did not open, once the browser's answer is known too.
+    struct Shown {
+        bool file = true;
+        std::optional<bool> page;
+    };
+    const auto shown = std::make_shared<Shown>();
+    const QString page = m_services.garminImportUrl;
+    const auto tell = [messages = QPointer<RideMessages>(m_messages.get()), shown, file, page] {
+        if (!messages || !shown->page)
+            return;
+        if (!shown->file)
+            messages->setProblem(*shown->page ? texts::fileNotShown(file) : texts::exportNotShown(file, page));
+        else if (!*shown->page)
+            messages->setProblem(texts::importPageNotOpened(page));
+    };
+    m_services.desktop->revealFile(file, [shown, tell] {
+        shown->file = false;
+        tell();
+    });
+    shown->page = m_services.desktop->openUrl(page);
+    tell();
 }
 
 void Game::revealFile(const QString &path)

@@ -218,7 +218,9 @@ public:
     void applyEstimatedFTP();
     bool sprintBeatsRecord() const;
     // Finds or writes the ride's FIT file, shows it in the file manager and opens the Garmin
-    // Connect import page; a failure goes to `problem`. Kind none: the ride's own kind.
+    // Connect import page; a failure goes to `problem`, and so does a file manager or browser
+    // that did not open (with the file's place and the page's address). Kind none: the ride's
+    // own kind.
     void exportToGarmin(const pm::RideSummary &summary, std::optional<pm::RideExportKind> kind = std::nullopt);
     // Shows a saved file selected in the file manager; when nothing on the desktop shows it, the
     // problem text says where it is.

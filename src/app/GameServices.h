@@ -60,6 +60,9 @@ struct GameServices
     bool previewOnly = false;
     std::optional<pm::Library> library; // used by a preview-only session only
     QString libraryFolder;              // empty: the application folder
+    // Why the library folder could not be locked against another start; set, the session never
+    // writes the library and shows why as its problem.
+    QString libraryNotLocked;
     // The saved Real Life routes; empty: the store over the application's route folder.
     std::shared_ptr<const pm::RealTrackStore> routes;
     std::unique_ptr<pm::sound::BikeAudio> bikeAudio;

@@ -4,14 +4,16 @@ import Pedalmoor.App
 import Pedalmoor.Screens as Screens
 
 // The group-ride entry of the setup panel's top row: the online session's status line; it
-// opens the "Online" screen. Its ideal size holds the whole line; where the row leaves less (a
-// room code of 16 characters), the line shrinks to 0.77 of its size, then is cut.
+// opens the "Online" screen. Its ideal size holds the whole line at its full size, in whole
+// points (the row gives whole points: a fraction asked for is lost, and the fitted line would
+// step down a size for it); where the row leaves less (a room code of 16 characters), the line
+// shrinks to 0.77 of its size, then is cut.
 Screens.Chip {
     id: button
     required property Game game
     objectName: "onlineButton"
     help: AppText.rideOnline
-    implicitWidth: onlineSymbol.width + onlineRow.spacing + onlineStatus.implicitWidth + 2 * padding
+    implicitWidth: Math.ceil(onlineSymbol.width + onlineRow.spacing + onlineStatus.implicitWidth + 2 * padding)
     implicitHeight: 32
     selected: button.game.panel === Game.Online
     onClicked: button.game.openPanel(Game.Online)

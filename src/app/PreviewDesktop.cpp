@@ -90,8 +90,9 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
     const QVariantMap hudProperties{{"model", QVariant::fromValue(game.desktopHud())},
                                     {"source", QVariant::fromValue(game.hud())}};
     const QByteArray hudSource = "import Pedalmoor.Desktop\nDesktopHUD {}";
-    for (const QString &preset : QStringList{"Minimal", "Medium", "Full"}) {
-        settings.setPresetRaw(preset);
+    for (const pm::desktop::DesktopPreset value : pm::desktop::allPresets()) {
+        settings.setPreset(value);
+        const QString preset = pm::desktop::rawValue(value);
         const QImage hud = renderItem(stage, hudSource, hudProperties, desktopPreviewSize, false);
         if (hud.isNull() || isBlankImage(hud))
             throw PreviewError(QStringLiteral("The %1 desktop HUD could not be rendered.").arg(preset));
@@ -109,11 +110,12 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
     }
 
     // The HUD alone, in a changed layout.
-    settings.setCornerRaw(QStringLiteral("Bottom right"));
+    using Item = pm::desktop::DesktopItem;
+    settings.setCorner(pm::desktop::DesktopCorner::bottomRight);
     settings.setScale(0.8);
     settings.setOpacity(0.55);
-    for (const QString &item : QStringList{"Route profile / map", "Heart rate", "Heart rate trace"})
-        settings.toggleTitle(item);
+    for (const Item item : {Item::terrain, Item::heart, Item::heartGraph})
+        settings.toggle(item);
     const QImage alone = renderItem(stage, hudSource, hudProperties, desktopPreviewSize, false);
     if (!alone.isNull())
         write(alone, QStringLiteral("transparent"));

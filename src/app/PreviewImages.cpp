@@ -1,7 +1,6 @@
 #include "app/PreviewImages.h"
 
 #include "app/Game.h"
-#include "app/SceneDressing.h"
 #include "base/AtomicFile.h"
 #include "devices/UptimeClock.h"
 #include "scene/gl/RideSceneView.h"
@@ -150,6 +149,16 @@ protected:
     }
 };
 
+// Deletes what the scene let go of with deleteLater, as an event loop does once control comes
+// back to it: the delegates a view released, the item a Loader replaced. The stage runs no event
+// loop. Qt makes a released delegate a child of the application, so that it is deleted at the
+// latest with it; but that is after the stage's engine, when the delegate's QML properties are
+// gone already (a GaussianBlur in one then warned that it could not find its member data).
+void deleteReleased()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void collectItems(QQuickItem *item, QList<QQuickItem *> &out)
 {
     out.append(item);
@@ -224,6 +233,7 @@ PreviewStage::~PreviewStage()
     m_window.reset();
     m_control.reset();
     m_target.reset();
+    deleteReleased();
     m_engine.reset();
     if (m_context)
         m_context->doneCurrent();
@@ -248,7 +258,6 @@ bool PreviewStage::start(QString *error)
         m_surface.reset();
         return false;
     }
-    registerSceneView();
     m_clock = Clock::shared();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -323,6 +332,7 @@ void PreviewStage::discard(QQuickItem *item)
     if (m_context && m_surface)
         m_context->makeCurrent(m_surface.get());
     delete item;
+    deleteReleased();
 }
 
 // Rounds of: the events pending (and, while an image loads, the next one to come), then polish.
@@ -359,6 +369,7 @@ int PreviewStage::deliverPending(bool wait)
     app->installEventFilter(&count);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    deleteReleased();
     app->removeEventFilter(&count);
     return count.count;
 }

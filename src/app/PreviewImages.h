@@ -78,7 +78,8 @@ bool isBlankImage(const QImage &image);
 //
 // A picture is taken once the scene has settled, never after a fixed time: the work the scene
 // has deferred is done first (queued calls such as a Canvas's first paint request, polish and
-// layout, Canvas painting, images still loading, items updated while a frame was drawn), then
+// layout, Canvas painting, images still loading, items updated while a frame was drawn, the
+// deletion of what it let go of), then
 // the animations play for a second of a clock of the stage's own, frame by frame, and the
 // scene is drawn again until nothing changes. The same state therefore gives the same picture
 // however busy the machine is.
@@ -97,7 +98,8 @@ public:
     // everything has settled. A null image when nothing could be drawn; `error` then says why.
     // The stage does not own the item.
     QImage render(QQuickItem *item, QSize size, QString *error);
-    // Deletes an item made for the stage, with the stage's OpenGL context current.
+    // Deletes an item made for the stage, and what it let go of, with the stage's OpenGL context
+    // current and its engine still there.
     void discard(QQuickItem *item);
     // QML warnings seen so far.
     const QStringList &warnings() const { return m_warnings; }

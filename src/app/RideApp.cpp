@@ -2,7 +2,6 @@
 
 #include "app/KeyCommands.h"
 #include "app/RideMessages.h"
-#include "app/SceneDressing.h"
 #include "app/StartupTrace.h"
 #include "app/Texts.h"
 #include "devices/BikeDevices.h"
@@ -56,7 +55,6 @@ bool RideApp::launch(bool background)
         available = QSizeF(screen->availableGeometry().size());
     const QSizeF size = windowContentSize(available);
 
-    registerSceneView();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
@@ -167,6 +165,7 @@ void RideApp::requestQuit()
     if (m_quitting)
         return;
     m_quitting = true;
+    emit quitBegan();
     if (!m_game->preview() && !m_game->hasResult() && m_game->ride().source == pm::RideInput::bluetooth)
         m_game->finishRide();
     const double start = m_game->now();
@@ -223,10 +222,17 @@ void RideApp::toggleFullScreen()
 
 void RideApp::reopen(const QStringList &arguments)
 {
-    if (!m_window || m_quitting || arguments.contains(QStringLiteral("--background")))
+    if (!m_window || m_quitting) {
+        traceStartup("reopen-none");
         return;
+    }
+    if (arguments.contains(QStringLiteral("--background"))) {
+        traceStartup("reopen-background");
+        return;
+    }
     if (m_game->desktopActive() && m_desktop) {
         m_desktop->returnToApp();
+        traceStartup("reopen-desktop");
         return;
     }
     if (m_window->visibility() == QWindow::Minimized)
@@ -235,6 +241,7 @@ void RideApp::reopen(const QStringList &arguments)
         m_window->show();
     m_window->raise();
     m_window->requestActivate();
+    traceStartup("reopen-raise");
 }
 
 void RideApp::hide()

@@ -52,11 +52,15 @@ public:
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void hide();
     // Another start of the app: comes to the front, as a click on the app's launcher does (from
-    // the desktop HUD, back to the window); a start with "--background" changes nothing.
+    // the desktop HUD, back to the window); a start with "--background" changes nothing. Each
+    // one reports what it did as a start-up milestone (StartupTrace.h): "reopen-raise",
+    // "reopen-desktop", "reopen-background", or "reopen-none" while quitting or without a window.
     void reopen(const QStringList &arguments);
     bool quitting() const { return m_quitting; }
 
 signals:
+    // The quit path has begun: the app acts on no later start from here on.
+    void quitBegan();
     void quitReady();
     // Every QML warning of the window's engine (tests fail on them).
     void qmlWarning(const QString &text);

@@ -308,7 +308,7 @@ FocusScope {
 
     // What the problem banner keeps clear of besides a sheet's header, in the overlay: the finish
     // card's header, or over the ride the HUD's cards along the top. Nothing while it is hidden.
-    function problemKeepClear() {
+    readonly property var problemKeepClear: {
         if (!overlay.layers.problem)
             return [];
         if (finishView.item) {
@@ -317,10 +317,21 @@ FocusScope {
         }
         return hud.visible ? hud.topColumns() : [];
     }
+    // The banner's centre: above the middle by a quarter of the window, clear of a sheet's header
+    // and of `problemKeepClear`. The cards' geometry is read in these properties of the overlay's
+    // own, never in a binding on the banner's `y`: Qt 6.4 re-evaluates a binding on an item's `x`,
+    // `y`, `width` or `height` from within the change of a geometry it read, holding a pointer to
+    // the observer that watches it; past the binding's fourth such read the observers live in a
+    // vector, which the re-evaluation reallocates when it reads more than the time before (a
+    // column's height, once the column's width is no longer 0), and Qt goes on through freed
+    // memory. A banner shown from the start, on a library that could not be read, met that while
+    // the HUD's columns took their first size. A property declared here is watched by change
+    // handlers instead, which hold no such pointer; the banner's `y` reads only the result.
+    readonly property real problemCentre: (overlay.layers.main, overlay.layers.problemCentre(
+        overlay.width, overlay.height, Qt.size(problemBanner.width, problemBanner.height), overlay.problemKeepClear))
 
-    // The problem banner: above the centre by a quarter of the window, clear of a sheet's header,
-    // the finish card's header and the HUD's top cards, until dismissed. At most 540 wide; a
-    // longer reason wraps onto more lines.
+    // The problem banner: at `problemCentre` until dismissed. At most 540 wide; a longer reason
+    // wraps onto more lines.
     Ui.PanelCard {
         id: problemBanner
         objectName: "problemBanner"
@@ -328,8 +339,7 @@ FocusScope {
         radius: 14
         visible: overlay.layers.problem
         anchors.horizontalCenter: parent.horizontalCenter
-        y: (overlay.layers.main, overlay.layers.problemCentre(overlay.width, overlay.height, Qt.size(width, height),
-                                                              overlay.problemKeepClear())) - height / 2
+        y: overlay.problemCentre - height / 2
         width: problemRow.implicitWidth + 24
         height: problemRow.implicitHeight + 24
         Row {

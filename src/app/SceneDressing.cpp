@@ -3,15 +3,7 @@
 #include "ride/Rider.h"
 #include "scene/gl/RideSceneView.h"
 
-#include <QtQml/qqml.h>
-
 namespace pm::app {
-
-void registerSceneView()
-{
-    static const int sceneType = qmlRegisterType<pm::RideSceneView>("Pedalmoor.Scene", 1, 0, "RideSceneView");
-    Q_UNUSED(sceneType)
-}
 
 SceneOutfit sceneOutfit(const pm::Rider &rider)
 {

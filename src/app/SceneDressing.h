@@ -27,8 +27,6 @@ struct SceneOutfit
 // The outfit of a rider: its kit (the default kit without one) and its body.
 SceneOutfit sceneOutfit(const pm::Rider &rider);
 
-// Makes the scene view known to QML as Pedalmoor.Scene's RideSceneView (once per process).
-void registerSceneView();
 // Dresses the scene view's rider (RideSceneView::equip).
 void dressSceneView(pm::RideSceneView &view, const SceneOutfit &outfit);
 // Hands the scene view its blocks: a route's road blocks on a route, the built-in worlds'

@@ -18,7 +18,8 @@ namespace pm::app {
 // the lock file; a later start reads it there, hands its command line over and ends once the
 // holder has answered that it has the line. The holder listens and answers on a thread of its
 // own, so a window that is busy (a loaded machine, a software renderer) answers at once; a
-// stopped process answers nothing.
+// stopped process answers nothing. Once the holder begins to quit it takes no more command lines
+// and says so in the lock file: a later start then waits for the lock and runs the app itself.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -28,8 +29,9 @@ public:
         first,       // this process runs the app and listens for later starts
         handedOver,  // another process runs the app and has taken the command line
         noAnswer,    // another process holds the library but has not taken the command line
-        unreachable, // this process holds the library, but no later start can reach it
-        unguarded,   // the library folder holds no lock: this process runs the app alone
+        notEnded,    // another process holds the library and is quitting, but has not ended
+        unreachable, // this process holds the library, but a later start may not reach it
+        unguarded,   // the library folder holds no lock: this process must not write the library
     };
 
     // `library` is the folder the run reads and writes; `runtime` is where the private socket
@@ -47,6 +49,14 @@ public:
 
     // Takes the lock, or hands `arguments` to the process that holds it.
     Role claim(const QStringList &arguments);
+    // What failed when the claim ended unreachable or unguarded, as one clause naming the file or
+    // folder ("…/.pedalmoor.lock can’t be written: No space left on device").
+    const QString &failure() const { return m_failure; }
+
+    // The app has begun to quit: later starts are no longer taken (the process would end without
+    // acting on them) but wait until this process has ended and then run the app. Reports the
+    // start-up milestone "handovers-closed" (StartupTrace.h). Main thread; once is enough.
+    void stopListening();
 
 signals:
     // A later start's command line (without the program), on the first process's main thread.
@@ -60,9 +70,14 @@ private:
 
     QString m_library;
     QString m_runtime;
+    QString m_failure;
     int m_lock = -1; // the lock file's descriptor, held until the process ends
     QThread m_thread;
-    QObject *m_port = nullptr; // lives on m_thread; owns the server and its connections
+    QObject *m_port = nullptr;       // lives on m_thread; owns the server and its connections
+    QLocalServer *m_server = nullptr; // m_port's
+    bool m_quitting = false;         // m_thread's: command lines are no longer taken
+    bool m_stopped = false;          // the main thread's: stopListening ran
+    QString m_ownFolder;             // a socket folder made for this process alone, removed at the end
 };
 
 } // namespace pm::app

@@ -45,6 +45,8 @@ inline QString requestingControl() { return QStringLiteral("Requesting trainer c
 inline QString controlUnavailable() { return QStringLiteral("Control unavailable · "); }
 inline QString powerLost() { return QStringLiteral("Power lost · Check Devices, then resume"); }
 inline QString libraryUnavailable() { return QStringLiteral("Library unavailable. Saves disabled to protect your files. "); }
+// Another start may have the library open too: this one does not write it.
+inline QString libraryNotLocked() { return QStringLiteral("Library can’t be locked. Saves disabled to protect your files. "); }
 inline QString holdCadence() { return QStringLiteral("Hold a steady cadence before shifting"); }
 inline QString fixedTestTarget() { return QStringLiteral("Fixed test target"); }
 inline QString reconnectTrainer() { return QStringLiteral("Reconnect the trainer in Devices"); }
@@ -61,6 +63,17 @@ inline QString settingsNotSaved(const QString &file)
 }
 // A revealed file (CSV, FIT) that nothing on the desktop showed.
 inline QString fileNotShown(const QString &path) { return QStringLiteral("Couldn’t open the file manager. The file is saved at ") + path; }
+// A Garmin export whose import page no browser opened, after the file manager showed the file;
+// and one where neither opened.
+inline QString importPageNotOpened(const QString &page)
+{
+    return QStringLiteral("Couldn’t open a web browser. Open ") + page + QStringLiteral(" to import the file.");
+}
+inline QString exportNotShown(const QString &path, const QString &page)
+{
+    return QStringLiteral("Couldn’t open the file manager or a web browser. Open ") + page
+        + QStringLiteral(" and import the file saved at ") + path;
+}
 inline QString ftpUpdated(int ftp) { return QStringLiteral("FTP updated to ") + QString::number(ftp) + QStringLiteral(" W"); }
 inline QString trafficOnIdle() { return QStringLiteral("Traffic on · Start a ride to play"); }
 inline QString trafficOn() { return QStringLiteral("Traffic on"); }

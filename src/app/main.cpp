@@ -114,25 +114,37 @@ int main(int argc, char **argv)
     // One window on the library: a later start hands its command line to the running app and
     // ends before it reads the library.
     pm::app::SingleInstance instance;
+    pm::app::GameServices services;
     switch (instance.claim(arguments.mid(1))) {
     case pm::app::SingleInstance::Role::handedOver:
         return 0;
     case pm::app::SingleInstance::Role::noAnswer:
         std::fputs("pedalmoor: pedalmoor is already running but does not answer.\n", stderr);
         return 1;
+    case pm::app::SingleInstance::Role::notEnded:
+        std::fputs("pedalmoor: pedalmoor is quitting but has not ended.\n", stderr);
+        return 1;
     case pm::app::SingleInstance::Role::unreachable:
-        std::fputs("pedalmoor: no private runtime folder; a later start will not reach this window.\n", stderr);
+        std::fprintf(stderr, "pedalmoor: %s; a later start may not reach this window.\n",
+                     instance.failure().toLocal8Bit().constData());
         break;
     case pm::app::SingleInstance::Role::unguarded:
-        std::fputs("pedalmoor: the library folder can't be locked; another start would open a second window.\n", stderr);
+        // Another start may run on the same library: this one never writes it, and says so.
+        std::fprintf(stderr, "pedalmoor: the library can't be locked: %s; saves are off.\n",
+                     instance.failure().toLocal8Bit().constData());
+        services.libraryNotLocked = instance.failure();
         break;
     case pm::app::SingleInstance::Role::first:
         break;
     }
 
-    pm::app::RideApp rideApp({});
+    pm::app::RideApp rideApp(std::move(services));
     pm::app::traceStartup("session");
     QObject::connect(&instance, &pm::app::SingleInstance::started, &rideApp, &pm::app::RideApp::reopen);
+    // A start once the quit has begun would be taken by a process that is ending: it waits for
+    // this one to end instead, and runs the app itself.
+    QObject::connect(&rideApp, &pm::app::RideApp::quitBegan, &instance, &pm::app::SingleInstance::stopListening);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &pm::app::SingleInstance::stopListening);
 
     // SIGTERM and SIGINT take the same path as Quit, from the start: one that arrives while the
     // window is being built is taken once the event loop runs.

@@ -56,6 +56,9 @@ void RowListModel::setRows(const QList<QVariantMap> &values)
         }
         update(i, rows.at(i));
     }
+    // A key the old list held more often than the new one leaves rows past the end.
+    for (qsizetype i = m_rows.size() - 1; i >= rows.size(); --i)
+        remove(i);
     if (m_rows.size() != before)
         emit countChanged();
 }

@@ -87,7 +87,7 @@ std::optional<Progression::Badge> nextBadge(const QList<Progression::Badge> &bad
 
 namespace {
 
-RewardRow iconRow(const QString &symbol, Tint tint, const QString &caption, const QString &title)
+RewardRow iconRow(const QString &symbol, ui::Tone tint, const QString &caption, const QString &title)
 {
     RewardRow row;
     row.symbol = symbol;
@@ -101,7 +101,7 @@ RewardRow badgeRow(const Progression::Badge &badge)
 {
     RewardRow row;
     row.kind = RewardRow::Kind::badge;
-    row.tint = Tint::gold;
+    row.tint = ui::Tone::gold;
     row.caption = badge.period == QLatin1String("Lifetime") ? QStringLiteral("NEW BADGE") : QStringLiteral("MISSION COMPLETE");
     row.title = badge.name;
     row.badge = badge;
@@ -130,16 +130,16 @@ RewardPanelView rewardPanel(const Progression &progress, const RideRewards &rewa
 
     if (result) {
         if (const auto line = trafficLine(*result))
-            v.rows << iconRow(QStringLiteral("car.fill"), Tint::mint, QStringLiteral("Traffic \u00b7 Ride XP"), *line);
+            v.rows << iconRow(QStringLiteral("car.fill"), ui::Tone::mint, QStringLiteral("Traffic \u00b7 Ride XP"), *line);
     }
     for (const QString &unlock : rewards.unlocks)
-        v.rows << iconRow(QStringLiteral("tshirt.fill"), Tint::mint, QStringLiteral("New in Garage"), unlock);
+        v.rows << iconRow(QStringLiteral("tshirt.fill"), ui::Tone::mint, QStringLiteral("New in Garage"), unlock);
     for (const Progression::Badge &b : rewards.badges)
         v.rows << badgeRow(b);
     for (const Progression::Badge &m : rewards.missions)
         v.rows << badgeRow(m);
     for (const QString &record : rewards.records)
-        v.rows << iconRow(QStringLiteral("trophy.fill"), Tint::gold, QStringLiteral("Personal best"), record);
+        v.rows << iconRow(QStringLiteral("trophy.fill"), ui::Tone::gold, QStringLiteral("Personal best"), record);
     v.showNext = rewards.badges.isEmpty() && rewards.missions.isEmpty() && rewards.unlocks.isEmpty()
               && rewards.records.isEmpty();
     if (v.showNext)

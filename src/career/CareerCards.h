@@ -58,7 +58,7 @@ struct RewardRow {
     enum class Kind { icon, badge };
     Kind kind = Kind::icon;
     QString symbol;  // icon rows
-    Tint tint = Tint::mint;
+    ui::Tone tint = ui::Tone::mint;
     QString caption; // upper case
     QString title;
     Progression::Badge badge; // badge rows

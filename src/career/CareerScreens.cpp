@@ -27,22 +27,22 @@ void toggle(std::optional<QString> &held, const QString &id)
 }
 } // namespace
 
-Tint medalFamily(QStringView id)
+ui::Tone medalFamily(QStringView id)
 {
     for (QStringView piece : id.split(u'.', Qt::SkipEmptyParts)) {
         if (piece == u"km")
-            return Tint::mint;
+            return ui::Tone::mint;
         if (piece == u"hours")
-            return Tint::gold;
+            return ui::Tone::gold;
         if (piece == u"climb")
-            return Tint::cyan;
+            return ui::Tone::zone2; // the cyan of power zone 2
         if (piece == u"weeks")
-            return Tint::rose;
+            return ui::Tone::rose;
         if (piece == u"rides")
-            return Tint::accent;
-        return Tint::lilac;
+            return ui::Tone::accent;
+        return ui::Tone::lilac;
     }
-    return Tint::lilac;
+    return ui::Tone::lilac;
 }
 
 double clampFraction(double fraction)
@@ -249,7 +249,7 @@ Missions missions(const Progression &p, const Rider &rider)
         c.mission = b;
         c.complete = b.isEarned();
         c.tracked = rider.trackedChallengeID && *rider.trackedChallengeID == b.id;
-        c.tint = c.complete ? Tint::mint : b.period == u"Weekly" ? Tint::cyan : Tint::lilac;
+        c.tint = c.complete ? ui::Tone::mint : b.period == u"Weekly" ? ui::Tone::zone2 : ui::Tone::lilac;
         c.symbol = c.complete ? QStringLiteral("checkmark.seal.fill") : b.icon;
         c.heading = c.complete ? completeHeading : b.period.toUpper();
         c.personal = b.xp <= 0;

@@ -9,6 +9,7 @@
 #include "library/Sheet.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Rider.h"
+#include "ui/Tone.h"
 
 #include <QList>
 #include <QLocale>
@@ -25,12 +26,10 @@ struct RideSummary;
 
 namespace career {
 
-// The named colours of the career screens; the view layer maps them to the palette.
-enum class Tint { mint, gold, cyan, rose, accent, lilac, muted };
-
-// The colour of a badge's family: the first non-empty piece of the id ("km", "hours", "climb",
-// "weeks", "rides"; exact case), lilac for anything else.
-Tint medalFamily(QStringView id);
+// The colour role of a badge's family: the first non-empty piece of the id ("km", "hours",
+// "climb", "weeks", "rides"; exact case), lilac for anything else. The view layer maps the roles
+// to the palette (ui::Palette::colour).
+ui::Tone medalFamily(QStringView id);
 
 // `value / target` clamped to 0…1; 0 for a target ≤ 0 or a value that is not a number.
 double progressFraction(double value, double target);
@@ -39,10 +38,10 @@ double clampFraction(double fraction);
 
 struct MedalLook {
     bool earned = false;
-    Tint family = Tint::lilac; // the arc's colour, and the tint when earned
-    bool greyTint = false;     // in progress: muted at 50 % instead of the family colour
-    double arc = 0;            // the progress arc's share of the circle (0 when earned)
-    QString accessibleName;    // "Century, earned" / "Century, 12.5 / 100 km"
+    ui::Tone family = ui::Tone::lilac; // the arc's colour, and the tint when earned
+    bool greyTint = false;             // in progress: muted at 50 % instead of the family colour
+    double arc = 0;                    // the progress arc's share of the circle (0 when earned)
+    QString accessibleName;            // "Century, earned" / "Century, 12.5 / 100 km"
 };
 MedalLook medalLook(const Progression::Badge &badge);
 
@@ -164,7 +163,7 @@ std::int64_t clampGoal(std::int64_t minutes); // at most 10080, then at least 5
 struct MissionCard {
     Progression::Badge mission;
     bool complete = false, tracked = false;
-    Tint tint = Tint::lilac;
+    ui::Tone tint = ui::Tone::lilac;
     QString symbol;  // "checkmark.seal.fill" or the mission's icon
     QString heading; // "COMPLETE" or the period in upper case
     bool personal = false;

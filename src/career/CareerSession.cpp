@@ -4,6 +4,7 @@
 #include "career/CareerTab.h"
 
 #include "ride/HistoryCalendar.h"
+#include "ui/Palette.h"
 
 namespace pm::career {
 
@@ -127,7 +128,7 @@ void CareerSession::derive()
     QList<QVariantMap> cards;
     for (const MissionCard &c : m.cards)
         cards.append(QVariantMap{{"missionId", c.mission.id}, {"name", c.mission.name}, {"detail", c.mission.detail},
-                                 {"complete", c.complete}, {"tracked", c.tracked}, {"tint", tintColor(c.tint)},
+                                 {"complete", c.complete}, {"tracked", c.tracked}, {"tint", ui::Palette::colour(c.tint)},
                                  {"symbol", c.symbol}, {"heading", c.heading}, {"personal", c.personal},
                                  {"reward", c.reward}, {"tooltip", c.tooltip}, {"progressText", c.progressText},
                                  {"fraction", c.fraction}, {"trackLabel", c.trackLabel}, {"trackSymbol", c.trackSymbol}});
@@ -149,10 +150,6 @@ void CareerSession::setCareerTabValue(int value)
     if (value >= 0 && value < tabs.size())
         setCareerTab(tabs[value]);
 }
-
-QColor CareerSession::cyan() { return tintColor(Tint::cyan); }
-
-QColor CareerSession::color(Tint tint) { return tintColor(tint); }
 
 QStringList CareerSession::tabs()
 {

@@ -9,7 +9,6 @@
 #include "ride/RideWorld.h"
 #include "screens/TrainingStats.h"
 
-#include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -57,7 +56,6 @@ class CareerSession : public QObject
     // The mission cards, by missionId: missionId, name, detail, complete, tracked, tint, symbol, heading,
     // personal, reward, tooltip, progressText, fraction, trackLabel, trackSymbol.
     Q_PROPERTY(QAbstractItemModel *missionCards READ missionCards CONSTANT)
-    Q_PROPERTY(QColor cyan READ cyan CONSTANT)
     Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
     Q_PROPERTY(pm::screens::TrainingStats *stats READ stats CONSTANT)
 
@@ -79,8 +77,6 @@ public:
     int careerTabValue() const { return int(m_tab); }
     // A number that is no tab's value is ignored.
     void setCareerTabValue(int value);
-    static QColor cyan();
-    static QColor color(Tint tint);
     // The tabs' labels, in the order of their values.
     static QStringList tabs();
 

@@ -4,20 +4,6 @@
 
 namespace pm::career {
 
-QColor tintColor(Tint tint)
-{
-    switch (tint) {
-    case Tint::mint: return ui::Palette::mint();
-    case Tint::gold: return ui::Palette::gold();
-    case Tint::cyan: return QColor(100, 210, 255);
-    case Tint::rose: return ui::Palette::rose();
-    case Tint::accent: return ui::Palette::accent();
-    case Tint::lilac: return ui::Palette::lilac();
-    case Tint::muted: return ui::Palette::muted();
-    }
-    return ui::Palette::lilac();
-}
-
 BadgeValue::BadgeValue() : family(ui::Palette::muted()) {}
 
 BadgeValue::BadgeValue(const Progression::Badge &badge)
@@ -29,7 +15,7 @@ BadgeValue::BadgeValue(const Progression::Badge &badge)
     detail = badge.detail;
     xp = badge.xp;
     earned = look.earned;
-    family = tintColor(look.family);
+    family = ui::Palette::colour(look.family);
     arc = look.arc;
     progressText = badge.progressText();
     accessibleName = look.accessibleName;

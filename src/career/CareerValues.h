@@ -10,12 +10,9 @@
 
 // The career screens' values as QML reads them, by name (`session.overview.minutesText`): one
 // value type per card or page, built from the plain values of CareerScreens.h and CareerCards.h
-// with the tints turned into colours. The lists inside them (standings, gallery cells, mission
+// with the colour roles turned into colours (ui::Palette::colour). The lists inside them (standings, gallery cells, mission
 // cards, reward rows, the action buttons) are row models of their owners, not members here.
 namespace pm::career {
-
-// The colour of a tint on the career screens.
-QColor tintColor(Tint tint);
 
 // One medal: what Medal.qml draws and names.
 struct BadgeValue {

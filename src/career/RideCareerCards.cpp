@@ -1,6 +1,7 @@
 #include "career/RideCareerCards.h"
 
 #include "ride/RideSummary.h"
+#include "ui/Palette.h"
 
 #include <QSettings>
 
@@ -68,7 +69,7 @@ void RideCareerCards::derive()
         m_panel = RewardPanelValue(v);
         for (const RewardRow &r : v.rows) {
             const bool badgeRow = r.kind == RewardRow::Kind::badge;
-            rows << QVariantMap{{"badgeRow", badgeRow}, {"symbol", r.symbol}, {"tint", tintColor(r.tint)},
+            rows << QVariantMap{{"badgeRow", badgeRow}, {"symbol", r.symbol}, {"tint", ui::Palette::colour(r.tint)},
                                 {"caption", r.caption}, {"title", r.title},
                                 {"badge", QVariant::fromValue(badgeRow ? BadgeValue(r.badge) : BadgeValue())}};
         }

@@ -40,7 +40,7 @@ Rectangle {
 
     component CheckList: GridLayout {
         id: list
-        property var items: []
+        property var items
         columns: 2
         rowSpacing: 4
         columnSpacing: 4
@@ -49,23 +49,25 @@ Rectangle {
             model: list.items
             Item {
                 id: row
-                required property string modelData
-                readonly property bool shown: controls.settings.activeTitles.indexOf(modelData) >= 0
-                objectName: "item:" + modelData
+                required property int item
+                required property string key
+                required property string title
+                required property bool shown
+                objectName: "item:" + key
                 Layout.fillWidth: true
                 Layout.preferredWidth: 10
                 Layout.preferredHeight: 28
                 Accessible.role: Accessible.CheckBox
-                Accessible.name: modelData
+                Accessible.name: title
                 Accessible.description: shown ? "Shown" : "Hidden"
                 Rectangle { anchors.fill: parent; radius: 7; color: Ui.Palette.tint(Ui.Palette.light, row.shown ? 0.055 : 0) }
                 Row {
                     anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }
                     spacing: 8
                     Ui.Symbol { name: row.shown ? "checkmark.square.fill" : "square"; size: 16; color: row.shown ? Ui.Palette.mint : Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: row.modelData; font.pixelSize: 13; font.weight: Font.DemiBold; color: row.shown ? Ui.Palette.light : Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: row.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: row.shown ? Ui.Palette.light : Ui.Palette.muted; anchors.verticalCenter: parent.verticalCenter }
                 }
-                MouseArea { anchors.fill: parent; onClicked: controls.settings.toggleTitle(row.modelData) }
+                MouseArea { anchors.fill: parent; onClicked: controls.settings.toggle(row.item) }
             }
         }
     }
@@ -117,17 +119,19 @@ Rectangle {
             spacing: 6
             Layout.fillWidth: true
             Repeater {
-                model: ["Minimal", "Medium", "Full"]
+                model: controls.settings.presetCards
                 Ui.SelectableCard {
                     id: presetCard
-                    required property string modelData
-                    objectName: "preset:" + modelData
-                    selected: controls.settings.preset === modelData
+                    required property int preset
+                    required property string key
+                    required property string title
+                    objectName: "preset:" + key
+                    selected: controls.settings.preset === preset
                     Layout.fillWidth: true
                     Layout.preferredWidth: 10
                     Layout.preferredHeight: 37
-                    Ui.PlainText { anchors.centerIn: parent; text: presetCard.modelData; font.pixelSize: 14; font.bold: true }
-                    MouseArea { anchors.fill: parent; onClicked: controls.settings.setPresetRaw(presetCard.modelData) }
+                    Ui.PlainText { anchors.centerIn: parent; text: presetCard.title; font.pixelSize: 14; font.bold: true }
+                    MouseArea { anchors.fill: parent; onClicked: controls.settings.setPreset(presetCard.preset) }
                 }
             }
         }
@@ -148,13 +152,13 @@ Rectangle {
             Layout.preferredHeight: 254
             CheckList {
                 visible: controls.page === DesktopText.numbersTab
-                items: controls.settings.numberTitles
+                items: controls.settings.numberChecklist
             }
             Column {
                 visible: controls.page === DesktopText.graphsTab
                 width: parent.width
                 spacing: 15
-                CheckList { items: controls.settings.graphTitles }
+                CheckList { items: controls.settings.graphChecklist }
                 Rectangle { width: parent.width; height: 1; color: Ui.Palette.line }
                 Ui.PlainText { width: parent.width; text: DesktopText.tracesNote; color: Ui.Palette.muted; font.pixelSize: 13; lineHeight: 1.15; wrapMode: Text.WordWrap }
                 Ui.PlainText { width: parent.width; text: DesktopText.hintsNote; color: Ui.Palette.muted; font.pixelSize: 13; lineHeight: 1.15; wrapMode: Text.WordWrap }
@@ -168,22 +172,25 @@ Rectangle {
                     spacing: 6
                     Layout.fillWidth: true
                     Repeater {
-                        model: [["Top left", "arrow.up.left"], ["Top right", "arrow.up.right"], ["Bottom left", "arrow.down.left"], ["Bottom right", "arrow.down.right"]]
+                        model: controls.settings.cornerCards
                         Ui.SelectableCard {
                             id: cornerCard
-                            required property var modelData
-                            objectName: "corner:" + modelData[0]
-                            selected: controls.settings.corner === modelData[0]
+                            required property int corner
+                            required property string key
+                            required property string title
+                            required property string symbol
+                            objectName: "corner:" + key
+                            selected: controls.settings.corner === corner
                             Layout.fillWidth: true
                             Layout.preferredWidth: 10
                             Layout.preferredHeight: 50
                             Column {
                                 anchors.centerIn: parent
                                 spacing: 5
-                                Ui.Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: cornerCard.modelData[1]; size: 15; font.weight: Font.Black }
-                                Ui.PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: cornerCard.modelData[0]; font.pixelSize: 11; font.bold: true }
+                                Ui.Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: cornerCard.symbol; size: 15; font.weight: Font.Black }
+                                Ui.PlainText { anchors.horizontalCenter: parent.horizontalCenter; text: cornerCard.title; font.pixelSize: 11; font.bold: true }
                             }
-                            MouseArea { anchors.fill: parent; onClicked: controls.settings.setCornerRaw(cornerCard.modelData[0]) }
+                            MouseArea { anchors.fill: parent; onClicked: controls.settings.setCorner(cornerCard.corner) }
                         }
                     }
                 }

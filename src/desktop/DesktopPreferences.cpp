@@ -13,14 +13,84 @@ namespace pm::desktop {
 
 namespace {
 
-const QStringList &itemRaws()
+namespace t = texts;
+using I = DesktopItem;
+using G = ItemGroup;
+
+// The keys are the names the settings file holds: a key once written stays as it is, whatever
+// the title becomes.
+constexpr DesktopItemRow itemRows[] = {
+    {I::power, "Power", &t::powerTitle, G::mainNumber, 0},
+    {I::heart, "Heart rate", &t::heartRateTitle, G::mainNumber, 1},
+    {I::cadence, "Cadence", &t::cadenceTitle, G::mainNumber, 2},
+    {I::drive, "Gear or target", &t::gearOrTargetItem, G::mainNumber, 3},
+    {I::elapsed, "Time", &t::timeTitle, G::mainNumber, 4},
+    {I::distance, "Distance", &t::distanceTitle, G::mainNumber, 5},
+    {I::speed, "Speed", &t::speedTitle, G::mainNumber, 6},
+    {I::grade, "Grade", &t::gradeTitle, G::mainNumber, 7},
+    {I::zone, "Power zone", &t::powerZoneItem, G::extraNumber, 0},
+    {I::ratio, "Watts / kg", &t::wattsPerKiloItem, G::extraNumber, 1},
+    {I::average, "Avg power", &t::averagePowerItem, G::extraNumber, 2},
+    {I::peak, "Peak power", &t::peakPowerItem, G::extraNumber, 3},
+    {I::climb, "Climbing", &t::climbingItem, G::extraNumber, 4},
+    {I::work, "Work", &t::workTitle, G::extraNumber, 5},
+    {I::lap, "Lap timer", &t::lapTimerItem, G::extraNumber, 6},
+    {I::remaining, "Time left", &t::timeLeftTitle, G::extraNumber, 7},
+    {I::powerGraph, "Power trace", &t::powerTraceItem, G::graph, 0},
+    {I::heartGraph, "Heart rate trace", &t::heartRateTraceItem, G::graph, 1},
+    {I::cadenceGraph, "Cadence trace", &t::cadenceTraceItem, G::graph, 2},
+    {I::interval, "Interval timer", &t::intervalTimerItem, G::graph, 4},
+    {I::workout, "Workout graph", &t::workoutGraphItem, G::graph, 3},
+    {I::terrain, "Route profile / map", &t::routeItem, G::graph, 5},
+    {I::mission, "Tracked mission", &t::missionItem, G::graph, 6},
+    {I::coach, "AI Trainer hints", &t::hintsItem, G::graph, 7},
+};
+
+constexpr DesktopPresetRow presetRows[] = {
+    {DesktopPreset::minimal, "Minimal", &t::presetMinimal, &t::resetMinimal},
+    {DesktopPreset::medium, "Medium", &t::presetMedium, &t::resetMedium},
+    {DesktopPreset::full, "Full", &t::presetFull, &t::resetFull},
+};
+
+constexpr DesktopCornerRow cornerRows[] = {
+    {DesktopCorner::topLeft, "Top left", &t::cornerTopLeft, "arrow.up.left"},
+    {DesktopCorner::topRight, "Top right", &t::cornerTopRight, "arrow.up.right"},
+    {DesktopCorner::bottomLeft, "Bottom left", &t::cornerBottomLeft, "arrow.down.left"},
+    {DesktopCorner::bottomRight, "Bottom right", &t::cornerBottomRight, "arrow.down.right"},
+};
+
+// Each table follows its enumeration, so a value's row is at its value.
+template <typename Row, std::size_t N, typename E>
+constexpr bool followsTheEnumeration(const Row (&rows)[N], E Row::*value)
 {
-    static const QStringList list{"Power", "Heart rate", "Cadence", "Gear or target", "Time", "Distance", "Speed",
-                                  "Grade", "Power zone", "Watts / kg", "Avg power", "Peak power", "Climbing", "Work",
-                                  "Lap timer", "Time left", "Power trace", "Heart rate trace", "Cadence trace",
-                                  "Interval timer", "Workout graph", "Route profile / map", "Tracked mission",
-                                  "AI Trainer hints"};
-    return list;
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].*value != E(i))
+            return false;
+    return true;
+}
+static_assert(followsTheEnumeration(itemRows, &DesktopItemRow::item), "one row per item, in the order of the enumeration");
+static_assert(followsTheEnumeration(presetRows, &DesktopPresetRow::preset), "one row per preset, in the order of the enumeration");
+static_assert(followsTheEnumeration(cornerRows, &DesktopCornerRow::corner), "one row per corner, in the order of the enumeration");
+
+template <typename Row, std::size_t N>
+const Row *rowAt(const Row (&rows)[N], int value)
+{
+    return value >= 0 && std::size_t(value) < N ? &rows[value] : nullptr;
+}
+
+template <typename Row, std::size_t N, typename E>
+QList<E> valuesOf(const Row (&rows)[N], E Row::*value)
+{
+    QList<E> out;
+    for (const Row &r : rows)
+        out.append(r.*value);
+    return out;
+}
+
+template <typename Row>
+QString keyOf(const Row *row)
+{
+    return row ? QString::fromLatin1(row->key) : QString();
 }
 
 template <typename E>
@@ -43,59 +113,72 @@ double clampTo(double v, double lo, double hi)
 
 const QList<DesktopItem> &allItems()
 {
-    static const QList<DesktopItem> list = [] {
-        QList<DesktopItem> out;
-        for (int i = 0; i <= int(DesktopItem::coach); ++i)
-            out << DesktopItem(i);
-        return out;
-    }();
+    static const QList<DesktopItem> list = valuesOf(itemRows, &DesktopItemRow::item);
     return list;
 }
 
-QString rawValue(DesktopItem item) { return itemRaws().at(int(item)); }
+const DesktopItemRow *itemRow(DesktopItem item) { return rowAt(itemRows, int(item)); }
+QString rawValue(DesktopItem item) { return keyOf(itemRow(item)); }
 std::optional<DesktopItem> itemFromRaw(const QString &raw) { return fromRaw(allItems(), raw); }
 
-const ItemSet &traceItems()
+QString itemTitle(DesktopItem item)
 {
-    static const ItemSet set{DesktopItem::powerGraph, DesktopItem::heartGraph, DesktopItem::cadenceGraph};
-    return set;
+    const DesktopItemRow *r = itemRow(item);
+    return r ? *r->title : QString();
+}
+
+const QList<DesktopItem> &groupItems(ItemGroup group)
+{
+    static const QMap<ItemGroup, QList<DesktopItem>> groups = [] {
+        QMap<ItemGroup, QList<const DesktopItemRow *>> rows;
+        for (const DesktopItemRow &r : itemRows)
+            rows[r.group].append(&r);
+        QMap<ItemGroup, QList<DesktopItem>> out;
+        for (auto it = rows.begin(); it != rows.end(); ++it) {
+            std::sort(it->begin(), it->end(),
+                      [](const DesktopItemRow *a, const DesktopItemRow *b) { return a->order < b->order; });
+            for (const DesktopItemRow *r : *it)
+                out[it.key()].append(r->item);
+        }
+        return out;
+    }();
+    static const QList<DesktopItem> none;
+    const auto it = groups.constFind(group);
+    return it != groups.cend() ? *it : none;
 }
 
 const QList<DesktopItem> &numberItems()
 {
-    static const QList<DesktopItem> list = allItems().mid(0, 16);
+    static const QList<DesktopItem> list = groupItems(ItemGroup::mainNumber) + groupItems(ItemGroup::extraNumber);
     return list;
 }
 
-const QList<DesktopItem> &graphItems()
-{
-    using I = DesktopItem;
-    static const QList<DesktopItem> list{I::powerGraph, I::heartGraph, I::cadenceGraph, I::workout,
-                                         I::interval,   I::terrain,    I::mission,      I::coach};
-    return list;
-}
+const QList<DesktopItem> &graphItems() { return groupItems(ItemGroup::graph); }
 
 const QList<DesktopPreset> &allPresets()
 {
-    static const QList<DesktopPreset> list{DesktopPreset::minimal, DesktopPreset::medium, DesktopPreset::full};
+    static const QList<DesktopPreset> list = valuesOf(presetRows, &DesktopPresetRow::preset);
     return list;
 }
 
-QString rawValue(DesktopPreset preset)
+const DesktopPresetRow *presetRow(DesktopPreset preset) { return rowAt(presetRows, int(preset)); }
+QString rawValue(DesktopPreset preset) { return keyOf(presetRow(preset)); }
+std::optional<DesktopPreset> presetFromRaw(const QString &raw) { return fromRaw(allPresets(), raw); }
+
+QString presetTitle(DesktopPreset preset)
 {
-    switch (preset) {
-    case DesktopPreset::minimal: return texts::presetMinimal;
-    case DesktopPreset::medium: return texts::presetMedium;
-    case DesktopPreset::full: break;
-    }
-    return texts::presetFull;
+    const DesktopPresetRow *r = presetRow(preset);
+    return r ? *r->title : QString();
 }
 
-std::optional<DesktopPreset> presetFromRaw(const QString &raw) { return fromRaw(allPresets(), raw); }
+QString presetResetTitle(DesktopPreset preset)
+{
+    const DesktopPresetRow *r = presetRow(preset);
+    return r ? *r->resetTitle : QString();
+}
 
 const ItemSet &defaultItems(DesktopPreset preset)
 {
-    using I = DesktopItem;
     static const ItemSet minimal{I::power, I::heart, I::cadence, I::drive};
     static const ItemSet medium = minimal + ItemSet{I::elapsed, I::distance, I::speed, I::grade, I::interval,
                                                     I::powerGraph, I::heartGraph, I::coach};
@@ -115,23 +198,25 @@ const ItemSet &defaultItems(DesktopPreset preset)
 
 const QList<DesktopCorner> &allCorners()
 {
-    static const QList<DesktopCorner> list{DesktopCorner::topLeft, DesktopCorner::topRight, DesktopCorner::bottomLeft,
-                                           DesktopCorner::bottomRight};
+    static const QList<DesktopCorner> list = valuesOf(cornerRows, &DesktopCornerRow::corner);
     return list;
 }
 
-QString rawValue(DesktopCorner corner)
+const DesktopCornerRow *cornerRow(DesktopCorner corner) { return rowAt(cornerRows, int(corner)); }
+QString rawValue(DesktopCorner corner) { return keyOf(cornerRow(corner)); }
+std::optional<DesktopCorner> cornerFromRaw(const QString &raw) { return fromRaw(allCorners(), raw); }
+
+QString cornerTitle(DesktopCorner corner)
 {
-    switch (corner) {
-    case DesktopCorner::topLeft: return texts::cornerTopLeft;
-    case DesktopCorner::topRight: return texts::cornerTopRight;
-    case DesktopCorner::bottomLeft: return texts::cornerBottomLeft;
-    case DesktopCorner::bottomRight: break;
-    }
-    return texts::cornerBottomRight;
+    const DesktopCornerRow *r = cornerRow(corner);
+    return r ? *r->title : QString();
 }
 
-std::optional<DesktopCorner> cornerFromRaw(const QString &raw) { return fromRaw(allCorners(), raw); }
+QString cornerSymbol(DesktopCorner corner)
+{
+    const DesktopCornerRow *r = cornerRow(corner);
+    return r ? QString::fromLatin1(r->symbol) : QString();
+}
 
 ItemSet DesktopPreferences::activeItems() const
 {

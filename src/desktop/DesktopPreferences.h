@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -13,34 +14,86 @@
 // of the main numbers, size, background opacity and display, and their stored JSON form.
 namespace pm::desktop {
 
+namespace layout {
+Q_NAMESPACE
+// What the HUD can show. Each item has one row in the item table (DesktopPreferences.cpp): the
+// name the settings file keeps, its title, its group and its place there. The controls pass the
+// value itself (`settings.toggle(row.item)`), never its title.
 enum class DesktopItem {
     power, heart, cadence, drive, elapsed, distance, speed, grade,
     zone, ratio, average, peak, climb, work, lap, remaining,
     powerGraph, heartGraph, cadenceGraph, interval, workout, terrain, mission, coach
 };
+Q_ENUM_NS(DesktopItem)
+// The three layouts, each with its own item set; one row each in the preset table.
 enum class DesktopPreset { minimal, medium, full };
+Q_ENUM_NS(DesktopPreset)
+// Where the main numbers sit; one row each in the corner table.
 enum class DesktopCorner { topLeft, topRight, bottomLeft, bottomRight };
+Q_ENUM_NS(DesktopCorner)
+} // namespace layout
+using layout::DesktopCorner;
+using layout::DesktopItem;
+using layout::DesktopPreset;
 
 using ItemSet = QSet<DesktopItem>;
 
+// Where an item shows: a tile on the main card or in the extras column (both listed on the
+// controls' Numbers page, the main ones first), or a block of its own (Graphs & extras).
+enum class ItemGroup { mainNumber, extraNumber, graph };
+
+// One row of the item table: every item has exactly one.
+struct DesktopItemRow
+{
+    DesktopItem item;
+    const char *key;      // the name the settings file keeps; a written name never changes
+    const QString *title; // the controls' checklist entry, from the folder's text list
+    ItemGroup group;
+    int order;            // its place in its group: the checklist lists and the HUD draws it there
+};
+
+// Every item, in the order of the enumeration (the order the settings file lists them in).
 const QList<DesktopItem> &allItems();
+// The item's row; none for a value outside the enumeration.
+const DesktopItemRow *itemRow(DesktopItem item);
+// The stored name: "Power", "Gear or target", "Route profile / map", ...
 QString rawValue(DesktopItem item);
 std::optional<DesktopItem> itemFromRaw(const QString &raw);
-// The three trace items.
-const ItemSet &traceItems();
-// The sixteen numbers, then the graphs and extras in the order the controls list them
-// (the workout graph before the interval timer).
+QString itemTitle(DesktopItem item);
+// The items of a group, in their order.
+const QList<DesktopItem> &groupItems(ItemGroup group);
+// The controls' two checklists: the main numbers, then the extra ones; the graphs and extras.
 const QList<DesktopItem> &numberItems();
 const QList<DesktopItem> &graphItems();
 
+struct DesktopPresetRow
+{
+    DesktopPreset preset;
+    const char *key;           // the stored name, also the key of the preset's own item set
+    const QString *title;      // its card in the controls
+    const QString *resetTitle; // the button that gives the preset its default items again
+};
 const QList<DesktopPreset> &allPresets();
+const DesktopPresetRow *presetRow(DesktopPreset preset);
 QString rawValue(DesktopPreset preset);
 std::optional<DesktopPreset> presetFromRaw(const QString &raw);
+QString presetTitle(DesktopPreset preset);
+QString presetResetTitle(DesktopPreset preset);
 const ItemSet &defaultItems(DesktopPreset preset);
 
+struct DesktopCornerRow
+{
+    DesktopCorner corner;
+    const char *key;      // the stored name
+    const QString *title; // its card in the controls
+    const char *symbol;   // the arrow on its card (a key of the icon map)
+};
 const QList<DesktopCorner> &allCorners();
+const DesktopCornerRow *cornerRow(DesktopCorner corner);
 QString rawValue(DesktopCorner corner);
 std::optional<DesktopCorner> cornerFromRaw(const QString &raw);
+QString cornerTitle(DesktopCorner corner);
+QString cornerSymbol(DesktopCorner corner);
 inline bool isTop(DesktopCorner c) { return c == DesktopCorner::topLeft || c == DesktopCorner::topRight; }
 inline bool isLeft(DesktopCorner c) { return c == DesktopCorner::topLeft || c == DesktopCorner::bottomLeft; }
 

@@ -97,7 +97,15 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
         return {name, "flag.checkered", clockText(wholeSeconds(ride.elapsed - ride.lapStart)), {}, T::muted};
     }
     case I::remaining: return {texts::timeLeftTitle, "timer", clockText(workoutLeft(ride)), {}, T::muted};
-    default: break;
+    // Not numbers: each draws a block of its own.
+    case I::powerGraph:
+    case I::heartGraph:
+    case I::cadenceGraph:
+    case I::interval:
+    case I::workout:
+    case I::terrain:
+    case I::mission:
+    case I::coach: break;
     }
     return {{}, "circle", dash, {}, T::muted};
 }
@@ -105,7 +113,7 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
 QList<DesktopItem> extraNumbers(const ItemSet &active, const Ride &ride)
 {
     QList<DesktopItem> out;
-    for (DesktopItem item : numberItems().mid(8))
+    for (DesktopItem item : groupItems(ItemGroup::extraNumber))
         if (active.contains(item) && (item != DesktopItem::remaining || hasCurrentBlock(ride)))
             out << item;
     return out;

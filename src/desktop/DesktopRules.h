@@ -34,8 +34,8 @@ struct DesktopMetric
 DesktopMetric makeMetric(DesktopItem item, const Ride &ride);
 // "00:00" for a negative count.
 QString clockText(std::int64_t seconds);
-// The extra numbers (zone … remaining) of a set, in that order; "Time left" only while the
-// ride has a current block.
+// The extra numbers of a set, in their group's order; "Time left" only while the ride has a
+// current block.
 QList<DesktopItem> extraNumbers(const ItemSet &active, const Ride &ride);
 bool hasCurrentBlock(const Ride &ride);
 // Seconds left in the workout from the current block on; negative reads as 0 in the clock text.

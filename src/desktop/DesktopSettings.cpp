@@ -1,5 +1,7 @@
 #include "desktop/DesktopSettings.h"
 
+#include "desktop/DesktopTexts.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -17,6 +19,39 @@ DesktopSettings::DesktopSettings(QSettings *store, QObject *parent) : QObject(pa
                 m_preferences = *decoded;
     }
     m_preferences.clamp();
+    QList<QVariantMap> presets;
+    for (DesktopPreset p : allPresets())
+        presets << QVariantMap{{"preset", int(p)}, {"key", rawValue(p)}, {"title", presetTitle(p)}};
+    m_presetCards.setRows(presets);
+    QList<QVariantMap> corners;
+    for (DesktopCorner c : allCorners())
+        corners << QVariantMap{
+            {"corner", int(c)}, {"key", rawValue(c)}, {"title", cornerTitle(c)}, {"symbol", cornerSymbol(c)}};
+    m_cornerCards.setRows(corners);
+    updateChecklists();
+    connect(this, &DesktopSettings::preferencesChanged, this, &DesktopSettings::updateChecklists);
+}
+
+namespace {
+
+QList<QVariantMap> checklist(const QList<DesktopItem> &items, const ItemSet &active)
+{
+    QList<QVariantMap> out;
+    for (DesktopItem item : items)
+        out << QVariantMap{{"item", int(item)},
+                           {"key", rawValue(item)},
+                           {"title", itemTitle(item)},
+                           {"shown", active.contains(item)}};
+    return out;
+}
+
+} // namespace
+
+void DesktopSettings::updateChecklists()
+{
+    const ItemSet active = activeItems();
+    m_numberChecklist.setRows(checklist(numberItems(), active));
+    m_graphChecklist.setRows(checklist(graphItems(), active));
 }
 
 void DesktopSettings::setPreferences(const DesktopPreferences &preferences)
@@ -37,7 +72,7 @@ QList<DesktopItem> DesktopSettings::primaryNumbers() const
 {
     const ItemSet active = activeItems();
     QList<DesktopItem> out;
-    for (DesktopItem item : numberItems().mid(0, 8))
+    for (DesktopItem item : groupItems(ItemGroup::mainNumber))
         if (active.contains(item))
             out << item;
     return out;
@@ -54,12 +89,12 @@ void DesktopSettings::setShortcuts(bool returnKey, bool endKey)
 
 QString DesktopSettings::scaleText() const
 {
-    return QString::number(std::llround(m_preferences.scale * 100)) + QLatin1Char('%');
+    return QString::number(std::llround(m_preferences.scale * 100)) + texts::percentUnit;
 }
 
 QString DesktopSettings::opacityText() const
 {
-    return QString::number(std::llround(m_preferences.opacity * 100)) + QLatin1Char('%');
+    return QString::number(std::llround(m_preferences.opacity * 100)) + texts::percentUnit;
 }
 
 QVariant DesktopSettings::displayIDValue() const
@@ -67,77 +102,45 @@ QVariant DesktopSettings::displayIDValue() const
     return m_preferences.displayID ? QVariant(qulonglong(*m_preferences.displayID)) : QVariant();
 }
 
-QStringList DesktopSettings::activeTitles() const
-{
-    const ItemSet active = activeItems();
-    QStringList out;
-    for (DesktopItem item : allItems())
-        if (active.contains(item))
-            out << rawValue(item);
-    return out;
-}
-
 QString DesktopSettings::countText() const
 {
-    return QString::number(activeItems().size()) + QStringLiteral(" elements selected");
+    return QString::number(activeItems().size()) + texts::elementsSelectedSuffix;
 }
 
-QString DesktopSettings::resetItemsTitle() const { return QStringLiteral("Reset ") + presetRaw(); }
+QString DesktopSettings::resetItemsTitle() const { return presetResetTitle(m_preferences.preset); }
 
-namespace {
-
-QStringList titles(const QList<DesktopItem> &items)
+QList<DesktopDisplayChoice> DesktopSettings::displayChoices()
 {
-    QStringList out;
-    for (DesktopItem item : items)
-        out << rawValue(item);
-    return out;
-}
-
-} // namespace
-
-QStringList DesktopSettings::numberTitles() { return titles(numberItems()); }
-QStringList DesktopSettings::graphTitles() { return titles(graphItems()); }
-
-QVariantList DesktopSettings::displayChoices()
-{
-    QVariantList out{QVariantMap{{"title", QStringLiteral("Game display")}, {"id", QVariant()}}};
+    QList<DesktopDisplayChoice> out{{texts::gameDisplay, QVariant()}};
     for (QScreen *screen : QGuiApplication::screens())
-        out << QVariantMap{{"title", screen->name()},
-                           {"id", qulonglong(displayID(screen->name(), screen->serialNumber()))}};
+        out << DesktopDisplayChoice{screen->name(), qulonglong(displayID(screen->name(), screen->serialNumber()))};
     return out;
 }
 
 void DesktopSettings::toggle(DesktopItem item)
 {
+    if (!itemRow(item))
+        return;
     DesktopPreferences p = m_preferences;
     p.toggle(item);
     setPreferences(p);
 }
 
-void DesktopSettings::toggleTitle(const QString &title)
+void DesktopSettings::setPreset(DesktopPreset preset)
 {
-    if (const auto item = itemFromRaw(title))
-        toggle(*item);
-}
-
-void DesktopSettings::setPresetRaw(const QString &raw)
-{
-    const auto preset = presetFromRaw(raw);
-    if (!preset)
+    if (!presetRow(preset))
         return;
     DesktopPreferences p = m_preferences;
-    p.preset = *preset;
+    p.preset = preset;
     setPreferences(p);
 }
 
-void DesktopSettings::setCornerRaw(const QString &raw)
+void DesktopSettings::setCorner(DesktopCorner corner)
 {
-    const auto corner = cornerFromRaw(raw);
-    if (!corner)
+    if (!cornerRow(corner))
         return;
     DesktopPreferences p = m_preferences;
-    p.corner = *corner;
+    p.corner = corner;
     setPreferences(p);
 }
 
@@ -190,7 +193,7 @@ void DesktopSettings::resetLayout()
 void DesktopSettings::resetItems()
 {
     DesktopPreferences p = m_preferences;
-    p.selections.remove(presetRaw());
+    p.selections.remove(rawValue(m_preferences.preset));
     setPreferences(p);
 }
 

@@ -43,6 +43,24 @@
     X(showResults, "Show ride results") \
     X(backToApp, "Back to pedalmoor") \
     X(showOverDesktop, "Show over desktop") \
+    X(elementsSelectedSuffix, " elements selected") \
+    X(gameDisplay, "Game display") \
+    /* The items of the controls' checklists that no figure's title names already. */ \
+    X(gearOrTargetItem, "Gear or target") \
+    X(powerZoneItem, "Power zone") \
+    X(wattsPerKiloItem, "Watts / kg") \
+    X(averagePowerItem, "Avg power") \
+    X(peakPowerItem, "Peak power") \
+    X(climbingItem, "Climbing") \
+    X(lapTimerItem, "Lap timer") \
+    X(powerTraceItem, "Power trace") \
+    X(heartRateTraceItem, "Heart rate trace") \
+    X(cadenceTraceItem, "Cadence trace") \
+    X(intervalTimerItem, "Interval timer") \
+    X(workoutGraphItem, "Workout graph") \
+    X(routeItem, "Route profile / map") \
+    X(missionItem, "Tracked mission") \
+    X(hintsItem, "AI Trainer hints") \
     /* The HUD's figures: titles, units and states. */ \
     X(powerTitle, "Power") \
     X(heartTitle, "Heart") \
@@ -86,10 +104,13 @@
     X(demoFinished, "Demo finished") \
     X(rideFinished, "Ride finished") \
     X(summarySeparator, "   \u00b7   ") \
-    /* The layout presets and the main stats' corners, by the names the settings keep. */ \
+    /* The layout presets and the main stats' corners, as the controls show them. */ \
     X(presetMinimal, "Minimal") \
     X(presetMedium, "Medium") \
     X(presetFull, "Full") \
+    X(resetMinimal, "Reset Minimal") \
+    X(resetMedium, "Reset Medium") \
+    X(resetFull, "Reset Full") \
     X(cornerTopLeft, "Top left") \
     X(cornerTopRight, "Top right") \
     X(cornerBottomLeft, "Bottom left") \

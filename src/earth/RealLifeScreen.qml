@@ -19,7 +19,7 @@ Item {
     }
     Component.onCompleted: pane.loadRoutes()
 
-    Ui.FileChooser {
+    Ui.OpenFileDialog {
         id: fileDialog
         objectName: "routeChooser"
         kind: "routes"

@@ -23,7 +23,7 @@
     X(cancel, "Cancel") \
     X(removeMessage, "Past ride summaries and FIT files stay on this computer, including any route maps saved with those rides.") \
     X(importPrompt, "Import route") \
-    X(gpxFilter, "GPX files (*.gpx *.GPX)") \
+    X(gpxFilter, "GPX files (*.gpx)") \
     X(routes, "Routes") \
     X(endsAtLast, "Ends at the last GPX point") \
     X(liveHelp, "Fetch nearby map and terrain tiles and request weather using approximate virtual coordinates.") \

@@ -158,7 +158,7 @@ ColumnLayout {
     }
     Item { implicitHeight: 6 }
 
-    Ui.FileChooser {
+    Ui.OpenFileDialog {
         id: picker
         objectName: "logoPicker"
         kind: "pictures"

@@ -32,7 +32,9 @@ Item {
 
     // Where the cards along the top of the display lie (its left, centre and right columns), as
     // rectangles in the display's parent: what a banner over the display keeps clear of. A
-    // binding to it follows the columns as their cards come, go and change size, and the scale.
+    // binding to it follows the columns as their cards come, go and change size, and the scale;
+    // bind it to a property of your own, not to an item's x, y, width or height (RideOverlay's
+    // problem banner says why).
     function topColumns() {
         const columns = [];
         const s = canvas.scale;

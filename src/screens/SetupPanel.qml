@@ -173,26 +173,29 @@ FocusScope {
             }
         }
 
-        // The open screen.
+        // The open screen. It is built once the card has given the area its size: a card opened
+        // on a screen (a key) builds both at once, and a screen laid out first at no width keeps
+        // the heights of texts wrapped at that width.
         Item {
             id: area
             objectName: "screenArea"
+            readonly property bool sized: width > 0 && height > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
 
             Loader {
                 anchors.fill: parent
-                active: panel.setup.shownScreen === SetupModel.Setup
+                active: area.sized && panel.setup.shownScreen === SetupModel.Setup
                 sourceComponent: SetupPane { setup: panel.setup }
             }
             Loader {
                 anchors.fill: parent
-                active: panel.setup.shownScreen === SetupModel.Workouts && panel.setup.builder !== null
+                active: area.sized && panel.setup.shownScreen === SetupModel.Workouts && panel.setup.builder !== null
                 sourceComponent: BuilderScreen { builder: panel.setup.builder }
             }
             Loader {
                 anchors.fill: parent
-                active: panel.setup.shownScreen !== SetupModel.Setup && panel.setup.shownScreen !== SetupModel.Workouts
+                active: area.sized && panel.setup.shownScreen !== SetupModel.Setup && panel.setup.shownScreen !== SetupModel.Workouts
                 sourceComponent: ScreenSlot {
                     objectName: "screenSlot"
                     sheet: panel.setup.shownScreen

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import Pedalmoor.Ui as Ui
 import Pedalmoor.SocialUi
 
 // The dot on the Friends section button: amber for requests or invitations that need an
-// answer, mint for a ride to join now; nothing otherwise.
+// answer, mint for a ride to join now; nothing otherwise. Resting the pointer on the dot (or
+// its padding) shows what it stands for.
 Item {
     id: badge
     property alias online: model.online
@@ -21,5 +23,12 @@ Item {
         radius: 3.5
         color: model.dot === "amber" ? Ui.Palette.gold : Ui.Palette.mint
         Accessible.name: model.tooltip
+        HoverHandler {
+            id: dotHover
+            margin: 5
+        }
+        ToolTip.visible: dotHover.hovered
+        ToolTip.text: model.tooltip
+        ToolTip.delay: 500
     }
 }

@@ -37,6 +37,7 @@ Item {
                 font.pixelSize: 25
             }
             Ui.PlainText {
+                objectName: "friendsIntro"
                 text: SocialUiText.introFriends
                 color: Ui.Palette.muted
                 wrapMode: Text.WordWrap
@@ -44,6 +45,7 @@ Item {
                 Layout.fillWidth: true
             }
             Ui.PlainText {
+                objectName: "friendsIntroServer"
                 text: SocialUiText.introServer
                 color: Ui.Palette.muted
                 wrapMode: Text.WordWrap

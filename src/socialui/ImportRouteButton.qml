@@ -24,7 +24,7 @@ Ui.Press {
             fileDialog.choose()
     }
 
-    Ui.FileChooser {
+    Ui.OpenFileDialog {
         id: fileDialog
         objectName: "routeChooser"
         kind: "routes"

@@ -134,7 +134,7 @@
     X(importFailedTitle, "Can’t use this route") \
     X(differentRoute, "Different route. Ask for the original GPX and try again.") \
     X(importPrompt, "Import GPX") \
-    X(gpxFilter, "GPX files (*.gpx *.GPX)") \
+    X(gpxFilter, "GPX files (*.gpx)") \
     /* Route preview. */ \
     X(figuresSeparator, "  ·  ↑ ") \
     /* Ride detail page. */ \

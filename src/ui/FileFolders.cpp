@@ -1,5 +1,7 @@
 #include "ui/FileFolders.h"
 
+#include "ui/DesktopFilePicker.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -33,29 +35,10 @@ void FileFolders::remember(const QString &kind, const QUrl &file)
     m_settings->setValue(key(kind), QFileInfo(file.toLocalFile()).absolutePath());
 }
 
-QString FileFolders::path(const QUrl &url)
+FilePicker &FileFolders::picker() const
 {
-    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : QString();
-}
-
-QUrl FileFolders::parentOf(const QUrl &folder)
-{
-    QDir dir(folder.toLocalFile());
-    return folder.isLocalFile() && !dir.isRoot() && dir.cdUp() ? QUrl::fromLocalFile(dir.absolutePath()) : QUrl();
-}
-
-QUrl FileFolders::typed(const QString &text, const QUrl &folder)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QFileInfo info(QDir(folder.toLocalFile()).filePath(QDir::fromNativeSeparators(trimmed)));
-    return info.exists() ? QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())) : QUrl();
-}
-
-bool FileFolders::isFolder(const QUrl &url)
-{
-    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+    static DesktopFilePicker desktop;
+    return m_picker ? *m_picker : desktop;
 }
 
 } // namespace pm::ui

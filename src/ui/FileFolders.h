@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FilePicker.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,8 +15,9 @@ namespace pm::ui {
 // Where the file dialogs open: in the folder of the file last chosen for the same kind of file,
 // kept in the session's settings so that it holds across runs, while that folder still exists;
 // else in the home folder, or for pictures in the pictures folder (the home folder when there is
-// none). The kinds are "routes" (GPX files) and "pictures". As the singleton `FileFolders` for
-// QML, one per engine; the imports use it through `Ui.FileChooser`. Whoever loads the window
+// none). The kinds are "routes" (GPX files) and "pictures". Also which dialog asks: the
+// desktop's (DesktopFilePicker) unless a test sets its own. As the singleton `FileFolders` for
+// QML, one per engine; the imports use it through `Ui.OpenFileDialog`. Whoever loads the window
 // hands its engine's instance the settings (`of`, `setSettings`); until then nothing is kept.
 class FileFolders : public QObject
 {
@@ -27,6 +30,10 @@ public:
     static FileFolders *of(QQmlEngine &engine);
     // The settings the folders are kept in; they outlive the engine's QML.
     void setSettings(QSettings *settings) { m_settings = settings; }
+    // The dialog that asks for a file; a picker that is set must outlive the engine's dialogs,
+    // and none (nullptr) goes back to the desktop's.
+    FilePicker &picker() const;
+    void setPicker(FilePicker *picker) { m_picker = picker; }
 
     Q_INVOKABLE QUrl startFolder(const QString &kind) const;
     // Remembers the folder of `file`, a local file chosen for `kind`; other addresses are ignored.
@@ -35,16 +42,9 @@ public:
     // The settings key of a kind's last folder.
     static QString key(const QString &kind) { return QStringLiteral("fileDialogs.") + kind + QStringLiteral("Folder"); }
 
-    // The path field of the chooser: a local address as its path, and a typed path (relative to
-    // `folder` unless absolute) as the address of a folder or file that exists, else empty.
-    Q_INVOKABLE static QString path(const QUrl &url);
-    // The folder that holds a local folder; empty for the root.
-    Q_INVOKABLE static QUrl parentOf(const QUrl &folder);
-    Q_INVOKABLE static QUrl typed(const QString &text, const QUrl &folder);
-    Q_INVOKABLE static bool isFolder(const QUrl &url);
-
 private:
     QSettings *m_settings = nullptr;
+    FilePicker *m_picker = nullptr;
 };
 
 } // namespace pm::ui

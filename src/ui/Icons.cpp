@@ -126,8 +126,6 @@ const QHash<QString, QString> &table()
         {"gearshape.fill", "settings"},
         {"circle.lefthalf.filled", "contrast"},
         {"camera.fill", "photo_camera"},
-        {"folder.fill", "folder"},
-        {"doc", "description"},
         {"calendar.badge.plus", "event"},
         {"calendar.badge.checkmark", "event_available"},
         {"bubble.left.and.bubble.right.fill", "forum"},

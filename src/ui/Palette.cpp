@@ -71,6 +71,7 @@ QColor Palette::colour(Tone tone)
     case Tone::muted: return muted();
     case Tone::gold: return gold();
     case Tone::light: return light();
+    case Tone::lilac: return lilac();
     case Tone::zone1:
     case Tone::zone2:
     case Tone::zone3:

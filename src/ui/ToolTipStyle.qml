@@ -11,6 +11,19 @@ import Pedalmoor.Ui as Ui
 Item {
     id: style
     visible: false
+    readonly property T.ToolTip tip: ToolTip.toolTip
+
+    // The help goes with the item it belongs to when that item leaves its window. A loader stops
+    // the bindings of the item it unloads before the item leaves, so the item's `ToolTip.visible`
+    // stays as it was until the event loop deletes the item: a help still waiting out its delay
+    // would open meanwhile, with no window to open in.
+    Connections {
+        target: style.tip.parent
+        function onWindowChanged(window) {
+            if (!window)
+                style.tip.close();
+        }
+    }
 
     Component {
         id: label
@@ -34,7 +47,7 @@ Item {
     }
 
     Component.onCompleted: {
-        const tip = ToolTip.toolTip;
+        const tip = style.tip;
         // The new parts belong to the tooltip's own item, where the style's parts lie, and live
         // as long as the tooltip does.
         const holder = tip.contentItem.parent;

@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <functional>
+#include <optional>
+
 namespace pm::app::test {
 
 // Runs a program to its end while this process's event loop goes on; its standard output, or
@@ -83,6 +87,11 @@ struct AppHome
     QTemporaryDir dir;
     // Another home's runtime folder, for two libraries of one user.
     QString runtime;
+    // No XDG_RUNTIME_DIR, as in a session that sets none; the temporary folder (TMPDIR) is then
+    // the home's own temp().
+    bool noRuntimeFolder = false;
+
+    QString temp() const { return dir.filePath(QStringLiteral("tmp")); }
 
     QString data() const { return dir.filePath(QStringLiteral("data/Rolvanter")); }
     // Each file of the data folder with a digest of its bytes and its modification time.
@@ -110,6 +119,11 @@ struct AppHome
         env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", runtime.isEmpty() ? dir.filePath("run") : runtime);
+        if (noRuntimeFolder) {
+            env.remove("XDG_RUNTIME_DIR");
+            QDir().mkpath(temp());
+            env.insert("TMPDIR", temp());
+        }
         return env;
     }
 };
@@ -118,10 +132,30 @@ struct AppHome
 class AppProcess
 {
 public:
-    explicit AppProcess(const AppHome &home, const QStringList &arguments = {})
+    // How a run starts besides its home and arguments.
+    struct Start
     {
-        m_process.setProcessEnvironment(home.environment());
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its standard error is kept for the test (errors(), milestones()) as well as passed on
+        // to the test's own, and the app reports its milestones there (app/StartupTrace.h).
+        // Without it standard error is only passed on.
+        bool keepErrors = false;
+        // Runs in the child between fork and exec (a resource limit).
+        std::function<void()> inChild;
+    };
+
+    explicit AppProcess(const AppHome &home, const QStringList &arguments = {}) : AppProcess(home, arguments, Start{}) {}
+    AppProcess(const AppHome &home, const QStringList &arguments, const Start &start)
+    {
+        QProcessEnvironment env = home.environment();
+        if (start.keepErrors) {
+            env.insert("PEDALMOOR_STARTUP_TRACE", "1");
+            QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { keepErrors(); });
+        } else {
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        }
+        if (start.inChild)
+            m_process.setChildProcessModifier(start.inChild);
+        m_process.setProcessEnvironment(env);
         m_process.start(QStringLiteral(PEDALMOOR_BIN), arguments);
     }
     ~AppProcess()
@@ -191,6 +225,28 @@ public:
     // Typed into whatever has the keyboard focus, as the rider types.
     static bool keys(const QStringList &keys) { return keys.isEmpty() || xdotool(QStringList{"key", "--delay", "80"} + keys); }
 
+    // What the run has written on standard error so far (Start::keepErrors).
+    QByteArray errors()
+    {
+        keepErrors();
+        return m_errors;
+    }
+    // How many times the run has reported `milestone` so far (Start::keepErrors).
+    int milestones(const QByteArray &milestone)
+    {
+        int count = 0;
+        for (const QByteArray &line : errors().split('\n'))
+            count += line.startsWith("pedalmoor startup " + milestone + ' ');
+        return count;
+    }
+    // Waits until the run has reported `milestone` `count` times; false when it ended first.
+    bool waitForMilestone(const QByteArray &milestone, int count = 1)
+    {
+        return pm::test::waitFor([&] {
+            return milestones(milestone) >= count || m_process.state() == QProcess::NotRunning;
+        }) && milestones(milestone) >= count;
+    }
+
     // The exit status once the process has ended; -1 for a crash or no end.
     int waitForExit()
     {
@@ -200,6 +256,15 @@ public:
     }
 
 private:
+    void keepErrors()
+    {
+        const QByteArray bytes = m_process.readAllStandardError();
+        m_errors += bytes;
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    }
+
+    // Before the process, so that it outlives any output the process object still hands over.
+    QByteArray m_errors;
     QProcess m_process;
     QString m_window;
 };

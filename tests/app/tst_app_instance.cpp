@@ -1,20 +1,34 @@
 // The windowed app runs once per library: a second start of the real executable hands its command
 // line to the running one and ends with status 0 without touching the library; the running one
-// comes to the front (from the desktop HUD, back to its window); the library is the folder, not
-// its spelling (a symlink to it, another runtime folder); a stopped app that takes no command line
-// makes the second start fail with a message; a lock left by a killed app does not keep the next
-// start from running; another library of the same user runs beside it. Under openbox, with trayer
-// as the panel host.
+// comes to the front (from the desktop HUD, back to its window), or stays where it is for a start
+// with "--background"; the library is the folder, not its spelling (a symlink to it, another
+// runtime folder); a stopped app that takes no command line makes the second start fail with a
+// message; a lock left by a killed app does not keep the next start from running; another library
+// of the same user runs beside it. A start while the app quits waits for it and runs the app; a
+// lock that can't be taken leaves both starts running without writing the library, and says why;
+// without XDG_RUNTIME_DIR the socket lies only in folders of the user's own; a lock file that
+// can't be written is reported as such, and a later start still finds the app. Under openbox,
+// with trayer as the panel host.
 #include "AppProcess.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRasterWindow>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace pm::app::test;
 
@@ -30,6 +44,150 @@ QByteArray processState(qint64 pid)
     // After the command name in parentheses, which may itself hold spaces.
     return line.mid(line.lastIndexOf(')') + 2, 1);
 }
+
+// Whether process `pid`'s main thread waits in a write to its descriptor `fd`.
+bool writingTo(qint64 pid, int fd)
+{
+    QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!syscall.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = syscall.readAll().split(' ');
+    return fields.size() > 1 && fields[0] == QByteArray::number(SYS_write) && fields[1] == "0x" + QByteArray::number(fd, 16);
+}
+
+// A run's standard error on a pipe of the test's own, read and passed on to the test's as it
+// comes. Held, the pipe is full: the run stops at its next write to standard error, alive and
+// wherever it is, until it is let go.
+class ErrorPipe
+{
+public:
+    ErrorPipe()
+    {
+        if (::pipe2(m_ends, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(m_ends[0], F_SETFL, O_NONBLOCK);
+        // The filler goes in through an end of the test's own that does not block; the run's end
+        // blocks, as a standard error does.
+        m_filler = ::open(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(m_ends[1])).constData(),
+                          O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        m_reader = std::make_unique<QSocketNotifier>(m_ends[0], QSocketNotifier::Read);
+        QObject::connect(m_reader.get(), &QSocketNotifier::activated, m_reader.get(), [this] { passOn(); });
+    }
+    ~ErrorPipe()
+    {
+        m_reader.reset();
+        for (int fd : {m_ends[0], m_ends[1], m_filler})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool ready() const { return m_filler >= 0; }
+    // What the run has written so far.
+    const QByteArray &text() const { return m_text; }
+    // For AppProcess::Start::inChild.
+    std::function<void()> inChild() const
+    {
+        const int end = m_ends[1];
+        return [end] { ::dup2(end, STDERR_FILENO); };
+    }
+    void hold()
+    {
+        m_reader->setEnabled(false);
+        passOn();
+        const QByteArray page(4096, '\0');
+        while (::write(m_filler, page.constData(), size_t(page.size())) > 0) {
+        }
+        while (::write(m_filler, page.constData(), 1) > 0) {
+        }
+    }
+    void letGo()
+    {
+        passOn();
+        m_reader->setEnabled(true);
+    }
+
+private:
+    void passOn()
+    {
+        char bytes[65536];
+        for (ssize_t n; (n = ::read(m_ends[0], bytes, sizeof bytes)) > 0;) {
+            QByteArray text(bytes, qsizetype(n));
+            text.removeIf([](char c) { return c == '\0'; });
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            m_text += text;
+        }
+    }
+
+    int m_ends[2] = {-1, -1};
+    int m_filler = -1;
+    std::unique_ptr<QSocketNotifier> m_reader;
+    QByteArray m_text;
+};
+
+// Counts the reads of a file by any process.
+class ReadCounter
+{
+public:
+    explicit ReadCounter(const QString &path) : m_inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_inotify >= 0 && ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), IN_ACCESS) < 0) {
+            ::close(m_inotify);
+            m_inotify = -1;
+        }
+    }
+    ~ReadCounter()
+    {
+        if (m_inotify >= 0)
+            ::close(m_inotify);
+    }
+    bool ready() const { return m_inotify >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(m_inotify, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event *>(events + at)->len))
+                ++m_count;
+        return m_count;
+    }
+
+private:
+    int m_inotify = -1;
+    int m_count = 0;
+};
+
+// The app's main windows that show on the display, whichever process they belong to.
+QStringList appWindows()
+{
+    const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--name", "^pedalmoor$"});
+    return found ? QString::fromLatin1(found->trimmed()).split('\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// The owner and permission bits of `path` itself (not what a symlink there names).
+struct Stat
+{
+    uid_t owner = uid_t(-1);
+    mode_t mode = 0;
+    bool folder = false;
+};
+Stat statOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_uid, mode_t(info.st_mode & 07777), S_ISDIR(info.st_mode)};
+}
+
+// The address the lock file names, or empty.
+QString lockedAddress(const AppHome &home)
+{
+    QFile lock(home.data() + "/.pedalmoor.lock");
+    if (!lock.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = lock.readAll();
+    return line.startsWith('/') && line.endsWith('\n') ? QFile::decodeName(line.chopped(1)) : QString();
+}
+
+// A user other than the test's, for a folder someone else made first.
+constexpr uid_t otherUser = 65534;
 
 } // namespace
 
@@ -59,7 +217,7 @@ private slots:
     {
         QFETCH(QString, where);
         AppHome home;
-        AppProcess first(home);
+        AppProcess first(home, {}, {.keepErrors = true});
         QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
         QVERIFY(first.activate());
         // Another application's window takes the front.
@@ -86,12 +244,17 @@ private slots:
         QTRY_COMPARE(AppProcess::activeWindow(), first.window());
         QCOMPARE(first.process().state(), QProcess::Running);
         QCOMPARE(home.dataFiles(), library);
+        const QByteArray reopened = where == "desktop" ? "reopen-desktop" : "reopen-raise";
+        QVERIFY(first.waitForMilestone(reopened));
 
-        // A start with "--background" leaves the window where it is.
+        // A start with "--background" leaves the window where it is: the app takes it and sends
+        // the window system no raise or activation.
         QVERIFY(xdotool({"windowactivate", "--sync", otherId}));
+        QTRY_COMPARE(AppProcess::activeWindow(), otherId);
         AppProcess quiet(home, {"--background"});
         QCOMPARE(quiet.waitForExit(), 0);
-        QTest::qWait(500);
+        QVERIFY2(first.waitForMilestone("reopen-background"), "the app did not take the start");
+        QCOMPARE(first.milestones("reopen-raise") + first.milestones("reopen-desktop"), 1);
         QCOMPARE(AppProcess::activeWindow(), otherId);
 
         first.process().terminate();
@@ -216,6 +379,217 @@ private slots:
             app->process().terminate();
             QCOMPARE(app->waitForExit(), 0);
         }
+    }
+
+    // The rider quits and starts the app again at once: from the moment the quit begins the app
+    // takes no start, and the new start waits for it to end and shows its own window, so one
+    // window is left. The moments of the new start, as the quit goes on: as the app reports that
+    // it has closed its hand-overs; while the app is held in its quit, as a slow end would hold
+    // it (its standard error is full, so it stops at that report); and once it has ended.
+    void startWhileQuitting_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("moment");
+        for (const char *way : {"Ctrl+Q", "SIGTERM"})
+            for (const char *moment : {"as hand-overs close", "while the app is held", "once it has ended"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(way, moment))) << way << moment;
+    }
+    void startWhileQuitting()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, moment);
+        const bool held = moment == "while the app is held";
+        AppHome home;
+        const QString lock = home.data() + "/.pedalmoor.lock";
+        ErrorPipe errors;
+        QVERIFY(errors.ready());
+        AppProcess::Start start;
+        start.keepErrors = true;
+        if (held)
+            start.inChild = errors.inChild();
+        AppProcess first(home, {}, start);
+        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
+        if (held) {
+            // Its last report of the start, the first frame that shows the scene, is through.
+            QVERIFY(pm::test::waitFor([&errors] { return errors.text().contains("pedalmoor startup first-scene-frame "); }));
+            errors.hold();
+        }
+        auto letGo = qScopeGuard([&errors, held] {
+            if (held)
+                errors.letGo();
+        });
+
+        if (way == "Ctrl+Q") {
+            QVERIFY(first.activate());
+            QVERIFY(AppProcess::keys({"ctrl+q"}));
+        } else {
+            first.process().terminate();
+        }
+        if (moment == "once it has ended")
+            QCOMPARE(first.waitForExit(), 0);
+        else if (held)
+            QVERIFY2(pm::test::waitFor([&first] { return writingTo(first.pid(), STDERR_FILENO); }),
+                     "the quit did not reach its report");
+        else
+            QVERIFY2(first.waitForMilestone("handovers-closed"), "the quit did not close the hand-overs");
+        ReadCounter reads(lock);
+        QVERIFY(reads.ready());
+        AppProcess second(home);
+        if (held) {
+            // The new start reads the lock file and reads it again: it waits for the lock and has
+            // not handed its command line to the app that is quitting.
+            QVERIFY(pm::test::waitFor(
+                [&] { return reads.count() >= 2 || second.process().state() == QProcess::NotRunning; }));
+            QVERIFY2(second.process().state() == QProcess::Running, "the new start ended while the app was quitting");
+            QVERIFY(first.process().state() == QProcess::Running);
+            letGo.dismiss();
+            errors.letGo();
+        }
+        QCOMPARE(first.waitForExit(), 0);
+        QVERIFY2(!second.waitForWindow().isEmpty(), "no window is left after the quit");
+        QCOMPARE(appWindows(), QStringList{second.window()});
+        second.process().terminate();
+        QCOMPARE(second.waitForExit(), 0);
+    }
+
+    // Where the lock file goes stands something that can't be opened as one. Both starts run
+    // (neither can tell whether the other holds the library), say why on standard error and
+    // never write the library; the window shows the reason in its problem banner, with saves off,
+    // for every kind of obstacle in tst_unlocked_library. A file of mode 000 only stops a rider
+    // who is not root.
+    void lockCannotBeTaken_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder" << "is a folder";
+        QTest::newRow("a dangling symbolic link") << "dangling" << "is a symbolic link";
+        QTest::newRow("a file the rider may not open") << "mode 000" << "can’t be opened: Permission denied";
+    }
+    void lockCannotBeTaken()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        if (obstacle == "mode 000" && ::geteuid() == 0)
+            QSKIP("root opens a file of mode 000");
+        AppHome home;
+        QVERIFY(QDir().mkpath(home.data()));
+        const QString lock = home.data() + "/.pedalmoor.lock";
+        if (obstacle == "folder") {
+            QVERIFY(QDir().mkdir(lock));
+        } else if (obstacle == "dangling") {
+            QVERIFY(QFile::link("nothing-here", lock));
+        } else {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(file.setPermissions({}));
+        }
+        const QStringList library = home.dataFiles();
+        const QByteArray said = ("pedalmoor: the library can't be locked: " + lock + ' ' + reason + "; saves are off.\n").toUtf8();
+
+        AppProcess first(home, {}, {.keepErrors = true});
+        QVERIFY2(!first.waitForWindow().isEmpty(), "the first start did not run");
+        AppProcess second(home, {}, {.keepErrors = true});
+        QVERIFY2(!second.waitForWindow().isEmpty(), "the second start did not run");
+        for (AppProcess *app : {&first, &second})
+            QVERIFY2(app->errors().contains(said), app->errors().constData());
+        for (AppProcess *app : {&second, &first}) {
+            app->process().terminate();
+            QCOMPARE(app->waitForExit(), 0);
+        }
+        QCOMPARE(home.dataFiles(), library);
+    }
+
+    // Without XDG_RUNTIME_DIR the app's runtime folder would be one of a fixed name in the shared
+    // temporary folder, which anyone may make first. The socket lies only in folders of the
+    // rider's own that nobody else may enter or change; one that is not is left alone, and a
+    // later start still hands over. A folder of another user's takes root to make.
+    void runtimeFolderInTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("found");
+        QTest::newRow("none yet") << "none";
+        QTest::newRow("another user's, open to all") << "other 0777";
+        QTest::newRow("another user's, closed") << "other 0700";
+        QTest::newRow("the rider's, open to all") << "own 0777";
+        QTest::newRow("a symbolic link to a folder of the rider's") << "link";
+    }
+    void runtimeFolderInTheTemporaryFolder()
+    {
+        QFETCH(QString, found);
+        if (found.startsWith("other") && ::geteuid() != 0)
+            QSKIP("making another user's folder takes root");
+        AppHome home;
+        home.noRuntimeFolder = true;
+        QVERIFY(QDir().mkpath(home.temp()));
+        const QString fixed = QDir(home.temp()).filePath(QStringLiteral("pedalmoor-%1").arg(::getuid()));
+        if (found == "link") {
+            QVERIFY(QDir().mkdir(home.dir.filePath("elsewhere")));
+            QVERIFY(QFile::setPermissions(home.dir.filePath("elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(QFile::link(home.dir.filePath("elsewhere"), fixed));
+        } else if (found != "none") {
+            QVERIFY(QDir().mkdir(fixed));
+            QCOMPARE(::chmod(QFile::encodeName(fixed).constData(), found.endsWith("0777") ? 0777 : 0700), 0);
+            if (found.startsWith("other"))
+                QCOMPARE(::chown(QFile::encodeName(fixed).constData(), otherUser, otherUser), 0);
+        }
+
+        AppProcess first(home);
+        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
+        QTRY_VERIFY(!lockedAddress(home).isEmpty());
+        const QString address = lockedAddress(home);
+        // Every folder from the temporary folder down to the socket is the rider's and closed.
+        QVERIFY2(address.startsWith(home.temp() + '/'), qPrintable(address));
+        QString folder = home.temp();
+        for (const QString &part : QDir(home.temp()).relativeFilePath(QFileInfo(address).path()).split('/')) {
+            folder += '/' + part;
+            const Stat info = statOf(folder);
+            QVERIFY2(info.folder && info.owner == ::getuid() && (info.mode & 077) == 0,
+                     qPrintable(QStringLiteral("%1: owner %2, mode %3").arg(folder).arg(info.owner).arg(info.mode, 0, 8)));
+        }
+        // A folder found there that is not private is left as it was.
+        if (found != "none") {
+            QVERIFY2(!address.startsWith(fixed + '/'), qPrintable(address));
+            const QString inside = found == "link" ? home.dir.filePath("elsewhere") : fixed;
+            QCOMPARE(QDir(inside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
+
+        AppProcess later(home);
+        QCOMPARE(later.waitForExit(), 0);
+        QCOMPARE(appWindows(), QStringList{first.window()});
+        first.process().terminate();
+        QCOMPARE(first.waitForExit(), 0);
+        // A folder the app made for its socket alone goes with it.
+        QCOMPARE(QFileInfo::exists(QFileInfo(address).path()), found == "none");
+    }
+
+    // A full disk: the app can't write its address into the lock file (a file size limit of 0
+    // stands for the disk). It says which file failed, not the runtime folder, and a later start
+    // with the same runtime folder still finds it and hands over.
+    void lockFileCannotBeWritten()
+    {
+        AppHome home;
+        AppProcess::Start full;
+        full.keepErrors = true;
+        full.inChild = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        AppProcess first(home, {}, full);
+        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
+        const QByteArray said = ("pedalmoor: " + home.data() + "/.pedalmoor.lock can’t be written: File too large; "
+                                 "a later start may not reach this window.\n").toUtf8();
+        QVERIFY2(first.errors().contains(said), first.errors().constData());
+        QVERIFY2(!first.errors().contains("runtime folder"), first.errors().constData());
+
+        AppProcess later(home);
+        QCOMPARE(later.waitForExit(), 0);
+        QCOMPARE(appWindows(), QStringList{first.window()});
+        QCOMPARE(first.process().state(), QProcess::Running);
+        first.process().terminate();
+        QCOMPARE(first.waitForExit(), 0);
     }
 };
 

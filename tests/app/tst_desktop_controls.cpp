@@ -153,12 +153,12 @@ class TestDesktopControls : public QObject
             collect(desktop.popover()->contentItem(), names);
             QVERIFY2(!names.isEmpty(), qPrintable(page));
             for (const QString &name : names) {
-                const QStringList before = settings.activeTitles();
+                const pm::desktop::ItemSet before = settings.activeItems();
                 STEP(click(desktop, name));
                 if (name.startsWith("item:"))
-                    QTRY_VERIFY2(settings.activeTitles() != before, qPrintable(name));
+                    QTRY_VERIFY2(settings.activeItems() != before, qPrintable(name));
                 if (name.startsWith("corner:"))
-                    QTRY_COMPARE(settings.cornerRaw(), name.mid(7));
+                    QTRY_COMPARE(pm::desktop::rawValue(settings.corner()), name.mid(7));
                 QVERIFY2(desktop.popover() && desktop.popover()->isVisible(), qPrintable(name));
             }
             if (page == "Layout") {
@@ -174,7 +174,7 @@ class TestDesktopControls : public QObject
         }
         for (const QString &preset : {QStringLiteral("Full"), QStringLiteral("Minimal"), QStringLiteral("Medium")}) {
             STEP(click(desktop, "preset:" + preset));
-            QTRY_COMPARE(settings.presetRaw(), preset);
+            QTRY_COMPARE(pm::desktop::rawValue(settings.preset()), preset);
         }
     }
 

@@ -65,21 +65,37 @@ QStringList elfSections(const QString &path)
     return out;
 }
 
-// The largest difference of any channel between two images of one size, as 8-bit ARGB.
-int difference(const QImage &a, const QImage &b)
+// How far apart two images of one size are, compared premultiplied, as the painter draws them:
+// the largest difference of any channel, and in how many pixels any channel differs.
+//
+// Not in straight alpha: QImage unpremultiplies (to save a PNG, to convert to ARGB32) with an
+// approximate reciprocal (SSE4.1's rcpps, refined once) whose last bits differ from one CPU to the
+// next, and divides exactly on a CPU without SSE4.1; at an antialiased edge a straight channel then
+// comes out one level apart, more where alpha is low. Premultiplied again, two straight values
+// one level apart are at most one level apart.
+struct Apart
 {
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int levels = 0;
+    int pixels = 0;
+};
+Apart apart(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (x.size() != y.size())
-        return 256;
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row)
+        return {256, std::max(x.width() * x.height(), y.width() * y.height())};
+    Apart out;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            most = std::max({most, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                             std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            const int most = std::max({std::abs(qAlpha(p[col]) - qAlpha(q[col])), std::abs(qRed(p[col]) - qRed(q[col])),
+                                       std::abs(qGreen(p[col]) - qGreen(q[col])), std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            out.levels = std::max(out.levels, most);
+            out.pixels += most > 0;
         }
-    return most;
+    }
+    return out;
 }
 
 // Finds the window of the process `pid` on the X display and prints the sizes in its
@@ -141,7 +157,12 @@ private slots:
         QVERIFY2(said.isEmpty(), qPrintable(said));
     }
 
-    // The committed icons are the logo as the program draws it now (pm_appicons writes them).
+    // The committed icons are the logo as the program draws it now (pm_appicons writes them), on
+    // whatever CPU they were written and are drawn: premultiplied, no channel more than 2 levels
+    // apart (1 for the straight alpha of the PNG, see apart(); 1 of room for the painter, whose
+    // SSE2, SSE4.1, AVX2 and AVX-512 paths draw the same pixels) and no more than one pixel in
+    // sixteen apart at all. A colour one level off moves most pixels of the square or the logo,
+    // a shape a tenth of a unit off moves its edges by several levels.
     void iconsAreTheLogo()
     {
         for (int size : pm::ui::appIconSizes()) {
@@ -150,12 +171,17 @@ private slots:
             const QImage committed(file);
             QVERIFY2(!committed.isNull(), qPrintable(file));
             QCOMPARE(committed.size(), QSize(size, size));
-            QVERIFY2(difference(committed, pm::ui::appIconImage(size)) == 0,
-                     qPrintable(file + QStringLiteral(" is not the icon drawn now: run pm_appicons src/app/desktop/icons")));
+            const Apart off = apart(committed, pm::ui::appIconImage(size));
+            QVERIFY2(off.levels <= 2 && off.pixels * 16 <= size * size,
+                     qPrintable(file + QStringLiteral(" is not the icon drawn now (%1 levels apart in %2 pixels): run "
+                                                      "pm_appicons src/app/desktop/icons")
+                                           .arg(off.levels)
+                                           .arg(off.pixels)));
         }
     }
 
-    // As the README installs it: stripped.
+    // As the README installs it: from the build folder as it was built, nothing compiled again,
+    // stripped.
     void installLaysOutTheFiles()
     {
         QTemporaryDir prefix;
@@ -221,7 +247,8 @@ private slots:
         QImage shown(32, 32, QImage::Format_ARGB32);
         for (int i = 0; i < pixels.size(); ++i)
             shown.setPixel(i % 32, i / 32, pixels[i].toUInt(nullptr, 16));
-        QVERIFY(difference(shown, pm::ui::appIconImage(32)) <= 2);
+        const Apart off = apart(shown, pm::ui::appIconImage(32));
+        QVERIFY2(off.levels <= 2, qPrintable(QStringLiteral("%1 levels apart").arg(off.levels)));
     }
 };
 

@@ -265,7 +265,7 @@ private slots:
         below.show();
         QVERIFY(pm::test::waitForExposed(&below));
 
-        rig->game->desktopSettings()->setPresetRaw("Full");
+        rig->game->desktopSettings()->setPreset(pm::desktop::DesktopPreset::full);
         rig->game->askForDesktop();
         QVERIFY2(rig->game->desktopActive(), qPrintable(rig->game->messages().feedbackText()));
         QQuickWindow *panel = desktop->panel();

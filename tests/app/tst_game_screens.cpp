@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +21,24 @@ using namespace pm;
 using namespace pm::app;
 using namespace pm::app::test;
 
+// The recording desktop whose file manager, with `late` set, says only when told to that it did
+// not show a file, as the answer over the session bus comes after the browser's.
+class LateDesktop : public DesktopServices
+{
+public:
+    void revealFile(const QString &path, std::function<void()> unseen) override
+    {
+        if (late && !reveals) {
+            revealed.append(path);
+            pending = std::move(unseen);
+        } else {
+            DesktopServices::revealFile(path, std::move(unseen));
+        }
+    }
+    bool late = false;
+    std::function<void()> pending;
+};
+
 // The library and setup screens on a real ride session: what they ask for reaches the
 // session and the library file.
 class TestGameScreens : public QObject
@@ -28,7 +47,7 @@ class TestGameScreens : public QObject
 
 private:
     QTemporaryDir dir;
-    DesktopServices *desktop = nullptr;
+    LateDesktop *desktop = nullptr;
     std::unique_ptr<GameRig> rig;
     std::unique_ptr<GameScreens> screens;
     RideSummary saved;
@@ -45,7 +64,7 @@ private slots:
         lib.history = {saved};
         lib.save(dir.path());
         Library::writeSamples(saved.id, samples, dir.path());
-        desktop = new DesktopServices();
+        desktop = new LateDesktop();
         rig = std::make_unique<GameRig>([&](GameServices &s) {
             s.libraryFolder = dir.path();
             s.desktop.reset(desktop);
@@ -99,6 +118,53 @@ private slots:
         QCOMPARE(desktop->revealed.size(), 2);
         QCOMPARE(rig->game->messages().problemText(), texts::fileNotShown(file));
         QVERIFY(rig->game->messages().problemText().endsWith(' ' + file));
+    }
+
+    // A Garmin export tells what of the desktop did not open: the file manager (the file's
+    // place), the browser (the import page's address), or both; the file manager's answer may
+    // come before the browser's or after it.
+    void garminExportTellsWhatDidNotOpen_data()
+    {
+        QTest::addColumn<bool>("reveals");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("late");
+        QTest::addColumn<QString>("says"); // what the banner names: nothing, the file, the page or both
+        QTest::newRow("both open") << true << true << false << "nothing";
+        QTest::newRow("no file manager") << false << true << false << "file";
+        QTest::newRow("no file manager, said late") << false << true << true << "file";
+        QTest::newRow("no browser") << true << false << false << "page";
+        QTest::newRow("neither") << false << false << false << "both";
+        QTest::newRow("neither, file manager said late") << false << false << true << "both";
+    }
+    void garminExportTellsWhatDidNotOpen()
+    {
+        QFETCH(bool, reveals);
+        QFETCH(bool, opens);
+        QFETCH(bool, late);
+        QFETCH(QString, says);
+        const QString fit = dir.filePath(ActivityFiles::fileName(saved.id, RideExportKind::virtualRide));
+        const QString page = QStringLiteral("https://import.example/fit");
+        const QMap<QString, QString> problems{{"nothing", QString()},
+                                              {"file", texts::fileNotShown(fit)},
+                                              {"page", texts::importPageNotOpened(page)},
+                                              {"both", texts::exportNotShown(fit, page)}};
+        desktop->reveals = reveals;
+        desktop->opens = opens;
+        desktop->late = late;
+        screens->history()->garmin(0);
+        QCOMPARE(desktop->revealed, QStringList{fit});
+        QCOMPARE(desktop->opened, QStringList{page});
+        if (late) {
+            // Until the file manager answers, only the browser's failure is known.
+            QCOMPARE(rig->game->messages().problemText(), problems[opens ? "nothing" : "page"]);
+            QVERIFY(desktop->pending);
+            desktop->pending();
+        }
+        QCOMPARE(rig->game->messages().problemText(), problems[says]);
+        if (says == u"page" || says == u"both")
+            QVERIFY(problems[says].contains(' ' + page + ' '));
+        if (says == u"file" || says == u"both")
+            QVERIFY(problems[says].endsWith(' ' + fit));
     }
 
     // A setting that cannot be written (here: the settings folder is a file) is reported once.

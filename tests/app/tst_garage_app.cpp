@@ -3,7 +3,8 @@
 // dresses the studio view, the save equips it on the stored rider, undo takes it back, and the
 // header's buttons lead back to the career sheet and close it; the hub group's freehub audition
 // writes the hub into the draft and plays it through the session's bike audio, over a fake
-// output. Pictures go to garage-app-shots.
+// output; the logo studio imports pictures through the desktop's file dialog, which goes with
+// the session when it quits. Pictures go to garage-app-shots.
 
 #include "app/Game.h"
 #include "app/GameGarage.h"
@@ -14,6 +15,7 @@
 #include "scene/gl/RideSceneView.h"
 #include "sound/BikeAudio.h"
 #include "sound/FakePlayback.h"
+#include "support/FileDialogs.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -235,44 +238,70 @@ private slots:
         click("finishButton");
         QTRY_COMPARE(logo(), QStringLiteral("Bolt"));
 
-        // Import a picture through the file chooser.
+        // Import a picture through the desktop's file dialog (Qt's widget dialog here): it opens
+        // over the window in the pictures folder, one of its places, and offers pictures in any
+        // letter case, names drawn as typed. Escape and Cancel change nothing; a typed path
+        // imports its picture, and the next time the dialog opens in its folder, where a double
+        // click imports a camera's IMG_0001.JPG.
         QTemporaryDir pictures;
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         QPainter(&picture).fillRect(QRect(16, 8, 32, 48), Qt::black);
-        QVERIFY(picture.save(pictures.filePath(QStringLiteral("mark.png"))));
-        // The chooser opens in the pictures folder, and the next time in the folder of the picture.
+        const QString marked = QStringLiteral("<b>mark &amp; badge.png");
+        QVERIFY(picture.save(pictures.filePath(marked), "PNG"));
+        QImage photo(64, 64, QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        QPainter(&photo).fillRect(QRect(8, 20, 48, 24), Qt::black);
+        QVERIFY(photo.save(pictures.filePath(QStringLiteral("IMG_0001.JPG")), "JPEG"));
+        // Listed only, never read: a scan's name.
+        QVERIFY(QFile::copy(pictures.filePath(marked), pictures.filePath(QStringLiteral("scan.TIFF"))));
+        QFile notes(pictures.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
         const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         QVERIFY(QDir().mkpath(picturesFolder));
+        const auto openDialog = [&] {
+            click("importButton");
+            return pm::test::waitForFileDialog();
+        };
         openStudio();
-        click("importButton");
-        QObject *picker = window()->findChild<QObject *>(QStringLiteral("logoPicker"));
-        QVERIFY(picker);
-        QTRY_VERIFY(picker->property("visible").toBool());
-        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(picturesFolder));
-        picker->setProperty("currentFolder", QUrl::fromLocalFile(pictures.path()));
-        // The folder's listing settles (the list is read in the background) before the click.
-        QTRY_COMPARE(text(QStringLiteral("fileChooserName")), QStringLiteral("mark.png"));
-        shot("garage-logo-import");
-        QQuickItem *file = find(QStringLiteral("fileChooserRow0"));
-        QVERIFY(file);
-        QTest::mouseDClick(window(), Qt::LeftButton, {}, pm::test::scenePoint(file));
-        QTRY_VERIFY(!picker->property("visible").toBool());
-        QTRY_COMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
-        QVERIFY(!find("preset_Bolt")->property("selected").toBool());
+        QFileDialog *shown = openDialog();
+        QVERIFY(shown);
+        QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(window()));
+        QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(picturesFolder));
+        QCOMPARE(pm::test::shownFilter(shown), QStringLiteral("Images"));
+        QVERIFY(shown->sidebarUrls().contains(QUrl::fromLocalFile(picturesFolder)));
+        pm::test::pressKey(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY(shown = openDialog());
+        QTest::mouseClick(pm::test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY(find("grid"));
+        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
+        QVERIFY(find("preset_Bolt")->property("selected").toBool());
+        QCOMPARE(text("hint"), QStringLiteral("Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best."));
+
+        QVERIFY(shown = openDialog());
+        pm::test::typeAndEnter(shown, pictures.filePath(marked));
+        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QTRY_VERIFY(!find("preset_Bolt")->property("selected").toBool());
+        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
         shot("garage-logo-imported");
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")));
         QVERIFY(logo() != drawn);
+        const QString imported = logo();
+
         openStudio();
-        click("importButton");
-        picker = window()->findChild<QObject *>(QStringLiteral("logoPicker"));
-        QVERIFY(picker);
-        QTRY_VERIFY(picker->property("visible").toBool());
-        QCOMPARE(picker->property("currentFolder").toUrl(), QUrl::fromLocalFile(pictures.path()));
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_VERIFY(!picker->property("visible").toBool());
-        click("cancelButton");
+        QVERIFY(shown = openDialog());
+        QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(pictures.path()));
+        QTRY_COMPARE(pm::test::listedNames(shown), (QStringList{marked, QStringLiteral("IMG_0001.JPG"), QStringLiteral("scan.TIFF")}));
+        QVERIFY(pm::test::listedPlain(shown, marked));
+        QVERIFY(pm::test::saveScreenShot(window(), "garage-app-shots", "garage-logo-import"));
+        QVERIFY(pm::test::doubleClickEntry(shown, QStringLiteral("IMG_0001.JPG")));
+        QTRY_VERIFY(!pm::test::shownFileDialog());
+        click("finishButton");
+        QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")) && logo() != imported);
 
         // Clear and remove: the field goes back to "Add logo".
         openStudio();
@@ -366,6 +395,27 @@ private slots:
 
         click("closeGarage");
         QTRY_VERIFY(!find("garageScreen"));
+    }
+
+    // Quitting with the logo studio's file dialog open: once the event loop has ended, the
+    // session goes as after any quit, and the dialog with it.
+    void quitWithTheDialogOpen()
+    {
+        game().openPanel(Sheet::Career);
+        game().setCareerTab(pm::CareerTab::Garage);
+        QTRY_VERIFY(find("garageScreen"));
+        click("section_Jersey");
+        QTRY_VERIFY(find("group_Print") && find("group_Print")->x() > find("group_Colors")->x());
+        click("group_Print");
+        QTRY_VERIFY(find("row_jerseyLogo"));
+        pm::test::clickItem(window(), pm::test::findItem(find("row_jerseyLogo"), "logoButton", true));
+        QTRY_VERIFY(find("grid"));
+        click("importButton");
+        QPointer<QFileDialog> dialog;
+        QTRY_VERIFY((dialog = pm::test::shownFileDialog()));
+        app.reset();
+        QVERIFY(!dialog);
+        QVERIFY(!pm::test::shownFileDialog());
     }
 };
 

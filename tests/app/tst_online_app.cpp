@@ -12,9 +12,11 @@
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 #include "ui/Fonts.h"
+#include "ui/Palette.h"
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -54,6 +56,12 @@ class TestOnlineApp : public QObject
             QTest::keyClick(window(), c.toLatin1());
     }
     void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
+    // The text of the one tooltip the window's items share, while it shows.
+    QString toolTipShown() const
+    {
+        const auto *tip = app->engine()->property("_q_QQuickToolTip").value<QObject *>();
+        return tip && tip->property("visible").toBool() ? tip->property("text").toString() : QString();
+    }
     // The online state that sheetsKeepInsideTheCard is in (its rows share it), and the status
     // line it reads.
     QString m_state;
@@ -301,6 +309,51 @@ private slots:
         QTRY_VERIFY((dot = item("friendsDot")) && dot->isVisible());
         QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());
         shot("app-friends-badge.png");
+    }
+
+    // The pointer resting on the dot shows what it stands for: the amber dot "Pending requests
+    // or invitations"; once the friend request is accepted and the ride invitation declined,
+    // Ana's live ride leaves the mint dot, "A ride is available".
+    void friendsDotsShowTheirTooltips()
+    {
+        const auto tipOver = [&](const QColor &colour, const QString &tip, const QString &file) {
+            game().openPanel(Sheet::Setup);
+            QQuickItem *dot = nullptr;
+            QTRY_VERIFY((dot = item("friendsDot")) && dot->isVisible());
+            QTRY_COMPARE(dot->property("color").value<QColor>().name(), colour.name()); // the dot for these data
+            QVERIFY(pm::test::waitForLayout(window()));
+            // The pointer comes from the middle of the window and rests on the dot.
+            QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+            QTest::mouseMove(window(), pm::test::scenePoint(dot));
+            QTRY_COMPARE(toolTipShown(), tip);
+            shot(file);
+            QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
+            QTRY_COMPARE(toolTipShown(), QString());
+        };
+        tipOver(QColor::fromRgbF(1, 0.79f, 0.3f), QStringLiteral("Pending requests or invitations"), "app-friends-dot-amber.png");
+        if (QTest::currentTestFailed())
+            return;
+
+        // The request accepted and the invitation declined, through the session with every
+        // sheet closed: one social call runs at a time, and one asked for while another runs
+        // (a sheet's own refresh) is dropped.
+        game().closePanel();
+        pm::Multiplayer &online = game().online();
+        QTRY_VERIFY(!online.socialBusy());
+        std::optional<bool> accepted;
+        online.acceptFriend(QStringLiteral("kai_2"), [&](bool ok) { accepted = ok; });
+        QTRY_VERIFY(accepted);
+        QVERIFY(*accepted);
+        QVERIFY(online.social());
+        const QList<pm::ScheduledRide> rides = online.social()->rides;
+        const auto invitation = std::find_if(rides.begin(), rides.end(), [](const pm::ScheduledRide &r) { return r.id == u"Ride-7"; });
+        QVERIFY(invitation != rides.end());
+        std::optional<bool> declined;
+        online.respondToRide(*invitation, false, [&](bool ok) { declined = ok; });
+        QTRY_VERIFY(declined);
+        QVERIFY(*declined); // answered once the lists were loaded again
+        tipOver(pm::ui::Palette::mint(), QStringLiteral("A ride is available"), "app-friends-dot-mint.png");
+        game().closePanel();
     }
 
     // Every sheet of the setup card with the longest status lines on the top row's online

@@ -1,7 +1,7 @@
 // scripts/run on a copy of the scripts, with stand-ins for the package tools, cmake and the built
 // program on PATH: it checks only the packages running needs, and only while the lists changed;
 // it never installs npm packages; PM_JOBS sets the build's parallelism. CI's build (.ci/run)
-// makes compiler warnings errors, scripts/test on its own does not.
+// makes compiler warnings errors, scripts/test on its own does not; both configure the build alike.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -168,6 +168,25 @@ private slots:
         forget();
         QCOMPARE(run(), 0);
         QVERIFY(calls("dpkg-query").isEmpty());
+    }
+
+    // A first scripts/run configures the tree as scripts/test does, so the tests build on it
+    // instead of compiling everything again with other flags.
+    void runConfiguresAsTheTestsDo()
+    {
+        const QString cache = tree + QStringLiteral("/build/CMakeCache.txt");
+        QVERIFY(QFile::remove(cache));
+        forget();
+        QCOMPARE(run(QStringLiteral("3")), 0);
+        const QByteArray byRun = calls("cmake").split('\n').first();
+        QFile restored(cache);
+        QVERIFY(restored.open(QIODevice::WriteOnly));
+        restored.close();
+        forget();
+        QCOMPARE(run(QStringLiteral("3"), QStringLiteral("scripts/test"), {}), 0);
+        const QByteArray byTests = calls("cmake").split('\n').first();
+        QVERIFY2(byRun.startsWith("-S . -B build "), byRun.constData());
+        QCOMPARE(byRun, byTests);
     }
 
     // CI fails on a new compiler warning; a developer's scripts/test only prints it.

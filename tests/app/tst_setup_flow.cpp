@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,6 +67,30 @@ class TestSetupFlow : public QObject
     // How much more orange than blue a colour is: the accent tint of a selected card shows as a
     // clearly higher value than the plain card.
     static int warmth(const QColor &c) { return c.red() - c.blue(); }
+    // Every text shown under `root` with the scene rectangle of its box, in tree order.
+    static void shownTexts(QQuickItem *root, QList<std::pair<QString, QRectF>> &out)
+    {
+        if (!root->isVisible())
+            return;
+        if (root->inherits("QQuickText"))
+            out.append({root->property("text").toString(), root->mapRectToScene(QRectF(QPointF(0, 0), root->size()))});
+        for (QQuickItem *child : root->childItems())
+            shownTexts(child, out);
+    }
+    // The Friends sheet's introduction and the server note under it, each in a box that holds
+    // all its lines, the one above the other.
+    bool friendsIntroClear() const
+    {
+        QQuickItem *intro = item("friendsIntro");
+        QQuickItem *server = item("friendsIntroServer");
+        if (!intro || !server)
+            return false;
+        const auto holdsItsLines = [](QQuickItem *text) {
+            return text->height() + 0.5 >= text->property("contentHeight").toReal();
+        };
+        return holdsItsLines(intro) && holdsItsLines(server)
+            && intro->mapToScene(QPointF(0, intro->height())).y() <= server->mapToScene(QPointF(0, 0)).y() + 0.5;
+    }
     void openSetup()
     {
         if (game().panelTitle() != QStringLiteral("Ride setup"))
@@ -265,6 +290,25 @@ private slots:
         game().closePanel();
     }
 
+    // The online button's status line keeps its full size where the top row has room for it:
+    // "Offline", for a rider who has not signed in, is drawn as wide as the line is at 13 points
+    // (a room code of 16 characters, which has no room, shrinks: tst_online_app).
+    void onlineStatusAtFullSize()
+    {
+        openSetup();
+        QQuickItem *status = item("onlineStatus");
+        QVERIFY(status);
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Offline"));
+        QVERIFY(pm::test::waitForLayout(window()));
+        QVERIFY2(std::abs(status->property("contentWidth").toReal() - status->implicitWidth()) < 0.5,
+                 qPrintable(QStringLiteral("drawn %1 wide, %2 at full size")
+                                .arg(status->property("contentWidth").toReal())
+                                .arg(status->implicitWidth())));
+        QVERIFY(!status->property("truncated").toBool());
+        shot("flow-online-status.png");
+        game().closePanel();
+    }
+
     // The input header's compact bike-sound button: "Sound" on a 30-high card with the audio's
     // symbol; a click opens the mixer in a popover inside the window.
     void compactSoundButton()
@@ -402,6 +446,40 @@ private slots:
         QTRY_VERIFY(pm::test::findItem(root, "discardAndLoad", true));
         pm::test::clickItem(window(), pm::test::findItem(root, "discardAndLoad", true));
         QTRY_VERIFY(builder->name().startsWith(pm::Workout::builtIn().at(0).name)); // its copy
+        game().closePanel();
+    }
+
+    // The Friends sheet of a rider who has not signed in, opened with J over the preview and
+    // from the Friends button of the Ride setup card: every text lies where it lay the other
+    // way, and the introduction's three lines stand above the server note, not over it.
+    void friendsSheetSameEitherWay()
+    {
+        game().closePanel();
+        QTRY_VERIFY(!item("setupPanel"));
+        key(Qt::Key_J);
+        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
+        QTRY_VERIFY2(friendsIntroClear(), "opened with J");
+        QCOMPARE(item("friendsIntro")->property("lineCount").toInt(), 3);
+        shot("flow-friends-by-key.png");
+        QList<std::pair<QString, QRectF>> byKey;
+        shownTexts(item("screenArea"), byKey);
+        game().closePanel();
+        QTRY_VERIFY(!item("setupPanel"));
+
+        openSetup();
+        click("section" + QString::number(int(Sheet::Friends)));
+        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
+        QTRY_VERIFY2(friendsIntroClear(), "opened from the card");
+        shot("flow-friends-from-card.png");
+        QList<std::pair<QString, QRectF>> fromCard;
+        shownTexts(item("screenArea"), fromCard);
+        QCOMPARE(fromCard.size(), byKey.size());
+        for (qsizetype i = 0; i < byKey.size(); ++i) {
+            QCOMPARE(fromCard[i].first, byKey[i].first);
+            QVERIFY2(fromCard[i].second == byKey[i].second,
+                     qPrintable(byKey[i].first + ": " + QDebug::toString(byKey[i].second) + " with J, "
+                                + QDebug::toString(fromCard[i].second) + " from the card"));
+        }
         game().closePanel();
     }
 

@@ -41,6 +41,12 @@ private slots:
         QTest::newRow("moved and changed") << QStringList{"a:1", "b:2"} << QStringList{"b:5", "a:1"}
                                            << QStringList{"move 1>0", "change 0 value"};
         QTest::newRow("replaced") << QStringList{"a:1"} << QStringList{"b:1"} << QStringList{"remove 0", "insert 0"};
+        // A list that names a key twice is kept as given, row for row.
+        QTest::newRow("repeated key, fewer rows") << QStringList{"a:1", "a:2"} << QStringList{"a:3"}
+                                                  << QStringList{"change 0 value", "remove 1"};
+        QTest::newRow("repeated key, moved") << QStringList{"a:1", "b:2", "a:3"} << QStringList{"b:2", "a:3"}
+                                             << QStringList{"move 1>0", "change 1 value", "remove 2"};
+        QTest::newRow("key repeated anew") << QStringList{"a:1"} << QStringList{"a:1", "a:2"} << QStringList{"insert 1"};
     }
     void keyedChanges()
     {

@@ -39,18 +39,18 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("tint");
-        QTest::newRow("km.500") << "km.500" << int(Tint::mint);
-        QTest::newRow("km") << "km" << int(Tint::mint);
-        QTest::newRow("KM upper") << "KM.100" << int(Tint::lilac);
-        QTest::newRow("leading dot") << ".km.5" << int(Tint::mint);
-        QTest::newRow("hours") << "hours.10" << int(Tint::gold);
-        QTest::newRow("climb") << "climb.1000" << int(Tint::cyan);
-        QTest::newRow("weeks") << "weeks.4" << int(Tint::rose);
-        QTest::newRow("rides") << "rides.10" << int(Tint::accent);
-        QTest::newRow("mission") << "week.time" << int(Tint::lilac);
-        QTest::newRow("workout") << "workout.custom" << int(Tint::lilac);
-        QTest::newRow("empty") << "" << int(Tint::lilac);
-        QTest::newRow("dots") << "..." << int(Tint::lilac);
+        QTest::newRow("km.500") << "km.500" << int(ui::Tone::mint);
+        QTest::newRow("km") << "km" << int(ui::Tone::mint);
+        QTest::newRow("KM upper") << "KM.100" << int(ui::Tone::lilac);
+        QTest::newRow("leading dot") << ".km.5" << int(ui::Tone::mint);
+        QTest::newRow("hours") << "hours.10" << int(ui::Tone::gold);
+        QTest::newRow("climb") << "climb.1000" << int(ui::Tone::zone2);
+        QTest::newRow("weeks") << "weeks.4" << int(ui::Tone::rose);
+        QTest::newRow("rides") << "rides.10" << int(ui::Tone::accent);
+        QTest::newRow("mission") << "week.time" << int(ui::Tone::lilac);
+        QTest::newRow("workout") << "workout.custom" << int(ui::Tone::lilac);
+        QTest::newRow("empty") << "" << int(ui::Tone::lilac);
+        QTest::newRow("dots") << "..." << int(ui::Tone::lilac);
     }
     void medalFamily()
     {
@@ -79,7 +79,7 @@ private slots:
         const MedalLook look = career::medalLook(badge("km.100", 100, value, 10, "km"));
         QCOMPARE(look.earned, earned);
         QCOMPARE(look.greyTint, !earned);
-        QCOMPARE(look.family, Tint::mint); // the arc keeps the family colour in progress
+        QCOMPARE(look.family, ui::Tone::mint); // the arc keeps the family colour in progress
         QVERIFY(qFuzzyCompare(1 + look.arc, 1 + arc));
         QCOMPARE(look.accessibleName, name);
     }
@@ -255,14 +255,14 @@ private slots:
         QCOMPARE(m.cards.size(), 6);
         QCOMPARE(m.xpText, QStringLiteral("120 XP earned"));
         const MissionCard &a = m.cards[0];
-        QCOMPARE(a.tint, Tint::mint);
+        QCOMPARE(a.tint, ui::Tone::mint);
         QCOMPARE(a.symbol, QStringLiteral("checkmark.seal.fill"));
         QCOMPARE(a.heading, QStringLiteral("COMPLETE"));
         QCOMPARE(a.reward, QStringLiteral("Personal"));
         QCOMPARE(a.trackLabel, QStringLiteral("Track"));
         QCOMPARE(a.tooltip, QStringLiteral("Show on HUD"));
         const MissionCard &b = m.cards[1];
-        QCOMPARE(b.tint, Tint::cyan);
+        QCOMPARE(b.tint, ui::Tone::zone2);
         QCOMPARE(b.heading, QStringLiteral("WEEKLY"));
         QCOMPARE(b.reward, QStringLiteral("+40 XP"));
         QCOMPARE(b.progressText, QStringLiteral("10 / 50 km"));
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(b.trackLabel, QStringLiteral("Tracking"));
         QCOMPARE(b.trackSymbol, QStringLiteral("pin.fill"));
         QCOMPARE(b.tooltip, QStringLiteral("Remove from HUD"));
-        QCOMPARE(m.cards[2].tint, Tint::lilac);
+        QCOMPARE(m.cards[2].tint, ui::Tone::lilac);
         QCOMPARE(m.cards[2].heading, QStringLiteral("MONTHLY"));
 
         // Clicking the tracked card clears it; clicking another replaces it.

@@ -439,7 +439,7 @@ private slots:
         QByteArray out, err;
         const int code = pm::test::runNode(QStringLiteral(PM_COACH_TESTS "/mcp_sdk_client.mjs"),
                                            {QStringLiteral(PM_MCP_SERVER), caches.path(), runtime.path(), ergRide},
-                                           &out, &err, 30000);
+                                           &out, &err);
         QVERIFY2(code == 0, err.constData());
         const QJsonObject seen = QJsonDocument::fromJson(out).object();
         QCOMPARE(seen["server"].toObject(), (QJsonObject{{"name", "pedalmoor"}, {"version", "0.1.0"}}));

@@ -1,5 +1,6 @@
 #include "desktop/DesktopSettings.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,8 +88,8 @@ private slots:
         auto s = store();
         s->setValue(DesktopSettings::key, json);
         DesktopSettings settings(s.get());
-        QCOMPARE(settings.presetRaw(), preset);
-        QCOMPARE(settings.cornerRaw(), corner);
+        QCOMPARE(rawValue(settings.preset()), preset);
+        QCOMPARE(rawValue(settings.corner()), corner);
         QCOMPARE(settings.scale(), scale);
         QCOMPARE(settings.opacity(), opacity);
         QCOMPARE(settings.preferences().displayID.has_value(), hasDisplay);
@@ -102,12 +103,12 @@ private slots:
         {
             DesktopSettings settings(s.get());
             QSignalSpy spy(&settings, &DesktopSettings::preferencesChanged);
-            settings.setPresetRaw("Full");
-            settings.setCornerRaw("Bottom left");
+            settings.setPreset(DesktopPreset::full);
+            settings.setCorner(DesktopCorner::bottomLeft);
             settings.setScale(1.25);
             settings.setOpacity(0.55);
             settings.setDisplay(qulonglong(4000000000u));
-            settings.toggleTitle("Route profile / map");
+            settings.toggle(DesktopItem::terrain);
             QCOMPARE(spy.count(), 6);
         }
         const QJsonObject o = QJsonDocument::fromJson(s->value(DesktopSettings::key).toByteArray()).object();
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(o.value("displayID").toDouble(), 4000000000.0);
         QCOMPARE(o.value("selections").toObject().value("Full").toArray().size(), 23);
         DesktopSettings again(s.get());
-        QCOMPARE(again.presetRaw(), QString("Full"));
+        QCOMPARE(again.preset(), DesktopPreset::full);
         QCOMPARE(again.scale(), 1.25);
         QCOMPARE(again.opacity(), 0.55);
         QCOMPARE(again.preferences().displayID, std::optional<std::uint32_t>(4000000000u));
@@ -126,22 +127,72 @@ private slots:
         QVERIFY(!QJsonDocument::fromJson(s->value(DesktopSettings::key).toByteArray()).object().contains("displayID"));
     }
 
+    // A settings file as the HUD has written it since its first version: every item, preset and
+    // corner by its stored name. It reads as the preferences it was written from and is written
+    // again byte for byte.
+    void storedFileReadsAndWritesTheSame()
+    {
+        const QByteArray written = "[General]\n"
+                                   "DesktopHUD.preferences.v1=\"@ByteArray({\\\"corner\\\":\\\"Bottom right\\\","
+                                   "\\\"displayID\\\":3254641847,\\\"opacity\\\":0.4,\\\"preset\\\":\\\"Full\\\","
+                                   "\\\"scale\\\":1.25,\\\"selections\\\":{\\\"Full\\\":[\\\"Power\\\","
+                                   "\\\"Heart rate\\\",\\\"Cadence\\\",\\\"Gear or target\\\",\\\"Time\\\","
+                                   "\\\"Distance\\\",\\\"Speed\\\",\\\"Grade\\\",\\\"Power zone\\\","
+                                   "\\\"Watts / kg\\\",\\\"Avg power\\\",\\\"Peak power\\\",\\\"Climbing\\\","
+                                   "\\\"Work\\\",\\\"Lap timer\\\",\\\"Time left\\\",\\\"Power trace\\\","
+                                   "\\\"Heart rate trace\\\",\\\"Cadence trace\\\",\\\"Interval timer\\\","
+                                   "\\\"Workout graph\\\",\\\"Route profile / map\\\",\\\"Tracked mission\\\","
+                                   "\\\"AI Trainer hints\\\"],\\\"Medium\\\":[\\\"Heart rate\\\","
+                                   "\\\"Gear or target\\\",\\\"Interval timer\\\",\\\"Workout graph\\\"],"
+                                   "\\\"Minimal\\\":[]}})\""
+                                   "\n";
+        const QString path = dir.filePath("written.ini");
+        const auto fileBytes = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(written);
+        }
+        QSettings store(path, QSettings::IniFormat);
+        DesktopSettings settings(&store);
+        DesktopPreferences expected;
+        expected.preset = DesktopPreset::full;
+        expected.corner = DesktopCorner::bottomRight;
+        expected.scale = 1.25;
+        expected.opacity = 0.4;
+        expected.displayID = 3254641847u;
+        expected.selections.insert("Full", ItemSet(allItems().begin(), allItems().end()));
+        expected.selections.insert("Medium", {DesktopItem::heart, DesktopItem::drive, DesktopItem::interval, DesktopItem::workout});
+        expected.selections.insert("Minimal", {});
+        QCOMPARE(settings.preferences(), expected);
+        // Emptied first, so that the bytes compared are the ones written now.
+        store.clear();
+        store.sync();
+        QVERIFY(!fileBytes().contains("DesktopHUD"));
+        settings.save();
+        store.sync();
+        QCOMPARE(fileBytes(), written);
+    }
+
     void toggleAndReset()
     {
         auto s = store();
         DesktopSettings settings(s.get());
-        settings.setPresetRaw("Minimal");
-        settings.toggleTitle("Power");
+        settings.setPreset(DesktopPreset::minimal);
+        settings.toggle(DesktopItem::power);
         QCOMPARE(titles(settings.preferences().selections.value("Minimal")),
                  QSet<QString>({"Heart rate", "Cadence", "Gear or target"}));
         QVERIFY(!settings.preferences().selections.contains("Medium"));
-        for (const QString &t : QStringList{"Heart rate", "Cadence", "Gear or target"})
-            settings.toggleTitle(t);
+        for (DesktopItem item : {DesktopItem::heart, DesktopItem::cadence, DesktopItem::drive})
+            settings.toggle(item);
         QVERIFY(settings.activeItems().isEmpty());
         QCOMPARE(settings.countText(), QString("0 elements selected"));
-        settings.setPresetRaw("Full");
+        settings.setPreset(DesktopPreset::full);
         QCOMPARE(settings.countText(), QString("22 elements selected"));
-        settings.setPresetRaw("Minimal");
+        settings.setPreset(DesktopPreset::minimal);
         QVERIFY(settings.activeItems().isEmpty());
         QCOMPARE(settings.resetItemsTitle(), QString("Reset Minimal"));
         settings.resetItems();
@@ -153,20 +204,20 @@ private slots:
     {
         auto s = store();
         DesktopSettings settings(s.get());
-        settings.setPresetRaw("Full");
-        settings.toggleTitle("Power");
+        settings.setPreset(DesktopPreset::full);
+        settings.toggle(DesktopItem::power);
         settings.setScale(1.5);
         settings.setOpacity(0.3);
-        settings.setCornerRaw("Top right");
+        settings.setCorner(DesktopCorner::topRight);
         settings.setDisplay(qulonglong(5));
         QSignalSpy spy(&settings, &DesktopSettings::preferencesChanged);
         settings.resetLayout();
         QCOMPARE(spy.count(), 4);
         QCOMPARE(settings.scaleText(), QString("100%"));
         QCOMPARE(settings.opacityText(), QString("83%"));
-        QCOMPARE(settings.cornerRaw(), QString("Top left"));
+        QCOMPARE(rawValue(settings.corner()), QString("Top left"));
         QVERIFY(!settings.displayIDValue().isValid());
-        QCOMPARE(settings.presetRaw(), QString("Full"));
+        QCOMPARE(rawValue(settings.preset()), QString("Full"));
         QVERIFY(!settings.activeItems().contains(DesktopItem::power));
     }
 
@@ -175,9 +226,9 @@ private slots:
         auto s = store();
         s->setValue(DesktopSettings::key, QByteArray("untouched"));
         DesktopSettings settings(nullptr);
-        settings.setPresetRaw("Full");
-        settings.toggleTitle("Heart rate");
-        QCOMPARE(settings.presetRaw(), QString("Full"));
+        settings.setPreset(DesktopPreset::full);
+        settings.toggle(DesktopItem::heart);
+        QCOMPARE(rawValue(settings.preset()), QString("Full"));
         QCOMPARE(s->value(DesktopSettings::key).toByteArray(), QByteArray("untouched"));
     }
 

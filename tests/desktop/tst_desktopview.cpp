@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -118,6 +119,8 @@ private slots:
         source = std::make_unique<pm::hud::HudModel>();
         models.watch(model.get(), "primaryTiles");
         models.watch(model.get(), "extraTiles");
+        for (const char *cards : {"presetCards", "cornerCards", "numberChecklist", "graphChecklist"})
+            models.watch(settings.get(), cards);
     }
 
     void cleanup()
@@ -151,8 +154,8 @@ private slots:
         QCOMPARE(findItem(hud, "statusRow")->opacity(), 1.0);
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-medium.png"));
 
-        settings->setPresetRaw("Full");
-        settings->setCornerRaw("Bottom right");
+        settings->setPreset(DesktopPreset::full);
+        settings->setCorner(DesktopCorner::bottomRight);
         QTest::qWait(30);
         QQuickItem *extras = findItem(hud, "extraNumbers", true);
         QVERIFY(extras);
@@ -216,7 +219,7 @@ private slots:
         QCOMPARE(findItem(hud, "tile:" + firstItem), first);
 
         QCOMPARE(model->extraTiles()->count(), 0);
-        settings->setPresetRaw("Full");
+        settings->setPreset(DesktopPreset::full);
         QVERIFY(model->extraTiles()->count() > 0);
         for (const QString &line : extra.take())
             QVERIFY2(line.startsWith("insert "), qPrintable(line));
@@ -227,7 +230,7 @@ private slots:
             QVERIFY2(tile, qPrintable(items.at(i).toString()));
             QCOMPARE(findItem(tile, "value")->property("text"), extra.column("value").at(i));
         }
-        settings->setPresetRaw("Medium");
+        settings->setPreset(DesktopPreset::medium);
         QCOMPARE(model->extraTiles()->count(), 0);
         for (const QString &line : extra.take())
             QVERIFY2(line.startsWith("remove "), qPrintable(line));
@@ -239,9 +242,9 @@ private slots:
         Ride ride = hudfixture::freeRide();
         ride.source = RideInput::bluetooth;
         update(ride);
-        settings->setPresetRaw("Minimal");
-        for (const QString &t : settings->activeTitles())
-            settings->toggleTitle(t);
+        settings->setPreset(DesktopPreset::minimal);
+        for (DesktopItem item : settings->activeItems())
+            settings->toggle(item);
         QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 800; height: 600 }",
                                {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
                                QSize(840, 640));
@@ -275,9 +278,9 @@ private slots:
         QFETCH(bool, shown);
         Ride ride = sampleRide();
         ride.source = bluetooth ? RideInput::bluetooth : RideInput::demo;
-        settings->setPresetRaw("Full");
+        settings->setPreset(DesktopPreset::full);
         if (!selected)
-            settings->toggleTitle("Tracked mission");
+            settings->toggle(DesktopItem::mission);
         QCOMPARE(settings->activeItems().contains(DesktopItem::mission), selected);
         DesktopSession session;
         session.usesControl = bluetooth;
@@ -325,8 +328,8 @@ private slots:
     {
         QFETCH(QString, corner);
         update(sampleRide());
-        settings->setPresetRaw("Full");
-        settings->setCornerRaw(corner);
+        settings->setPreset(DesktopPreset::full);
+        settings->setCorner(*cornerFromRaw(corner));
         settings->setScale(1.25);
         QQuickItem *hud = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopHUD { width: 1400; height: 860 }",
                                {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
@@ -388,10 +391,10 @@ private slots:
         // On 700 × 500 the width bounds the wide layout and the height the narrow one.
         settings->setScale(1.0);
         hud->setSize(QSizeF(700, 500));
-        settings->setPresetRaw("Full");
+        settings->setPreset(DesktopPreset::full);
         QCOMPARE(model->designWidth(), 820.0);
         QCOMPARE(drawnScale(), 664.0 / 820);
-        settings->setPresetRaw("Minimal");
+        settings->setPreset(DesktopPreset::minimal);
         QCOMPARE(model->designWidth(), 398.0);
         QCOMPARE(drawnScale(), 464.0 / 535);
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-size-followed.png"));
@@ -407,25 +410,27 @@ private slots:
         // A click on the row's empty part toggles the item.
         QQuickItem *power = findItem(controls, "item:Power", true);
         QVERIFY(power);
+        QVERIFY(power->property("shown").toBool());
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(power, 0.9, 0.5));
         QTRY_VERIFY(!settings->activeItems().contains(DesktopItem::power));
+        QVERIFY(!power->property("shown").toBool());
         QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("11 elements selected"));
         clickItem(window.get(), findItem(controls, "preset:Full", true));
-        QCOMPARE(settings->presetRaw(), QString("Full"));
+        QCOMPARE(rawValue(settings->preset()), QString("Full"));
         QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("22 elements selected"));
         clickItem(window.get(), findItem(controls, "tab:Graphs & extras", true));
         QVERIFY(findItem(controls, "item:Workout graph", true));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-graphs.png"));
         clickItem(window.get(), findItem(controls, "tab:Layout", true));
         clickItem(window.get(), findItem(controls, "corner:Bottom left", true));
-        QCOMPARE(settings->cornerRaw(), QString("Bottom left"));
+        QCOMPARE(rawValue(settings->corner()), QString("Bottom left"));
         settings->setScale(1.25);
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-layout.png"));
         clickItem(window.get(), findItem(controls, "resetButton", true));
-        QCOMPARE(settings->cornerRaw(), QString("Top left"));
+        QCOMPARE(rawValue(settings->corner()), QString("Top left"));
         QCOMPARE(settings->scaleText(), QString("100%"));
         // The reset leaves the items of Medium as the rider set them.
-        settings->setPresetRaw("Medium");
+        settings->setPreset(DesktopPreset::medium);
         QVERIFY(!settings->activeItems().contains(DesktopItem::power));
 
         // Ride buttons follow the session and the hot-key flags.
@@ -444,6 +449,38 @@ private slots:
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-running-finished.png"));
     }
 
+    // The display picker offers the game's display, then every screen by name; the one chosen
+    // is stored by its id and shown as the current entry.
+    void displayPickerChoosesAScreen()
+    {
+        QQuickItem *controls = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopControls {}",
+                                    {{"settings", QVariant::fromValue(settings.get())}}, QSize(460, 720));
+        QVERIFY(controls);
+        clickItem(window.get(), findItem(controls, "tab:Layout", true));
+        QQuickItem *picker = findItem(controls, "displayPicker", true);
+        QVERIFY(picker);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QVERIFY(!screens.isEmpty());
+        QCOMPARE(picker->property("count").toInt(), screens.size() + 1);
+        const auto entry = [picker](int i) {
+            QString text;
+            QMetaObject::invokeMethod(picker, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            return text;
+        };
+        QCOMPARE(entry(0), QString("Game display"));
+        for (int i = 0; i < screens.size(); ++i)
+            QCOMPARE(entry(i + 1), screens.at(i)->name());
+        QCOMPARE(picker->property("currentIndex").toInt(), 0);
+
+        picker->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        const std::uint32_t first = displayID(screens.first()->name(), screens.first()->serialNumber());
+        QTRY_COMPARE(settings->preferences().displayID, std::optional<std::uint32_t>(first));
+        QCOMPARE(picker->property("currentIndex").toInt(), 1);
+        settings->setDisplay(QVariant());
+        QTRY_COMPARE(picker->property("currentIndex").toInt(), 0);
+    }
+
     void launcherOpensControlsAndAsksForDesktop()
     {
         QQuickItem *launcher = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopLauncher {}",
@@ -460,7 +497,7 @@ private slots:
         clickItem(window.get(), findItem(controls, "preset:Minimal", true));
         clickItem(window.get(), findItem(controls, "closeControls", true));
         QTRY_VERIFY(!launcher->property("configure").toBool());
-        QCOMPARE(settings->presetRaw(), QString("Minimal"));
+        QCOMPARE(rawValue(settings->preset()), QString("Minimal"));
         // Every opening starts on Numbers; "Show over desktop" closes first, then asks.
         clickItem(window.get(), launcher);
         QTRY_VERIFY(findItem(window->contentItem(), "launcherControls", true));

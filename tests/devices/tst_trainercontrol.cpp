@@ -575,7 +575,8 @@ void TstTrainerControl::virtualGears()
 
 // Every gear over grades -20 … 20 % in 0.001 steps at three shift strengths, folded into one
 // FNV-1a hash: the grades must not depend on how the formula was compiled (this program is also
-// built for newer x86-64 levels, where a fused multiply-add would move some results by a step).
+// built for newer x86-64 levels, where a fused multiply-add would move some results by a step) nor
+// on the CPU's libm variant (it also runs with the pow of a CPU without FMA).
 void TstTrainerControl::virtualGearSweep()
 {
     std::uint64_t hash = 14695981039346656037ULL;

@@ -15,6 +15,8 @@
 #include "ride/Ride.h"
 #include "ride/Rider.h"
 #include "ride/Workout.h"
+#include "support/FileDialogs.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -312,6 +314,8 @@ private slots:
     void newRiderPath()
     {
         QVERIFY(ui->open(source, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        test::ModelTesters models;
+        models.watch(pane(), "routes");
         QVERIFY(ui->shown("emptyHint"));
         QVERIFY(ui->shown("emptyState"));
         QVERIFY(drawn("emptyWorldMap"));
@@ -440,10 +444,13 @@ private slots:
         QVERIFY(ui->shown("emptyHint"));
     }
 
-    // "Import GPX" through the real file chooser: it opens in the home folder, not in the folder
-    // the program was started from, and then in the folder of the last route chosen, also in a
-    // new screen. A file name with markup is listed as typed, in the chooser and on the sheet.
-    void fileDialogStartsInTheLastFolder()
+    // "Import GPX" through the desktop's file dialog (Qt's widget dialog here), as a rider uses
+    // it: it opens over the sheet with "Import route", for GPX files in any letter case, in the
+    // home folder and not in the folder the program was started from. Escape and Cancel change
+    // nothing. A typed path imports its file; a name with markup is listed and named as typed.
+    // The next time, also in a new screen, it opens in that file's folder, where a double click
+    // on ride.GPX imports it.
+    void importThroughTheFileDialog()
     {
         const QByteArray plain = R"(
 import QtQuick
@@ -459,38 +466,47 @@ Window {
 )";
         const QVariantMap properties{{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}};
         QVERIFY(ui->open(plain, properties));
-        // The chooser keeps its last folder in this case's own settings.
+        // The dialog keeps its last folder in this case's own settings.
         QTemporaryDir settingsFolder;
         QSettings settings(settingsFolder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         pm::ui::FileFolders::of(ui->engine)->setSettings(&settings);
         QVERIFY(QDir::currentPath() != QDir::homePath());
-        const auto chooser = [this] { return ui->window->findChild<QObject *>(QStringLiteral("routeChooser")); };
-        const auto folder = [&] { return chooser()->property("currentFolder").toUrl(); };
-        const auto opened = [&] { return chooser()->property("visible").toBool(); };
-        ui->click("importButton");
-        QTRY_VERIFY(opened());
-        QCOMPARE(folder(), QUrl::fromLocalFile(QDir::homePath()));
-
-        // The rider types the file's path into the chooser's path field.
         QTemporaryDir routes;
-        const QString file = write(routes, QStringLiteral("<b>x.gpx"), sampleBytes());
-        // The path field takes Ctrl+L in the active window.
-        ui->window->requestActivate();
-        QVERIFY(pm::test::waitForActive(ui->window.get()));
-        QTest::keyClick(ui->window.get(), Qt::Key_L, Qt::ControlModifier);
-        QTRY_VERIFY(ui->window->activeFocusItem() && ui->window->activeFocusItem()->inherits("QQuickTextField"));
-        QTest::keyClick(ui->window.get(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : file)
-            QTest::keyClick(ui->window.get(), c.toLatin1());
-        QTest::keyClick(ui->window.get(), Qt::Key_Return);
-        QTRY_VERIFY(!opened());
+        const QString marked = QStringLiteral("<b>bold &amp; loop.gpx");
+        const QString file = write(routes, marked, sampleBytes());
+        write(routes, QStringLiteral("ride.GPX"), sampleBytes());
+        write(routes, QStringLiteral("notes.txt"), "notes");
+        const auto open = [this] {
+            ui->click("importButton");
+            return pm::test::waitForFileDialog();
+        };
+
+        QFileDialog *shown = open();
+        QVERIFY(shown);
+        QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(ui->window.get()));
+        QCOMPARE(test::shownFolder(shown), QDir::homePath());
+        QCOMPARE(test::acceptButton(shown)->text(), QStringLiteral("Import route"));
+        QCOMPARE(test::shownFilter(shown), QStringLiteral("GPX files"));
+        pm::test::pressKey(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY(shown = open());
+        QTest::mouseClick(test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY(!pane()->busy());
+        QVERIFY(!pane()->hasMessage());
+        QVERIFY(pane()->isEmpty());
+
+        // The rider types the file's path into the dialog's name field.
+        QVERIFY(shown = open());
+        pm::test::typeAndEnter(shown, file);
+        QTRY_VERIFY(!test::shownFileDialog());
         waitIdle();
         QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
-        QCOMPARE(pane()->selectedName(), QStringLiteral("<b>x"));
+        QCOMPARE(pane()->selectedName(), QStringLiteral("<b>bold &amp; loop"));
         QTRY_VERIFY(ui->shown("route_0"));
         // The row shows the name as plain text.
         std::function<QQuickItem *(QQuickItem *)> label = [&](QQuickItem *i) -> QQuickItem * {
-            if (i->inherits("QQuickText") && i->property("text").toString() == QStringLiteral("<b>x"))
+            if (i->inherits("QQuickText") && i->property("text").toString() == QStringLiteral("<b>bold &amp; loop"))
                 return i;
             for (QQuickItem *child : i->childItems())
                 if (QQuickItem *found = label(child))
@@ -502,23 +518,23 @@ Window {
         QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
         shot(QStringLiteral("reallife-markup-name"));
 
-        ui->click("importButton");
-        QTRY_VERIFY(opened());
-        QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
-        const auto listed = [this] { return ui->popupItem(QStringLiteral("fileChooserName")); };
-        QTRY_COMPARE(listed() ? listed()->property("text").toString() : QString(), QStringLiteral("<b>x.gpx"));
-        QCOMPARE(listed()->property("textFormat").toInt(), int(Qt::PlainText));
-        shot(QStringLiteral("reallife-dialog-last-folder"));
-        QTest::keyClick(ui->window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!opened());
+        QVERIFY(shown = open());
+        QCOMPARE(test::shownFolder(shown), QDir::cleanPath(routes.path()));
+        QTRY_COMPARE(test::listedNames(shown), (QStringList{marked, QStringLiteral("ride.GPX")}));
+        QVERIFY(test::listedPlain(shown, marked));
+        QVERIFY(test::saveScreenShot(ui->window.get(), QStringLiteral("reallife-shots"), QStringLiteral("reallife-file-dialog")));
+        QVERIFY(test::doubleClickEntry(shown, QStringLiteral("ride.GPX")));
+        QTRY_VERIFY(!test::shownFileDialog());
+        waitIdle();
+        QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
+        QCOMPARE(pane()->selectedName(), QStringLiteral("ride"));
 
         // A new screen, as after a restart, starts there as well.
         QVERIFY(ui->open(plain, properties));
-        ui->click("importButton");
-        QTRY_VERIFY(opened());
-        QCOMPARE(folder(), QUrl::fromLocalFile(routes.path()));
-        QTest::keyClick(ui->window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!opened());
+        QVERIFY(shown = open());
+        QCOMPARE(test::shownFolder(shown), QDir::cleanPath(routes.path()));
+        pm::test::pressKey(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!test::shownFileDialog());
     }
 
     // A ride on the sample route in rain: the chips with the reading, and the streaks.
@@ -683,6 +699,8 @@ Window {
 }
 )";
         QVERIFY(ui->open(sheet, {{"session", QVariant::fromValue(static_cast<EarthSession *>(session.get()))}}));
+        test::ModelTesters models;
+        models.watch(ride(), "riderRows");
         QVERIFY(ui->shown("liveMapSheet"));
         QVERIFY(ui->shown("atlasRouteMap"));
         QCOMPARE(ui->text("atlasHeading"), texts::privateView);
@@ -865,6 +883,8 @@ Window {
         session->current = RideWorld::route(reversed);
         RealLifePane pane;
         pane.setSession(session.get());
+        test::ModelTesters models;
+        models.watch(&pane, "routes");
         pane.storedRoutes = [&](const JobCancel &) {
             reader = QThread::currentThread();
             // A store that answers only when the test lets it (or gives up long after).
@@ -1102,6 +1122,8 @@ Window {
                  QStringLiteral("Another GPX route"));
         // Rows keep their place while the same riders move; a new rider starts the list anew.
         EarthRiders rows;
+        test::ModelTesters models;
+        models.watch(&rows);
         QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
         rows.setMarkers({here}, QStringLiteral("abc"), QStringLiteral("Alster"));

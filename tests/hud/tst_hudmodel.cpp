@@ -4,6 +4,8 @@
 #include "hud/HudFixtures.h"
 #include "hud/HudModel.h"
 #include "hud/WorkoutGraph.h"
+#include "support/ModelTesters.h"
+#include "support/RowSignals.h"
 #include "ui/Palette.h"
 
 #include <QTest>
@@ -274,6 +276,40 @@ private slots:
         QCOMPARE(HudModel::canvasScale(1170, 715), 1.0);
         QCOMPARE(HudModel::canvasScale(585, 715), 0.5);
         QCOMPARE(HudModel::canvasScale(3000, 2000), 1.3);
+    }
+
+    // The name tags through a ride online: riders come near, move, are renamed, leave and come
+    // back. A rider who stays keeps its row; the rows always hold the tags the session gave.
+    void riderTags()
+    {
+        HudModel model;
+        test::ModelTesters models;
+        models.watch(&model, "riderTags");
+        RiderTags &rows = *model.riderTags();
+        test::RowSignals seen(rows);
+        const auto tag = [](const char *id, const char *name, double x) {
+            return RiderTag{QString::fromLatin1(id), QString::fromLatin1(name), 0xBF5AF2, QPointF(x, 120)};
+        };
+        const auto show = [&](const QList<RiderTag> &tags) {
+            model.update(Ride{}, HudSession{.onlineRiding = true, .tags = tags});
+        };
+        show({tag("a", "Ana", 100), tag("b", "Ben", 300)});
+        QCOMPARE(seen.take(), (QStringList{"insert 0", "insert 1"}));
+        show({tag("a", "Ana", 110), tag("b", "Ben", 300)});
+        QCOMPARE(seen.take(), QStringList{"change 0 "});
+        show({tag("c", "Cai", 500), tag("a", "Ana", 120)});
+        QCOMPARE(seen.take(), (QStringList{"remove 1", "insert 1", "change 0 "}));
+        show({tag("c", "Cai", 500), tag("a", "Ana B.", 120)});
+        QCOMPARE(seen.take(), QStringList{"change 0 "});
+        show({tag("c", "Cai", 500), tag("a", "Ana B.", 120)});
+        QCOMPARE(seen.take(), QStringList{});
+        QCOMPARE(rows.tags(), (QList<RiderTag>{tag("a", "Ana B.", 120), tag("c", "Cai", 500)}));
+        QCOMPARE(seen.column("name"), (QVariantList{"Ana B.", "Cai"}));
+        QCOMPARE(seen.column("tagX"), (QVariantList{120.0, 500.0}));
+        show({});
+        QCOMPARE(seen.take(), (QStringList{"remove 1", "remove 0"}));
+        show({tag("b", "Ben", 300)});
+        QCOMPARE(seen.take(), QStringList{"insert 0"});
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,6 +19,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_HudPlugin)
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<HudModel> model;
     QQuickItem *hud = nullptr;
+    QQuickItem *styleItem = nullptr; // the Ui.ToolTipStyle, with the shared help as `tip`
 
     QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
     {
@@ -137,10 +140,22 @@ private slots:
         hud = qobject_cast<QQuickItem *>(object);
         hud->setParentItem(window->contentItem());
         hud->setSize(window->size());
+        // The help texts in the look the app's window gives them.
+        QQmlComponent style(engine);
+        style.setData("import Pedalmoor.Ui as Ui\nUi.ToolTipStyle {}", QUrl());
+        styleItem = qobject_cast<QQuickItem *>(style.create());
+        QVERIFY2(styleItem, qPrintable(style.errorString()));
+        styleItem->setParent(window.get());
+        styleItem->setParentItem(window->contentItem());
         window->show();
         QVERIFY(pm::test::waitForExposed(window.get()));
     }
-    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    // A QML warning fails the function it came in, and only that one.
+    void cleanup()
+    {
+        const QStringList seen = std::exchange(warnings, {});
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join('\n')));
+    }
     void cleanupTestCase()
     {
         delete hud;
@@ -234,6 +249,46 @@ private slots:
         QCOMPARE(find("graph")->property("scale").toString(), QStringLiteral("All"));
         QCOMPARE(text("finalInterval"), QStringLiteral("FINAL INTERVAL"));
         QVERIFY(!shown("finalInterval"));
+    }
+
+    // The pointer rests on the skip button as the plan gives way to a free ride, before the
+    // button's help has shown. The unloaded card, its bindings stopped, lives on until the event
+    // loop deletes it; here it outlives the help's delay, as it does while the event loop is busy
+    // (the next screen loading, a slow machine). The help goes with the card as it leaves the
+    // window and never opens without one.
+    void helpLeavesWithItsCard()
+    {
+        Workout w;
+        w.name = QStringLiteral("Two blocks");
+        w.blocks = {Interval::make(QStringLiteral("Warm up"), 60, 60), Interval::make(QStringLiteral("Work"), 60, 100)};
+        Ride r = Ride::make(Rider{}, RideWorld(RideWorld::Kind::alpine), 0, RideInput::demo, Mode::workout, w, 7);
+        ride(r, 5);
+        show(r);
+        QQuickItem *skip = find("skip");
+        QVERIFY(skip && skip->isVisible());
+        QTest::mouseMove(window.get(), skip->mapToScene(QPointF(skip->width() / 2, skip->height() / 2)).toPoint());
+        QTRY_VERIFY(skip->property("hovered").toBool());
+        QObject *tip = styleItem->property("tip").value<QObject *>();
+        QCOMPARE(tip->property("parent").value<QQuickItem *>(), skip);
+
+        QPointer<QQuickItem> card = find("workoutPanel");
+        show(hudfixture::freeRide());
+        QVERIFY(!find("workoutPanel"));
+        QVERIFY(card);
+        // Deleted as this function ends, not by the event loop.
+        QCoreApplication::removePostedEvents(card, QEvent::DeferredDelete);
+        const std::unique_ptr<QQuickItem> kept(card.data());
+        // A second help with the same delay, asked for after the first: once it shows, the first
+        // one's delay has run out too.
+        QQmlComponent second(engine);
+        second.setData("import QtQuick.Controls\nToolTip { text: \"later\" }", QUrl());
+        const std::unique_ptr<QObject> later(second.create());
+        QVERIFY2(later, qPrintable(second.errorString()));
+        later->setProperty("parent", QVariant::fromValue(window->contentItem()));
+        later->setProperty("delay", tip->property("delay"));
+        QVERIFY(QMetaObject::invokeMethod(later.get(), "open"));
+        QTRY_VERIFY(later->property("opened").toBool());
+        QVERIFY(!tip->property("visible").toBool());
     }
 
     void ghostBehind()

@@ -6,6 +6,7 @@
 #include "library/LibraryTexts.h"
 #include "library/ProfilesScreen.h"
 #include "ride/BodyDraft.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
 
@@ -123,6 +124,8 @@ private slots:
     void createEditAndSwitchRiders()
     {
         ProfilesScreen &profiles = make<ProfilesScreen>();
+        test::ModelTesters models;
+        models.watch(&profiles, "rows");
         QVERIFY(ui->open(profilesSource, {{"profiles", QVariant::fromValue(&profiles)}}));
         const QUuid first = session->lib.active;
         QCOMPARE(ui->text("nameField"), QStringLiteral("Rider"));

@@ -6,6 +6,7 @@
 #include "library/LibraryTexts.h"
 #include "library/ProfilesScreen.h"
 #include "reallife/RealTrack.h"
+#include "support/ModelTesters.h"
 #include "ride/BodyDraft.h"
 
 #include <QTest>
@@ -363,6 +364,8 @@ private slots:
         const QUuid me = session.lib.active, other = QUuid::createUuid();
         session.lib.history = {ride(99, 10, other)};
         HistoryScreen screen(&session);
+        test::ModelTesters models;
+        models.watch(&screen);
         QCOMPARE(screen.count(), 0);
         QCOMPARE(screen.summary(), QStringLiteral("0 rides · 0.0 km"));
 

@@ -2,6 +2,7 @@
 
 #include "screens/Builder.h"
 #include "screens/BuilderTexts.h"
+#include "support/ModelTesters.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -48,11 +49,14 @@ class TestBuilder : public QObject
 
 private:
     TestSession session;
+    // Qt's checks over the interval rows of every builder a test makes, through all its edits.
+    test::ModelTesters models;
 
     // A shown builder holding `blocks`, loaded as its baseline.
     std::unique_ptr<Builder> builderWith(const QList<Interval> &blocks)
     {
         auto b = std::make_unique<Builder>(&session);
+        models.watch(b->rows());
         b->captureBaseline();
         b->load(workoutOf(blocks));
         return b;
@@ -344,6 +348,7 @@ private slots:
     void unsavedEdits()
     {
         Builder b(&session);
+        models.watch(b.rows());
         QVERIFY(b.hasUnsavedEdits());
         b.captureBaseline();
         QVERIFY(!b.hasUnsavedEdits());
@@ -378,6 +383,7 @@ private slots:
     void confirmBeforeReplacingEdits()
     {
         Builder b(&session);
+        models.watch(b.rows());
         b.captureBaseline();
 
         // Straight after opening, a preset loads at once, as a copy with a new id.
@@ -435,6 +441,7 @@ private slots:
     void saveReplacesSavedAndAppendsCopies()
     {
         Builder b(&session);
+        models.watch(b.rows());
         b.captureBaseline();
         b.save();
         QCOMPARE(session.lib.workouts.size(), 1);
@@ -470,6 +477,7 @@ private slots:
         c.id = a.id;
         session.lib.workouts << workoutOf({a, b2, c}, "Repeats");
         Builder b(&session);
+        models.watch(b.rows());
         b.captureBaseline();
         b.requestLoadSaved(0);
         const QList<Interval> &blocks = b.draft().blocks;

@@ -345,6 +345,8 @@ private slots:
     {
         SetupFake fake;
         SetupModel model(&fake, nullptr);
+        test::ModelTesters models;
+        models.watch(&model, "workouts");
         WorkoutRows *rows = model.workouts();
         QCOMPARE(rows->rowCount(), 3);
         QCOMPARE(rows->data(rows->index(0), WorkoutRows::SelectedRole).toBool(), true);

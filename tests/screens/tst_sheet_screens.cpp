@@ -5,6 +5,7 @@
 #include "screens/SpeedSetup.h"
 #include "screens/TrafficScreen.h"
 #include "screens/WorldPicker.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -158,6 +159,8 @@ private slots:
     {
         auto *picker = new WorldPicker(session.get());
         first.reset(picker);
+        test::ModelTesters models;
+        models.watch(picker);
         QVERIFY(ui->open(worldSource, {{"picker", QVariant::fromValue(picker)}}));
         QCOMPARE(picker->rowCount(), 8);
         QCOMPARE(picker->data(picker->index(0), WorldPicker::NameRole).toString(), QStringLiteral("Suncrest Dunes"));

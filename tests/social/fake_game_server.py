@@ -6,11 +6,13 @@ appended to the log file (argument 1) as one JSON line: method, path, query, hea
 The ride stream (/v1/ride) logs its opening as "WS", every client message as "WSMSG" and its end
 as "WSCLOSE" with the client's close code. Each room code answers the same way every time:
 GONE 403, NOWHERE 404, EXPIRED 401 (refused upgrades); HOLD reads the upgrade request and never
-answers it; DEAF accepts, then stops reading the connection; QUIET accepts and never answers; BIG
-answers the first tick with one message of 4,000,000 bytes, EXACT with a state of exactly
-131,072 bytes. Any other room answers every tick with a room state that lists the room's other
-riders, and passes a cheer on to the rider cheered. Every guest join is a new guest: "Guest 1",
-"Guest 2", and so on, each with its own token and id.
+answers it; DEAF accepts, then stops reading the connection; QUIET accepts and never answers.
+EXACT answers every tick with a room state of exactly 131,072 bytes, OVER with one of 131,073
+bytes, SPLIT with one of 131,073 bytes in two frames; BIG answers the first tick with a frame that
+announces a room state of 4,000,000 bytes, sends its first 4,096 bytes and nothing more. Any
+other room answers every tick with a room state that lists the room's other riders, and passes a
+cheer on to the rider cheered. Every guest join is a new guest: "Guest 1", "Guest 2", and so on,
+each with its own token and id.
 """
 import asyncio
 import json
@@ -98,6 +100,17 @@ def log(entry):
 ROOMS = {}  # room code -> {ws: rider record}
 
 
+def frame_header(opcode, final, length):
+    """The header of an unmasked server frame: text 0x1 or continuation 0x0, the final flag, and the
+    payload length in its shortest form."""
+    first = bytes([(0x80 if final else 0) | opcode])
+    if length < 126:
+        return first + bytes([length])
+    if length < 65536:
+        return first + bytes([126]) + length.to_bytes(2, "big")
+    return first + bytes([127]) + length.to_bytes(8, "big")
+
+
 def state_of(room, me, pad=0):
     riders = [r for ws, r in ROOMS.get(room, {}).items() if ws is not me and r.get("distance") is not None]
     message = {"type": "state", "count": len(ROOMS.get(room, {})), "riders": riders, "green": False, "pace": 8.5,
@@ -130,6 +143,7 @@ async def ride(request):
     members = ROOMS.setdefault(room, {})
     members[ws] = {"id": "id-" + name, "name": name, "distance": None, "green": False,
                    "demo": request.query.get("demo") == "1"}
+    held = False  # BIG: the frame is out
     try:
         async for msg in ws:
             log({"method": "WSMSG", "room": room, "rider": name, "data": msg.data if msg.type == WSMsgType.TEXT else None})
@@ -148,15 +162,20 @@ async def ride(request):
                 me[key] = data.get(key)
             if room == "QUIET":
                 continue
+            # Frames the WebSocket writer cannot make go straight to the connection.
             if room == "BIG":
-                complete = False
-                try:
-                    await ws.send_str("{" + " " * 3999998 + "}")
-                    complete = True
-                finally:
-                    log({"method": "WSBIG", "complete": complete})
+                if not held:
+                    text = state_of(room, ws, 4000000).encode()
+                    request.transport.write(frame_header(0x1, True, len(text)) + text[:4096])
+                    held = True
                 continue
-            await ws.send_str(state_of(room, ws, 131072 if room == "EXACT" else 0))
+            if room == "SPLIT":
+                text = state_of(room, ws, 131073).encode()
+                half = len(text) // 2
+                request.transport.write(frame_header(0x1, False, half) + text[:half]
+                                        + frame_header(0x0, True, len(text) - half) + text[half:])
+                continue
+            await ws.send_str(state_of(room, ws, {"EXACT": 131072, "OVER": 131073}.get(room, 0)))
     except Exception as e:
         log({"method": "WSERROR", "error": str(e)})
     finally:

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
+#include <QWebSocket>
 
 using namespace pm;
 
@@ -285,35 +286,50 @@ private slots:
         }
     }
 
-    // A stream message over 131,072 bytes ends the connection while it arrives; one of exactly
-    // that size is read.
+    // The ride stream reads messages of up to 131,072 bytes. A longer one fails the receive as soon
+    // as a frame header announces a length past the cap, before those bytes are read: the client
+    // closes the connection with "too much data", nothing of the message reaches the ride, and
+    // the stream waits to reconnect. Each room answers the ride's first tick with its one message;
+    // the test clock stands still meanwhile, so the stream cannot end on silence instead.
+    void messageCap_data()
+    {
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a state of exactly the cap") << "EXACT" << true;
+        QTest::newRow("a state one byte over") << "OVER" << false;
+        QTest::newRow("a state one byte over, in two frames") << "SPLIT" << false;
+        QTest::newRow("4 MB announced, 4 KB of it sent") << "BIG" << false;
+    }
     void messageCap()
     {
+        QFETCH(QString, room);
+        QFETCH(bool, read);
         auto m = make();
         QVERIFY(signIn(*m, OnlineAccess::guest));
-        m->lobby().setRoom(QStringLiteral("exact"));
+        m->lobby().setRoom(room);
         const Ride ride = demoRide();
         m->stream().rideEndpoint(ride);
-        QVERIFY(pm::test::waitFor([&] {
-            m_now += 1.0 / 60;
-            m->stream().tick(ride, false);
-            return m->stream().state().has_value();
-        }));
-        QCOMPARE(m->stream().roomCount(), 1);
-        m->restoreLobby();
-
-        m->lobby().setRoom(QStringLiteral("big"));
-        m->stream().rideEndpoint(ride);
-        QVERIFY(pm::test::waitFor([&] {
-            m_now += 1.0 / 60;
-            m->stream().tick(ride, false);
-            return m->stream().reconnecting();
-        }));
-        QVERIFY(!m->stream().state());
-        QTRY_COMPARE(inRoom("WSCLOSE", "BIG").size(), 1);
-        QVERIFY(inRoom("WSCLOSE", "BIG").first().value("code").toInt() != 1000);
-        QTRY_COMPARE(captured("WSBIG").size(), 1);
-        QCOMPARE(captured("WSBIG").first().value("complete").toBool(), false);
+        // The code of the first close the client sends on the stream's socket.
+        QWebSocket *socket = m->stream().findChild<QWebSocket *>();
+        QVERIFY(socket);
+        std::optional<int> closedWith;
+        QObject watch;
+        connect(socket, &QWebSocket::aboutToClose, &watch, [&] {
+            if (!closedWith)
+                closedWith = socket->closeCode();
+        });
+        m->stream().tick(ride, false);
+        QVERIFY(pm::test::waitFor([&] { return m->stream().state() || m->stream().reconnecting(); }));
+        if (read) {
+            QCOMPARE(m->stream().roomCount(), 1);
+            QVERIFY(!closedWith);
+        } else {
+            QCOMPARE(closedWith.value_or(0), int(QWebSocketProtocol::CloseCodeTooMuchData));
+            QVERIFY(!m->stream().state());
+            QCOMPARE(m->stream().roomCount(), 0);
+            QCOMPARE(m->statusLine(), multiplayertext::reconnecting);
+            QTRY_COMPARE(inRoom("WSCLOSE", room).size(), 1);
+        }
         m->restoreLobby();
     }
 

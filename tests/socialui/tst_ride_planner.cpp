@@ -9,6 +9,9 @@
 #include "socialui/RidePlanner.h"
 #include "socialui/SocialUiTexts.h"
 #include "SocialUiFixtures.h"
+#include "ui/FileFolders.h"
+#include "support/FileDialogs.h"
+#include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -18,6 +21,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -30,7 +35,7 @@ using namespace pm;
 
 // The ride planner used as a rider would, against the stand-in game server on 127.0.0.1: find a
 // friend, pick a course and see it previewed, bring in GPX files a friend sent through the
-// "Import GPX" file chooser, and send the invitation. Then the import control of a ride whose
+// "Import GPX" file dialog, and send the invitation. Then the import control of a ride whose
 // route is expected: the same recording, the other direction and another road.
 class TestRidePlanner : public QObject
 {
@@ -180,6 +185,8 @@ private slots:
         QTRY_VERIFY(m_quick.shown("scheduleButton"));
         m_quick.click("scheduleButton");
         QTRY_VERIFY(m_pane->planner());
+        test::ModelTesters models;
+        models.watch(m_pane->planner(), "friends");
         QTRY_VERIFY(m_quick.shown("plannerPreview"));
         // Six friends: the search field shows.
         QVERIFY(m_quick.shown("friendSearch"));
@@ -230,6 +237,90 @@ private slots:
         QVERIFY(!m_quick.shown("previewPicture"));
         QVERIFY(m_quick.shown("shareName"));
         QCOMPARE(m_quick.text("previewTitle"), QString("Ridge climb"));
+    }
+
+    // "Import GPX" in the planner through the desktop's file dialog (Qt's widget dialog here), as
+    // a rider uses it: over the Friends window with "Import GPX", for GPX files in any letter
+    // case, in the home folder. Escape and Cancel change nothing; a typed path imports its file,
+    // whose name with markup is listed and shown as typed; the next time the dialog opens in that
+    // file's folder, where a double click on ride.GPX imports it.
+    void importInThePlannerThroughTheFileDialog()
+    {
+        RidePlanner *planner = m_pane->planner();
+        QQuickItem *button = m_quick.item("plannerImport");
+        QVERIFY(button);
+        // The window's own chooser stands aside for this case.
+        const QVariant chooser = button->property("chooser");
+        QVERIFY(button->setProperty("chooser", QVariant::fromValue(nullptr)));
+        QTemporaryDir settingsFolder;
+        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
+        ui::FileFolders::of(m_quick.engine)->setSettings(&settings);
+        // Two more roads: the ridge moved north, as files in the rider's downloads.
+        QTemporaryDir downloads;
+        const auto road = [&](const QString &name, double north) {
+            QFile source(test::sourcePath("tests/socialui/data/Ridge climb.gpx"));
+            QFile out(downloads.filePath(name));
+            if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+                return false;
+            QString gpx = QString::fromUtf8(source.readAll());
+            static const QRegularExpression lat(QStringLiteral("lat=\"([0-9.]+)\""));
+            QString moved;
+            qsizetype at = 0;
+            for (const QRegularExpressionMatch &m : lat.globalMatch(gpx)) {
+                moved += gpx.mid(at, m.capturedStart(1) - at) + QString::number(m.captured(1).toDouble() + north, 'f', 7);
+                at = m.capturedEnd(1);
+            }
+            return out.write((moved + gpx.mid(at)).toUtf8()) > 0;
+        };
+        const QString marked = QStringLiteral("<b>bold &amp; climb.gpx");
+        QVERIFY(road(marked, 0.01));
+        QVERIFY(road(QStringLiteral("ride.GPX"), 0.02));
+        QFile notes(downloads.filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        const qsizetype known = m_pane->tracks().size();
+        const QString course = planner->courseTitle();
+        const auto open = [this] {
+            m_quick.click("plannerImport");
+            return pm::test::waitForFileDialog();
+        };
+
+        QFileDialog *shown = open();
+        QVERIFY(shown);
+        QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(m_quick.window.get()));
+        QCOMPARE(test::shownFolder(shown), QDir::homePath());
+        QCOMPARE(test::acceptButton(shown)->text(), QString("Import GPX"));
+        QCOMPARE(test::shownFilter(shown), QString("GPX files"));
+        pm::test::pressKey(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY(shown = open());
+        QTest::mouseClick(test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!test::shownFileDialog());
+        QCOMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
+        QCOMPARE(planner->courseTitle(), course);
+        QCOMPARE(m_pane->tracks().size(), known);
+
+        QVERIFY(shown = open());
+        pm::test::typeAndEnter(shown, downloads.filePath(marked));
+        QTRY_VERIFY(!test::shownFileDialog());
+        QTRY_COMPARE(planner->courseTitle(), QString("<b>bold &amp; climb"));
+        QCOMPARE(m_pane->tracks().size(), known + 1);
+        QTRY_COMPARE(m_quick.text("previewTitle"), QString("<b>bold &amp; climb"));
+        QCOMPARE(m_quick.item("previewTitle")->property("textFormat").toInt(), int(Qt::PlainText));
+        shot(m_quick, "planner-markup-name");
+
+        QVERIFY(shown = open());
+        QCOMPARE(test::shownFolder(shown), QDir::cleanPath(downloads.path()));
+        QTRY_COMPARE(test::listedNames(shown), (QStringList{marked, QStringLiteral("ride.GPX")}));
+        QVERIFY(test::listedPlain(shown, marked));
+        QVERIFY(test::saveScreenShot(m_quick.window.get(), "planner-shots", "planner-file-dialog"));
+        QVERIFY(test::doubleClickEntry(shown, QStringLiteral("ride.GPX")));
+        QTRY_VERIFY(!test::shownFileDialog());
+        QTRY_COMPARE(planner->courseTitle(), QString("ride"));
+        QCOMPARE(m_pane->tracks().size(), known + 2);
+        QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
+        ui::FileFolders::of(m_quick.engine)->setSettings(nullptr);
+        QVERIFY(button->setProperty("chooser", chooser));
     }
 
     // "Import GPX" in the planner accepts any route and picks it as the course.

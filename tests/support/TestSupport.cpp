@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "support/Waits.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -28,22 +30,17 @@ QString nodeModules()
     return !dir.isEmpty() && QFileInfo(dir).isDir() ? dir : QString();
 }
 
-int runNode(const QString &script, const QStringList &arguments, QByteArray *out, QByteArray *err,
-            int timeoutMs)
+int runNode(const QString &script, const QStringList &arguments, QByteArray *out, QByteArray *err)
 {
     QProcess node;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("NODE_PATH", nodeModules());
     node.setProcessEnvironment(env);
     node.start("node", QStringList{script} + arguments);
-    if (!node.waitForStarted())
+    if (!node.waitForStarted(-1))
         return -1;
     node.closeWriteChannel();
-    if (!node.waitForFinished(timeoutMs)) {
-        node.kill();
-        node.waitForFinished();
-        return -1;
-    }
+    node.waitForFinished(-1);
     if (out)
         *out = node.readAllStandardOutput();
     if (err)
@@ -69,7 +66,7 @@ QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenari
         return QStringLiteral("run-bus did not start");
     QMap<QString, QString> vars;
     while (!vars.contains("RUN_BUS_PID")) {
-        if (!bus.waitForReadyRead(15000))
+        if (!bus.waitForReadyRead(waitLimitMs))
             return QString::fromUtf8(bus.readAllStandardError());
         while (bus.canReadLine()) {
             const QString line = QString::fromUtf8(bus.readLine()).trimmed();

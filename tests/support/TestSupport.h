@@ -17,10 +17,13 @@ QString sharedPath(const QString &relative);
 // The node_modules folder with the npm peers; empty when the packages are not installed.
 QString nodeModules();
 
-// Runs `node` on a script with NODE_PATH pointing at the npm peers. Returns the exit code
-// (-1 when node could not start) and fills stdout/stderr when given.
+// Runs `node` on a script with NODE_PATH pointing at the npm peers and waits for it to end.
+// Returns the exit code (-1 when node could not start or crashed) and fills stdout/stderr when
+// given. The wait has no limit of its own: a script's run is work that takes as long as the
+// machine needs, and a node that hangs is stopped together with its test by ctest's TIMEOUT, the
+// test's one budget.
 int runNode(const QString &script, const QStringList &arguments, QByteArray *out = nullptr,
-            QByteArray *err = nullptr, int timeoutMs = 60000);
+            QByteArray *err = nullptr);
 
 // Why the Bluetooth stand-in (fake-bluez: its run-bus and its trainer-and-strap scenario) cannot
 // run here; empty when it can. Tests that need it skip with this reason.

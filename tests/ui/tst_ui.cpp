@@ -1,16 +1,19 @@
 #include "ui/BlockGraph.h"
 #include "ui/BrandLogo.h"
 #include "ui/ClockText.h"
+#include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
+#include "ui/FilePicker.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 #include "ui/Palette.h"
 #include "ui/PowerZone.h"
-#include "ui/UiTexts.h"
 #include "support/QuickHarness.h"
+#include "support/FileDialogs.h"
 #include "support/QuickItems.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -186,6 +189,7 @@ private slots:
         QTest::newRow("muted") << int(Tone::muted) << Palette::muted();
         QTest::newRow("gold") << int(Tone::gold) << QColor::fromRgbF(1, 0.79f, 0.3f);
         QTest::newRow("light") << int(Tone::light) << QColor(Qt::white);
+        QTest::newRow("lilac") << int(Tone::lilac) << Palette::lilac();
         for (int zone = 0; zone < pm::ui::zoneCount; ++zone)
             QTest::addRow("zone%d", zone + 1) << int(pm::ui::zoneTone(zone)) << Palette::zones().at(zone);
     }
@@ -527,10 +531,10 @@ private slots:
         QCOMPARE(plain->property("textFormat").toInt(), int(Qt::PlainText));
     }
 
-    // Where the file chooser opens (the screens' tests open it): the folder of the last file
+    // Where the file dialogs open (the screens' tests open them): the folder of the last file
     // chosen for its kind, kept in the settings it is given, while it exists; else home, or the
     // pictures folder for pictures when there is one. Without settings nothing is kept.
-    void fileChooserFolders()
+    void fileDialogFolders()
     {
         QTemporaryDir files;
         QSettings settings(files.filePath("settings.ini"), QSettings::IniFormat);
@@ -568,15 +572,92 @@ private slots:
         QDir(pictures).removeRecursively();
     }
 
-    // The imports' file chooser: folders first, then the files that match the filters, named as
-    // typed (markup in a file name is not drawn as markup); a click selects and the accept button
-    // takes the selection, a double click chooses a file; the path field (Ctrl+L) opens a typed
-    // folder and chooses a typed file; Escape closes without a choice.
-    void fileChooser()
+    // Filters whose patterns match a name in any letter case, for the desktop's dialogs that
+    // match patterns as typed (GTK's, the portal's).
+    void caselessFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("caseless");
+        QTest::newRow("named") << "GPX files (*.gpx)" << "GPX files (*.[gG][pP][xX])";
+        QTest::newRow("several") << "Images (*.png *.JPEG)" << "Images (*.[pP][nN][gG] *.[jJ][pP][eE][gG])";
+        QTest::newRow("patterns alone") << "*.gpx" << "*.[gG][pP][xX]";
+        QTest::newRow("digits and sets kept") << "Clips (*.mp4 *.[gG]px)" << "Clips (*.[mM][pP]4 *.[gG][pP][xX])";
+        QTest::newRow("name with brackets") << "Routes (GPX) (*.gpx)" << "Routes (GPX) (*.[gG][pP][xX])";
+        QTest::newRow("no letters") << "All (*)" << "All (*)";
+    }
+    void caselessFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, caseless);
+        QCOMPARE(caselessFilter(filter), caseless);
+    }
+
+    // Ui.OpenFileDialog asks its engine's picker for one file, over the window of the item that
+    // holds it, in the kind's start folder, with the import's filters and accept label; one ask
+    // at a time. A cancel changes nothing; a chosen file is handed on and its folder is where
+    // the next ask starts. A dialog still open when the QML goes answers no one.
+    void openFileDialog()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir settingsFolder;
+        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
+        pm::test::QuickHarness ui;
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
+                        "property alias dialog: dialog; property int picked: 0; property url file; "
+                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
+                        "acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
+                        "onChosen: (f) => { picked += 1; file = f } } } }",
+                        {}));
+        FakeFilePicker picker;
+        FileFolders *folders = FileFolders::of(ui.engine);
+        folders->setSettings(&settings);
+        folders->setPicker(&picker);
+        QObject *dialog = ui.window->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+
+        QMetaObject::invokeMethod(dialog, "choose");
+        QCOMPARE(picker.opened, 1);
+        QVERIFY(dialog->property("showing").toBool());
+        QCOMPARE(picker.last.acceptLabel, QString("Import route"));
+        QCOMPARE(picker.last.nameFilters, QStringList{"GPX files (*.gpx)"});
+        QCOMPARE(picker.last.folder, QUrl::fromLocalFile(QDir::homePath()));
+        QCOMPARE(picker.over.data(), static_cast<QWindow *>(ui.window.get()));
+        QMetaObject::invokeMethod(dialog, "choose");
+        QCOMPARE(picker.opened, 1);
+
+        picker.cancel();
+        QVERIFY(!dialog->property("showing").toBool());
+        QCOMPARE(ui.window->property("picked").toInt(), 0);
+        QVERIFY(!settings.contains(FileFolders::key("routes")));
+
+        const QUrl file = QUrl::fromLocalFile(dir.filePath("ride.GPX"));
+        QMetaObject::invokeMethod(dialog, "choose");
+        QCOMPARE(picker.opened, 2);
+        picker.choose(file);
+        QVERIFY(!dialog->property("showing").toBool());
+        QCOMPARE(ui.window->property("picked").toInt(), 1);
+        QCOMPARE(ui.window->property("file").toUrl(), file);
+        QMetaObject::invokeMethod(dialog, "choose");
+        QCOMPARE(picker.last.folder, QUrl::fromLocalFile(dir.path()));
+
+        ui.window.reset();
+        picker.choose(file);
+        QVERIFY(!picker.showing());
+        folders->setPicker(nullptr);
+        QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
+    }
+
+    // The desktop's dialog, Qt's widget dialog here: modal over the window, in the start folder,
+    // one file that exists, the import's accept label; the files of the filter in any letter
+    // case, folders, names drawn as typed; the panels' colours. A typed path and a double click
+    // choose a file; Cancel and Escape choose none; the window has the keys again once it
+    // closes. A dialog left open goes with its QML.
+    void desktopDialog()
     {
         QTemporaryDir dir;
         const QDir folder(dir.path());
-        for (const QString name : {"<b>x.gpx", "a.gpx", "notes.txt", "Rides/inner.gpx"}) {
+        const QStringList files{"<b>bold &amp; loop.gpx", "a.gpx", "coast.Gpx", "ride.GPX", "notes.txt", "Rides/inner.gpx"};
+        for (const QString &name : files) {
             QVERIFY(folder.mkpath(QFileInfo(folder.filePath(name)).path()));
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -584,108 +665,70 @@ private slots:
         QTemporaryDir settingsFolder;
         QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
         settings.setValue(FileFolders::key("routes"), dir.path());
-
         pm::test::QuickHarness ui;
-        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 800; height: 600; "
-                        "color: Ui.Palette.background; property alias chooser: chooser; "
-                        "Ui.FileChooser { id: chooser; kind: \"routes\"; nameFilters: [\"GPX files (*.gpx *.GPX)\"] } }",
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 900; height: 640; "
+                        "color: Ui.Palette.background; property alias dialog: dialog; property url file; "
+                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
+                        "acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; onChosen: (f) => file = f } } }",
                         {}));
         FileFolders::of(ui.engine)->setSettings(&settings);
-        ui.window->requestActivate();
-        QVERIFY(pm::test::waitForActive(ui.window.get()));
-        QObject *chooser = ui.window->property("chooser").value<QObject *>();
-        QVERIFY(chooser);
-        QSignalSpy chosen(chooser, SIGNAL(chosen(QUrl)));
+        QObject *dialog = ui.window->property("dialog").value<QObject *>();
         const auto open = [&] {
-            QMetaObject::invokeMethod(chooser, "choose");
-            return pm::test::waitFor([&] { return chooser->property("opened").toBool(); });
+            QMetaObject::invokeMethod(dialog, "choose");
+            return pm::test::waitForFileDialog();
         };
-        const auto shownNames = [&] {
-            QList<QQuickItem *> rows;
-            QQuickItem *list = ui.popupItem("fileChooserList");
-            for (QQuickItem *row : list ? list->property("contentItem").value<QQuickItem *>()->childItems() : rows)
-                if (row->isVisible() && row->objectName().startsWith("fileChooserRow"))
-                    rows.append(row);
-            std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-            QStringList names;
-            for (QQuickItem *row : rows) {
-                QQuickItem *name = pm::test::QuickHarness::find(row, "fileChooserName");
-                names.append(name->property("text").toString());
-                if (name->property("textFormat").toInt() != int(Qt::PlainText))
-                    names.last() += " (not plain)";
-            }
-            return names;
-        };
-        const auto row = [&](const QString &name) -> QQuickItem * {
-            QQuickItem *list = ui.popupItem("fileChooserList");
-            for (QQuickItem *r : list->property("contentItem").value<QQuickItem *>()->childItems())
-                if (r->isVisible() && r->objectName().startsWith("fileChooserRow")
-                    && pm::test::QuickHarness::find(r, "fileChooserName")->property("text").toString() == name)
-                    return r;
-            return nullptr;
-        };
-        const auto typePath = [&](const QString &path) {
-            QTest::keyClick(ui.window.get(), Qt::Key_L, Qt::ControlModifier);
-            QTRY_VERIFY(ui.popupItem("fileChooserPath")->hasActiveFocus());
-            for (const QChar c : path)
-                QTest::keyClick(ui.window.get(), c.toLatin1());
-            QTest::keyClick(ui.window.get(), Qt::Key_Return);
-        };
+        const auto chosen = [&] { return ui.window->property("file").toUrl(); };
 
-        QVERIFY(open());
-        QCOMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(dir.path()));
-        QCOMPARE(ui.popupItem("fileChooserPath")->property("text").toString(), dir.path());
-        const QStringList listed{"Rides", "<b>x.gpx", "a.gpx"};
-        QTRY_COMPARE(shownNames(), listed);
-        // Drawn with its tags, as wide as the plain string.
-        QQuickItem *marked = pm::test::QuickHarness::find(row("<b>x.gpx"), "fileChooserName");
-        const QFontMetricsF metrics(marked->property("font").value<QFont>());
-        QVERIFY(marked->property("implicitWidth").toReal() >= metrics.horizontalAdvance("<b>x.gpx") - 1);
-        QVERIFY(ui.popupItem("fileChooserUp")->isEnabled());
-        ui.shoot("file-chooser");
+        QFileDialog *shown = open();
+        QVERIFY(shown);
+        QVERIFY(dialog->property("showing").toBool());
+        QCOMPARE(shown->windowModality(), Qt::WindowModal);
+        QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(ui.window.get()));
+        QCOMPARE(shown->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(dir.path()));
+        QCOMPARE(pm::test::acceptButton(shown)->text(), QString("Import route"));
+        QCOMPARE(pm::test::shownFilter(shown), QString("GPX files"));
+        const QStringList listed{"Rides", "<b>bold &amp; loop.gpx", "a.gpx", "coast.Gpx", "ride.GPX"};
+        QTRY_COMPARE(pm::test::listedNames(shown), listed);
+        QVERIFY(pm::test::listedPlain(shown, "<b>bold &amp; loop.gpx"));
+        QCOMPARE(shown->palette().color(QPalette::Window), Palette::windowFill());
+        QCOMPARE(pm::test::fileList(shown)->palette().color(QPalette::Base), Palette::fieldFill());
+        QVERIFY(pm::test::saveScreenShot(ui.window.get(), "ui-shots", "file-dialog"));
 
-        // Double click on a file: chosen, closed, its folder remembered.
-        QTest::mouseDClick(ui.window.get(), Qt::LeftButton, {}, pm::test::scenePoint(row("<b>x.gpx")));
-        QTRY_COMPARE(chosen.size(), 1);
-        QCOMPARE(chosen.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(folder.filePath("<b>x.gpx")));
-        QTRY_VERIFY(!chooser->property("visible").toBool());
+        // Escape and Cancel: closed, nothing chosen, the start folder kept; the keys go back to
+        // the window.
+        pm::test::pressKey(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QTRY_VERIFY(!dialog->property("showing").toBool());
+        QVERIFY(pm::test::waitForActive(ui.window.get()));
+        QVERIFY(shown = open());
+        QTest::mouseClick(pm::test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!dialog->property("showing").toBool());
+        QCOMPARE(chosen(), QUrl());
+        QCOMPARE(settings.value(FileFolders::key("routes")).toString(), dir.path());
 
-        // A click selects; the accept button takes the selection, a folder is opened, then a file.
-        QVERIFY(open());
-        QTRY_COMPARE(shownNames(), listed);
-        QVERIFY(!ui.popupItem("fileChooserAccept")->isEnabled());
-        QCOMPARE(ui.popupItem("fileChooserAccept")->property("text").toString(), texts::open);
-        ui.click(row("Rides"));
-        ui.click(ui.popupItem("fileChooserAccept"));
-        QTRY_COMPARE(shownNames(), QStringList{"inner.gpx"});
-        QCOMPARE(ui.popupItem("fileChooserPath")->property("text").toString(), folder.filePath("Rides"));
-        ui.click(ui.popupItem("fileChooserUp"));
-        QTRY_COMPARE(shownNames(), listed);
-        ui.click(row("a.gpx"));
-        ui.click(ui.popupItem("fileChooserAccept"));
-        QTRY_COMPARE(chosen.size(), 1);
-        QCOMPARE(chosen.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(folder.filePath("a.gpx")));
+        // A typed path chooses the file, a double click too; the folder is remembered.
+        QVERIFY(shown = open());
+        QCOMPARE(shown->focusWidget(), static_cast<QWidget *>(pm::test::fileNameField(shown)));
+        pm::test::typeAndEnter(shown, folder.filePath("Rides/inner.gpx"));
+        QTRY_COMPARE(chosen(), QUrl::fromLocalFile(folder.filePath("Rides/inner.gpx")));
+        QTRY_VERIFY(!dialog->property("showing").toBool());
+        QCOMPARE(settings.value(FileFolders::key("routes")).toString(), folder.filePath("Rides"));
+        QVERIFY(shown = open());
+        QCOMPARE(pm::test::shownFolder(shown), folder.filePath("Rides"));
+        pm::test::typeAndEnter(shown, dir.path());
+        QTRY_COMPARE(pm::test::shownFolder(shown), QDir::cleanPath(dir.path()));
+        QTRY_VERIFY(pm::test::listedEntry(shown, "ride.GPX").isValid());
+        QVERIFY(pm::test::doubleClickEntry(shown, "ride.GPX"));
+        QTRY_COMPARE(chosen(), QUrl::fromLocalFile(folder.filePath("ride.GPX")));
+        QTRY_VERIFY(!pm::test::shownFileDialog());
 
-        // The path field: a typed folder is opened, a path that is not there changes nothing, a
-        // typed file is chosen.
-        QVERIFY(open());
-        typePath(folder.filePath("Rides"));
-        QTRY_COMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.filePath("Rides")));
-        QTRY_COMPARE(shownNames(), QStringList{"inner.gpx"});
-        QVERIFY(chooser->property("opened").toBool());
-        typePath(folder.filePath("none.gpx"));
-        QVERIFY(chooser->property("opened").toBool());
-        typePath(folder.filePath("notes.txt"));
-        QTRY_COMPARE(chosen.size(), 1);
-        QCOMPARE(chosen.takeFirst().at(0).toUrl(), QUrl::fromLocalFile(folder.filePath("notes.txt")));
-        QTRY_VERIFY(!chooser->property("visible").toBool());
-
-        // Escape closes without a choice; it opens again in the last chosen file's folder.
-        QVERIFY(open());
-        QCOMPARE(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(dir.path()));
-        QTest::keyClick(ui.window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!chooser->property("visible").toBool());
-        QCOMPARE(chosen.size(), 0);
+        // Open when its QML goes: the dialog goes too, and nothing is chosen.
+        QVERIFY(shown = open());
+        const QPointer<QFileDialog> left(shown);
+        ui.window.reset();
+        QVERIFY(!left);
+        QVERIFY(!pm::test::shownFileDialog());
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
     }
 };

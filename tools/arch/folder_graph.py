@@ -4,6 +4,8 @@
 For every pair of folders the number of #include lines from one into the other, then the groups
 of folders that include each other in a circle (each such group is a layering fault), or without
 any the layers (a folder includes only folders of lower layers), then the largest files. Run from the checkout: tools/arch/folder_graph.py [src-dir]
+ARCHITECTURE.md draws the same layers; tst_app_layers reads the "layers, top first:" block below and
+fails while the two differ.
 """
 import collections
 import os

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QQuickFramebufferObject>
 #include <QSize>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <memory>
@@ -40,6 +41,7 @@ struct SceneDrawStats
 class RideSceneView : public QQuickFramebufferObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString world READ world WRITE setWorld NOTIFY worldChanged)
     Q_PROPERTY(int cameraMode READ cameraMode WRITE setCameraMode NOTIFY cameraModeChanged)
     Q_PROPERTY(bool green READ green WRITE setGreen NOTIFY greenChanged)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QObject;
+class QWindow;
+
+namespace pm::ui {
+
+// What an import asks the rider for: one file that exists, never a folder.
+struct FileRequest
+{
+    // The accept button's text; empty for the dialog's own ("Open").
+    QString acceptLabel;
+    // Filters in Qt's form, "GPX files (*.gpx)"; the dialog matches them whatever the letter
+    // case of a file name (caselessFilter).
+    QStringList nameFilters;
+    // The folder the dialog opens in.
+    QUrl folder;
+};
+
+// A name filter whose patterns match names in any letter case: "GPX files (*.gpx)" becomes
+// "GPX files (*.[gG][pP][xX])". The desktop's dialogs (GTK's, the portal's) match patterns
+// case-sensitively, and a camera names its pictures IMG_0001.JPG. A filter without patterns in
+// brackets is taken as patterns alone; letters already in a [set] stay as they are.
+QString caselessFilter(const QString &filter);
+
+// The dialog that asks for the file: the desktop's own (DesktopFilePicker) or a test's.
+class FilePicker
+{
+public:
+    virtual ~FilePicker() = default;
+    // Shows the dialog modal over `window` and returns at once. `done` runs once, with the
+    // chosen file or an empty address when the rider cancelled. The dialog lives no longer than
+    // `owner`: it closes with it, and `done` then never runs.
+    virtual void open(const FileRequest &request, QWindow *window, QObject *owner,
+                      std::function<void(const QUrl &)> done) = 0;
+};
+
+} // namespace pm::ui

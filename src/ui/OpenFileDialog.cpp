@@ -1,0 +1,49 @@
+#include "ui/OpenFileDialog.h"
+
+#include "ui/FileFolders.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace pm::ui {
+
+namespace {
+
+// The window of the nearest item that holds `object`.
+QWindow *windowOf(const QObject *object)
+{
+    for (const QObject *o = object; o; o = o->parent())
+        if (const auto *item = qobject_cast<const QQuickItem *>(o))
+            return item->window();
+    return nullptr;
+}
+
+} // namespace
+
+void OpenFileDialog::choose()
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (m_showing || !engine)
+        return;
+    FileFolders *folders = FileFolders::of(*engine);
+    FileRequest request;
+    request.acceptLabel = m_acceptLabel;
+    request.nameFilters = m_nameFilters;
+    request.folder = folders->startFolder(m_kind);
+    m_showing = true;
+    emit showingChanged();
+    const QPointer<FileFolders> keeper(folders);
+    folders->picker().open(request, windowOf(this), this, [this, keeper, kind = m_kind](const QUrl &file) {
+        m_showing = false;
+        emit showingChanged();
+        if (file.isEmpty())
+            return;
+        if (keeper)
+            keeper->remember(kind, file);
+        emit chosen(file);
+    });
+}
+
+} // namespace pm::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace pm::ui {
+
+// The file dialog of an import, for QML: `choose()` asks the rider for one file through the
+// engine's file picker (FileFolders::picker: the desktop's dialog), modal over the window of the
+// item that holds it, in the folder of the file last chosen for the same `kind` ("routes" or
+// "pictures", FileFolders::startFolder). A chosen file's folder is remembered for the next time
+// before `chosen` hands the file on; a cancel does nothing.
+class OpenFileDialog : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString kind MEMBER m_kind NOTIFY requestChanged)
+    Q_PROPERTY(QString acceptLabel MEMBER m_acceptLabel NOTIFY requestChanged)
+    Q_PROPERTY(QStringList nameFilters MEMBER m_nameFilters NOTIFY requestChanged)
+    // The dialog is open, waiting for the rider.
+    Q_PROPERTY(bool showing READ showing NOTIFY showingChanged)
+
+public:
+    using QObject::QObject;
+    bool showing() const { return m_showing; }
+    Q_INVOKABLE void choose();
+
+signals:
+    void requestChanged();
+    void showingChanged();
+    void chosen(const QUrl &file);
+
+private:
+    QString m_kind = QStringLiteral("routes");
+    QString m_acceptLabel;
+    QStringList m_nameFilters;
+    bool m_showing = false;
+};
+
+} // namespace pm::ui

@@ -1,0 +1,168 @@
+#pragma once
+
+// Qt's widget file dialog (the desktop's dialog where no platform theme offers one: always under
+// the tests, which run without one) driven as a rider drives it. Programs that use this link
+// Qt6::Widgets and run a QApplication.
+
+#include "support/Waits.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QTreeView>
+#include <QPushButton>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace pm::test {
+
+// The file dialog on screen, or none.
+inline QFileDialog *shownFileDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// The file dialog once it shows and its window is exposed; none when it does not show.
+inline QFileDialog *waitForFileDialog()
+{
+    QFileDialog *shown = nullptr;
+    if (!pm::test::waitFor([&] { return (shown = shownFileDialog()) != nullptr; })
+        || !pm::test::waitForExposed(shown->windowHandle()))
+        return nullptr;
+    return shown;
+}
+
+// The view of the folder the dialog shows: its list or its detail view, whichever is on screen.
+inline QAbstractItemView *fileList(QFileDialog *dialog)
+{
+    for (const char *name : {"listView", "treeView"})
+        if (auto *view = dialog->findChild<QAbstractItemView *>(QLatin1String(name)); view && view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// The entries the view shows, in its order.
+inline QModelIndexList listedEntries(QFileDialog *dialog)
+{
+    QModelIndexList entries;
+    QAbstractItemView *view = fileList(dialog);
+    if (!view || !view->model())
+        return entries;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        const auto *list = qobject_cast<QListView *>(view);
+        const auto *tree = qobject_cast<QTreeView *>(view);
+        if ((list && list->isRowHidden(row)) || (tree && tree->isRowHidden(row, root)))
+            continue;
+        entries.append(view->model()->index(row, 0, root));
+    }
+    return entries;
+}
+
+// The names the view shows, in its order.
+inline QStringList listedNames(QFileDialog *dialog)
+{
+    QStringList names;
+    for (const QModelIndex &index : listedEntries(dialog))
+        names.append(index.data().toString());
+    return names;
+}
+
+// The entry named `name`, invalid when it is not shown.
+inline QModelIndex listedEntry(QFileDialog *dialog, const QString &name)
+{
+    for (const QModelIndex &index : listedEntries(dialog))
+        if (index.data().toString() == name)
+            return index;
+    return {};
+}
+
+// Whether the entry named `name` is drawn as the plain string: its cell is as wide as the string
+// itself (markup drawn as markup would be narrower: "<b>a</b>" shows as "a").
+inline bool listedPlain(QFileDialog *dialog, const QString &name)
+{
+    const QModelIndex index = listedEntry(dialog, name);
+    QAbstractItemView *view = fileList(dialog);
+    if (!index.isValid())
+        return false;
+    return view->sizeHintForIndex(index).width() >= QFontMetrics(view->font()).horizontalAdvance(name);
+}
+
+// The folder the dialog shows.
+inline QString shownFolder(QFileDialog *dialog) { return QDir::cleanPath(dialog->directory().absolutePath()); }
+
+// The accept button ("Open" unless the import named it) and Cancel.
+inline QPushButton *dialogButton(QFileDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    return box ? box->button(which) : nullptr;
+}
+inline QPushButton *acceptButton(QFileDialog *dialog)
+{
+    QPushButton *open = dialogButton(dialog, QDialogButtonBox::Open);
+    return open ? open : dialogButton(dialog, QDialogButtonBox::Save);
+}
+
+// The file-type list's current entry.
+inline QString shownFilter(QFileDialog *dialog)
+{
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    return types ? types->currentText() : QString();
+}
+
+// The file name field, where the keyboard focus is when the dialog opens.
+inline QLineEdit *fileNameField(QFileDialog *dialog) { return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
+
+// Keys typed into the dialog land in its focus widget (the file name field when it opens): the
+// text, then Enter; or one key (Escape).
+inline void typeAndEnter(QFileDialog *dialog, const QString &text)
+{
+    QTest::keyClicks(dialog->focusWidget(), text);
+    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+}
+inline void pressKey(QFileDialog *dialog, Qt::Key key) { QTest::keyClick(dialog->focusWidget(), key); }
+
+// A double click on the entry named `name`.
+inline bool doubleClickEntry(QFileDialog *dialog, const QString &name)
+{
+    const QModelIndex index = listedEntry(dialog, name);
+    if (!index.isValid())
+        return false;
+    QAbstractItemView *view = fileList(dialog);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+// The whole screen, the dialog over `window`, saved as `folder`/`name`.png in the working folder
+// once the window has put a new frame on screen.
+inline bool saveScreenShot(QQuickWindow *window, const QString &folder, const QString &name)
+{
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    if (!swapped.wait(pm::test::waitLimitMs))
+        return false;
+    const QString path = QDir::currentPath() + QLatin1Char('/') + folder;
+    QDir().mkpath(path);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(path + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace pm::test
