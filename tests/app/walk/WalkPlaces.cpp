@@ -2,6 +2,9 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -247,39 +250,22 @@ QQuickItem *finished(Walker &w, QQuickItem *ride)
     return w.item("finishView");
 }
 
-// A file chosen through the real file chooser as a rider types a path: Ctrl+L puts the cursor in
-// its path field, the file's path is typed and Enter takes it.
+// A file chosen in the desktop's file dialog as a rider types a path: the dialog opens with the
+// cursor in its name field, the file's path is typed there and Enter takes it.
 bool chooseFile(Walker &w, const QString &opener, const QString &file)
 {
     if (!w.click(opener))
         return false;
-    const auto pathField = [](QObject *popup) -> QQuickItem * {
-        QQuickItem *root = Walker::popupItem(popup);
-        return root ? Walker::findVisible(root, [](QQuickItem *i) { return i->objectName() == QLatin1String("fileChooserPath"); }) : nullptr;
-    };
-    QPointer<QObject> dialog;
-    w.waitFor([&] {
-        for (QObject *p : Walker::popups(w.window()))
-            if (p->property("opened").toBool() && pathField(p))
-                dialog = p;
-        return dialog != nullptr;
-    });
-    if (!dialog) {
-        w.fail("no file chooser opened from " + opener);
+    const QPointer<QFileDialog> dialog = w.fileDialogWithKeys(opener);
+    if (!dialog)
         return false;
-    }
-    w.step("type " + file + " into the file chooser");
-    w.key(Qt::Key_L, Qt::ControlModifier);
-    if (!w.waitFor([&] { QQuickItem *field = pathField(dialog); return field && field->hasActiveFocus(); })) {
-        w.fail("Ctrl+L put no cursor in the file chooser's path field");
+    w.step("type " + file + " into the file dialog");
+    if (!w.typeIntoFileDialog(dialog, file))
         return false;
-    }
-    w.key(Qt::Key_A, Qt::ControlModifier);
-    w.typeText(file);
-    w.shot("file chooser with a path");
-    w.key(Qt::Key_Return);
-    if (!w.waitFor([&] { return !dialog || !dialog->property("visible").toBool(); })) {
-        w.fail("the file chooser did not take the typed path");
+    if (!w.waitFor([&] { return !dialog || !dialog->isVisible(); })) {
+        const auto *field = dialog->findChild<QLineEdit *>("fileNameEdit");
+        w.fail(QString("the file dialog did not take the typed path: it shows \"%1\" with \"%2\" in its name field")
+                   .arg(dialog->directory().absolutePath(), field ? field->text() : QString()));
         return false;
     }
     return true;

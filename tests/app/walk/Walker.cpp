@@ -5,13 +5,17 @@
 #include <QMetaEnum>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QPushButton>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -320,6 +324,23 @@ QQuickItem *findInWindows(const std::function<bool(QQuickItem *)> &match)
         if (QQuickItem *found = findVisible(rootItem(w), match))
             return found;
     return nullptr;
+}
+
+// Whether the file dialog has the keys: its window is the active one, with the focus in one of
+// its widgets. Only then do a rider's keys reach it as a rider means them: keys that reach the
+// name field while the window is not yet active leave each folder of a typed path selected as
+// the path passes it, and Enter opens the first (the root folder) instead of taking the file.
+bool hasKeys(QFileDialog *dialog)
+{
+    return dialog->windowHandle() && QGuiApplication::focusWindow() == dialog->windowHandle()
+        && QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog;
+}
+
+// A key as the keyboard sends it: to the dialog's window, which hands it to its focus widget (or
+// to the completion list while that is open).
+void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key, text, Qt::NoModifier);
 }
 
 } // namespace
@@ -691,6 +712,83 @@ void Walker::dismiss(QObject *dialog)
     }
 }
 
+QFileDialog *Walker::fileDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QFileDialog *Walker::fileDialogWithKeys(const QString &opener)
+{
+    QPointer<QFileDialog> dialog;
+    if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; })) {
+        fail(QStringLiteral("no file dialog opened from %1").arg(opener));
+        return nullptr;
+    }
+    if (!pm::test::waitForExposed(dialog->windowHandle()) || !dialog) {
+        fail(QStringLiteral("the file dialog from %1 does not show on screen").arg(opener));
+        return nullptr;
+    }
+    if (!waitFor([&] { return !dialog || hasKeys(dialog); }) || !dialog) {
+        QWidget *focus = QApplication::focusWidget();
+        fail(QStringLiteral("the file dialog from %1 does not take the keys (the active window is \"%2\", the focus in %3)")
+                 .arg(opener, QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title() : QString(),
+                      focus ? shortClass(focus) + QLatin1Char(' ') + focus->objectName() : QStringLiteral("nothing")));
+        return nullptr;
+    }
+    return dialog;
+}
+
+bool Walker::typeIntoFileDialog(QFileDialog *shown, const QString &text)
+{
+    const QPointer<QFileDialog> dialog(shown);
+    for (const QChar c : text) {
+        if (!dialog) {
+            fail(QStringLiteral("the file dialog closed while a path was typed into it"));
+            return false;
+        }
+        sendKey(dialog, c.unicode() < 0x80 ? QTest::asciiToKey(c.toLatin1()) : Qt::Key(c.toUpper().unicode()), QString(c));
+    }
+    const QLineEdit *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!field || !field->hasFocus() || field->text() != text) {
+        fail(QStringLiteral("the file dialog's name field shows \"%1\" after \"%2\" was typed").arg(field ? field->text() : QString(), text));
+        return false;
+    }
+    shot(QStringLiteral("file dialog with a path"), true);
+    sendKey(dialog, Qt::Key_Return);
+    return true;
+}
+
+void Walker::dismissFileDialog()
+{
+    // A file dialog a press opened is cancelled, as a rider cancels it, before the walk goes on:
+    // it is window-modal, so the window under it takes no mouse until it closes.
+    const QPointer<QFileDialog> dialog = fileDialog();
+    if (!dialog)
+        return;
+    if (!m_shotNames.contains(QStringLiteral("file dialog")) && pm::test::waitForExposed(dialog->windowHandle())) {
+        m_shotNames.insert(QStringLiteral("file dialog"));
+        shot(QStringLiteral("file dialog"), true);
+    }
+    const auto *box = dialog ? dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")) : nullptr;
+    QPushButton *cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+    if (cancel) {
+        step(QStringLiteral("cancel the file dialog with \"%1\"").arg(cancel->text()));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else if (dialog) {
+        fail(QStringLiteral("the file dialog has no Cancel button"));
+        dialog->reject();
+    }
+    if (!waitFor([&] { return !dialog || !dialog->isVisible(); })) {
+        fail(QStringLiteral("the file dialog stays open after it was cancelled"));
+        if (dialog)
+            dialog->reject();
+    }
+    settle();
+}
+
 void Walker::closePopup(QObject *open)
 {
     const QPointer<QObject> popup(open);
@@ -835,6 +933,7 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
         step(QStringLiteral("press %1").arg(where));
         const Popups before = popupsNow();
         click(it->item);
+        dismissFileDialog();
         if (i + 1 == path.size())
             break;
         QPointer<QObject> opened;
@@ -870,7 +969,9 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
 void Walker::closeNew(const QList<QPointer<QObject>> &start)
 {
     // Menus and popovers left open are closed, the newest first, down to what was open before
-    // (each is closed once: one left open is a failure, not closed again).
+    // (each is closed once: one left open is a failure, not closed again). A file dialog over
+    // them is cancelled first.
+    dismissFileDialog();
     QSet<QObject *> closed;
     for (;;) {
         QPointer<QObject> open;
@@ -993,7 +1094,7 @@ void Walker::pressAll()
     clock.start();
     int presses = 0;
     for (; presses < maxPresses; ++presses) {
-        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty();
+        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty() && !fileDialog();
         if (!here && !arrive()) {
             fail(QStringLiteral("could not come back to the place"));
             return;

@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QPointF;
 class QQuickItem;
 class QQuickWindow;
@@ -141,6 +142,18 @@ public:
     bool xdotool(const QStringList &arguments);
     // Clicks the app's panel item in the tray host (the desktop HUD's controls).
     bool clickPanelItem();
+    // The desktop's file dialog on screen (a widget window of its own, over the window it was
+    // opened from), or none.
+    static QFileDialog *fileDialog();
+    // The file dialog once it shows and has the keys: its window active, the focus in it (in its
+    // file name field, where it opens). Null and a failure, naming the opener, when none shows
+    // or it never takes the keys.
+    QFileDialog *fileDialogWithKeys(const QString &opener);
+    // Types the text into the dialog as a rider's keyboard does (to its window, which hands the
+    // keys to its focus widget), then Enter once the name field shows the text; false and a
+    // failure when the field does not.
+    bool typeIntoFileDialog(QFileDialog *dialog, const QString &text);
+
     // The visible popups of a window, oldest first; and the item a popup shows.
     static QList<QObject *> popups(QQuickWindow *window);
     static QQuickItem *popupItem(QObject *popup);
@@ -175,6 +188,7 @@ private:
     void choose(QQuickItem *box, const QString &what);
     void hover(QQuickItem *target, const QString &what);
     void dismiss(QObject *popup);
+    void dismissFileDialog();
     void closePopup(QObject *popup);
     void quit();
     void captureWarnings();
