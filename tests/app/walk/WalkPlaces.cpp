@@ -89,10 +89,14 @@ QQuickItem *friends(Walker &w)
 {
     if (!signIn(w) || !w.openPanel("Friends"))
         return nullptr;
+    // The sheet asks for the account's friends once it follows the account (on its next turn
+    // after a sign-in from the sheet itself, when it shows "unavailable" until the question
+    // goes out): its pages, or the error that answered.
     const auto content = [&] { return w.get("onlineScreens.friends.content").toInt(); };
-    if (!w.waitFor([&] { return content() != loading; }) || content() != pages) {
+    const auto error = [&] { return w.get("online.socialError").toString(); };
+    if (!w.waitFor([&] { return content() == pages || !error().isEmpty(); }) || content() != pages) {
         w.fail(QStringLiteral("the Friends sheet shows no pages (content %1): %2")
-                   .arg(content()).arg(w.get("online.socialError").toString()));
+                   .arg(content()).arg(error()));
         return nullptr;
     }
     // The sheet comes back on the page it was left on: back to the overview, with the page's
