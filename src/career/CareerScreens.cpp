@@ -4,6 +4,8 @@
 #include "career/LocalStanding.h"
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
+#include "library/LibraryTexts.h"
+#include "library/Sheet.h"
 #include "ride/FixedText.h"
 #include "ride/RideSummary.h"
 #include "screens/SetupTexts.h"
@@ -103,25 +105,25 @@ Header header(const Progression &p, const Rider &rider)
 
 ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
 {
-    const ActionButton history{Action::history, historyLabel, QStringLiteral("clock.arrow.circlepath"), false};
+    const ActionButton history{Action::History, sheetTitle(Sheet::History), QStringLiteral("clock.arrow.circlepath"), false};
     ActionRow row;
     if (hasResult) {
         row.state = ActionState::results;
-        row.leading = {{Action::backToResults, backToResultsLabel, QStringLiteral("chevron.left"), false}};
-        row.trailing = {{Action::newRide, newRideLabel, QString(), true}};
+        row.leading = {{Action::BackToResults, backToResultsLabel, QStringLiteral("chevron.left"), false}};
+        row.trailing = {{Action::NewRide, library::texts::newRide, QString(), true}};
     } else if (preview) {
         row.state = ActionState::idle;
-        row.leading = {{Action::riders, ridersLabel, QStringLiteral("person.2.fill"), false}, history};
+        row.leading = {{Action::Riders, sheetTitle(Sheet::Riders), QStringLiteral("person.2.fill"), false}, history};
         row.savedNote = true;
-        row.trailing = {{Action::setup, rideSetupLabel, QString(), true}};
+        row.trailing = {{Action::Setup, sheetTitle(Sheet::Setup), QString(), true}};
     } else {
         row.state = ActionState::riding;
         const ActionButton finish = usesControl
-            ? ActionButton{Action::finish, screens::setuptext::endAndRelease, QString(), true}
-            : ActionButton{Action::finish, screens::setuptext::finishRide, QString(), false};
+            ? ActionButton{Action::Finish, screens::setuptext::endAndRelease, QString(), true}
+            : ActionButton{Action::Finish, screens::setuptext::finishRide, QString(), false};
         row.leading = {finish, history};
         row.savedNote = true;
-        row.trailing = {{Action::backToRide, backToRideLabel, QString(), true}};
+        row.trailing = {{Action::BackToRide, screens::setuptext::backToRide, QString(), true}};
     }
     return row;
 }
