@@ -3,6 +3,7 @@
 // link. Pictures go to garage-shots.
 
 #include "GarageForm.h"
+#include "support/QuickItems.h"
 
 #include "garage/BodyDraftModel.h"
 #include "ride/Rider.h"
@@ -67,7 +68,7 @@ private slots:
         form->type("field_WEIGHT  /  KG", "75");
         form->type("field_HEIGHT  /  CM", "180");
         form->click("source_Estimate");
-        QCOMPARE(draft->source(), QStringLiteral("Estimate"));
+        QCOMPARE(draft->source(), BodyProfile::Source::Estimate);
         QVERIFY(form->find("field_AGE  /  YEARS")->isVisible());
         QVERIFY(form->find("equationLink")->isVisible());
         QCOMPARE(form->find("hint")->property("text").toString(), bodytext::estimateInputs);
@@ -78,7 +79,7 @@ private slots:
         QTest::keyClick(form->window.get(), Qt::Key_Down);
         QTest::keyClick(form->window.get(), Qt::Key_Down);
         QTest::keyClick(form->window.get(), Qt::Key_Return);
-        QTest::qWait(50);
+        QVERIFY(pm::test::waitForLayout(form->window.get()));
         QCOMPARE(draft->sex(), QStringLiteral("Male"));
         QCOMPARE(form->find("readout")->property("text").toString(), QString::fromUtf8("\u2248 21% estimated"));
         QCOMPARE(form->find("hint")->property("text").toString(), bodytext::estimateHint);
@@ -105,7 +106,7 @@ private slots:
 
     void compactForm()
     {
-        draft->setSource("Estimate");
+        draft->setSource(BodyProfile::Source::Estimate);
         draft->setHeight("178.0");
         load(true);
         QVERIFY(!form->find("privacyNote")->isVisible());
@@ -119,8 +120,8 @@ private slots:
     {
         QSignalSpy changed(draft, &BodyDraftModel::changed);
         draft->setHeight(draft->height());
-        draft->setSource("Height & weight");
-        draft->setSource("height & weight");
+        draft->setSource(BodyProfile::Source::Proportions);
+        draft->setSource(BodyProfile::Source(BodyProfile::allSources().size()));
         QCOMPARE(changed.size(), 0);
         draft->setHeight("181");
         QCOMPARE(changed.size(), 1);
