@@ -1,5 +1,6 @@
 #include "screens/ScreenSlots.h"
 
+#include <QMap>
 #include <QVariant>
 
 namespace pm::screens {

@@ -2,7 +2,6 @@
 
 #include "library/Sheet.h"
 
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
