@@ -171,7 +171,7 @@ int ride(int rounds, const QByteArray &keys, int holdMs, bool classes, pm::bench
         return 2;
     }
     Game &game = app.game();
-    game.setSourceRaw(QStringLiteral("Demo"));
+    game.setSource(pm::RideInput::demo);
     game.startRide();
     Rider rider(app);
     if (!QTest::qWaitFor([&] { return !game.panel().has_value(); }, waitMs) || !rider.shown()) {

@@ -133,7 +133,7 @@ private slots:
             QVERIFY(joinAsGuest(r->online()));
             QVERIFY(r->online().account().guest());
             r->online().lobby().setRoom(QStringLiteral("pair"));
-            r->game().setSourceRaw(QStringLiteral("Demo"));
+            r->game().setSource(pm::RideInput::demo);
         }
         QVERIFY(first.id() != second.id());
         for (PairRider *r : pair) {
@@ -258,7 +258,7 @@ private slots:
         Game game(std::move(services));
         pm::Multiplayer &online = game.online();
         QVERIFY(joinAsGuest(online));
-        game.setSourceRaw(QStringLiteral("Demo"));
+        game.setSource(pm::RideInput::demo);
         game.startTimer();
 
         const int before = openings(room);

@@ -46,8 +46,8 @@ private slots:
         Game game(std::move(services));
         // Whatever the outcome, the speech thread is not left waiting when the session ends.
         const auto release = qScopeGuard([&gate] { gate.openForGood(); });
-        game.setSourceRaw(QStringLiteral("Demo"));
-        game.setModeRaw(QStringLiteral("ERG workout"));
+        game.setSource(pm::RideInput::demo);
+        game.setMode(pm::Mode::workout);
         game.startTimer();
 
         game.startRide();

@@ -51,7 +51,7 @@ private slots:
         // the demo ride moves the rider and the overlay on every tick.
         Game &game = app->game();
         QVERIFY(game.sceneView());
-        game.setSourceRaw(QStringLiteral("Demo"));
+        game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(!game.preview());
         std::atomic<int> frames{0};
