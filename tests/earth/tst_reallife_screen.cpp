@@ -301,12 +301,10 @@ private slots:
     }
     void cleanup()
     {
-        const auto warnings = ui->warnings;
+        // The harness fails the function on a QML warning, one at its teardown too.
         ui.reset();
         m_mimes.clear();
         session.reset();
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
     }
 
     // A new rider: the empty pane, the sample route, a file through the dialog, a bad file, a

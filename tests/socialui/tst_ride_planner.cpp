@@ -329,11 +329,21 @@ private slots:
         RidePlanner *planner = m_pane->planner();
         const qsizetype known = m_pane->tracks().size();
         m_quick.window->setProperty("nextFile", sent("Harbour loop.gpx"));
+        // The importer's states as the button shows them: the load may end before the click returns.
+        auto *importer = m_quick.item("plannerImport")->property("importer").value<ImportSocialRoute *>();
+        QVERIFY(importer);
+        QStringList states;
+        const auto state = [importer] { return importer->label() + (importer->busy() ? ", busy" : ", idle"); };
+        const QMetaObject::Connection watch = connect(importer, &ImportSocialRoute::changed, this, [&] {
+            if (states.isEmpty() || states.last() != state())
+                states << state();
+        });
         m_quick.click("plannerImport");
         QCOMPARE(m_quick.window->property("chosen").toInt(), 1);
-        QCOMPARE(m_quick.text("plannerImport"), QString("Loading…"));
-        QVERIFY(!m_quick.item("plannerImport")->isEnabled());
         QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
+        disconnect(watch);
+        QCOMPARE(states, (QStringList{QStringLiteral("Loading…, busy"), QStringLiteral("Import GPX, idle")}));
+        QVERIFY(m_quick.item("plannerImport")->isEnabled());
         QCOMPARE(planner->courseTitle(), QString("Harbour loop"));
         QCOMPARE(m_pane->tracks().size(), known + 1);
         QCOMPARE(m_quick.text("previewTitle"), QString("Harbour loop"));
