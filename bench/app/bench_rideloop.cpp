@@ -147,7 +147,7 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
             if (d.name == QStringLiteral("SIM TRAINER"))
                 game.devicesPane()->pressRow(d.idText());
         central->flush();
-        game.setModeRaw(QStringLiteral("ERG workout"));
+        game.setMode(pm::Mode::workout);
         pedal.start(250);
         // Connecting takes a few rounds of reports.
         QElapsedTimer wait;
@@ -155,7 +155,7 @@ Figures ride(bool trainerRide, double seconds, int width, int height)
         while (!game.canStart() && wait.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     } else {
-        game.setSourceRaw(QStringLiteral("Demo"));
+        game.setSource(pm::RideInput::demo);
     }
     game.startRide();
     // The bike sound's output is made on the ride's first ticks; its stream fills its buffer and

@@ -302,7 +302,7 @@ int ride(int rounds, bool xdotool, int pace)
         return 2;
     }
     Game &game = app.game();
-    game.setSourceRaw(QStringLiteral("Demo"));
+    game.setSource(pm::RideInput::demo);
     game.startRide();
     // Key O; Qt may not have taken the panel host for present yet, and then desktop mode is
     // refused: the key is pressed again.

@@ -104,7 +104,7 @@ void DevicesPane::pressRow(const QString &id)
             return;
         }
         if (d.role == DeviceRole::trainer)
-            m_game.setSourceRaw(QStringLiteral("Bluetooth"));
+            m_game.setSource(pm::RideInput::bluetooth);
         m_devices.connect(d);
         return;
     }

@@ -640,12 +640,6 @@ void Game::setSource(pm::RideInput input)
     announce();
 }
 
-void Game::setSourceRaw(const QString &raw)
-{
-    if (const auto input = pm::rideInputFromRawValue(raw))
-        setSource(*input);
-}
-
 QString Game::modeRaw() const { return pm::rawValue(m_mode); }
 
 void Game::setMode(pm::Mode mode)
@@ -654,12 +648,6 @@ void Game::setMode(pm::Mode mode)
         return;
     m_mode = mode;
     emit modeChanged();
-}
-
-void Game::setModeRaw(const QString &raw)
-{
-    if (const auto mode = pm::modeFromRawValue(raw))
-        setMode(*mode);
 }
 
 // ---------------------------------------------------------------- switches

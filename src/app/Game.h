@@ -300,11 +300,9 @@ public:
     pm::RideInput source() const { return m_source; }
     QString sourceRaw() const;
     void setSource(pm::RideInput input);
-    void setSourceRaw(const QString &raw);
     pm::Mode mode() const { return m_mode; }
     QString modeRaw() const;
     void setMode(pm::Mode mode);
-    void setModeRaw(const QString &raw);
 
     // --- what the overlay shows of the ride
     // The window's scene view; held weakly, each tick hands it the ride (null: no view).

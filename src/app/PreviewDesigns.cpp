@@ -153,7 +153,7 @@ void renderDesignPreviews(const QString &folder)
     rider.name = sampleFirstName;
     pm::BodyProfile profile;
     profile.height = 183;
-    profile.source = pm::BodyProfile::Source::estimate;
+    profile.source = pm::BodyProfile::Source::Estimate;
     profile.age = 32;
     profile.sex = pm::BodyProfile::Sex::male;
     rider.bodyProfile = profile;

@@ -63,7 +63,7 @@ QStringList renderDesktopPreviews(const QString &folder, const SceneRender &rend
     services.previewOnly = true;
     services.runDeviceTimer = false;
     Game game(std::move(services));
-    game.setModeRaw(QStringLiteral("ERG workout"));
+    game.setMode(pm::Mode::workout);
     game.startRide();
     game.stepDemo(923);
     game.setDesktopActive(true);

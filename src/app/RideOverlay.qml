@@ -207,7 +207,7 @@ FocusScope {
     Component {
         id: trafficCard
         Loader {
-            active: overlay.screens.traffic.face !== ""
+            active: overlay.screens.traffic.face !== Screens.TrafficScreen.None
             sourceComponent: Screens.TrafficPrompt { objectName: "trafficPrompt"; traffic: overlay.screens.traffic }
         }
     }

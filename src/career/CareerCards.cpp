@@ -1,8 +1,10 @@
 #include "career/CareerCards.h"
 
+#include "ride/Mode.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
 #include "ride/Saturating.h"
+#include "screens/SetupTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +35,10 @@ RiderCard riderCard(const Progression &progress, const QString &riderName, std::
     card.level = progress.level;
     card.name = riderName;
     card.badgeIcon = featured ? featured->icon : QString();
-    card.xpText = demo ? QStringLiteral("Career") : QStringLiteral("+%1 XP").arg(estimate);
+    card.xpText = demo ? careerButton : xpPrefix + QString::number(estimate) + xpSuffix;
     card.fraction = clampFraction(progress.nextXP == 0 ? 0.0
                                                        : double(saturating::add(progress.levelXP, estimate)) / double(progress.nextXP));
-    card.controlLine = controlLabel + QStringLiteral("  \u00b7  ") + QString::number(ftp) + QStringLiteral(" W FTP");
+    card.controlLine = controlLabel + dotSeparator + QString::number(ftp) + screens::setuptext::ftpSuffix;
     return card;
 }
 
@@ -58,15 +60,15 @@ QString milestoneCaption(const Progression::Badge &badge)
 
 std::optional<QString> trafficLine(const RideSummary &result)
 {
-    if (result.input != QLatin1String("Bluetooth"))
+    if (rideInputFromRawValue(result.input) != RideInput::bluetooth)
         return std::nullopt;
     const std::int64_t reports = result.trafficReports.value_or(0);
     const std::int64_t allowed = std::max<std::int64_t>(result.duration, 0) / 120;
     const std::int64_t n = std::min(std::max<std::int64_t>(reports, 0), allowed);
     if (n <= 0)
         return std::nullopt;
-    return QString::number(reports) + (reports == 1 ? QStringLiteral(" report") : QStringLiteral(" reports"))
-         + QStringLiteral("  \u00b7  +") + QString::number(5 * n) + QStringLiteral(" XP");
+    return QString::number(reports) + (reports == 1 ? reportSuffix : reportsSuffix) + dotSeparator + xpPrefix
+         + QString::number(5 * n) + xpSuffix;
 }
 
 std::optional<Progression::Badge> nextBadge(const QList<Progression::Badge> &badges)
@@ -102,13 +104,13 @@ RewardRow badgeRow(const Progression::Badge &badge)
     RewardRow row;
     row.kind = RewardRow::Kind::badge;
     row.tint = ui::Tone::gold;
-    row.caption = badge.period == QLatin1String("Lifetime") ? QStringLiteral("NEW BADGE") : QStringLiteral("MISSION COMPLETE");
+    row.caption = badge.period == QLatin1String("Lifetime") ? newBadgeCaption : missionCompleteCaption;
     row.title = badge.name;
     row.badge = badge;
     return row;
 }
 
-QString plus(std::int64_t v) { return QStringLiteral("+") + QString::number(v); }
+QString plus(std::int64_t v) { return xpPrefix + QString::number(v); }
 
 } // namespace
 
@@ -117,12 +119,12 @@ RewardPanelView rewardPanel(const Progression &progress, const RideRewards &rewa
 {
     RewardPanelView v;
     v.level = progress.level;
-    v.heading = rewards.oldLevel < progress.level ? QStringLiteral("LEVEL UP!") : QStringLiteral("RIDE REWARDS");
+    v.heading = rewards.oldLevel < progress.level ? levelUpHeading : rideRewardsHeading;
     const std::int64_t total = saturating::add(saturating::add(rewards.rideXP, rewards.badgeXP), rewards.missionXP);
-    v.totalText = plus(total) + QStringLiteral(" XP");
+    v.totalText = plus(total) + xpSuffix;
     v.fraction = clampFraction(progress.nextXP == 0 ? 0.0 : double(progress.levelXP) / double(progress.nextXP));
     v.levelTitle = progress.title;
-    v.toNextText = QString::number(progress.nextXP - progress.levelXP) + QStringLiteral(" XP to Lv ")
+    v.toNextText = QString::number(progress.nextXP - progress.levelXP) + xpToLv
                  + QString::number(progress.level + 1);
     v.rideText = plus(rewards.rideXP);
     v.badgeText = plus(rewards.badgeXP);
@@ -130,16 +132,16 @@ RewardPanelView rewardPanel(const Progression &progress, const RideRewards &rewa
 
     if (result) {
         if (const auto line = trafficLine(*result))
-            v.rows << iconRow(QStringLiteral("car.fill"), ui::Tone::mint, QStringLiteral("Traffic \u00b7 Ride XP"), *line);
+            v.rows << iconRow(QStringLiteral("car.fill"), ui::Tone::mint, trafficCaption, *line);
     }
     for (const QString &unlock : rewards.unlocks)
-        v.rows << iconRow(QStringLiteral("tshirt.fill"), ui::Tone::mint, QStringLiteral("New in Garage"), unlock);
+        v.rows << iconRow(QStringLiteral("tshirt.fill"), ui::Tone::mint, newInGarageCaption, unlock);
     for (const Progression::Badge &b : rewards.badges)
         v.rows << badgeRow(b);
     for (const Progression::Badge &m : rewards.missions)
         v.rows << badgeRow(m);
     for (const QString &record : rewards.records)
-        v.rows << iconRow(QStringLiteral("trophy.fill"), ui::Tone::gold, QStringLiteral("Personal best"), record);
+        v.rows << iconRow(QStringLiteral("trophy.fill"), ui::Tone::gold, personalBestCaption, record);
     v.showNext = rewards.badges.isEmpty() && rewards.missions.isEmpty() && rewards.unlocks.isEmpty()
               && rewards.records.isEmpty();
     if (v.showNext)

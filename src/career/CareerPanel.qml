@@ -119,7 +119,7 @@ Item {
                     icon: "xmark"
                     label: CareerText.closeCareer
                     size: 33
-                    onClicked: panel.session.trigger("backToRide")
+                    onClicked: panel.session.trigger(CareerSession.BackToRide)
                 }
             }
         }
@@ -130,13 +130,14 @@ Item {
             spacing: 7
             readonly property real cell: (parent.width - 4 * spacing) / 5
             Repeater {
-                model: panel.session.tabs
+                model: panel.session.tabCards
                 delegate: Ui.SelectableCard {
                     id: tab
-                    required property string modelData
-                    required property int index // the tabs stand in the order of their values
-                    objectName: "tab_" + modelData
-                    readonly property bool current: panel.session.careerTab === index
+                    required property int tabValue
+                    required property string title
+                    required property string symbol
+                    objectName: "tab_" + title
+                    readonly property bool current: panel.session.careerTab === tabValue
                     width: tabBar.cell
                     height: 40
                     selected: current
@@ -145,22 +146,22 @@ Item {
                         spacing: 6
                         Ui.Symbol {
                             anchors.verticalCenter: parent.verticalCenter
-                            name: panel.session.tabSymbol(tab.modelData)
+                            name: tab.symbol
                             size: 15
                             color: tab.current ? Ui.Palette.light : Ui.Palette.muted
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: tab.modelData
+                            text: tab.title
                             color: tab.current ? Ui.Palette.light : Ui.Palette.muted
                             font.family: Ui.Fonts.system
                             font.pixelSize: 14
                             font.bold: true
                         }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: panel.session.careerTab = tab.index }
+                    MouseArea { anchors.fill: parent; onClicked: panel.session.careerTab = tab.tabValue }
                     Accessible.role: Accessible.PageTab
-                    Accessible.name: modelData
+                    Accessible.name: title
                 }
             }
         }
@@ -219,6 +220,7 @@ Item {
     Component {
         id: actionButton
         Ui.Press {
+            required property int actionValue
             required property string key
             required property string label
             required symbol // the button's own properties, filled from the row
@@ -226,7 +228,7 @@ Item {
             objectName: "action_" + key
             small: true
             text: label
-            onClicked: panel.session.trigger(key)
+            onClicked: panel.session.trigger(actionValue)
         }
     }
     Component { id: overviewPage; OverviewPage { session: panel.session } }

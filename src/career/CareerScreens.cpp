@@ -103,25 +103,25 @@ Header header(const Progression &p, const Rider &rider)
 
 ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
 {
-    const ActionButton history{Action::history, historyLabel, QStringLiteral("clock.arrow.circlepath"), false};
+    const ActionButton history{Action::History, historyLabel, QStringLiteral("clock.arrow.circlepath"), false};
     ActionRow row;
     if (hasResult) {
         row.state = ActionState::results;
-        row.leading = {{Action::backToResults, backToResultsLabel, QStringLiteral("chevron.left"), false}};
-        row.trailing = {{Action::newRide, newRideLabel, QString(), true}};
+        row.leading = {{Action::BackToResults, backToResultsLabel, QStringLiteral("chevron.left"), false}};
+        row.trailing = {{Action::NewRide, newRideLabel, QString(), true}};
     } else if (preview) {
         row.state = ActionState::idle;
-        row.leading = {{Action::riders, ridersLabel, QStringLiteral("person.2.fill"), false}, history};
+        row.leading = {{Action::Riders, ridersLabel, QStringLiteral("person.2.fill"), false}, history};
         row.savedNote = true;
-        row.trailing = {{Action::setup, rideSetupLabel, QString(), true}};
+        row.trailing = {{Action::Setup, rideSetupLabel, QString(), true}};
     } else {
         row.state = ActionState::riding;
         const ActionButton finish = usesControl
-            ? ActionButton{Action::finish, screens::setuptext::endAndRelease, QString(), true}
-            : ActionButton{Action::finish, screens::setuptext::finishRide, QString(), false};
+            ? ActionButton{Action::Finish, screens::setuptext::endAndRelease, QString(), true}
+            : ActionButton{Action::Finish, screens::setuptext::finishRide, QString(), false};
         row.leading = {finish, history};
         row.savedNote = true;
-        row.trailing = {{Action::backToRide, backToRideLabel, QString(), true}};
+        row.trailing = {{Action::BackToRide, backToRideLabel, QString(), true}};
     }
     return row;
 }

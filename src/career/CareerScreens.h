@@ -4,6 +4,7 @@
 // overview, the badge gallery and the missions page, computed from a rider, the history and the
 // rider's progression. The QML layer only lays these out.
 
+#include "career/CareerTab.h"
 #include "career/CareerTexts.h"
 #include "career/Progression.h"
 #include "library/Sheet.h"
@@ -68,9 +69,8 @@ struct Header {
 };
 Header header(const Progression &progress, const Rider &rider);
 
-// The action row of the panel.
+// The action row of the panel (its actions: career::Action, CareerTab.h).
 enum class ActionState { idle, riding, results };
-enum class Action { riders, history, setup, finish, backToRide, backToResults, newRide };
 struct ActionButton {
     Action action;
     QString label;

@@ -6,38 +6,29 @@
 #include "ride/HistoryCalendar.h"
 #include "ui/Palette.h"
 
+#include <QMetaEnum>
+
 namespace pm::career {
 
 namespace {
-QString actionName(Action a)
-{
-    switch (a) {
-    case Action::riders: return QStringLiteral("riders");
-    case Action::history: return QStringLiteral("history");
-    case Action::setup: return QStringLiteral("setup");
-    case Action::finish: return QStringLiteral("finish");
-    case Action::backToRide: return QStringLiteral("backToRide");
-    case Action::backToResults: return QStringLiteral("backToResults");
-    case Action::newRide: return QStringLiteral("newRide");
-    }
-    return {};
-}
-
-QList<QByteArray> actionRoles() { return {"key", "label", "symbol", "accent"}; }
+QList<QByteArray> actionRoles() { return {"actionValue", "key", "label", "symbol", "accent"}; }
 
 QList<QVariantMap> buttons(const QList<ActionButton> &list)
 {
+    const QMetaEnum actions = QMetaEnum::fromType<Action>();
     QList<QVariantMap> out;
     for (const ActionButton &b : list)
-        out.append(QVariantMap{{"key", actionName(b.action)}, {"label", b.label}, {"symbol", b.symbol}, {"accent", b.accent}});
+        out.append(QVariantMap{{"actionValue", int(b.action)}, {"key", QString::fromLatin1(actions.valueToKey(int(b.action)))},
+                               {"label", b.label}, {"symbol", b.symbol}, {"accent", b.accent}});
     return out;
 }
 } // namespace
 
 CareerSession::CareerSession(QObject *parent)
     : QObject(parent), m_stats(new pm::screens::TrainingStats(this)),
-      m_leading(std::make_unique<RowListModel>(actionRoles(), "key")),
-      m_trailing(std::make_unique<RowListModel>(actionRoles(), "key")),
+      m_tabs(std::make_unique<RowListModel>(QList<QByteArray>{"tabValue", "title", "symbol"}, "tabValue")),
+      m_leading(std::make_unique<RowListModel>(actionRoles(), "actionValue")),
+      m_trailing(std::make_unique<RowListModel>(actionRoles(), "actionValue")),
       m_standings(std::make_unique<RowListModel>(
           QList<QByteArray>{"riderId", "place", "gold", "name", "levelText", "xpText", "active", "jersey"}, "riderId")),
       m_cells(std::make_unique<RowListModel>(QList<QByteArray>{"badgeId", "badge", "selected", "tooltip"}, "badgeId")),
@@ -46,6 +37,10 @@ CareerSession::CareerSession(QObject *parent)
                             "reward", "tooltip", "progressText", "fraction", "trackLabel", "trackSymbol"},
           "missionId"))
 {
+    QList<QVariantMap> tabs;
+    for (CareerTab t : allCareerTabs())
+        tabs.append(QVariantMap{{"tabValue", int(t)}, {"title", rawValue(t)}, {"symbol", careerTabSymbol(t)}});
+    m_tabs->setRows(tabs);
     derive();
 }
 
@@ -151,21 +146,6 @@ void CareerSession::setCareerTabValue(int value)
         setCareerTab(tabs[value]);
 }
 
-QStringList CareerSession::tabs()
-{
-    QStringList out;
-    for (CareerTab t : allCareerTabs())
-        out << rawValue(t);
-    return out;
-}
-
-QString CareerSession::tabSymbol(const QString &tab) const
-{
-    static const QHash<QString, QString> symbols{{"Overview", "person.crop.circle.fill"}, {"Badges", "medal.fill"},
-                                                 {"Missions", "scope"}, {"Stats", "chart.bar.fill"},
-                                                 {"Garage", "tshirt.fill"}};
-    return symbols.value(tab);
-}
 
 Rider CareerSession::active() const { return activeRider(m_riders, m_active); }
 
@@ -196,22 +176,21 @@ void CareerSession::stepGoal(int delta)
 
 void CareerSession::toggleTracking(const QString &missionID) { save(career::toggleTracking(active(), missionID)); }
 
-void CareerSession::trigger(const QString &action)
+void CareerSession::trigger(Action action)
 {
-    if (action == u"riders")
-        emit openPanelRequested(Sheet::Riders);
-    else if (action == u"history")
-        emit openPanelRequested(Sheet::History);
-    else if (action == u"setup")
-        emit openPanelRequested(Sheet::Setup);
-    else if (action == u"finish")
-        emit finishRequested();
-    else if (action == u"backToRide" || action == u"backToResults")
-        emit closeRequested();
-    else if (action == u"newRide")
+    switch (action) {
+    case Action::Riders: emit openPanelRequested(Sheet::Riders); return;
+    case Action::History: emit openPanelRequested(Sheet::History); return;
+    case Action::Setup: emit openPanelRequested(Sheet::Setup); return;
+    case Action::Finish: emit finishRequested(); return;
+    case Action::BackToRide:
+    case Action::BackToResults: emit closeRequested(); return;
+    case Action::NewRide:
         runNewRide({[this] { emit resetToPreviewRequested(); }, [this](bool on) { emit spinningUpRequested(on); },
                     [this](Sheet panel) { emit openPanelRequested(panel); },
                     [this](bool on) { emit wasPausedRequested(on); }});
+        return;
+    }
 }
 
 } // namespace pm::career

@@ -33,15 +33,15 @@ class CareerSession : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Given by the host")
-    // The tabs' values: `CareerSession.Missions`, ...
-    QML_EXTENDED_NAMESPACE(pm::careertabs)
+    // The tabs' and the actions' values: `CareerSession.Missions`, `CareerSession.NewRide`, ...
+    QML_EXTENDED_NAMESPACE(pm::careerpanel)
     // The tab shown, a CareerTab value.
     Q_PROPERTY(int careerTab READ careerTabValue WRITE setCareerTabValue NOTIFY careerTabChanged)
     Q_MOC_INCLUDE("base/RowListModel.h")
     Q_PROPERTY(pm::career::HeaderValue header READ header NOTIFY changed)
     Q_PROPERTY(pm::career::ActionRowValue actionRow READ actionRow NOTIFY changed)
-    // The action row's buttons before and after its note, by key (the action's name, as trigger()
-    // takes it): key, label, symbol, accent.
+    // The action row's buttons before and after its note, by actionValue (the Action that
+    // trigger() takes): actionValue, key (the action's name), label, symbol, accent.
     Q_PROPERTY(QAbstractItemModel *leadingActions READ leadingActions CONSTANT)
     Q_PROPERTY(QAbstractItemModel *trailingActions READ trailingActions CONSTANT)
     Q_PROPERTY(pm::career::OverviewValue overview READ overview NOTIFY changed)
@@ -56,7 +56,9 @@ class CareerSession : public QObject
     // The mission cards, by missionId: missionId, name, detail, complete, tracked, tint, symbol, heading,
     // personal, reward, tooltip, progressText, fraction, trackLabel, trackSymbol.
     Q_PROPERTY(QAbstractItemModel *missionCards READ missionCards CONSTANT)
-    Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
+    // The tab bar's cards in the order of the tabs, by tabValue (the CareerTab): tabValue, title,
+    // symbol.
+    Q_PROPERTY(QAbstractItemModel *tabCards READ tabCards CONSTANT)
     Q_PROPERTY(pm::screens::TrainingStats *stats READ stats CONSTANT)
 
 public:
@@ -77,8 +79,7 @@ public:
     int careerTabValue() const { return int(m_tab); }
     // A number that is no tab's value is ignored.
     void setCareerTabValue(int value);
-    // The tabs' labels, in the order of their values.
-    static QStringList tabs();
+    RowListModel *tabCards() const { return m_tabs.get(); }
 
     const HeaderValue &header() const { return m_header; }
     const ActionRowValue &actionRow() const { return m_actionRow; }
@@ -92,13 +93,12 @@ public:
     RowListModel *galleryCells() const { return m_cells.get(); }
     const MissionsValue &missions() const { return m_missions; }
     RowListModel *missionCards() const { return m_cards.get(); }
-    Q_INVOKABLE QString tabSymbol(const QString &tab) const;
 
     Q_INVOKABLE void togglePin(const QString &shownID);
     Q_INVOKABLE void stepGoal(int delta);
     Q_INVOKABLE void toggleTracking(const QString &missionID);
-    // An action of the action row by its name ("riders", "newRide", …).
-    Q_INVOKABLE void trigger(const QString &action);
+    // Carries out an action of the action row; a value outside the enumeration does nothing.
+    Q_INVOKABLE void trigger(pm::careerpanel::Action action);
 
 signals:
     void changed();
@@ -134,7 +134,7 @@ private:
     OverviewValue m_overview;
     GalleryValue m_gallery;
     MissionsValue m_missions;
-    std::unique_ptr<RowListModel> m_leading, m_trailing, m_standings, m_cells, m_cards;
+    std::unique_ptr<RowListModel> m_tabs, m_leading, m_trailing, m_standings, m_cells, m_cards;
 };
 
 } // namespace pm::career

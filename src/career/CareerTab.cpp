@@ -14,6 +14,18 @@ QString rawValue(CareerTab tab)
     return {};
 }
 
+QString careerTabSymbol(CareerTab tab)
+{
+    switch (tab) {
+    case CareerTab::Overview: return QStringLiteral("person.crop.circle.fill");
+    case CareerTab::Badges: return QStringLiteral("medal.fill");
+    case CareerTab::Missions: return QStringLiteral("scope");
+    case CareerTab::Stats: return QStringLiteral("chart.bar.fill");
+    case CareerTab::Garage: return QStringLiteral("tshirt.fill");
+    }
+    return {};
+}
+
 QList<CareerTab> allCareerTabs()
 {
     return {CareerTab::Overview, CareerTab::Badges, CareerTab::Missions, CareerTab::Stats, CareerTab::Garage};

@@ -9,17 +9,26 @@
 
 namespace pm {
 
-namespace careertabs {
+namespace careerpanel {
 Q_NAMESPACE
 // The tabs of the career screen, in order. QML reaches the values through CareerSession
 // (`CareerSession.Missions`); the labels are only shown.
 enum class CareerTab { Overview, Badges, Missions, Stats, Garage };
 Q_ENUM_NS(CareerTab)
-} // namespace careertabs
-using careertabs::CareerTab;
+// What the buttons of the career screen's action row do; CareerSession::trigger() carries each
+// out, and QML passes the value (`session.trigger(CareerSession.BackToRide)`), never a name.
+enum class Action { Riders, History, Setup, Finish, BackToRide, BackToResults, NewRide };
+Q_ENUM_NS(Action)
+} // namespace careerpanel
+using careerpanel::CareerTab;
+namespace career {
+using careerpanel::Action;
+}
 
 // "Overview", "Badges", "Missions", "Stats", "Garage".
 QString rawValue(CareerTab tab);
+// The symbol beside the tab's label (a key of the icon map).
+QString careerTabSymbol(CareerTab tab);
 // Exactly one of the five texts (case-sensitive), else absent.
 std::optional<CareerTab> careerTabFromRawValue(QStringView text);
 QList<CareerTab> allCareerTabs();

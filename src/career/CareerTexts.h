@@ -73,7 +73,27 @@
     X(showOnHud, "Show on HUD") \
     X(trackingLabel, "Tracking") \
     X(trackLabel, "Track") \
-    X(xpEarned, " XP earned")
+    X(xpEarned, " XP earned") \
+    /* The rank titles from level 2 on (level 1 has the library's newRider). */ \
+    X(coastExplorerTitle, "Coast explorer") \
+    X(clubRiderTitle, "Club rider") \
+    X(rouleurTitle, "Rouleur") \
+    X(hillClimberTitle, "Hill climber") \
+    X(roadCaptainTitle, "Road captain") \
+    X(stageRacerTitle, "Stage racer") \
+    X(tourVeteranTitle, "Tour veteran") \
+    X(coastalLegendTitle, "Coastal legend") \
+    /* The reward panel after a saved ride. */ \
+    X(levelUpHeading, "LEVEL UP!") \
+    X(rideRewardsHeading, "RIDE REWARDS") \
+    X(xpToLv, " XP to Lv ") \
+    X(newBadgeCaption, "NEW BADGE") \
+    X(missionCompleteCaption, "MISSION COMPLETE") \
+    X(trafficCaption, "Traffic \u00b7 Ride XP") \
+    X(newInGarageCaption, "New in Garage") \
+    X(personalBestCaption, "Personal best") \
+    X(reportSuffix, " report") \
+    X(reportsSuffix, " reports")
 
 namespace pm::career {
 PM_CAREER_TEXTS(PM_TEXT_CONSTANT)

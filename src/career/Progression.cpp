@@ -1,5 +1,7 @@
 #include "career/Progression.h"
 
+#include "career/CareerTexts.h"
+#include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Mode.h"
@@ -53,7 +55,7 @@ QString Progression::Badge::progressText() const
         text = fixedText(shown, 1);
     else
         text = wholeNumber(shown);
-    text += QStringLiteral(" / ") + QString::number(qint64(target));
+    text += career::countSeparator + QString::number(qint64(target));
     if (!unit.isEmpty())
         text += QLatin1Char(' ') + unit;
     return text;
@@ -115,22 +117,22 @@ Progression::LevelInfo Progression::levelFor(std::int64_t xp)
 QString Progression::titleFor(std::int64_t level)
 {
     if (level >= 60)
-        return QStringLiteral("Coastal legend");
+        return career::coastalLegendTitle;
     if (level >= 40)
-        return QStringLiteral("Tour veteran");
+        return career::tourVeteranTitle;
     if (level >= 30)
-        return QStringLiteral("Stage racer");
+        return career::stageRacerTitle;
     if (level >= 20)
-        return QStringLiteral("Road captain");
+        return career::roadCaptainTitle;
     if (level >= 15)
-        return QStringLiteral("Hill climber");
+        return career::hillClimberTitle;
     if (level >= 10)
-        return QStringLiteral("Rouleur");
+        return career::rouleurTitle;
     if (level >= 5)
-        return QStringLiteral("Club rider");
+        return career::clubRiderTitle;
     if (level >= 2)
-        return QStringLiteral("Coast explorer");
-    return QStringLiteral("New rider");
+        return career::coastExplorerTitle;
+    return library::texts::newRider;
 }
 
 // Queries ----------------------------------------------------------------------------------
@@ -282,7 +284,7 @@ Progression Progression::build(const Rider &rider, const QList<RideSummary> &his
         p.mostAscent = std::max(p.mostAscent, r.ascent);
 
         std::int64_t xp = xpForRide(r.duration, r.distance, r.ascent);
-        if (r.input == QLatin1StringView("Bluetooth")) {
+        if (rideInputFromRawValue(r.input) == RideInput::bluetooth) {
             const std::int64_t reports = std::max<std::int64_t>(r.trafficReports.value_or(0), 0);
             const std::int64_t spans = r.duration < 0 ? 0 : r.duration / 120;
             xp = saturating::add(xp, saturating::mul(5, std::min(reports, spans)));

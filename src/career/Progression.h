@@ -55,7 +55,7 @@ struct Progression {
     std::int64_t xp = 0;
     std::int64_t levelXP = 0;
     std::int64_t nextXP = 100;
-    QString title = QStringLiteral("New rider");
+    QString title = titleFor(1);
     QList<Badge> badges;     // the 24 lifetime badges in catalogue order
     QList<Badge> challenges; // this week's 3 missions, then this month's 3
     std::int64_t rideXP = 0;

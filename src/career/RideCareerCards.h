@@ -70,12 +70,12 @@ public:
     void setReduceMotion(bool on);
 
     // The career sheet on the tab (`CareerSession.Garage`).
-    Q_INVOKABLE void openCareer(pm::careertabs::CareerTab tab);
+    Q_INVOKABLE void openCareer(pm::careerpanel::CareerTab tab);
 
 signals:
     void changed();
     void reduceMotionChanged();
-    void openCareerRequested(pm::careertabs::CareerTab tab);
+    void openCareerRequested(pm::careerpanel::CareerTab tab);
 
 private:
     // Derives the cards' values and the reward lines again, then announces the change.

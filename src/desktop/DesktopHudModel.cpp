@@ -3,6 +3,7 @@
 #include "base/RowListModel.h"
 #include "desktop/DesktopSettings.h"
 #include "hud/CardRules.h"
+#include "ride/Mode.h"
 #include "ui/Palette.h"
 
 namespace pm::desktop {
@@ -36,7 +37,7 @@ DesktopStatusValue::DesktopStatusValue(const std::optional<StatusLabel> &label)
 
 DesktopWorkoutValue::DesktopWorkoutValue(const WorkoutPanel &w)
     : count(w.count), name(w.name), target(w.target), open(w.open), blockLeft(w.blockLeft), hasNext(w.hasNext),
-      nextName(w.nextName), nextTarget(w.nextTarget), nextOpen(w.nextTarget == QLatin1String("Open")),
+      nextName(w.nextName), nextTarget(w.nextTarget), nextOpen(w.nextOpen),
       workoutLeft(w.workoutLeft), padGraph(w.padGraph)
 {
 }
@@ -159,8 +160,9 @@ QString DesktopHudModel::finishLineText() const
 
 QString DesktopHudModel::finishRelease() const
 {
-    return m_session.result && m_session.result->input == QLatin1String("Bluetooth") ? m_session.releaseText
-                                                                                     : QString();
+    return m_session.result && rideInputFromRawValue(m_session.result->input) == RideInput::bluetooth
+               ? m_session.releaseText
+               : QString();
 }
 
 } // namespace pm::desktop

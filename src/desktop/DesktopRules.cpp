@@ -3,6 +3,7 @@
 #include "desktop/DesktopTexts.h"
 #include "hud/CardRules.h"
 #include "ride/FixedText.h"
+#include "ride/Mode.h"
 #include "ride/Ride.h"
 #include "ride/RideSummary.h"
 #include "ui/PowerZone.h"
@@ -236,7 +237,8 @@ std::optional<WorkoutPanel> workoutPanel(const Ride &ride)
         const Interval &next = ride.blocks.at(int(ride.index) + 1);
         w.hasNext = true;
         w.nextName = next.name;
-        w.nextTarget = next.percent < 1 ? texts::openNext : watts(next.targetWatts(ride.rider.ftp, ride.bias));
+        w.nextOpen = next.percent < 1;
+        w.nextTarget = w.nextOpen ? texts::openNext : watts(next.targetWatts(ride.rider.ftp, ride.bias));
     }
     w.padGraph = std::max(ride.peak, ride.watts) > 950;
     return w;
@@ -304,7 +306,7 @@ std::optional<int> chooseScreen(std::optional<std::uint32_t> chosen, const QList
 
 QString finishTitle(const RideSummary &summary)
 {
-    return summary.input == QLatin1String("Demo") ? texts::demoFinished : texts::rideFinished;
+    return rideInputFromRawValue(summary.input) == RideInput::demo ? texts::demoFinished : texts::rideFinished;
 }
 
 QString finishLine(const RideSummary &summary)

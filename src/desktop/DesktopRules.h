@@ -80,6 +80,7 @@ struct WorkoutPanel
     bool hasNext = false;
     QString nextName;
     QString nextTarget;  // "250 W" or "Open"
+    bool nextOpen = false; // the next block has no target
     QString workoutLeft; // "13:20 left"
     bool padGraph = false; // peak or watts above 950 W
 };

@@ -9,6 +9,10 @@ namespace pm {
 BodyDraftModel::BodyDraftModel(QObject *parent)
     : QObject(parent)
 {
+    QList<QVariantMap> sources;
+    for (BodyProfile::Source s : BodyProfile::allSources())
+        sources << QVariantMap{{"source", int(s)}, {"title", BodyProfile::sourceKey(s)}};
+    m_sources.setRows(sources);
 }
 
 void BodyDraftModel::setDraft(const BodyDraft &draft) { edit(draft); }
@@ -36,15 +40,12 @@ void BodyDraftModel::setPercent(const QString &v) { editText(&BodyDraft::percent
 
 void BodyDraftModel::setAge(const QString &v) { editText(&BodyDraft::age, v); }
 
-QString BodyDraftModel::source() const { return BodyProfile::sourceKey(m_draft.source); }
-
-void BodyDraftModel::setSource(const QString &key)
+void BodyDraftModel::setSource(BodyProfile::Source source)
 {
-    const auto source = BodyProfile::sourceFromKey(key);
-    if (!source)
+    if (!BodyProfile::allSources().contains(source))
         return;
     BodyDraft d = m_draft;
-    d.source = *source;
+    d.source = source;
     edit(d);
 }
 
@@ -58,12 +59,6 @@ void BodyDraftModel::setSex(const QString &key)
 }
 
 QString BodyDraftModel::readout() const { return m_draft.readout(); }
-
-QStringList BodyDraftModel::sources()
-{
-    using S = BodyProfile::Source;
-    return {BodyProfile::sourceKey(S::proportions), BodyProfile::sourceKey(S::estimate), BodyProfile::sourceKey(S::entered)};
-}
 
 QStringList BodyDraftModel::sexes()
 {

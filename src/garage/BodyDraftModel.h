@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RowListModel.h"
 #include "ride/BodyDraft.h"
 
 #include <QObject>
@@ -14,18 +15,21 @@ class BodyDraftModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The sources' values: `BodyDraftModel.Estimate`, ...
+    QML_EXTENDED_NAMESPACE(pm::bodyfat)
     Q_PROPERTY(QString height READ height WRITE setHeight NOTIFY changed)
     Q_PROPERTY(QString weight READ weight WRITE setWeight NOTIFY changed)
     Q_PROPERTY(QString percent READ percent WRITE setPercent NOTIFY changed)
     Q_PROPERTY(QString age READ age WRITE setAge NOTIFY changed)
-    // "Height & weight", "Estimate", "Enter %".
-    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY changed)
+    Q_PROPERTY(pm::bodyfat::BodyFatSource source READ source WRITE setSource NOTIFY changed)
     // "Choose" for no sex, "Female", "Male".
     Q_PROPERTY(QString sex READ sex WRITE setSex NOTIFY changed)
     Q_PROPERTY(QString readout READ readout NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(bool hintIsProblem READ hintIsProblem NOTIFY changed)
-    Q_PROPERTY(QStringList sources READ sources CONSTANT)
+    // The source picker's segments, by source: source, title ("Height & weight", "Estimate",
+    // "Enter %").
+    Q_PROPERTY(QAbstractItemModel *sources READ sources CONSTANT)
     Q_PROPERTY(QStringList sexes READ sexes CONSTANT)
 
 public:
@@ -42,14 +46,15 @@ public:
     void setPercent(const QString &v);
     QString age() const { return m_draft.age; }
     void setAge(const QString &v);
-    QString source() const;
-    void setSource(const QString &key);
+    BodyProfile::Source source() const { return m_draft.source; }
+    // A value outside the enumeration changes nothing.
+    void setSource(BodyProfile::Source source);
     QString sex() const;
     void setSex(const QString &key);
     QString readout() const;
     QString hint() const { return m_draft.hint(); }
     bool hintIsProblem() const { return m_draft.validationMessage().has_value(); }
-    static QStringList sources();
+    RowListModel *sources() { return &m_sources; }
     static QStringList sexes();
 
     // The link under the estimate: asks the host to open the equation's publication.
@@ -63,6 +68,7 @@ private:
     void edit(const BodyDraft &next);
     void editText(QString BodyDraft::*field, const QString &v);
     BodyDraft m_draft;
+    RowListModel m_sources{{"source", "title"}, "source"};
 };
 
 } // namespace pm

@@ -94,25 +94,26 @@ ColumnLayout {
                 Repeater {
                     model: editor.draft.sources
                     delegate: Rectangle {
-                        required property string modelData
-                        readonly property bool chosen: editor.draft.source === modelData
-                        objectName: "source_" + modelData
+                        required property int source
+                        required property string title
+                        readonly property bool chosen: editor.draft.source === source
+                        objectName: "source_" + title
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         radius: 6
                         color: chosen ? Ui.Palette.tint(Ui.Palette.accent, 0.9) : "transparent"
                         Accessible.role: Accessible.PageTab
-                        Accessible.name: modelData
+                        Accessible.name: title
                         Accessible.selected: chosen
                         Text {
                             anchors.centerIn: parent
-                            text: parent.modelData
+                            text: parent.title
                             color: Ui.Palette.light
                             font.family: Ui.Fonts.system
                             font.pixelSize: 13
                             font.weight: Font.Medium
                         }
-                        TapHandler { onTapped: editor.draft.source = parent.modelData }
+                        TapHandler { onTapped: editor.draft.source = parent.source }
                     }
                 }
             }
@@ -121,7 +122,7 @@ ColumnLayout {
 
     // The source's fields.
     RowLayout {
-        visible: editor.draft.source === "Estimate"
+        visible: editor.draft.source === BodyDraftModel.Estimate
         spacing: 14
         Layout.fillWidth: true
         Field {
@@ -148,7 +149,7 @@ ColumnLayout {
         }
     }
     Field {
-        visible: editor.draft.source === "Enter %"
+        visible: editor.draft.source === BodyDraftModel.Entered
         Layout.fillWidth: true
         title: GarageText.percentTitle
         placeholder: GarageText.percentPlaceholder
@@ -188,7 +189,7 @@ ColumnLayout {
     }
     Text {
         objectName: "equationLink"
-        visible: !editor.compact && editor.draft.source === "Estimate"
+        visible: !editor.compact && editor.draft.source === BodyDraftModel.Estimate
         text: GarageText.equationLink
         color: Ui.Palette.mint
         font.family: Ui.Fonts.system

@@ -223,7 +223,7 @@ RiderBody Garage::savedBody(const Rider &rider)
         profile = *rider.bodyProfile;
     else {
         profile.height = 178;
-        profile.source = BodyProfile::Source::proportions;
+        profile.source = BodyProfile::Source::Proportions;
         profile.age.reset();
         profile.sex.reset();
     }

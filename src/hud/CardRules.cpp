@@ -157,7 +157,7 @@ SprintReadout sprintReadout(const Ride &ride, const SprintFlags &flags)
     const double f = ride.sprint.finishedAt.value_or(-std::numeric_limits<double>::infinity());
     const auto up = [](double v) { return *numeric::toInteger(v, numeric::Rounding::up, 0); };
     if (ride.sprint.startedAt) {
-        out.state = SprintState::racing;
+        out.state = SprintState::Racing;
         out.metresLeft = QString::number(up(Ride::sprintFinish - p)) + QStringLiteral(" m");
         out.progress = std::clamp((p - Ride::sprintStart) / (Ride::sprintFinish - Ride::sprintStart), 0.0, 1.0);
         out.running = pm::fixedText(ride.elapsed - *ride.sprint.startedAt, 1) + QStringLiteral(" s");
@@ -165,22 +165,22 @@ SprintReadout sprintReadout(const Ride &ride, const SprintFlags &flags)
         out.title = texts::sprint200;
         out.symbol = QStringLiteral("flag.checkered");
     } else if (ride.sprint.last && ride.elapsed - f < 9) {
-        out.state = SprintState::result;
+        out.state = SprintState::Result;
         out.title = flags.beatsRecord ? texts::greenJersey : texts::sprintTime;
         out.symbol = QStringLiteral("tshirt.fill");
         out.value = pm::fixedText(*ride.sprint.last, 2) + QStringLiteral(" s");
     } else if (g <= 150) {
-        out.state = SprintState::approach;
+        out.state = SprintState::Approach;
         out.title = texts::sprintAhead;
         out.symbol = QStringLiteral("flag.checkered");
         out.value = QString::number(up(g)) + QStringLiteral(" m");
     } else if (flags.drafting) {
-        out.state = SprintState::drafting;
+        out.state = SprintState::Drafting;
         out.title = texts::drafting;
         out.symbol = QStringLiteral("wind");
         out.value = texts::draftingValue;
     } else if (!flags.onlineRiding && flags.beatsRecord && ride.sprint.best) {
-        out.state = SprintState::record;
+        out.state = SprintState::Record;
         out.title = ride.source == RideInput::bluetooth ? texts::sprintPB : texts::demoBest;
         out.symbol = QStringLiteral("tshirt.fill");
         out.value = pm::fixedText(*ride.sprint.best, 2) + QStringLiteral(" s");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -93,10 +94,17 @@ struct WorkoutReadout
 std::optional<WorkoutReadout> workoutReadout(const Ride &ride);
 
 // ---- Sprint card ------------------------------------------------------------------------
-enum class SprintState { empty, racing, result, approach, drafting, record };
+namespace sprintcard {
+Q_NAMESPACE
+// What the sprint card shows: nothing, the running sprint, or one row (the time set, the sprint
+// ahead, drafting, the record). QML has the values from HudModel (`HudModel.Racing`).
+enum class SprintState { Empty, Racing, Result, Approach, Drafting, Record };
+Q_ENUM_NS(SprintState)
+} // namespace sprintcard
+using sprintcard::SprintState;
 struct SprintReadout
 {
-    SprintState state = SprintState::empty;
+    SprintState state = SprintState::Empty;
     // racing
     QString metresLeft; // "150 m"
     double progress = 0; // 0 … 1

@@ -89,7 +89,7 @@ Item {
                 anchors { left: parent.left; top: parent.top }
                 spacing: 10
                 PowerPanel { objectName: "powerCard"; model: hud.model }
-                SprintHUD { objectName: "sprintCard"; model: hud.model; visible: hud.model.showSprint && hud.model.sprintState !== "" }
+                SprintHUD { objectName: "sprintCard"; model: hud.model; visible: hud.model.showSprint && hud.model.sprintState !== HudModel.Empty }
                 Slot { objectName: "earthSlot"; active: hud.model.onRoute; sourceComponent: hud.earthCard }
             }
             // Centre column.

@@ -68,17 +68,4 @@ QString HudModel::intensity() const
 
 QString HudModel::wattsLabel() const { return QString::number(m_ride.watts) + texts::watts; }
 
-QString HudModel::sprintState() const
-{
-    switch (m_sprint.state) {
-    case SprintState::racing: return QStringLiteral("racing");
-    case SprintState::result: return QStringLiteral("result");
-    case SprintState::approach: return QStringLiteral("approach");
-    case SprintState::drafting: return QStringLiteral("drafting");
-    case SprintState::record: return QStringLiteral("record");
-    case SprintState::empty: break;
-    }
-    return QString();
-}
-
 } // namespace pm::hud

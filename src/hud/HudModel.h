@@ -36,6 +36,8 @@ class HudModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The sprint card's states: `HudModel.Racing`, ...
+    QML_EXTENDED_NAMESPACE(pm::hud::sprintcard)
     // Layout
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
     Q_PROPERTY(bool minimal READ minimal NOTIFY changed)
@@ -93,7 +95,7 @@ class HudModel : public QObject
     Q_PROPERTY(bool canSkip READ canSkip NOTIFY changed)
     Q_PROPERTY(QString wattsLabel READ wattsLabel NOTIFY changed)
     // Sprint card
-    Q_PROPERTY(QString sprintState READ sprintState NOTIFY changed)
+    Q_PROPERTY(pm::hud::sprintcard::SprintState sprintState READ sprintState NOTIFY changed)
     Q_PROPERTY(QString sprintTitle READ sprintTitle NOTIFY changed)
     Q_PROPERTY(QString sprintSymbol READ sprintSymbol NOTIFY changed)
     Q_PROPERTY(QString sprintValue READ sprintValue NOTIFY changed)
@@ -174,7 +176,7 @@ public:
     bool canSkip() const { return m_ride.mode == Mode::workout; }
     QString wattsLabel() const;
 
-    QString sprintState() const;
+    SprintState sprintState() const { return m_sprint.state; }
     QString sprintTitle() const { return m_sprint.title; }
     QString sprintSymbol() const { return m_sprint.symbol; }
     QString sprintValue() const { return m_sprint.value; }

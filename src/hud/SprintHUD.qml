@@ -9,8 +9,8 @@ import Pedalmoor.Hud
 Ui.PanelCard {
     id: card
     required property HudModel model
-    readonly property bool racing: model.sprintState === "racing"
-    visible: model.sprintState !== ""
+    readonly property bool racing: model.sprintState === HudModel.Racing
+    visible: model.sprintState !== HudModel.Empty
     radius: 15
     width: 262
     height: visible ? (racing ? racingColumn.implicitHeight : oneRow.implicitHeight) + 28 : 0

@@ -43,11 +43,11 @@ std::optional<double> BodyProfile::bodyFatPercent(double weightKg) const
     if (!measurementsInRange(*this))
         return std::nullopt;
     switch (source) {
-    case Source::proportions:
+    case Source::Proportions:
         return std::nullopt;
-    case Source::entered:
+    case Source::Entered:
         return percent;
-    case Source::estimate: {
+    case Source::Estimate: {
         if (!age || !sex)
             return std::nullopt;
         const double metres = double(height) / 100.0;
@@ -68,24 +68,30 @@ bool BodyProfile::isValid(double weightKg) const
 {
     if (!measurementsInRange(*this))
         return false;
-    if (source == Source::proportions)
+    if (source == Source::Proportions)
         return true;
     return bodyFatPercent(weightKg).has_value();
+}
+
+const QList<BodyProfile::Source> &BodyProfile::allSources()
+{
+    static const QList<Source> all{Source::Proportions, Source::Estimate, Source::Entered};
+    return all;
 }
 
 QString BodyProfile::sourceKey(Source s)
 {
     switch (s) {
-    case Source::proportions: return QStringLiteral("Height & weight");
-    case Source::estimate: return QStringLiteral("Estimate");
-    case Source::entered: return QStringLiteral("Enter %");
+    case Source::Proportions: return QStringLiteral("Height & weight");
+    case Source::Estimate: return QStringLiteral("Estimate");
+    case Source::Entered: return QStringLiteral("Enter %");
     }
     return {};
 }
 
 std::optional<BodyProfile::Source> BodyProfile::sourceFromKey(QStringView key)
 {
-    for (Source s : {Source::proportions, Source::estimate, Source::entered})
+    for (Source s : allSources())
         if (key == sourceKey(s))
             return s;
     return std::nullopt;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -9,14 +11,21 @@
 
 namespace pm {
 
+namespace bodyfat {
+Q_NAMESPACE
+// How the body-fat figure is obtained. The raw values (BodyProfile::sourceKey) are what the
+// rider's file keeps and the body editor's labels; QML passes the value itself.
+enum class BodyFatSource { Proportions, Estimate, Entered };
+Q_ENUM_NS(BodyFatSource)
+} // namespace bodyfat
+
 // A rider's optional body measurements, stored as the rider's `bodyProfile`.
 struct BodyProfile {
-    // How the body-fat figure is obtained. The raw values are also the body editor's labels.
-    enum class Source : std::uint8_t { proportions, estimate, entered };
+    using Source = bodyfat::BodyFatSource;
     enum class Sex : std::uint8_t { female, male };
 
     int height = 178; // cm
-    Source source = Source::proportions;
+    Source source = Source::Proportions;
     std::optional<int> age;        // years
     std::optional<Sex> sex;
     std::optional<double> percent; // body fat entered by the user, %
@@ -37,6 +46,8 @@ struct BodyProfile {
     static constexpr double minPercent = 1, maxPercent = 75;
     static constexpr double minBMI = 13.9, maxBMI = 40.9;
 
+    // Every source, in the order of the enumeration.
+    static const QList<Source> &allSources();
     static QString sourceKey(Source s); // "Height & weight", "Estimate", "Enter %"
     static std::optional<Source> sourceFromKey(QStringView key);
     static QString sexKey(Sex s);       // "Female", "Male"

@@ -35,17 +35,17 @@ FinishCard finishCard(const RideSummary &result, const FinishInputs &in)
     if (in.bluetooth)
         c.release = in.previewOnly ? FinishCard::Release::offlinePreview : FinishCard::Release::label;
     if (!in.bluetooth) {
-        c.outcome = FinishCard::Outcome::demoNotice;
+        c.outcome = FinishCard::Outcome::DemoNotice;
         c.outcomeText = texts::demoNotice;
     } else if (result.ftp) {
-        c.outcome = FinishCard::Outcome::estimate;
+        c.outcome = FinishCard::Outcome::Estimate;
         c.outcomeText = QStringLiteral("Estimated FTP   %1 W").arg(*result.ftp);
         c.ftpButton = *result.ftp >= 40 && *result.ftp <= 600;
         const bool applied = in.activeFTP == *result.ftp;
         c.ftpButtonText = applied ? texts::applied : texts::useThisFTP;
         c.ftpButtonEnabled = c.ftpButton && !applied;
     } else if (in.testMode) {
-        c.outcome = FinishCard::Outcome::noEstimate;
+        c.outcome = FinishCard::Outcome::NoEstimate;
         c.outcomeText = texts::noEstimate;
     }
     c.strava = c.csv = c.garmin = in.saved;
@@ -53,13 +53,13 @@ FinishCard finishCard(const RideSummary &result, const FinishInputs &in)
     return c;
 }
 
-QString releaseKind(const ReleaseState &state)
+ReleaseLine releaseKind(const ReleaseState &state)
 {
     if (state.releasing)
-        return QStringLiteral("releasing");
+        return ReleaseLine::Releasing;
     if (state.acknowledged)
-        return QStringLiteral("acknowledged");
-    return QStringLiteral("unconfirmed");
+        return ReleaseLine::Acknowledged;
+    return ReleaseLine::Unconfirmed;
 }
 
 QString releaseText(const ReleaseState &state)
@@ -116,14 +116,14 @@ FinishCard FinishScreen::card() const
     return m_result ? finishCard(*m_result, inputs()) : FinishCard{};
 }
 
-QString FinishScreen::release() const
+ReleaseLine FinishScreen::release() const
 {
     switch (card().release) {
-    case FinishCard::Release::none: return QString();
-    case FinishCard::Release::offlinePreview: return QStringLiteral("offline");
-    case FinishCard::Release::label: return m_session ? releaseKind(m_session->release()) : QString();
+    case FinishCard::Release::none: return ReleaseLine::Hidden;
+    case FinishCard::Release::offlinePreview: return ReleaseLine::Offline;
+    case FinishCard::Release::label: return m_session ? releaseKind(m_session->release()) : ReleaseLine::Hidden;
     }
-    return QString();
+    return ReleaseLine::Hidden;
 }
 
 bool releaseSymbol(const ReleaseState &state)
@@ -142,17 +142,6 @@ QString FinishScreen::releaseLine() const
     case FinishCard::Release::none: return QString();
     case FinishCard::Release::offlinePreview: return texts::offlinePreview;
     case FinishCard::Release::label: return m_session ? releaseText(m_session->release()) : QString();
-    }
-    return QString();
-}
-
-QString FinishScreen::outcome() const
-{
-    switch (card().outcome) {
-    case FinishCard::Outcome::none: return QString();
-    case FinishCard::Outcome::demoNotice: return QStringLiteral("demo");
-    case FinishCard::Outcome::estimate: return QStringLiteral("estimate");
-    case FinishCard::Outcome::noEstimate: return QStringLiteral("noEstimate");
     }
     return QString();
 }

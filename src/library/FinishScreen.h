@@ -8,6 +8,18 @@
 
 namespace pm::library {
 
+namespace finishlines {
+Q_NAMESPACE
+// The finish card's release line: hidden, the offline preview's note, or the trainer's release as
+// it goes. QML has the values from FinishScreen (`FinishScreen.Acknowledged`).
+enum class ReleaseLine { Hidden, Offline, Releasing, Acknowledged, Unconfirmed };
+Q_ENUM_NS(ReleaseLine)
+// What shows under the tiles: nothing, the demo notice, the FTP estimate, or no estimate.
+enum class Outcome { None, DemoNotice, Estimate, NoEstimate };
+Q_ENUM_NS(Outcome)
+} // namespace finishlines
+using finishlines::ReleaseLine;
+
 // What the finish card reads besides the finished summary.
 struct FinishInputs
 {
@@ -25,7 +37,7 @@ struct FinishInputs
 struct FinishCard
 {
     enum class Release { none, offlinePreview, label };
-    enum class Outcome { none, demoNotice, estimate, noEstimate };
+    using Outcome = finishlines::Outcome;
 
     QString input; // BLUETOOTH or DEMO
     QString title;
@@ -34,7 +46,7 @@ struct FinishCard
     QStringList tileLabels;
     QStringList tileValues;
     Release release = Release::none;
-    Outcome outcome = Outcome::none;
+    Outcome outcome = Outcome::None;
     QString outcomeText;
     bool ftpButton = false;
     QString ftpButtonText;
@@ -42,12 +54,12 @@ struct FinishCard
     bool strava = false, csv = false, garmin = false, career = false;
 
     // The outcome is a muted note under the tiles (the demo notice, no estimate).
-    bool outcomeNote() const { return outcome == Outcome::demoNotice || outcome == Outcome::noEstimate; }
+    bool outcomeNote() const { return outcome == Outcome::DemoNotice || outcome == Outcome::NoEstimate; }
 };
 
 FinishCard finishCard(const RideSummary &result, const FinishInputs &in);
-// The trainer release line: its kind ("releasing", "acknowledged", "unconfirmed") and text.
-QString releaseKind(const ReleaseState &state);
+// The trainer release line: its kind (releasing, acknowledged, unconfirmed) and text.
+ReleaseLine releaseKind(const ReleaseState &state);
 QString releaseText(const ReleaseState &state);
 // The line's check mark or warning: once the release has its answer (or none came).
 bool releaseSymbol(const ReleaseState &state);
@@ -60,6 +72,8 @@ class FinishScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the host with its session")
+    // The release line's and the outcome's values: `FinishScreen.Acknowledged`, ...
+    QML_EXTENDED_NAMESPACE(pm::library::finishlines)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString input READ input NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -67,9 +81,9 @@ class FinishScreen : public QObject
     Q_PROPERTY(QString sprint READ sprint NOTIFY changed)
     Q_PROPERTY(QStringList tileLabels READ tileLabels NOTIFY changed)
     Q_PROPERTY(QStringList tileValues READ tileValues NOTIFY changed)
-    Q_PROPERTY(QString release READ release NOTIFY changed)
+    Q_PROPERTY(pm::library::finishlines::ReleaseLine release READ release NOTIFY changed)
     Q_PROPERTY(QString releaseText READ releaseLine NOTIFY changed)
-    Q_PROPERTY(QString outcome READ outcome NOTIFY changed)
+    Q_PROPERTY(pm::library::finishlines::Outcome outcome READ outcome NOTIFY changed)
     Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY changed)
     Q_PROPERTY(bool showsReleaseSymbol READ showsReleaseSymbol NOTIFY changed)
     Q_PROPERTY(bool showsOutcomeNote READ showsOutcomeNote NOTIFY changed)
@@ -97,9 +111,9 @@ public:
     QString sprint() const { return card().sprint; }
     QStringList tileLabels() const { return card().tileLabels; }
     QStringList tileValues() const { return card().tileValues; }
-    QString release() const;
+    ReleaseLine release() const;
     QString releaseLine() const;
-    QString outcome() const;
+    FinishCard::Outcome outcome() const { return card().outcome; }
     QString outcomeText() const { return card().outcomeText; }
     bool showsReleaseSymbol() const;
     bool showsOutcomeNote() const { return card().outcomeNote(); }

@@ -99,21 +99,21 @@ Item {
 
         Row {
             objectName: "finishRelease"
-            visible: screen.finish.release !== ""
+            visible: screen.finish.release !== FinishScreen.Hidden
             Layout.alignment: Qt.AlignHCenter
             spacing: 6
-            BusyIndicator { visible: screen.finish.release === "releasing"; running: visible; width: 18; height: 18 }
+            BusyIndicator { visible: screen.finish.release === FinishScreen.Releasing; running: visible; width: 18; height: 18 }
             Ui.Symbol {
                 visible: screen.finish.showsReleaseSymbol
-                name: screen.finish.release === "acknowledged" ? "checkmark.circle.fill" : "exclamationmark.triangle"
+                name: screen.finish.release === FinishScreen.Acknowledged ? "checkmark.circle.fill" : "exclamationmark.triangle"
                 size: 14
-                color: screen.finish.release === "acknowledged" ? Ui.Palette.mint : Ui.Palette.gold
+                color: screen.finish.release === FinishScreen.Acknowledged ? Ui.Palette.mint : Ui.Palette.gold
             }
             Ui.PlainText {
                 objectName: "finishReleaseText"
                 text: screen.finish.releaseText
-                color: screen.finish.release === "acknowledged" ? Ui.Palette.mint
-                     : screen.finish.release === "unconfirmed" ? Ui.Palette.gold : Ui.Palette.muted
+                color: screen.finish.release === FinishScreen.Acknowledged ? Ui.Palette.mint
+                     : screen.finish.release === FinishScreen.Unconfirmed ? Ui.Palette.gold : Ui.Palette.muted
                 maximumLineCount: 2
                 wrapMode: Text.WordWrap
             }
@@ -127,7 +127,7 @@ Item {
             color: Ui.Palette.muted
         }
         RowLayout {
-            visible: screen.finish.outcome === "estimate"
+            visible: screen.finish.outcome === FinishScreen.Estimate
             Layout.fillWidth: true
             Ui.PlainText {
                 objectName: "finishEstimate"

@@ -180,8 +180,8 @@ void ProfilesScreen::setWeight(const QString &text)
 
 QStringList ProfilesScreen::sources()
 {
-    return {BodyProfile::sourceKey(BodyProfile::Source::proportions), BodyProfile::sourceKey(BodyProfile::Source::estimate),
-            BodyProfile::sourceKey(BodyProfile::Source::entered)};
+    return {BodyProfile::sourceKey(BodyProfile::Source::Proportions), BodyProfile::sourceKey(BodyProfile::Source::Estimate),
+            BodyProfile::sourceKey(BodyProfile::Source::Entered)};
 }
 
 void ProfilesScreen::setSource(int index)

@@ -55,11 +55,11 @@ std::optional<BodyProfile> BodyDraft::profile() const
     BodyProfile p;
     p.height = *h;
     p.source = source;
-    if (source == BodyProfile::Source::estimate) {
+    if (source == BodyProfile::Source::Estimate) {
         p.age = wholeNumber(age);
         p.sex = sex;
     }
-    if (source == BodyProfile::Source::entered) {
+    if (source == BodyProfile::Source::Entered) {
         const auto value = decimaltext::parse(percent);
         if (value && std::isfinite(*value))
             p.percent = value;
@@ -76,13 +76,13 @@ std::optional<QString> BodyDraft::validationMessage() const
     if (!p)
         return ridertext::heightRange;
     switch (source) {
-    case BodyProfile::Source::proportions:
+    case BodyProfile::Source::Proportions:
         return std::nullopt;
-    case BodyProfile::Source::entered:
+    case BodyProfile::Source::Entered:
         if (!p->isValid(*w))
             return ridertext::bodyFatRange;
         return std::nullopt;
-    case BodyProfile::Source::estimate:
+    case BodyProfile::Source::Estimate:
         if (!p->age || *p->age < BodyProfile::minAge || *p->age > BodyProfile::maxAge || !p->sex)
             return bodytext::estimateInputs;
         if (!p->isValid(*w))
@@ -114,9 +114,9 @@ QString BodyDraft::readout(const QLocale &locale) const
     const auto fat = p->bodyFatPercent(*w);
     if (!fat || !std::isfinite(*fat))
         return QString();
-    if (source == BodyProfile::Source::estimate)
+    if (source == BodyProfile::Source::Estimate)
         return QStringLiteral("≈ %1% estimated").arg(std::llround(*fat));
-    if (source == BodyProfile::Source::entered)
+    if (source == BodyProfile::Source::Entered)
         return decimaltext::format(*fat, 2, locale) + QStringLiteral("% entered");
     return QString();
 }
@@ -126,9 +126,9 @@ QString BodyDraft::hint() const
     if (const auto message = validationMessage())
         return *message;
     switch (source) {
-    case BodyProfile::Source::proportions: return bodytext::proportionsHint;
-    case BodyProfile::Source::estimate: return bodytext::estimateHint;
-    case BodyProfile::Source::entered: return bodytext::enteredHint;
+    case BodyProfile::Source::Proportions: return bodytext::proportionsHint;
+    case BodyProfile::Source::Estimate: return bodytext::estimateHint;
+    case BodyProfile::Source::Entered: return bodytext::enteredHint;
     }
     return QString();
 }

@@ -18,7 +18,7 @@ struct BodyDraft
     QString weight;
     QString percent;
     QString age;
-    BodyProfile::Source source = BodyProfile::Source::proportions;
+    BodyProfile::Source source = BodyProfile::Source::Proportions;
     std::optional<BodyProfile::Sex> sex;
 
     bool operator==(const BodyDraft &) const = default;

@@ -6,20 +6,20 @@ import Pedalmoor.Ui as Ui
 import Pedalmoor.Screens
 
 // The card over the ride after a car cut in: the car, its plate, the reward and the report
-// button, then briefly the confirmation. Shown while `traffic.face` is not empty.
+// button, then briefly the confirmation. Shown while `traffic.face` is not None.
 Item {
     id: prompt
     required property TrafficScreen traffic
-    visible: traffic.face !== ""
-    implicitWidth: traffic.face === "confirmation" ? confirmation.implicitWidth + 36 : 395
-    implicitHeight: traffic.face === "confirmation" ? 53 : promptColumn.implicitHeight + 28
+    visible: traffic.face !== TrafficScreen.None
+    implicitWidth: traffic.face === TrafficScreen.Confirmation ? confirmation.implicitWidth + 36 : 395
+    implicitHeight: traffic.face === TrafficScreen.Confirmation ? 53 : promptColumn.implicitHeight + 28
 
-    Ui.PanelCard { anchors.fill: parent; radius: prompt.traffic.face === "confirmation" ? 16 : 18 }
+    Ui.PanelCard { anchors.fill: parent; radius: prompt.traffic.face === TrafficScreen.Confirmation ? 16 : 18 }
 
     RowLayout {
         id: confirmation
         objectName: "trafficConfirmation"
-        visible: prompt.traffic.face === "confirmation"
+        visible: prompt.traffic.face === TrafficScreen.Confirmation
         anchors.centerIn: parent
         spacing: 10
         Ui.Symbol { name: "checkmark.seal.fill"; size: 22; color: Ui.Palette.mint }
@@ -32,7 +32,7 @@ Item {
     ColumnLayout {
         id: promptColumn
         objectName: "trafficPromptFace"
-        visible: prompt.traffic.face === "prompt"
+        visible: prompt.traffic.face === TrafficScreen.Prompt
         anchors.fill: parent
         anchors.margins: 14
         spacing: 10

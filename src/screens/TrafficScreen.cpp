@@ -11,13 +11,13 @@ constexpr double confirmationTime = 2.5;
 PromptFace promptFace(const PromptInputs &in)
 {
     if (!in.rideShowing || !in.trafficOn || !in.pass)
-        return PromptFace::none;
+        return PromptFace::None;
     const TrafficPass &p = *in.pass;
     if (p.reportedAt)
-        return p.age - *p.reportedAt < confirmationTime ? PromptFace::confirmation : PromptFace::none;
+        return p.age - *p.reportedAt < confirmationTime ? PromptFace::Confirmation : PromptFace::None;
     if (p.age >= TrafficPass::reportFrom && p.age < TrafficPass::reportUntil)
-        return PromptFace::prompt;
-    return PromptFace::none;
+        return PromptFace::Prompt;
+    return PromptFace::None;
 }
 
 double promptFraction(double age)
@@ -60,16 +60,6 @@ PromptInputs TrafficScreen::inputs() const
     if (!m_session)
         return {};
     return {m_session->rideShowing(), m_session->trafficEnabled(), m_session->ride().traffic.pass};
-}
-
-QString TrafficScreen::face() const
-{
-    switch (promptFace(inputs())) {
-    case PromptFace::none: return QString();
-    case PromptFace::prompt: return QStringLiteral("prompt");
-    case PromptFace::confirmation: return QStringLiteral("confirmation");
-    }
-    return QString();
 }
 
 int TrafficScreen::passId() const
@@ -123,7 +113,7 @@ QString TrafficScreen::chip() const
 
 void TrafficScreen::report()
 {
-    if (m_session && promptFace(inputs()) == PromptFace::prompt)
+    if (m_session && promptFace(inputs()) == PromptFace::Prompt)
         m_session->reportTraffic(passId());
 }
 

@@ -19,8 +19,14 @@ struct PromptInputs
     std::optional<TrafficPass> pass;
 };
 
-// The prompt's face: none (not shown), the report prompt, or the confirmation.
-enum class PromptFace { none, prompt, confirmation };
+namespace trafficprompt {
+Q_NAMESPACE
+// The prompt's face: none (not shown), the report prompt, or the confirmation. QML has the
+// values from TrafficScreen (`TrafficScreen.Confirmation`).
+enum class PromptFace { None, Prompt, Confirmation };
+Q_ENUM_NS(PromptFace)
+} // namespace trafficprompt
+using trafficprompt::PromptFace;
 PromptFace promptFace(const PromptInputs &in);
 // The report window's time bar: full at 3.2 s, empty at 15.2 s.
 double promptFraction(double age);
@@ -38,7 +44,8 @@ class TrafficScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the host with its session")
-    Q_PROPERTY(QString face READ face NOTIFY changed)
+    QML_EXTENDED_NAMESPACE(pm::screens::trafficprompt)
+    Q_PROPERTY(pm::screens::trafficprompt::PromptFace face READ face NOTIFY changed)
     Q_PROPERTY(int passId READ passId NOTIFY changed)
     Q_PROPERTY(QColor paint READ paint NOTIFY changed)
     Q_PROPERTY(QString plate READ plate NOTIFY changed)
@@ -56,7 +63,7 @@ public:
     explicit TrafficScreen(SheetSession *session, QObject *parent = nullptr);
 
     PromptInputs inputs() const;
-    QString face() const;
+    PromptFace face() const { return promptFace(inputs()); }
     int passId() const;
     QColor paint() const;
     QString plate() const;

@@ -239,18 +239,6 @@ void Multiplayer::refreshFriends()
     refreshSocial();
 }
 
-void Multiplayer::friendAction(const QString &action, const QString &username)
-{
-    if (action == QLatin1String("request"))
-        requestFriend(username);
-    else if (action == QLatin1String("accept"))
-        acceptFriend(username);
-    else if (action == QLatin1String("decline"))
-        declineFriend(username);
-    else if (action == QLatin1String("remove"))
-        removeFriend(username);
-}
-
 void Multiplayer::respondToRide(const QString &rideID, bool going)
 {
     if (const auto ride = scheduledRide(rideID))

@@ -88,7 +88,6 @@ public:
 
     // The screens' calls by name or id.
     Q_INVOKABLE void refreshFriends();
-    Q_INVOKABLE void friendAction(const QString &action, const QString &username);
     Q_INVOKABLE void respondToRide(const QString &rideID, bool going);
     Q_INVOKABLE void cancelScheduledRide(const QString &rideID);
     // A join a screen asked for with its own routes and checked: announced by `joinReady` while

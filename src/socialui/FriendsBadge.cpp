@@ -35,18 +35,8 @@ QString FriendsBadgeModel::watchedAccount() const
 friends::Dot FriendsBadgeModel::dot() const
 {
     if (!m_online)
-        return friends::Dot::none;
+        return friends::Dot::None;
     return friends::badgeDot(m_online->social(), !watchedAccount().isEmpty(), m_clock());
-}
-
-QString FriendsBadgeModel::dotName() const
-{
-    switch (dot()) {
-    case friends::Dot::amber: return QStringLiteral("amber");
-    case friends::Dot::mint: return QStringLiteral("mint");
-    case friends::Dot::none: break;
-    }
-    return {};
 }
 
 void FriendsBadgeModel::follow()

@@ -19,9 +19,11 @@ class FriendsBadgeModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The dots' values: `FriendsBadgeModel.Amber`, ...
+    QML_EXTENDED_NAMESPACE(pm::friends::badgedot)
     Q_PROPERTY(pm::Multiplayer *online READ online WRITE setOnline NOTIFY changed)
     Q_PROPERTY(QString watchedAccount READ watchedAccount NOTIFY changed)
-    Q_PROPERTY(QString dot READ dotName NOTIFY changed)
+    Q_PROPERTY(pm::friends::badgedot::Dot dot READ dot NOTIFY changed)
     Q_PROPERTY(QString tooltip READ tooltip NOTIFY changed)
 
 public:
@@ -33,8 +35,6 @@ public:
     void setOnline(Multiplayer *online);
     QString watchedAccount() const;
     friends::Dot dot() const;
-    // "amber", "mint" or empty.
-    QString dotName() const;
     QString tooltip() const { return friends::badgeTooltip(dot()); }
     // The time in seconds since 1970 the dot is worked out for (the system clock by default).
     void setClock(std::function<double()> clock) { m_clock = std::move(clock); }

@@ -16,12 +16,12 @@ Item {
 
     Rectangle {
         objectName: "friendsDot"
-        visible: model.dot !== ""
+        visible: model.dot !== FriendsBadgeModel.None
         anchors.centerIn: parent
         width: 7
         height: 7
         radius: 3.5
-        color: model.dot === "amber" ? Ui.Palette.gold : Ui.Palette.mint
+        color: model.dot === FriendsBadgeModel.Amber ? Ui.Palette.gold : Ui.Palette.mint
         Accessible.name: model.tooltip
         HoverHandler {
             id: dotHover

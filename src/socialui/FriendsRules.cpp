@@ -83,30 +83,30 @@ JoinSwitch joinSwitch(bool participate, bool privateRoom)
 Dot badgeDot(const std::optional<OnlineSocial> &social, bool watched, double now)
 {
     if (!social || !watched)
-        return Dot::none;
+        return Dot::None;
     const auto incoming = [](const OnlineFriend &f) { return f.status == QStringLiteral("incoming"); };
     const auto pendingRide = [](const ScheduledRide &r) { return r.rsvp == QStringLiteral("pending"); };
     if (std::any_of(social->friends.begin(), social->friends.end(), incoming)
         || std::any_of(social->rides.begin(), social->rides.end(), pendingRide))
-        return Dot::amber;
+        return Dot::Amber;
     if (std::any_of(social->friends.begin(), social->friends.end(), [](const OnlineFriend &f) { return f.live; }))
-        return Dot::mint;
+        return Dot::Mint;
     const auto joinable = [now](const ScheduledRide &r) {
         return inJoinWindow(now, r.startsAt) && r.rsvp != QStringLiteral("declined");
     };
     if (std::any_of(social->rides.begin(), social->rides.end(), joinable))
-        return Dot::mint;
-    return Dot::none;
+        return Dot::Mint;
+    return Dot::None;
 }
 
 QString badgeTooltip(Dot dot)
 {
     switch (dot) {
-    case Dot::amber:
+    case Dot::Amber:
         return socialuitext::pending;
-    case Dot::mint:
+    case Dot::Mint:
         return socialuitext::available;
-    case Dot::none:
+    case Dot::None:
         break;
     }
     return {};

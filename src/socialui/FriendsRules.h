@@ -6,6 +6,7 @@
 #include "ui/Tone.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -44,8 +45,14 @@ struct JoinSwitch
 };
 JoinSwitch joinSwitch(bool participate, bool privateRoom);
 
-// The friends badge's dot: none without data or a watched account, else the first rule.
-enum class Dot { none, amber, mint };
+namespace badgedot {
+Q_NAMESPACE
+// The friends badge's dot: none without data or a watched account, else the first rule. QML
+// has the values from FriendsBadgeModel (`FriendsBadgeModel.Amber`).
+enum class Dot { None, Amber, Mint };
+Q_ENUM_NS(Dot)
+} // namespace badgedot
+using badgedot::Dot;
 Dot badgeDot(const std::optional<OnlineSocial> &social, bool watched, double now);
 QString badgeTooltip(Dot dot);
 

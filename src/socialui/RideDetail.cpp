@@ -14,9 +14,9 @@ namespace pm {
 
 namespace {
 // Every role present, so a delegate's required properties always get a value.
-QVariantMap line(const QString &text, const QString &style, const QString &key = {})
+QVariantMap line(const QString &text, LineStyle style, const QString &key = {})
 {
-    return {{QStringLiteral("text"), text},  {QStringLiteral("style"), style},   {QStringLiteral("symbol"), QString()},
+    return {{QStringLiteral("text"), text},  {QStringLiteral("style"), int(style)},   {QStringLiteral("symbol"), QString()},
             {QStringLiteral("name"), QString()}, {QStringLiteral("answer"), QString()}, {QStringLiteral("going"), false},
             {QStringLiteral("key"), key}};
 }
@@ -164,23 +164,23 @@ QList<QVariantMap> RideDetail::lineRows() const
     using namespace socialuitext;
     QList<QVariantMap> out;
     if (const auto *f = std::get_if<OnlineFriend>(&m_target)) {
-        QVariantMap heading = line(f->live ? ridingNow : noActiveRide, f->live ? QStringLiteral("heading-mint") : QStringLiteral("heading"));
+        QVariantMap heading = line(f->live ? ridingNow : noActiveRide, f->live ? LineStyle::HeadingMint : LineStyle::Heading);
         heading.insert(QStringLiteral("symbol"), QStringLiteral("bicycle"));
         out << heading;
-        out << line(QStringLiteral("@") + f->username, QStringLiteral("headline"));
+        out << line(QStringLiteral("@") + f->username, LineStyle::Headline);
         if (!f->live) {
-            out << line(friendPaused, QStringLiteral("muted"));
+            out << line(friendPaused, LineStyle::Muted);
             return out;
         }
-        out << line(f->liveDemo ? demoRide : trainerRide, QStringLiteral("caption"));
-        out << line(joinFriendNote, QStringLiteral("muted"));
+        out << line(f->liveDemo ? demoRide : trainerRide, LineStyle::Caption);
+        out << line(joinFriendNote, LineStyle::Muted);
         if ((m_session->source() == RideInput::demo) != f->liveDemo)
-            out << line(mixedInputs, QStringLiteral("amber"));
+            out << line(mixedInputs, LineStyle::Amber);
         return out;
     }
     const auto &ride = std::get<ScheduledRide>(m_target);
-    out << line(plannertimes::startHeading(ride.startsAt), QStringLiteral("time"));
-    out << line(hostedBy + ride.host, QStringLiteral("muted"));
+    out << line(plannertimes::startHeading(ride.startsAt), LineStyle::Time);
+    out << line(hostedBy + ride.host, LineStyle::Muted);
     return out;
 }
 
@@ -212,18 +212,18 @@ QList<QVariantMap> RideDetail::guestRows() const
         return out;
     const qsizetype goingCount = std::count_if(ride->guests.begin(), ride->guests.end(),
                                                [](const RideGuest &g) { return g.rsvp == QStringLiteral("going"); });
-    out << line(QStringLiteral("GUESTS  ·  %1 GOING").arg(goingCount), QStringLiteral("caption"), QStringLiteral("count"));
+    out << line(QStringLiteral("GUESTS  ·  %1 GOING").arg(goingCount), LineStyle::Caption, QStringLiteral("count"));
     if (ride->guests.isEmpty())
-        out << line(noGuests, QStringLiteral("muted"), QStringLiteral("none"));
+        out << line(noGuests, LineStyle::Muted, QStringLiteral("none"));
     for (const RideGuest &g : ride->guests) {
-        QVariantMap guest = line(QStringLiteral("@") + g.username, QStringLiteral("guest"), QStringLiteral("@") + g.username);
+        QVariantMap guest = line(QStringLiteral("@") + g.username, LineStyle::Guest, QStringLiteral("@") + g.username);
         guest.insert(QStringLiteral("name"), g.name);
         guest.insert(QStringLiteral("answer"), friends::capitalized(g.rsvp));
         guest.insert(QStringLiteral("going"), g.rsvp == QStringLiteral("going"));
         out << guest;
     }
     if (!joinable())
-        out << line(joinWindowNote, QStringLiteral("muted"), QStringLiteral("note"));
+        out << line(joinWindowNote, LineStyle::Muted, QStringLiteral("note"));
     return out;
 }
 

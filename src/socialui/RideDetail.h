@@ -20,6 +20,16 @@
 
 namespace pm {
 
+namespace detaillines {
+Q_NAMESPACE
+// How a line of the detail page is set: a heading (mint while the friend rides), the friend's
+// name, a muted or amber note, a caption, the start time, a guest. QML has the values from
+// RideDetail (`RideDetail.Guest`).
+enum class LineStyle { Heading, HeadingMint, Headline, Muted, Amber, Caption, Time, Guest };
+Q_ENUM_NS(LineStyle)
+} // namespace detaillines
+using detaillines::LineStyle;
+
 // What decides the detail page's controls.
 struct RideDetailState
 {
@@ -66,6 +76,7 @@ class RideDetail : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the friends pane")
+    QML_EXTENDED_NAMESPACE(pm::detaillines)
     Q_PROPERTY(bool isEvent READ isEvent CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool resolves READ resolves NOTIFY changed)

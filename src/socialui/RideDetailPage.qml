@@ -19,20 +19,21 @@ ColumnLayout {
     Component.onDestruction: if (page.detail) page.detail.cancelJoin()
 
     component Line: Ui.PlainText {
-        required property string lineStyle
+        required property int lineStyle
+        readonly property bool heading: lineStyle === RideDetail.Heading || lineStyle === RideDetail.HeadingMint
         Layout.fillWidth: true
-        wrapMode: lineStyle === "guest" ? Text.NoWrap : Text.WordWrap
+        wrapMode: lineStyle === RideDetail.Guest ? Text.NoWrap : Text.WordWrap
         elide: Text.ElideRight
-        font.pixelSize: lineStyle.startsWith("heading") ? 20 : lineStyle === "headline" || lineStyle === "time" ? 17
-                      : lineStyle === "caption" ? 11 : 13
-        font.family: lineStyle === "time" ? Ui.Fonts.rounded : Ui.Fonts.system
-        font.weight: lineStyle === "caption" ? Font.Black
-                   : lineStyle.startsWith("heading") || ["headline", "time"].includes(lineStyle) ? Font.Bold
-                   : lineStyle === "guest" ? Font.Medium : Font.Normal
-        font.letterSpacing: lineStyle === "caption" ? 1 : 0
-        color: lineStyle === "heading-mint" || lineStyle === "mint" ? Ui.Palette.mint
-             : lineStyle === "amber" ? FriendsTints.amber
-             : lineStyle === "muted" || lineStyle === "caption" ? Ui.Palette.muted : Ui.Palette.light
+        font.pixelSize: heading ? 20 : lineStyle === RideDetail.Headline || lineStyle === RideDetail.Time ? 17
+                      : lineStyle === RideDetail.Caption ? 11 : 13
+        font.family: lineStyle === RideDetail.Time ? Ui.Fonts.rounded : Ui.Fonts.system
+        font.weight: lineStyle === RideDetail.Caption ? Font.Black
+                   : heading || lineStyle === RideDetail.Headline || lineStyle === RideDetail.Time ? Font.Bold
+                   : lineStyle === RideDetail.Guest ? Font.Medium : Font.Normal
+        font.letterSpacing: lineStyle === RideDetail.Caption ? 1 : 0
+        color: lineStyle === RideDetail.HeadingMint ? Ui.Palette.mint
+             : lineStyle === RideDetail.Amber ? FriendsTints.amber
+             : lineStyle === RideDetail.Muted || lineStyle === RideDetail.Caption ? Ui.Palette.muted : Ui.Palette.light
     }
 
     RowLayout {
@@ -226,7 +227,7 @@ ColumnLayout {
                     delegate: RowLayout {
                         id: lineRow
                         required property string text
-                        required property string style
+                        required property int style
                         required property string symbol
                         spacing: 7
                         Layout.fillWidth: true
@@ -300,7 +301,7 @@ ColumnLayout {
                         delegate: RowLayout {
                             id: guestLine
                             required property string text
-                            required property string style
+                            required property int style
                             required property string name
                             required property string answer
                             required property bool going
@@ -309,11 +310,11 @@ ColumnLayout {
                                 text: guestLine.text
                                 lineStyle: guestLine.style
                                 HoverHandler { id: guestHover }
-                                ToolTip.visible: guestHover.hovered && guestLine.style === "guest"
+                                ToolTip.visible: guestHover.hovered && guestLine.style === RideDetail.Guest
                                 ToolTip.text: guestLine.name
                             }
                             Ui.PlainText {
-                                visible: guestLine.style === "guest"
+                                visible: guestLine.style === RideDetail.Guest
                                 text: guestLine.answer
                                 font.pixelSize: 13
                                 font.weight: Font.Medium

@@ -131,7 +131,7 @@ void TstAppFakeBluez::bluetoothErgRide()
     QCOMPARE(game.sourceRaw(), QStringLiteral("Bluetooth"));
     QTRY_VERIFY2(devices.canControl(), qPrintable(devices.status()));
 
-    game.setModeRaw("ERG workout");
+    game.setMode(pm::Mode::workout);
     QVERIFY(game.canStart());
     game.startRide();
     QVERIFY(!game.preview());

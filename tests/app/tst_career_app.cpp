@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(game().panelTitle(), QStringLiteral("Career"));
         QTRY_VERIFY(find("careerPanel"));
         QCOMPARE(text("riderName"), game().activeRider().name);
-        QVERIFY(find("action_riders") && find("action_setup"));
+        QVERIFY(find("action_Riders") && find("action_Setup"));
         shot("app-overview");
 
         // The tabs set the session's tab.
@@ -128,13 +128,13 @@ private slots:
         QTRY_VERIFY(find("careerPanel"));
 
         // Actions of the idle row open sheets; the close button closes.
-        click("action_history");
+        click("action_History");
         QCOMPARE(game().panelTitle(), QStringLiteral("History"));
         game().openPanel(Sheet::Career);
-        click("action_setup");
+        click("action_Setup");
         QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
         game().openPanel(Sheet::Career);
-        click("action_riders");
+        click("action_Riders");
         QCOMPARE(game().panelTitle(), QStringLiteral("Riders"));
         game().openPanel(Sheet::Career);
         click("closeButton");
@@ -147,25 +147,25 @@ private slots:
         game().startRide();
         QVERIFY(!game().preview());
         key(Qt::Key_P);
-        QTRY_VERIFY(find("action_finish"));
-        QCOMPARE(text("action_finish"), QStringLiteral("Finish ride"));
-        QVERIFY(find("action_backToRide") && find("savedNote"));
-        click("action_backToRide");
+        QTRY_VERIFY(find("action_Finish"));
+        QCOMPARE(text("action_Finish"), QStringLiteral("Finish ride"));
+        QVERIFY(find("action_BackToRide") && find("savedNote"));
+        click("action_BackToRide");
         QCOMPARE(game().panelTitle(), QString());
         key(Qt::Key_P);
-        click("action_finish");
+        click("action_Finish");
         QVERIFY(game().hasResult());
 
         // With results: back to the results, then the new-ride sequence.
         game().openPanel(Sheet::Career);
-        QTRY_VERIFY(find("action_newRide"));
-        QVERIFY(!find("savedNote") && !find("action_history"));
+        QTRY_VERIFY(find("action_NewRide"));
+        QVERIFY(!find("savedNote") && !find("action_History"));
         shot("app-results");
-        click("action_backToResults");
+        click("action_BackToResults");
         QCOMPARE(game().panelTitle(), QString());
         QVERIFY(game().hasResult());
         game().openPanel(Sheet::Career);
-        click("action_newRide");
+        click("action_NewRide");
         QVERIFY(!game().hasResult());
         QVERIFY(game().preview());
         QVERIFY(!game().controls().spinningUp());

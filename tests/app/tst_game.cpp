@@ -223,7 +223,7 @@ private slots:
         GameRig rig;
         Game &game = *rig.game;
         QVERIFY(game.canStart());
-        game.setSourceRaw("Bluetooth");
+        game.setSource(pm::RideInput::bluetooth);
         QVERIFY(!game.canStart());
         FakePeer *strap = makeHeartStrap(rig.central, "HRM");
         rig.scan();
@@ -314,7 +314,7 @@ private slots:
     {
         GameRig rig;
         Game &game = *rig.game;
-        game.setSourceRaw("Demo");
+        game.setSource(pm::RideInput::demo);
         game.startRide();
         rig.run(5.0);
         pm::hud::HudModel *hud = game.hud();
@@ -354,7 +354,7 @@ private slots:
         Game &game = *rig.game;
         Pedalling *pedal = nullptr;
         FakePeer *trainer = connectTrainer(rig, pedal);
-        game.setModeRaw("ERG workout");
+        game.setMode(pm::Mode::workout);
         QVERIFY(game.canStart());
         game.startRide();
         QVERIFY(!game.preview());
@@ -888,7 +888,7 @@ private slots:
     {
         GameRig rig;
         Game &game = *rig.game;
-        game.setModeRaw("ERG workout");
+        game.setMode(pm::Mode::workout);
         game.startRide();
         rig.run(0.5);
         for (int i = 0; i < 20 && !game.hasResult(); ++i)
@@ -1219,7 +1219,9 @@ private slots:
         Game &game = *rig.game;
         pm::RideSceneView view;
         game.setSceneView(&view);
-        game.setModeRaw(mode);
+        const auto chosen = pm::modeFromRawValue(mode);
+        QVERIFY(chosen);
+        game.setMode(*chosen);
         if (start)
             game.startRide();
         rig.run(6.0);
@@ -1267,7 +1269,7 @@ private slots:
         pm::Rider rider = game.activeRider();
         pm::BodyProfile profile;
         profile.height = 190;
-        profile.source = pm::BodyProfile::Source::entered;
+        profile.source = pm::BodyProfile::Source::Entered;
         profile.percent = 22;
         rider.bodyProfile = profile;
         rider.weight = 92;

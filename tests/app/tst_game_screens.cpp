@@ -271,7 +271,7 @@ private slots:
         game.finishRide();
         QVERIFY(screens->finish()->shown());
         QCOMPARE(screens->finish()->input(), QStringLiteral("DEMO"));
-        QCOMPARE(screens->finish()->outcome(), QStringLiteral("demo"));
+        QCOMPARE(screens->finish()->outcome(), pm::library::finishlines::Outcome::DemoNotice);
         QVERIFY(!screens->finish()->garmin());
         screens->finish()->startNewRide();
         QVERIFY(game.preview());

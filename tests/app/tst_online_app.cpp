@@ -93,7 +93,7 @@ class TestOnlineApp : public QObject
         } else {
             const bool reconnecting = state == u"reconnecting";
             game().online().lobby().setRoom(reconnecting ? QStringLiteral("HOLD") : QStringLiteral("RVEABCDEFGHJK234"));
-            game().setSourceRaw(QStringLiteral("Demo"));
+            game().setSource(pm::RideInput::demo);
             game().startRide();
             QVERIFY(!game().preview());
             QVERIFY(game().online().stream().riding());
@@ -194,7 +194,7 @@ private slots:
         second.account().join(pm::OnlineAccess::guest, QString(), QString(), QString());
         QTRY_VERIFY(second.account().signedIn());
         second.lobby().setRoom(room);
-        other->game->setSourceRaw(QStringLiteral("Demo"));
+        other->game->setSource(pm::RideInput::demo);
         other->game->startRide();
         QVERIFY(second.stream().riding());
         game().openPanel(Sheet::Setup);

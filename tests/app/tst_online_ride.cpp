@@ -134,7 +134,7 @@ private slots:
             QVERIFY(joinAsGuest(r->online()));
             QVERIFY(r->online().account().guest());
             r->online().lobby().setRoom(QStringLiteral("pair"));
-            r->game().setSourceRaw(QStringLiteral("Demo"));
+            r->game().setSource(pm::RideInput::demo);
         }
         QVERIFY(first.id() != second.id());
         for (PairRider *r : pair) {
@@ -256,7 +256,7 @@ private slots:
         Game game(std::move(services));
         pm::Multiplayer &online = game.online();
         QVERIFY(joinAsGuest(online));
-        game.setSourceRaw(QStringLiteral("Demo"));
+        game.setSource(pm::RideInput::demo);
         game.startTimer();
 
         const int before = openings(room);

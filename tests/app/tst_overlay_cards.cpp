@@ -121,9 +121,9 @@ private slots:
         click("startButton");
         QVERIFY(!game().preview());
         QVERIFY(!game().panel());
-        for (int i = 0; i < 200 && screens().traffic()->face() != u"prompt"; ++i)
+        for (int i = 0; i < 200 && screens().traffic()->face() != pm::screens::PromptFace::Prompt; ++i)
             run(0.25);
-        QCOMPARE(screens().traffic()->face(), QStringLiteral("prompt"));
+        QCOMPARE(screens().traffic()->face(), pm::screens::PromptFace::Prompt);
         QTRY_VERIFY(item("trafficPrompt"));
         QVERIFY(item("trafficPromptFace"));
         QCOMPARE(text("trafficPlate"), game().ride().traffic.pass->car.plate);

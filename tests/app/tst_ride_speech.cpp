@@ -42,8 +42,8 @@ private slots:
             setup.preferences = std::make_unique<pm::coach::MemoryCoachPreferences>();
         });
         Game game(std::move(services));
-        game.setSourceRaw(QStringLiteral("Demo"));
-        game.setModeRaw(QStringLiteral("ERG workout"));
+        game.setSource(pm::RideInput::demo);
+        game.setMode(pm::Mode::workout);
         game.startTimer();
 
         game.startRide();

@@ -53,7 +53,7 @@ private slots:
         pm::RideSceneView *view = game.sceneView();
         QVERIFY(view);
         view->setMinimumFrameTime(250);
-        game.setSourceRaw(QStringLiteral("Demo"));
+        game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(!game.preview());
         std::atomic<int> frames{0};

@@ -241,7 +241,7 @@ private slots:
         services.scenery = std::make_unique<pm::RealScenery>(pm::RealScenery::tileClient(hosts));
         Game game(std::move(services));
         game.selectWorld(pm::RideWorld::route(route));
-        game.setSourceRaw(QStringLiteral("Demo"));
+        game.setSource(pm::RideInput::demo);
         game.startTimer();
         game.startRide();
         QVERIFY(!game.preview());

@@ -228,7 +228,7 @@ private slots:
     {
         QFETCH(QString, world);
         game().selectWorld(*pm::RideWorld::initRawValue(world));
-        game().setModeRaw(QStringLiteral("20 min test"));
+        game().setMode(pm::Mode::twenty);
         openSetup();
         QQuickItem *left = item("rideColumn");
         QQuickItem *right = item("inputColumn");
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(item("inputCaption")->property("text").toString(), QStringLiteral("RIDE INPUT"));
         if (world == u"dunes")
             shot("flow-setup-dunes.png");
-        game().setModeRaw(QStringLiteral("Free ride"));
+        game().setMode(pm::Mode::free);
         game().selectWorld(pm::RideWorld(pm::RideWorld::Kind::vuraz));
         game().closePanel();
     }

@@ -303,7 +303,7 @@ private slots:
     void demoRideAndPause()
     {
         Game &game = app->game();
-        game.setSourceRaw("Demo");
+        game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(!game.preview());
         pm::RideSceneView *view = game.sceneView();
@@ -419,7 +419,7 @@ private slots:
         Game &game = app->game();
         key(Qt::Key_M);
         QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
-        game.setSourceRaw("Demo");
+        game.setSource(pm::RideInput::demo);
         QQuickItem *start = nullptr;
         for (QQuickItem *item : overlay()->findChildren<QQuickItem *>())
             if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "Start demo" && item->isVisible())
@@ -450,7 +450,7 @@ private slots:
     {
         Game &game = app->game();
         resizeContent(QSize(1280, 760));
-        game.setSourceRaw("Demo");
+        game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(showing("hud") && !showing("dim"));
 
@@ -652,7 +652,7 @@ private slots:
         resizeContent(content);
         // A running ride shows the cards and the control strip, and 150 m before the sprint
         // banner's start the sprint card under the power card.
-        game.setSourceRaw("Demo");
+        game.setSource(pm::RideInput::demo);
         game.startRide();
         game.mutableRide().distance = 150;
         for (int i = 0; i < 60 * 5; ++i) {
@@ -930,12 +930,12 @@ private slots:
                 game.finishRide();
             game.newRide();
             game.closePanel();
-            game.setModeRaw(QStringLiteral("Free ride"));
+            game.setMode(pm::Mode::free);
         });
         resizeContent(content);
         game.closePanel();
-        game.setSourceRaw("Demo");
-        game.setModeRaw(layer == u"workout" ? QStringLiteral("ERG workout") : QStringLiteral("Free ride"));
+        game.setSource(pm::RideInput::demo);
+        game.setMode(layer == u"workout" ? pm::Mode::workout : pm::Mode::free);
         // Shown before the ride starts: the banner moves as the cards come.
         game.messages().setProblem(problem);
         game.startRide();

@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,6 +69,21 @@ class TestCareerPanel : public QObject
 
     void shot(const QString &name) { QVERIFY(pm::test::saveShot(window.get(), "career-shots", name)); }
 
+    // What the session asks its host for while `act` runs, one line per request.
+    QStringList requests(const std::function<void()> &act)
+    {
+        QStringList out;
+        QObject context;
+        connect(session, &CareerSession::openPanelRequested, &context, [&](pm::Sheet p) { out << "open " + pm::sheetTitle(p); });
+        connect(session, &CareerSession::closeRequested, &context, [&] { out << "close"; });
+        connect(session, &CareerSession::finishRequested, &context, [&] { out << "finish"; });
+        connect(session, &CareerSession::resetToPreviewRequested, &context, [&] { out << "reset"; });
+        connect(session, &CareerSession::spinningUpRequested, &context, [&](bool on) { out << QStringLiteral("spin %1").arg(on); });
+        connect(session, &CareerSession::wasPausedRequested, &context, [&](bool on) { out << QStringLiteral("paused %1").arg(on); });
+        act();
+        return out;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -81,7 +97,7 @@ private slots:
     {
         warnings.clear();
         session = new CareerSession(this);
-        for (const char *list : {"leadingActions", "trailingActions", "standings", "galleryCells", "missionCards"})
+        for (const char *list : {"tabCards", "leadingActions", "trailingActions", "standings", "galleryCells", "missionCards"})
             models.watch(session, list);
     }
     void cleanup()
@@ -95,7 +111,7 @@ private slots:
     }
 
     // QML sets the tab by its value; a number that is no tab's leaves the tab as it was. The tab
-    // cards stand in the order of the values, each selected while its tab shows.
+    // cards stand in the order of the values, each with its symbol and selected while its tab shows.
     void tabValues_data()
     {
         QTest::addColumn<int>("value");
@@ -121,8 +137,11 @@ private slots:
         load();
         QVERIFY(session->setProperty("careerTab", value));
         QCOMPARE(rawValue(session->careerTab()), shown);
-        for (const QString &label : CareerSession::tabs())
-            QCOMPARE(find("tab_" + label)->property("selected").toBool(), label == shown);
+        for (CareerTab t : allCareerTabs()) {
+            QQuickItem *card = find("tab_" + rawValue(t));
+            QCOMPARE(card->property("selected").toBool(), rawValue(t) == shown);
+            QVERIFY(!card->property("symbol").toString().isEmpty());
+        }
     }
 
     // A rider without rides: level 1, the idle action row, the first badge to earn.
@@ -136,7 +155,7 @@ private slots:
         QCOMPARE(text("levelLine"), QStringLiteral("LEVEL 1  /  NEW RIDER"));
         QCOMPARE(text("toNextText"), QStringLiteral("100 XP TO LEVEL 2"));
         QVERIFY(!find("featuredSymbol")->isVisible());
-        QVERIFY(find("action_riders") && find("action_setup") && find("savedNote")->isVisible());
+        QVERIFY(find("action_Riders") && find("action_Setup") && find("savedNote")->isVisible());
         QCOMPARE(text("weekMinutes"), QStringLiteral("0"));
         QCOMPARE(text("badgeHeading"), QStringLiteral("FIRST BADGE"));
         QCOMPARE(text("unlockText"), QStringLiteral("Level 2  ·  Lime color"));
@@ -176,8 +195,64 @@ private slots:
         connect(session, &CareerSession::wasPausedRequested, this, [&](bool on) { steps << QStringLiteral("paused %1").arg(on); });
         QTest::qWait(30);
         QVERIFY(!find("savedNote")->isVisible());
-        click("action_newRide");
+        click("action_NewRide");
         QCOMPARE(steps, (QStringList{"reset", "spin 0", "open Ride setup", "paused 0"}));
+    }
+
+    // Each button of the action row, pressed in the panel, asks the host for what it does; the
+    // close button is the way back to the ride.
+    void actionButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QStringList>("asked");
+
+        QTest::newRow("riders") << "action_Riders" << false << true << QStringList{"open Riders"};
+        QTest::newRow("history, idle") << "action_History" << false << true << QStringList{"open History"};
+        QTest::newRow("history, riding") << "action_History" << false << false << QStringList{"open History"};
+        QTest::newRow("setup") << "action_Setup" << false << true << QStringList{"open Ride setup"};
+        QTest::newRow("finish") << "action_Finish" << false << false << QStringList{"finish"};
+        QTest::newRow("back to ride") << "action_BackToRide" << false << false << QStringList{"close"};
+        QTest::newRow("close") << "closeButton" << false << false << QStringList{"close"};
+        QTest::newRow("back to results") << "action_BackToResults" << true << false << QStringList{"close"};
+        QTest::newRow("new ride") << "action_NewRide" << true << false
+                                  << QStringList{"reset", "spin 0", "open Ride setup", "paused 0"};
+    }
+    void actionButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, result);
+        QFETCH(bool, preview);
+        QFETCH(QStringList, asked);
+
+        const Rider solo = rider("Solo");
+        session->setData({solo}, solo.id, {}, now);
+        session->setFlags(result, preview, true);
+        load();
+        QCOMPARE(requests([&] { click(button); }), asked);
+    }
+
+    // Every action has a labelled button in some state of the row and is carried out; a value
+    // outside the enumeration asks for nothing.
+    void everyActionShowsAndActs()
+    {
+        QSet<int> shown;
+        for (bool result : {false, true})
+            for (bool preview : {false, true})
+                for (bool control : {false, true}) {
+                    const ActionRow row = career::actionRow(result, preview, control);
+                    for (const ActionButton &b : row.leading + row.trailing) {
+                        QVERIFY(!b.label.isEmpty());
+                        shown << int(b.action);
+                    }
+                }
+        const QMetaEnum actions = QMetaEnum::fromType<Action>();
+        for (int i = 0; i < actions.keyCount(); ++i) {
+            QVERIFY2(shown.contains(actions.value(i)), actions.key(i));
+            QVERIFY2(!requests([&] { session->trigger(Action(actions.value(i))); }).isEmpty(), actions.key(i));
+        }
+        QVERIFY(requests([&] { session->trigger(Action(actions.keyCount())); }).isEmpty());
     }
 
     // Two riders with several rides: standings, pinning, tracking, a fresh gallery per visit.
@@ -196,8 +271,8 @@ private slots:
         load();
         QVERIFY(find("featuredSymbol")->isVisible());
         QCOMPARE(text("badgeHeading"), QStringLiteral("FEATURED BADGE"));
-        QVERIFY(find("action_finish"));
-        QCOMPARE(find("action_finish")->property("text").toString(), QStringLiteral("End & release  ·  Esc"));
+        QVERIFY(find("action_Finish"));
+        QCOMPARE(find("action_Finish")->property("text").toString(), QStringLiteral("End & release  ·  Esc"));
         // Standings: the names as plain text, Ann (more XP) first.
         QList<QQuickItem *> names;
         pm::test::findItems(panel.get(), "standingName", names);
@@ -273,7 +348,7 @@ private slots:
         QCOMPARE(standings.value(1, "name").toString(), QStringLiteral("Bea"));
 
         session->setFlags(true, false, true);
-        QCOMPARE(actionSignals.column("key"), QVariantList{"newRide"});
+        QCOMPARE(actionSignals.column("actionValue"), QVariantList{int(Action::NewRide)});
         QVERIFY(!actionSignals.take().contains("reset"));
     }
 

@@ -67,7 +67,7 @@ private slots:
         form->type("field_WEIGHT  /  KG", "75");
         form->type("field_HEIGHT  /  CM", "180");
         form->click("source_Estimate");
-        QCOMPARE(draft->source(), QStringLiteral("Estimate"));
+        QCOMPARE(draft->source(), BodyProfile::Source::Estimate);
         QVERIFY(form->find("field_AGE  /  YEARS")->isVisible());
         QVERIFY(form->find("equationLink")->isVisible());
         QCOMPARE(form->find("hint")->property("text").toString(), bodytext::estimateInputs);
@@ -105,7 +105,7 @@ private slots:
 
     void compactForm()
     {
-        draft->setSource("Estimate");
+        draft->setSource(BodyProfile::Source::Estimate);
         draft->setHeight("178.0");
         load(true);
         QVERIFY(!form->find("privacyNote")->isVisible());
@@ -119,8 +119,8 @@ private slots:
     {
         QSignalSpy changed(draft, &BodyDraftModel::changed);
         draft->setHeight(draft->height());
-        draft->setSource("Height & weight");
-        draft->setSource("height & weight");
+        draft->setSource(BodyProfile::Source::Proportions);
+        draft->setSource(BodyProfile::Source(BodyProfile::allSources().size()));
         QCOMPARE(changed.size(), 0);
         draft->setHeight("181");
         QCOMPARE(changed.size(), 1);

@@ -60,22 +60,22 @@ private slots:
         QTest::addColumn<QString>("clock"); // s = started 90, f = finished 100 with last, b = best
         QTest::addColumn<int>("flags");     // 1 drafting, 2 online, 4 beats record
         QTest::addColumn<bool>("bluetooth");
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<SprintState>("state");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("value");
-        QTest::newRow("p 99: nothing") << 99.0 << 50.0 << "" << 0 << false << "" << "" << "";
-        QTest::newRow("p 100: approach 150 m") << 100.0 << 50.0 << "" << 0 << false << "approach" << "Sprint ahead" << "150 m";
-        QTest::newRow("p 249.6: 1 m") << 249.6 << 50.0 << "" << 0 << false << "approach" << "Sprint ahead" << "1 m";
-        QTest::newRow("p 600 on 8 km") << 600.0 << 50.0 << "" << 0 << false << "" << "" << "";
-        QTest::newRow("racing at 300") << 300.0 << 95.25 << "s" << 0 << false << "racing" << "200 M SPRINT" << "";
-        QTest::newRow("result at 108.9") << 700.0 << 108.9 << "fb" << 0 << false << "result" << "Sprint time" << "24.68 s";
-        QTest::newRow("result gone at 109") << 700.0 << 109.0 << "fb" << 0 << false << "" << "" << "";
-        QTest::newRow("green jersey") << 700.0 << 101.0 << "fb" << 4 << false << "result" << "Green jersey" << "24.68 s";
-        QTest::newRow("last without finish") << 700.0 << 101.0 << "l" << 0 << false << "" << "" << "";
-        QTest::newRow("drafting") << 700.0 << 200.0 << "fb" << 1 << false << "drafting" << "Drafting" << "−22% drag";
-        QTest::newRow("demo best") << 700.0 << 200.0 << "fb" << 4 << false << "record" << "Demo best" << "24.68 s";
-        QTest::newRow("sprint PB") << 700.0 << 200.0 << "fb" << 4 << true << "record" << "Sprint PB" << "24.68 s";
-        QTest::newRow("online: no record card") << 700.0 << 200.0 << "fb" << 6 << true << "" << "" << "";
+        QTest::newRow("p 99: nothing") << 99.0 << 50.0 << "" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("p 100: approach 150 m") << 100.0 << 50.0 << "" << 0 << false << SprintState::Approach << "Sprint ahead" << "150 m";
+        QTest::newRow("p 249.6: 1 m") << 249.6 << 50.0 << "" << 0 << false << SprintState::Approach << "Sprint ahead" << "1 m";
+        QTest::newRow("p 600 on 8 km") << 600.0 << 50.0 << "" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("racing at 300") << 300.0 << 95.25 << "s" << 0 << false << SprintState::Racing << "200 M SPRINT" << "";
+        QTest::newRow("result at 108.9") << 700.0 << 108.9 << "fb" << 0 << false << SprintState::Result << "Sprint time" << "24.68 s";
+        QTest::newRow("result gone at 109") << 700.0 << 109.0 << "fb" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("green jersey") << 700.0 << 101.0 << "fb" << 4 << false << SprintState::Result << "Green jersey" << "24.68 s";
+        QTest::newRow("last without finish") << 700.0 << 101.0 << "l" << 0 << false << SprintState::Empty << "" << "";
+        QTest::newRow("drafting") << 700.0 << 200.0 << "fb" << 1 << false << SprintState::Drafting << "Drafting" << "−22% drag";
+        QTest::newRow("demo best") << 700.0 << 200.0 << "fb" << 4 << false << SprintState::Record << "Demo best" << "24.68 s";
+        QTest::newRow("sprint PB") << 700.0 << 200.0 << "fb" << 4 << true << SprintState::Record << "Sprint PB" << "24.68 s";
+        QTest::newRow("online: no record card") << 700.0 << 200.0 << "fb" << 6 << true << SprintState::Empty << "" << "";
     }
     void sprint()
     {

@@ -263,7 +263,7 @@ private slots:
         ride.elapsed = 102.34;
         ride.sprint.startedAt = 90;
         const SprintReadout r = sprintReadout(ride, {});
-        QCOMPARE(r.state, SprintState::racing);
+        QCOMPARE(r.state, SprintState::Racing);
         QTEST(r.metresLeft, "metres");
         QFETCH(double, progress);
         QVERIFY(std::abs(r.progress - progress) < 1e-9);

@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPointer>
+#include <QMetaEnum>
+#include <QSet>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -197,6 +199,50 @@ private slots:
         show(r, HudSession{.spinningUp = true});
         QVERIFY(!shown("easier") && !shown("harder"));
         QVERIFY(shown("gearBar"));
+    }
+
+    // The sprint card in the HUD for each of its states: nothing when empty, the running sprint
+    // while racing, one row with the title otherwise.
+    void sprintCardStates()
+    {
+        struct Case {
+            SprintState state;
+            double position, elapsed;
+            bool racing;   // started at 90 s, else finished at 100 s with a time and a best
+            HudSession session;
+        };
+        const Case cases[] = {
+            {SprintState::Empty, 99, 50, false, {}},
+            {SprintState::Racing, 300, 95.25, true, {}},
+            {SprintState::Result, 700, 101, false, {}},
+            {SprintState::Approach, 100, 50, false, {}},
+            {SprintState::Drafting, 700, 200, false, HudSession{.drafting = true}},
+            {SprintState::Record, 700, 200, false, HudSession{.sprintBeatsRecord = true}},
+        };
+        QSet<SprintState> seen;
+        for (const Case &c : cases) {
+            const QByteArray name = QMetaEnum::fromType<SprintState>().valueToKey(int(c.state));
+            Ride r = hudfixture::freeRide();
+            r.distance = c.position;
+            r.elapsed = c.elapsed;
+            if (c.racing) {
+                r.sprint.startedAt = 90;
+            } else if (c.position > 600) {
+                r.sprint.finishedAt = 100;
+                r.sprint.last = 24.68;
+                r.sprint.best = 24.68;
+            }
+            show(r, c.session);
+            QCOMPARE(model->sprintState(), c.state);
+            seen << c.state;
+            const bool empty = c.state == SprintState::Empty, racing = c.state == SprintState::Racing;
+            QVERIFY2(shown("sprintCard") == !empty, name);
+            QVERIFY2(shown("sprintRunning") == racing, name);
+            QVERIFY2(shown("sprintTitle") == (!empty && !racing), name);
+            if (!empty && !racing)
+                QCOMPARE(text("sprintTitle"), model->sprintTitle());
+        }
+        QCOMPARE(seen.size(), QMetaEnum::fromType<SprintState>().keyCount());
     }
 
     void ergBlockAtFiveMinutes()

@@ -50,37 +50,37 @@ private slots:
         const std::optional<double> none;
 
         QTest::newRow("standard") << BodyProfile::standard() << 75.0 << true << none;
-        QTest::newRow("proportions, any weight") << make(178, Source::proportions) << 400.0 << true << none;
-        QTest::newRow("height 119") << make(119, Source::proportions) << 70.0 << false << none;
-        QTest::newRow("height 120") << make(120, Source::proportions) << 70.0 << true << none;
-        QTest::newRow("height 225") << make(225, Source::proportions) << 70.0 << true << none;
-        QTest::newRow("height 226") << make(226, Source::proportions) << 70.0 << false << none;
-        QTest::newRow("age 17") << make(178, Source::proportions, 17) << 70.0 << false << none;
-        QTest::newRow("age 18") << make(178, Source::proportions, 18) << 70.0 << true << none;
-        QTest::newRow("age 83") << make(178, Source::proportions, 83) << 70.0 << true << none;
-        QTest::newRow("age 84") << make(178, Source::proportions, 84) << 70.0 << false << none;
-        QTest::newRow("entered 75") << make(178, Source::entered, {}, {}, 75.0) << 70.0 << true << std::optional(75.0);
-        QTest::newRow("entered 1") << make(178, Source::entered, {}, {}, 1.0) << 70.0 << true << std::optional(1.0);
-        QTest::newRow("entered 0.99") << make(178, Source::entered, {}, {}, 0.99) << 70.0 << false << none;
-        QTest::newRow("entered 75.5") << make(178, Source::entered, {}, {}, 75.5) << 70.0 << false << none;
-        QTest::newRow("entered NaN") << make(178, Source::entered, {}, {}, std::nan("")) << 70.0 << false << none;
-        QTest::newRow("entered none") << make(178, Source::entered) << 70.0 << false << none;
-        QTest::newRow("proportions, bad percent") << make(178, Source::proportions, {}, {}, 80.0) << 70.0 << false << none;
-        QTest::newRow("male 30, BMI 25") << make(180, Source::estimate, 30, Sex::male) << 81.0 << true << std::optional(20.7);
-        QTest::newRow("female 30, BMI 25") << make(180, Source::estimate, 30, Sex::female) << 81.0 << true << std::optional(31.5);
-        QTest::newRow("estimate without sex") << make(180, Source::estimate, 30) << 81.0 << false << none;
-        QTest::newRow("estimate without age") << make(180, Source::estimate, {}, Sex::male) << 81.0 << false << none;
-        QTest::newRow("BMI 13.8") << make(180, Source::estimate, 30, Sex::male) << weightFor(13.8, 180) << false << none;
-        QTest::newRow("BMI 41.0") << make(180, Source::estimate, 30, Sex::female) << weightFor(41.0, 180) << false << none;
+        QTest::newRow("proportions, any weight") << make(178, Source::Proportions) << 400.0 << true << none;
+        QTest::newRow("height 119") << make(119, Source::Proportions) << 70.0 << false << none;
+        QTest::newRow("height 120") << make(120, Source::Proportions) << 70.0 << true << none;
+        QTest::newRow("height 225") << make(225, Source::Proportions) << 70.0 << true << none;
+        QTest::newRow("height 226") << make(226, Source::Proportions) << 70.0 << false << none;
+        QTest::newRow("age 17") << make(178, Source::Proportions, 17) << 70.0 << false << none;
+        QTest::newRow("age 18") << make(178, Source::Proportions, 18) << 70.0 << true << none;
+        QTest::newRow("age 83") << make(178, Source::Proportions, 83) << 70.0 << true << none;
+        QTest::newRow("age 84") << make(178, Source::Proportions, 84) << 70.0 << false << none;
+        QTest::newRow("entered 75") << make(178, Source::Entered, {}, {}, 75.0) << 70.0 << true << std::optional(75.0);
+        QTest::newRow("entered 1") << make(178, Source::Entered, {}, {}, 1.0) << 70.0 << true << std::optional(1.0);
+        QTest::newRow("entered 0.99") << make(178, Source::Entered, {}, {}, 0.99) << 70.0 << false << none;
+        QTest::newRow("entered 75.5") << make(178, Source::Entered, {}, {}, 75.5) << 70.0 << false << none;
+        QTest::newRow("entered NaN") << make(178, Source::Entered, {}, {}, std::nan("")) << 70.0 << false << none;
+        QTest::newRow("entered none") << make(178, Source::Entered) << 70.0 << false << none;
+        QTest::newRow("proportions, bad percent") << make(178, Source::Proportions, {}, {}, 80.0) << 70.0 << false << none;
+        QTest::newRow("male 30, BMI 25") << make(180, Source::Estimate, 30, Sex::male) << 81.0 << true << std::optional(20.7);
+        QTest::newRow("female 30, BMI 25") << make(180, Source::Estimate, 30, Sex::female) << 81.0 << true << std::optional(31.5);
+        QTest::newRow("estimate without sex") << make(180, Source::Estimate, 30) << 81.0 << false << none;
+        QTest::newRow("estimate without age") << make(180, Source::Estimate, {}, Sex::male) << 81.0 << false << none;
+        QTest::newRow("BMI 13.8") << make(180, Source::Estimate, 30, Sex::male) << weightFor(13.8, 180) << false << none;
+        QTest::newRow("BMI 41.0") << make(180, Source::Estimate, 30, Sex::female) << weightFor(41.0, 180) << false << none;
         QTest::newRow("BMI 13.9, male 18")
-            << make(200, Source::estimate, 18, Sex::male) << 55.6 << true
+            << make(200, Source::Estimate, 18, Sex::male) << 55.6 << true
             << std::optional(1.2 * 13.9 + 0.23 * 18 - 10.8 - 5.4);
         QTest::newRow("BMI 40.9, female 83")
-            << make(200, Source::estimate, 83, Sex::female) << 163.6 << true
+            << make(200, Source::Estimate, 83, Sex::female) << 163.6 << true
             << std::optional(1.2 * 40.9 + 0.23 * 83 - 5.4);
-        QTest::newRow("weight NaN") << make(180, Source::estimate, 30, Sex::male) << std::nan("") << false << none;
+        QTest::newRow("weight NaN") << make(180, Source::Estimate, 30, Sex::male) << std::nan("") << false << none;
         QTest::newRow("estimate ignores stored percent")
-            << make(180, Source::estimate, 30, Sex::male, 50.0) << 81.0 << true << std::optional(20.7);
+            << make(180, Source::Estimate, 30, Sex::male, 50.0) << 81.0 << true << std::optional(20.7);
     }
     void validation()
     {
@@ -98,9 +98,9 @@ private slots:
     void jsonRoundTrip_data()
     {
         QTest::addColumn<BodyProfile>("profile");
-        QTest::newRow("minimal") << make(178, Source::proportions);
-        QTest::newRow("full") << make(164, Source::estimate, 42, Sex::female, 27.25);
-        QTest::newRow("entered") << make(190, Source::entered, {}, Sex::male, 12.5);
+        QTest::newRow("minimal") << make(178, Source::Proportions);
+        QTest::newRow("full") << make(164, Source::Estimate, 42, Sex::female, 27.25);
+        QTest::newRow("entered") << make(190, Source::Entered, {}, Sex::male, 12.5);
     }
     void jsonRoundTrip()
     {
@@ -123,10 +123,10 @@ private slots:
 
     void jsonKeys()
     {
-        const QJsonObject o = make(170, Source::entered, 30, Sex::male, 20.5).toJson();
+        const QJsonObject o = make(170, Source::Entered, 30, Sex::male, 20.5).toJson();
         QCOMPARE(o, parse(R"({"height":170,"source":"Enter %","age":30,"sex":"Male","percent":20.5})"));
-        QCOMPARE(make(170, Source::proportions).toJson(), parse(R"({"height":170,"source":"Height & weight"})"));
-        QCOMPARE(make(170, Source::estimate).toJson().value("source").toString(), QStringLiteral("Estimate"));
+        QCOMPARE(make(170, Source::Proportions).toJson(), parse(R"({"height":170,"source":"Height & weight"})"));
+        QCOMPARE(make(170, Source::Estimate).toJson().value("source").toString(), QStringLiteral("Estimate"));
     }
 
     void missingAndNullLoadAsAbsent()
@@ -134,9 +134,9 @@ private slots:
         const auto p = BodyProfile::fromJson(
             parse(R"({"height":170,"source":"Estimate","age":null,"sex":null,"percent":null,"extra":1})"));
         QVERIFY(p);
-        QVERIFY(*p == make(170, Source::estimate));
+        QVERIFY(*p == make(170, Source::Estimate));
         const auto q = BodyProfile::fromJson(parse(R"({"height":170,"source":"Estimate"})"));
-        QVERIFY(q && *q == make(170, Source::estimate));
+        QVERIFY(q && *q == make(170, Source::Estimate));
     }
 
     void refused_data()

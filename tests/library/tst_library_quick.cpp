@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(ana.weight, 62.5);
         QVERIFY(ana.bodyProfile);
         QCOMPARE(ana.bodyProfile->height, 171);
-        QCOMPARE(ana.bodyProfile->source, BodyProfile::Source::estimate);
+        QCOMPARE(ana.bodyProfile->source, BodyProfile::Source::Estimate);
         QCOMPARE(ana.bodyProfile->age, 40);
         QCOMPARE(ana.bodyProfile->sex, BodyProfile::Sex::male);
         QVERIFY(!ana.bodyProfile->percent);

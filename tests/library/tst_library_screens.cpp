@@ -47,8 +47,8 @@ private slots:
         QTest::addColumn<int>("sex"); // -1 none
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("message");
-        const int prop = int(BodyProfile::Source::proportions), est = int(BodyProfile::Source::estimate),
-                  ent = int(BodyProfile::Source::entered), male = int(BodyProfile::Sex::male);
+        const int prop = int(BodyProfile::Source::Proportions), est = int(BodyProfile::Source::Estimate),
+                  ent = int(BodyProfile::Source::Entered), male = int(BodyProfile::Sex::male);
         QTest::newRow("valid") << "72.5" << "178" << prop << "" << -1 << "" << "";
         QTest::newRow("comma weight") << "72,5" << "178" << prop << "" << -1 << "" << "";
         QTest::newRow("spaces around") << " 72.5 " << "178" << prop << "" << -1 << "" << "";
@@ -101,12 +101,12 @@ private slots:
         QTest::addColumn<int>("sex");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("readout");
-        const int est = int(BodyProfile::Source::estimate), ent = int(BodyProfile::Source::entered);
+        const int est = int(BodyProfile::Source::Estimate), ent = int(BodyProfile::Source::Entered);
         QTest::newRow("male estimate") << est << int(BodyProfile::Sex::male) << "" << "≈ 21% estimated";
         QTest::newRow("female estimate") << est << int(BodyProfile::Sex::female) << "" << "≈ 32% estimated";
         QTest::newRow("entered") << ent << -1 << "12,5" << "12.5% entered";
         QTest::newRow("entered 80") << ent << -1 << "80" << "";
-        QTest::newRow("proportions") << int(BodyProfile::Source::proportions) << -1 << "" << "";
+        QTest::newRow("proportions") << int(BodyProfile::Source::Proportions) << -1 << "" << "";
     }
     void bodyFatReadout()
     {
@@ -341,12 +341,12 @@ private slots:
     {
         QTest::addColumn<bool>("releasing");
         QTest::addColumn<bool>("acknowledged");
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<ReleaseLine>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("symbol");
-        QTest::newRow("releasing") << true << true << "releasing" << texts::waitingRelease << false;
-        QTest::newRow("acknowledged") << false << true << "acknowledged" << texts::resetAcknowledged << true;
-        QTest::newRow("unconfirmed") << false << false << "unconfirmed" << "Trainer reset unconfirmed · No reply" << true;
+        QTest::newRow("releasing") << true << true << ReleaseLine::Releasing << texts::waitingRelease << false;
+        QTest::newRow("acknowledged") << false << true << ReleaseLine::Acknowledged << texts::resetAcknowledged << true;
+        QTest::newRow("unconfirmed") << false << false << ReleaseLine::Unconfirmed << "Trainer reset unconfirmed · No reply" << true;
     }
     void releaseLine()
     {

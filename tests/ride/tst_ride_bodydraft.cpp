@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(pm::BodyProfile::Source)
 
 namespace {
 
-BodyDraft draft(const QString &height, const QString &weight, Source source = Source::proportions,
+BodyDraft draft(const QString &height, const QString &weight, Source source = Source::Proportions,
                 const QString &age = {}, std::optional<Sex> sex = {}, const QString &percent = {})
 {
     BodyDraft d;
@@ -53,13 +53,13 @@ private slots:
         rider.weight = 80;
         BodyProfile p;
         p.height = 181;
-        p.source = Source::entered;
+        p.source = Source::Entered;
         p.percent = 12.25;
         p.age = 40;
         p.sex = Sex::female;
         rider.bodyProfile = p;
         QCOMPARE(BodyDraft::init(rider, QLocale(QLocale::German)),
-                 draft("181", "80", Source::entered, "40", Sex::female, "12,25"));
+                 draft("181", "80", Source::Entered, "40", Sex::female, "12,25"));
     }
 
     void formatMeasurement_data()
@@ -128,18 +128,18 @@ private slots:
         QTest::newRow("too tall") << draft("226", "70") << height;
         QTest::newRow("both wrong: weight first") << draft("10", "10") << weight;
         const QString inputs = bodytext::estimateInputs;
-        QTest::newRow("age 17") << draft("180", "75", Source::estimate, "17", Sex::male) << inputs;
-        QTest::newRow("age 84") << draft("180", "75", Source::estimate, "84", Sex::male) << inputs;
-        QTest::newRow("no age") << draft("180", "75", Source::estimate, "", Sex::male) << inputs;
-        QTest::newRow("no sex") << draft("180", "75", Source::estimate, "40") << inputs;
-        QTest::newRow("estimate BMI over range") << draft("180", "140", Source::estimate, "40", Sex::male)
+        QTest::newRow("age 17") << draft("180", "75", Source::Estimate, "17", Sex::male) << inputs;
+        QTest::newRow("age 84") << draft("180", "75", Source::Estimate, "84", Sex::male) << inputs;
+        QTest::newRow("no age") << draft("180", "75", Source::Estimate, "", Sex::male) << inputs;
+        QTest::newRow("no sex") << draft("180", "75", Source::Estimate, "40") << inputs;
+        QTest::newRow("estimate BMI over range") << draft("180", "140", Source::Estimate, "40", Sex::male)
                                                  << bodytext::estimateRange;
-        QTest::newRow("estimate") << draft("180", "75", Source::estimate, "40", Sex::male) << "valid";
-        QTest::newRow("entered") << draft("180", "75", Source::entered, "", {}, "12,5") << "valid";
-        QTest::newRow("entered too low") << draft("180", "75", Source::entered, "", {}, "0.5") << ridertext::bodyFatRange;
-        QTest::newRow("entered too high") << draft("180", "75", Source::entered, "", {}, "80") << ridertext::bodyFatRange;
-        QTest::newRow("entered empty") << draft("180", "75", Source::entered) << ridertext::bodyFatRange;
-        QTest::newRow("unused age unchecked") << draft("180", "75", Source::proportions, "abc", {}, "999") << "valid";
+        QTest::newRow("estimate") << draft("180", "75", Source::Estimate, "40", Sex::male) << "valid";
+        QTest::newRow("entered") << draft("180", "75", Source::Entered, "", {}, "12,5") << "valid";
+        QTest::newRow("entered too low") << draft("180", "75", Source::Entered, "", {}, "0.5") << ridertext::bodyFatRange;
+        QTest::newRow("entered too high") << draft("180", "75", Source::Entered, "", {}, "80") << ridertext::bodyFatRange;
+        QTest::newRow("entered empty") << draft("180", "75", Source::Entered) << ridertext::bodyFatRange;
+        QTest::newRow("unused age unchecked") << draft("180", "75", Source::Proportions, "abc", {}, "999") << "valid";
     }
     void validation()
     {
@@ -162,12 +162,12 @@ private slots:
     {
         QTest::addColumn<BodyDraft>("d");
         QTest::addColumn<QString>("readout");
-        QTest::newRow("male estimate 20.78") << draft("180", "75", Source::estimate, "40", Sex::male) << "\u2248 21% estimated";
-        QTest::newRow("female estimate 31.58") << draft("180", "75", Source::estimate, "40", Sex::female) << "\u2248 32% estimated";
-        QTest::newRow("entered") << draft("180", "75", Source::entered, "", {}, "12,5") << "12.5% entered";
-        QTest::newRow("entered out of range") << draft("180", "75", Source::entered, "", {}, "80") << "-";
+        QTest::newRow("male estimate 20.78") << draft("180", "75", Source::Estimate, "40", Sex::male) << "\u2248 21% estimated";
+        QTest::newRow("female estimate 31.58") << draft("180", "75", Source::Estimate, "40", Sex::female) << "\u2248 32% estimated";
+        QTest::newRow("entered") << draft("180", "75", Source::Entered, "", {}, "12,5") << "12.5% entered";
+        QTest::newRow("entered out of range") << draft("180", "75", Source::Entered, "", {}, "80") << "-";
         QTest::newRow("proportions") << draft("180", "75") << "-";
-        QTest::newRow("bad weight") << draft("180", "x", Source::estimate, "40", Sex::male) << "-";
+        QTest::newRow("bad weight") << draft("180", "x", Source::Estimate, "40", Sex::male) << "-";
     }
     void readout()
     {
@@ -181,11 +181,11 @@ private slots:
     {
         QTest::addColumn<BodyDraft>("d");
         QTest::addColumn<QString>("json");
-        QTest::newRow("proportions") << draft("181", "72.5", Source::proportions, "40", Sex::male, "12")
+        QTest::newRow("proportions") << draft("181", "72.5", Source::Proportions, "40", Sex::male, "12")
                                      << R"({"height":181,"source":"Height & weight"})";
-        QTest::newRow("estimate") << draft("181", "72,5", Source::estimate, "40", Sex::male, "12")
+        QTest::newRow("estimate") << draft("181", "72,5", Source::Estimate, "40", Sex::male, "12")
                                   << R"({"age":40,"height":181,"sex":"Male","source":"Estimate"})";
-        QTest::newRow("entered") << draft("+181", "72.5", Source::entered, "40", Sex::male, "12,5")
+        QTest::newRow("entered") << draft("+181", "72.5", Source::Entered, "40", Sex::male, "12,5")
                                  << R"({"height":181,"percent":12.5,"source":"Enter %"})";
     }
     void applyStoresOnlyWhatTheSourceUses()

@@ -82,7 +82,7 @@ private slots:
         // The ride session's path: profile height, weight and the profile's body fat.
         BodyProfile p;
         p.height = 180;
-        p.source = BodyProfile::Source::estimate;
+        p.source = BodyProfile::Source::Estimate;
         p.age = 30;
         p.sex = BodyProfile::Sex::male;
         const RiderBody est = RiderBody::make(p.height, 81, p.bodyFatPercent(81));

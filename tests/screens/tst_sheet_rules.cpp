@@ -312,7 +312,7 @@ private slots:
         QTest::addColumn<double>("age");
         QTest::addColumn<double>("reportedAt"); // < 0: not reported
         QTest::addColumn<int>("face");
-        const int none = int(PromptFace::none), prompt = int(PromptFace::prompt), done = int(PromptFace::confirmation);
+        const int none = int(PromptFace::None), prompt = int(PromptFace::Prompt), done = int(PromptFace::Confirmation);
         QTest::newRow("too early") << true << true << 3.19 << -1.0 << none;
         QTest::newRow("opens") << true << true << 3.2 << -1.0 << prompt;
         QTest::newRow("last moment") << true << true << 15.19 << -1.0 << prompt;
@@ -334,7 +334,7 @@ private slots:
         if (reportedAt >= 0)
             pass.reportedAt = reportedAt;
         QTEST(int(promptFace({showing, traffic, pass})), "face");
-        QCOMPARE(int(promptFace({showing, traffic, std::nullopt})), int(PromptFace::none));
+        QCOMPARE(int(promptFace({showing, traffic, std::nullopt})), int(PromptFace::None));
     }
 
     void trafficTexts()

@@ -74,14 +74,15 @@ private slots:
         OnlineFriend friendRider{"dee", "Dee", "friend", false, std::nullopt, false};
         Page friendPage(friendRider);
         test::RowSignals lines(*friendPage.detail->lines());
-        QCOMPARE(lines.column("style"), (QVariantList{"heading", "headline", "muted"}));
+        QCOMPARE(lines.column("style"), (QVariantList{int(LineStyle::Heading), int(LineStyle::Headline), int(LineStyle::Muted)}));
         QCOMPARE(lines.column("symbol"), (QVariantList{"bicycle", "", ""}));
         friendRider.live = true;
         friendRider.liveWorld = "alpine";
         friendPage.detail->setTarget(friendRider);
         const QStringList seen = lines.take();
         QCOMPARE(seen.mid(0, 3), (QStringList{"change 0 text,style", "change 2 text,style", "insert 3"}));
-        QCOMPARE(lines.column("style").mid(0, 4), (QVariantList{"heading-mint", "headline", "caption", "muted"}));
+        QCOMPARE(lines.column("style").mid(0, 4),
+                 (QVariantList{int(LineStyle::HeadingMint), int(LineStyle::Headline), int(LineStyle::Caption), int(LineStyle::Muted)}));
         QVERIFY(!seen.contains("reset"));
     }
 

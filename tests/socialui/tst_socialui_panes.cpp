@@ -245,7 +245,7 @@ private slots:
         badge.setClock([] { return 1'800'000'000.0; });
         badge.setOnline(&online);
         QCOMPARE(badge.watchedAccount(), watched);
-        QCOMPARE(badge.dotName(), QString()); // no social data held yet
+        QCOMPARE(badge.dot(), friends::Dot::None); // no social data held yet
     }
 };
 

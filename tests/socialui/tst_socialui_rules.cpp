@@ -260,7 +260,7 @@ private slots:
         QTest::addColumn<bool>("watched");
         QTest::addColumn<int>("dot");
         const double now = 1'800'000'000;
-        const int none = int(friends::Dot::none), amber = int(friends::Dot::amber), mint = int(friends::Dot::mint);
+        const int none = int(friends::Dot::None), amber = int(friends::Dot::Amber), mint = int(friends::Dot::Mint);
         const auto liveFriend = test::friendEntry("ana_1", "friend", true);
         QTest::newRow("incoming beats live")
             << QList<OnlineFriend>{liveFriend, test::friendEntry("bo", "incoming")} << QList<ScheduledRide>{} << true
@@ -294,14 +294,14 @@ private slots:
         social.rides = rides;
         const auto d = friends::badgeDot(social, watched, 1'800'000'000);
         QCOMPARE(int(d), dot);
-        QCOMPARE(friends::badgeTooltip(d).isEmpty(), d == friends::Dot::none);
+        QCOMPARE(friends::badgeTooltip(d).isEmpty(), d == friends::Dot::None);
     }
 
     void badgeNoDataNoDot()
     {
-        QCOMPARE(friends::badgeDot(std::nullopt, true, 0), friends::Dot::none);
-        QCOMPARE(friends::badgeTooltip(friends::Dot::amber), QString("Pending requests or invitations"));
-        QCOMPARE(friends::badgeTooltip(friends::Dot::mint), QString("A ride is available"));
+        QCOMPARE(friends::badgeDot(std::nullopt, true, 0), friends::Dot::None);
+        QCOMPARE(friends::badgeTooltip(friends::Dot::Amber), QString("Pending requests or invitations"));
+        QCOMPARE(friends::badgeTooltip(friends::Dot::Mint), QString("A ride is available"));
     }
 
     void calendarStatus_data()
