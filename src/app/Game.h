@@ -185,7 +185,9 @@ public:
     // --- ride start, reset and finish
     void startRide();
     void resetToPreview() override;
-    Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
+    // "New ride" after results, from the finish, the career sheet, the friends screens and the
+    // keys: back to the preview, spin-up off, the setup sheet, not paused, in that order.
+    Q_INVOKABLE void newRide();
     void selectWorld(const pm::RideWorld &world);
     void stepDemo(double dt);
     // The lap ghost to race on the current course: none in the preview, on a route, outside a

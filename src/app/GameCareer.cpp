@@ -8,7 +8,7 @@ namespace pm::app {
 
 // The career sheet reads the library, the active rider and the session flags through a
 // CareerSession, and its actions come back here as the session's requests: rider edits are
-// saved, sheets open and close, the ride finishes, and "New ride" runs the reset sequence.
+// saved, sheets open and close, the ride finishes, and "New ride" starts the session's new ride.
 pm::career::CareerSession *Game::career()
 {
     if (m_career)
@@ -21,17 +21,12 @@ pm::career::CareerSession *Game::career()
     };
     connect(this, &Game::changed, m_career, refresh);
     connect(m_sheets.get(), &GameSheets::panelChanged, m_career, refresh);
-    connect(m_sheets.get(), &GameSheets::careerTabChanged, m_career, [this] { m_career->setCareerTab(m_sheets->careerTab()); });
-    connect(m_career, &CareerSession::careerTabChanged, this, [this] { m_sheets->setCareerTab(m_career->careerTab()); });
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
     connect(m_career, &CareerSession::openPanelRequested, this, [this](Sheet panel) { m_sheets->openPanel(panel); });
     connect(m_career, &CareerSession::closeRequested, this, [this] { m_sheets->closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
-    connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
-    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { m_controls->setSpinningUp(on); });
-    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_controls->setWasPaused(on); });
+    connect(m_career, &CareerSession::newRideRequested, this, &Game::newRide);
 
-    m_career->setCareerTab(m_sheets->careerTab());
     syncCareer();
     return m_career;
 }

@@ -228,6 +228,8 @@ FocusScope {
                 anchors.centerIn: parent
                 scale: overlay.layers.careerScale(parent.width, parent.height)
                 session: overlay.game.career
+                careerTab: overlay.game.sheets.careerTab
+                onTabChosen: (tab) => overlay.game.sheets.careerTab = tab
             }
         }
     }

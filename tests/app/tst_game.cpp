@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(preview.game->library().riders.size(), 1);
     }
 
+    // The career tab is set by its value, as the career sheet's tab bar sets it; a number that is
+    // no tab's leaves the tab as it was.
+    void careerTabValues_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("overview") << 0 << "Overview";
+        QTest::newRow("garage") << 4 << "Garage";
+        QTest::newRow("below the first") << -1 << "Badges";
+        QTest::newRow("past the last") << 5 << "Badges";
+    }
+    void careerTabValues()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, shown);
+
+        GameRig rig([](GameServices &s) { s.previewOnly = true; });
+        pm::app::GameSheets &sheets = rig.game->sheets();
+        sheets.setCareerTab(pm::CareerTab::Badges);
+        QVERIFY(sheets.setProperty("careerTab", value));
+        QCOMPARE(sheets.careerTabRaw(), shown);
+        QCOMPARE(sheets.property("careerTabTitle").toString(), shown);
+    }
+
     void activeRiderResolvedOnce()
     {
         // A library whose active id names no rider: the first rider is the active one, and
