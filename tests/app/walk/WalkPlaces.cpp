@@ -91,16 +91,16 @@ QQuickItem *career(Walker &w, const QString &tab)
     if (!w.openPanel("Career"))
         return nullptr;
     const QString garageTab = QStringLiteral("Garage");
-    if (w.get("careerTabTitle").toString() == garageTab && tab != garageTab) {
+    if (w.get("sheets.careerTabTitle").toString() == garageTab && tab != garageTab) {
         if (!w.item("garageScreen", 10000) || !w.click("backToCareer"))
             return nullptr;
-        w.waitFor([&] { return w.get("careerTabTitle").toString() != garageTab; }, 3000);
+        w.waitFor([&] { return w.get("sheets.careerTabTitle").toString() != garageTab; }, 3000);
     }
-    if (w.get("careerTabTitle").toString() != tab) {
+    if (w.get("sheets.careerTabTitle").toString() != tab) {
         if (!w.item("careerPanel", 10000) || !w.click("tab_" + tab))
             return nullptr;
-        if (!w.waitFor([&] { return w.get("careerTabTitle").toString() == tab; }, 3000)) {
-            w.fail("the career sheet shows " + w.get("careerTabTitle").toString() + ", not " + tab);
+        if (!w.waitFor([&] { return w.get("sheets.careerTabTitle").toString() == tab; }, 3000)) {
+            w.fail("the career sheet shows " + w.get("sheets.careerTabTitle").toString() + ", not " + tab);
             return nullptr;
         }
     }
@@ -123,7 +123,7 @@ bool startRide(Walker &w, const QString &source, const QString &mode)
     w.click("source " + source);
     w.click("mode " + mode);
     w.click("startButton");
-    return w.waitFor([&] { return !w.get("preview").toBool(); }, 10000);
+    return w.waitFor([&] { return !w.get("hud.preview").toBool(); }, 10000);
 }
 
 QQuickItem *demoRide(Walker &w, const QString &mode = "Free ride")
@@ -239,7 +239,7 @@ QQuickItem *desktopControls(Walker &w, bool rideEnded)
     }
     if (rideEnded) {
         w.xdotool({"key", "ctrl+alt+super+e"});
-        if (!w.waitFor([&] { return w.get("hasResultShown").toBool(); }, 5000)) {
+        if (!w.waitFor([&] { return w.get("screens.finish.shown").toBool(); }, 5000)) {
             w.fail("the hot key did not end the ride");
             return nullptr;
         }
