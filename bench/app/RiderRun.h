@@ -33,7 +33,7 @@ public:
     }
     void startSound()
     {
-        m_soundProblem = pm::sound::test::startPulse(m_pulse);
+        m_soundProblem = pm::sound::test::startPulse(m_pulse, 5000);
         if (!m_soundProblem.isEmpty())
             qWarning("No sound in this run: %s", qPrintable(m_soundProblem));
     }

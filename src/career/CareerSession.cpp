@@ -131,8 +131,6 @@ void CareerSession::derive()
     emit changed();
 }
 
-
-
 Rider CareerSession::active() const { return activeRider(m_riders, m_active); }
 
 void CareerSession::save(const Rider &rider)

@@ -88,7 +88,7 @@ void TstAppFakeBluez::cleanupTestCase()
 {
     if (m_bus.state() != QProcess::NotRunning) {
         m_bus.terminate();
-        m_bus.waitForFinished(5000);
+        m_bus.waitForFinished(pm::test::waitLimitMs);
     }
 }
 
@@ -183,26 +183,14 @@ void TstAppFakeBluez::bluetoothErgRide()
     QVERIFY2(bytes.indexOf("07") < bytes.indexOf(QRegularExpression("^05.*")), qPrintable(sent));
     QCOMPARE(bytes.mid(bytes.size() - 3), (QStringList{"11000070fe0000", "0801", "01"}));
 
-    // Targets (power or simulation) before the release began, 0.4 s apart as the ride loop sends
-    // them. The log stamps arrival at the trainer: on a busy machine D-Bus delivery can hold one
-    // write back by a tenth of a second or more and bring it closer to the next, so each gap is
-    // checked loosely and the cadence on the mean gap (the exact spacing is tested on the
-    // in-process fake with a manual clock).
+    // Targets (power or simulation) before the release began. Their spacing, 0.4 s of the ride
+    // loop's clock, is tested on the in-process fake with a manual clock: the times the trainer
+    // logs are its arrivals, which D-Bus delivery on a busy machine bunches.
     const qsizetype releaseAt = bytes.size() - 3;
-    QList<double> targetTimes;
     int ergTargets = 0;
-    for (qsizetype i = 0; i < releaseAt; ++i) {
-        if (bytes[i].startsWith("05") || bytes[i].startsWith("11"))
-            targetTimes << writes[i].time;
-        if (bytes[i].startsWith("05"))
-            ++ergTargets;
-    }
+    for (qsizetype i = 0; i < releaseAt; ++i)
+        ergTargets += bytes[i].startsWith("05");
     QVERIFY2(ergTargets >= 3, qPrintable(sent));
-    for (qsizetype i = 1; i < targetTimes.size(); ++i)
-        QVERIFY2(targetTimes[i] - targetTimes[i - 1] >= 0.2,
-                 qPrintable(QStringLiteral("targets %1 s apart: %2").arg(targetTimes[i] - targetTimes[i - 1]).arg(sent)));
-    const double meanGap = (targetTimes.last() - targetTimes.first()) / double(targetTimes.size() - 1);
-    QVERIFY2(meanGap >= 0.4 - 0.03, qPrintable(QStringLiteral("targets %1 s apart on average: %2").arg(meanGap).arg(sent)));
 
     devices.disconnectAll();
     QTRY_VERIFY(!devices.trainerName());

@@ -4,7 +4,6 @@
 #include "coach/TrainerView.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,15 +50,15 @@ private slots:
         node.setProcessEnvironment(env);
         node.start("node", {QStringLiteral(PM_APP_TESTS "/mcp_live_client.mjs"), QStringLiteral(PEDALMOOR_BIN),
                             caches, runtime});
-        QVERIFY(node.waitForStarted());
+        QVERIFY(node.waitForStarted(pm::test::waitLimitMs));
         node.closeWriteChannel();
-        QElapsedTimer wall;
-        wall.start();
-        while (node.state() != QProcess::NotRunning && wall.elapsed() < 30000) {
+        // A step of the ride each turn of the event loop until the client is done.
+        QVERIFY(pm::test::waitFor([&] {
+            if (node.state() == QProcess::NotRunning)
+                return true;
             rig.run(1.0 / 60);
-            QTest::qWait(16);
-        }
-        QCOMPARE(node.state(), QProcess::NotRunning);
+            return false;
+        }));
         QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
         const QJsonObject seen = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
 

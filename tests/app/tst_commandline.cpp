@@ -24,7 +24,7 @@ class TestCommandLine : public QObject
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(PEDALMOOR_BIN, args);
-        if (!p.waitForStarted(5000))
+        if (!p.waitForStarted(pm::test::waitLimitMs))
             return -100;
         p.closeWriteChannel();
         if (!p.waitForFinished(waitMs)) {
@@ -223,13 +223,13 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(PEDALMOOR_BIN, {"--mcp", "--ignored"});
-        QVERIFY(p.waitForStarted(5000));
+        QVERIFY(p.waitForStarted(pm::test::waitLimitMs));
         p.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"test","version":"1"}}})" "\n");
         QTRY_VERIFY(p.canReadLine() || p.state() == QProcess::NotRunning);
         const QByteArray reply = p.readLine();
         QVERIFY2(reply.contains("\"id\":1") && reply.contains("\"result\""), reply.constData());
         p.closeWriteChannel();             // end of input ends the server
-        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.waitForFinished(pm::test::waitLimitMs));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(!p.readAllStandardError().contains("display"));

@@ -56,7 +56,7 @@ private slots:
         QVERIFY2(m_bus.waitForStarted(), "dbus-daemon did not start");
         QByteArray address;
         while (!address.contains('\n')) {
-            QVERIFY2(m_bus.waitForReadyRead(5000), "dbus-daemon printed no address");
+            QVERIFY2(m_bus.waitForReadyRead(pm::test::waitLimitMs), "dbus-daemon printed no address");
             address += m_bus.readAllStandardOutput();
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());

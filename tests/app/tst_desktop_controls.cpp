@@ -37,7 +37,7 @@ struct Helper
     ~Helper()
     {
         process.terminate();
-        process.waitForFinished(3000);
+        process.waitForFinished(pm::test::waitLimitMs);
     }
 };
 

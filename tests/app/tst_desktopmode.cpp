@@ -31,7 +31,7 @@ bool run(const QString &program, const QStringList &arguments)
 {
     QProcess p;
     p.start(program, arguments);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(pm::test::waitLimitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // A program the test runs beside the app (a panel host, a compositing manager), stopped again
@@ -47,7 +47,7 @@ struct Helper
     ~Helper()
     {
         process.terminate();
-        process.waitForFinished(3000);
+        process.waitForFinished(pm::test::waitLimitMs);
     }
 };
 
@@ -176,7 +176,7 @@ private slots:
         if (!QStandardPaths::findExecutable("xprop").isEmpty()) {
             QProcess xprop;
             xprop.start("xprop", {"-id", QString::number(desktop->panel()->winId()), "_NET_WM_DESKTOP", "_NET_WM_STATE"});
-            QVERIFY(xprop.waitForFinished(5000));
+            QVERIFY(xprop.waitForFinished(pm::test::waitLimitMs));
             const QString out = QString::fromUtf8(xprop.readAllStandardOutput());
             QVERIFY2(out.contains("_NET_WM_DESKTOP(CARDINAL) = 4294967295"), qPrintable(out));
             QVERIFY2(out.contains("_NET_WM_STATE_STICKY"), qPrintable(out));

@@ -757,7 +757,7 @@ private slots:
         env.insert("PM_TEST_FULL_DISK_LIBRARY", folder);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {"fullDiskKeepsTheLibrary"});
-        QVERIFY(child.waitForFinished(180000));
+        QVERIFY(child.waitForFinished(-1));
         const QByteArray out = child.readAllStandardOutput();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 0, out.constData());

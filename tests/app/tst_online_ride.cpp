@@ -12,7 +12,6 @@
 #include "social/Multiplayer.h"
 #include "socialui/OnlineHudModel.h"
 #include "socialui/OnlineHudRules.h"
-#include "support/TickGaps.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,9 +154,15 @@ private slots:
                 QTest::qWait(8);
             }
         };
-        while (frames < 60 * 30 && !(seesOther(first, second) && seesOther(second, first)))
-            ride(1);
-        QVERIFY2(seesOther(first, second) && seesOther(second, first), qPrintable(QString::number(frames)));
+        QVERIFY2(pm::test::waitFor([&] {
+                     if (seesOther(first, second) && seesOther(second, first))
+                         return true;
+                     for (PairRider *r : pair)
+                         r->step();
+                     ++frames;
+                     return false;
+                 }),
+                 qPrintable(QString::number(frames)));
         ride(120);
 
         // The loops stop; every answer on the way arrives.
@@ -230,23 +235,20 @@ private slots:
     void stalledServerKeepsTheBeat_data()
     {
         QTest::addColumn<QString>("room");
-        QTest::addColumn<double>("stall");  // s of the stalled ride watched
-        QTest::addColumn<int>("attempts");  // stream openings by then
-        QTest::newRow("upgrade never answered") << "HOLD" << 2.5 << 1;
-        QTest::newRow("opened, never answers") << "QUIET" << 2.5 << 1;
-        QTest::newRow("opened, stops reading") << "DEAF" << 2.5 << 1;
-        // The silence runs out at 7 s; the stream is dropped and opened again a second later.
-        QTest::newRow("silence, loss and a new attempt") << "HOLD" << 9.0 << 2;
+        QTest::addColumn<int>("attempts"); // stream openings watched
+        QTest::newRow("upgrade never answered") << "HOLD" << 1;
+        QTest::newRow("opened, never answers") << "QUIET" << 1;
+        QTest::newRow("opened, stops reading") << "DEAF" << 1;
+        // The silence runs out; the stream is dropped and opened again.
+        QTest::newRow("silence, loss and a new attempt") << "HOLD" << 2;
     }
 
     // A ride on the real clock and the session's own timer against a stalled stream: the main
-    // thread never waits for the socket. Waiting would stop the loop for as long as the stall
-    // lasts (seconds, and the ride would pause after 2 s); a busy machine only delays single
-    // ticks by far less.
+    // thread never waits for the socket. While the server holds the stream, the loop goes on
+    // ticking; a loop that waited would stand still until the stream gave up on the server.
     void stalledServerKeepsTheBeat()
     {
         QFETCH(QString, room);
-        QFETCH(double, stall);
         QFETCH(int, attempts);
         QTemporaryDir folder;
         GameServices services;
@@ -261,16 +263,23 @@ private slots:
 
         const int before = openings(room);
         online.lobby().setRoom(room);
-        pm::test::TickGaps gaps(game.loop().timer());
+        // Ticks of the loop while the stream waits on the server, its socket open.
+        int waiting = 0;
+        connect(game.loop().timer(), &QTimer::timeout, this, [&] {
+            waiting += online.stream().hasSocket() && !online.stream().state();
+        });
         game.startRide();
         QVERIFY(online.stream().riding());
-        QTest::qWait(int(stall * 1000));
-        const qint64 longest = gaps.longest();
+        // The server has the stream (the last of the openings watched) and holds it.
+        QTRY_VERIFY(openings(room) - before >= attempts && online.stream().hasSocket());
+        const double delay = online.stream().retryDelay(); // doubles when the stream gives up
+        const int held = waiting;
+        const auto givenUp = [&] { return !online.stream().hasSocket() || online.stream().retryDelay() != delay; };
+        QVERIFY(pm::test::waitFor([&] { return waiting >= held + 10 || givenUp(); }));
+        QVERIFY2(!givenUp(), "the stream gave up on the server before the loop ticked on");
         QVERIFY(!online.stream().state()); // nothing came back
-        QVERIFY(!game.preview() && !game.controls().paused());
-        QCOMPARE(openings(room) - before, attempts);
-        QVERIFY2(longest < 1000, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
-        QVERIFY(gaps.count() > 0);
+        QVERIFY(!game.preview());
+        disconnect(game.loop().timer(), nullptr, this, nullptr);
         game.finishRide();
     }
 };

@@ -159,7 +159,7 @@ private slots:
         }
         QProcess dpkg;
         dpkg.start("dpkg", QStringList{"-S"} + qmldirs);
-        QVERIFY(dpkg.waitForFinished(60000));
+        QVERIFY(dpkg.waitForFinished(pm::test::waitLimitMs));
         QMap<QString, QString> packageOf; // qmldir → package
         for (const QString &line : QString::fromUtf8(dpkg.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
             packageOf.insert(line.section(": ", 1), line.section(": ", 0, 0).section(':', 0, 0));

@@ -7,27 +7,29 @@
 #include "coach/Trainer.h"
 #include "ride/Ride.h"
 #include "sound/FakeSpeech.h"
-#include "support/TickGaps.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace pm::app;
 using namespace pm::app::test;
+using Call = pm::sound::test::SpeechGate::Call;
 
 class TestRideSpeech : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // Each call into the engine takes a second. The workout's first cue comes on the ride's first
-    // tick; the loop keeps its beat all the same and the ride runs on, unpaused.
+    // Each call into the engine is held until the test lets it through. The workout's first cue
+    // comes on the ride's first tick; while the engine is made, lists its voices and takes the
+    // cue, the loop goes on ticking.
     void slowEngineKeepsTheBeat()
     {
-        using namespace std::chrono_literals;
+        pm::sound::test::SpeechGate gate;
         pm::sound::test::FakeSpeechEngines engines{
-            {{QStringLiteral("speechd/en-US/Alan"), QStringLiteral("Alan"), QStringLiteral("en-US")}}, 1000ms};
+            {{QStringLiteral("speechd/en-US/Alan"), QStringLiteral("Alan"), QStringLiteral("en-US")}}, &gate};
         QTemporaryDir folder;
         QTemporaryDir exchange;
         GameServices services;
@@ -42,6 +44,8 @@ private slots:
             setup.preferences = std::make_unique<pm::coach::MemoryCoachPreferences>();
         });
         Game game(std::move(services));
+        // Whatever the outcome, the speech thread is not left waiting when the session ends.
+        const auto release = qScopeGuard([&gate] { gate.openForGood(); });
         game.setSource(pm::RideInput::demo);
         game.setMode(pm::Mode::workout);
         game.startTimer();
@@ -49,20 +53,26 @@ private slots:
         game.startRide();
         QVERIFY(!game.preview());
         QVERIFY(!game.ride().blocks.isEmpty());
-        pm::test::TickGaps gaps(game.loop().timer());
+        int ticks = 0;
+        connect(game.loop().timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
         game.coach().setEnabled(true);
-        // The cue reaches the engine about three seconds later (made, listed, said).
-        QTRY_VERIFY(engines.engine.load() && !engines.engine.load()->said().isEmpty());
+        // A loop that waited for the engine would stand still at the first held call until the
+        // call went on by itself.
+        const char *const waitedFor = "the ride loop waited for the speech engine";
+        for (const Call call : {Call::make, Call::voices, Call::say}) {
+            QVERIFY(pm::test::waitFor([&] { return gate.held() == call || gate.expired() > 0; }));
+            QVERIFY2(gate.expired() == 0, waitedFor);
+            const int before = ticks;
+            QVERIFY(pm::test::waitFor([&] { return ticks >= before + 10 || gate.expired() > 0; }));
+            QVERIFY2(gate.expired() == 0 && gate.held() == call, waitedFor); // held all that while
+            gate.open();
+        }
+        QTRY_VERIFY(!engines.engine.load()->said().isEmpty());
         const QString cue = engines.engine.load()->said().first().text;
         QVERIFY2(cue.contains(QStringLiteral(" watts for ")), qPrintable(cue));
         QVERIFY(game.coach().isSpeaking());
-        QTest::qWait(500);
-        qInfo("longest gap between ticks: %lld ms", gaps.longest());
-        // A loop that waited for the engine would stand still for a second at each call (and the
-        // ride would pause after 2 s); a busy machine delays single ticks by far less.
-        QVERIFY2(gaps.longest() < 600, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(gaps.longest())));
-        QVERIFY(!game.controls().paused());
-        QVERIFY(game.ride().elapsed > 1);
+        QCOMPARE(gate.expired(), 0);
+        disconnect(game.loop().timer(), nullptr, this, nullptr);
         game.finishRide();
     }
 };

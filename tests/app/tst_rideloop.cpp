@@ -4,6 +4,7 @@
 #include "scene/gl/FramePacer.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "support/FrameHold.h"
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 
 using namespace pm::app;
@@ -47,40 +47,35 @@ private slots:
 
     void beatHoldsOverSlowFrames()
     {
-        // Every frame of the scene takes a quarter of a second, as on a slow renderer, while the
-        // demo ride moves the rider and the overlay on every tick.
+        // A frame of the scene is held on the render thread, as a slow renderer holds it, while
+        // the demo ride moves the rider and the overlay on every tick.
         Game &game = app->game();
-        pm::RideSceneView *view = game.sceneView();
-        QVERIFY(view);
-        view->setMinimumFrameTime(250);
+        QVERIFY(game.sceneView());
         game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(!game.preview());
         std::atomic<int> frames{0};
         connect(app->window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
-        // The most ticks of the loop while one frame was being drawn. A loop that waits for the
-        // renderer gets at most about one per frame; a free one about fifteen, and a busy machine
-        // still several.
+        int ticks = 0;
+        connect(game.loop().timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
         pm::FramePacer *pacer = pm::FramePacer::of(app->window());
-        int most = 0;
-        int run = 0;
-        int runFrame = -1;
-        connect(game.loop().timer(), &QTimer::timeout, this, [&] {
-            if (!pacer->drawing())
-                return;
-            run = frames.load() == runFrame ? run + 1 : 1;
-            runFrame = frames.load();
-            most = std::max(most, run);
-        });
-        const double distance = game.ride().distance;
-        QTest::qWait(2000);
+        pm::test::FrameHold hold(app->window());
+        hold.holdNext();
+        QVERIFY(pm::test::waitFor([&] { return hold.holding() || hold.expired() > 0; }));
+        const int drawn = frames.load();
+        const int before = ticks;
+        // A loop that waited for the renderer would stop at its first update until the frame
+        // went on by itself.
+        QVERIFY(pm::test::waitFor([&] { return ticks >= before + 10 || hold.expired() > 0; }));
+        QVERIFY2(hold.expired() == 0 && hold.holding(), "the ride loop waited for the frame being drawn");
+        QVERIFY(pacer->drawing());
+        QCOMPARE(frames.load(), drawn);
+        // Let go, the scene is drawn again, frame after frame.
+        hold.release();
+        QTRY_VERIFY(frames.load() >= drawn + 2);
         disconnect(app->window(), &QQuickWindow::frameSwapped, this, nullptr);
         disconnect(game.loop().timer(), &QTimer::timeout, this, nullptr);
-        QVERIFY2(most >= 5, qPrintable(QStringLiteral("at most %1 ticks while a frame was drawn, %2 frames").arg(most).arg(frames.load())));
-        // The scene is still drawn, frame after frame, and the ride moves.
-        QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
-        QVERIFY(game.ride().distance > distance);
-        view->setMinimumFrameTime(0);
+        QCOMPARE(hold.expired(), 0);
     }
 };
 

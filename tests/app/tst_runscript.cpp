@@ -79,7 +79,7 @@ class TestRunScript : public QObject
         process.setWorkingDirectory(tree);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(tree + u'/' + script, arguments);
-        if (!process.waitForFinished(60000))
+        if (!process.waitForFinished(pm::test::waitLimitMs))
             return -1;
         return process.exitCode();
     }

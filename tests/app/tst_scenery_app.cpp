@@ -14,7 +14,6 @@
 #include "GameRig.h"
 #include "reallife/TownTiles.h"
 #include "reallife/TrackFixtures.h"
-#include "support/TickGaps.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +22,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace pm::app;
@@ -216,14 +217,15 @@ private slots:
         game.setSceneView(nullptr);
     }
 
-    // The ride loop keeps its beat while a slow tile server holds a scenery build for seconds:
-    // waiting for a tile would stop it for up to the 1.5 s request time-out; a busy machine only
-    // delays single ticks by far less.
+    // The ride loop keeps its beat while a tile server holds a scenery build: while the server
+    // holds its tiles, the loop goes on ticking. A loop that waited for a tile would stand still
+    // until the request timed out, beyond the test's wait.
     void loopKeepsTickingWhileBuilding()
     {
         QTemporaryDir dir;
         const auto route = trackfixture::flat(501, 4);
-        // The TileJSON comes at once; every tile then stalls until the idle time-out.
+        // The TileJSON comes at once; every tile then stalls, and no request times out while the
+        // test looks.
         QByteArray origin;
         FakeElevationServer stalling([&origin](const FakeElevationServer::Request &r, int) -> QByteArray {
             if (r.target == "/planet")
@@ -234,7 +236,7 @@ private slots:
         pm::SceneryHosts hosts;
         hosts.vectorOrigin = stalling.origin();
         hosts.terrainOrigin = stalling.origin();
-        hosts.requestTimeoutMs = 1500;
+        hosts.requestTimeoutMs = pm::test::waitLimitMs;
         GameServices services;
         services.libraryFolder = dir.path();
         services.makeCentral = pm::app::test::fakeCentral();
@@ -245,15 +247,21 @@ private slots:
         game.startTimer();
         game.startRide();
         QVERIFY(!game.preview());
-        pm::test::TickGaps gaps(game.loop().timer());
+        int ticks = 0;
+        connect(game.loop().timer(), &QTimer::timeout, this, [&ticks] { ++ticks; });
         game.setLiveEarth(true);
         QTRY_VERIFY(game.scenery().building());
         QCOMPARE(game.scenery().status(), pm::sceneryText::loading);
-        QTest::qWait(1000);
-        const qint64 longest = gaps.longest();
+        // A tile request reaches the server, which holds it.
+        const auto tileAsked = [&] {
+            return std::any_of(stalling.requests().begin(), stalling.requests().end(),
+                               [](const FakeElevationServer::Request &r) { return r.target.endsWith(".pbf"); });
+        };
+        QTRY_VERIFY(tileAsked());
+        const int held = ticks;
+        QVERIFY(pm::test::waitFor([&] { return ticks >= held + 30; }));
         QVERIFY(game.scenery().building()); // still waiting for its tiles
-        QVERIFY(gaps.count() > 0);
-        QVERIFY2(longest < 750, qPrintable(QStringLiteral("the ride loop stood still for %1 ms").arg(longest)));
+        disconnect(game.loop().timer(), nullptr, this, nullptr);
         game.setLiveEarth(false);
         QVERIFY(!game.scenery().building());
     }

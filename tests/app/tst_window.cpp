@@ -191,7 +191,7 @@ private slots:
     void initTestCase()
     {
         pm::ui::Fonts::load();
-        noPulse = pm::sound::test::startPulse(pulse);
+        noPulse = pm::sound::test::startPulse(pulse, pm::test::waitLimitMs);
         clock = std::make_shared<ManualClock>();
         GameServices services;
         services.clock = clock;
@@ -215,7 +215,7 @@ private slots:
     {
         app.reset();
         pulse.terminate();
-        pulse.waitForFinished(3000);
+        pulse.waitForFinished(pm::test::waitLimitMs);
     }
 
     void windowRules()

@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -254,13 +253,10 @@ private slots:
             node.setProcessEnvironment(env);
             node.start("node", {QStringLiteral(PM_COACH_TESTS "/mcp_design_client.mjs"), QStringLiteral(PM_MCP_SERVER),
                                 qEnvironmentVariable("XDG_CACHE_HOME"), qEnvironmentVariable("XDG_RUNTIME_DIR"), phase});
-            node.waitForStarted();
+            node.waitForStarted(pm::test::waitLimitMs);
             node.closeWriteChannel();
-            QElapsedTimer wall;
-            wall.start();
             // The garage answers on this thread while the client runs.
-            while (node.state() != QProcess::NotRunning && wall.elapsed() < 60000)
-                QTest::qWait(10);
+            (void)pm::test::waitFor([&node] { return node.state() == QProcess::NotRunning; });
             if (node.exitCode() != 0)
                 qWarning() << node.readAllStandardError();
             return QJsonDocument::fromJson(node.readAllStandardOutput()).object();

@@ -23,6 +23,14 @@ struct SpeechRig
     QSignalSpy listed{&speech, &CoachSpeechOutput::voicesChanged};
 
     FakeSpeechEngine &engine() { return *engines.engine; }
+    // Waits until the speech thread has dealt with everything asked of it so far and what it
+    // reported has reached this thread: a list of the voices asked for now comes back after it.
+    [[nodiscard]] bool settled()
+    {
+        const qsizetype before = listed.size();
+        speech.listVoices();
+        return pm::test::waitFor([&] { return listed.size() > before; });
+    }
     // The last line the engine was given, once it has `count` lines.
     std::optional<pm::sound::SpeechUtterance> said(int count)
     {
@@ -60,7 +68,7 @@ private slots:
         // Late reports of the ended line change nothing.
         rig.engine().report(SpeechEngine::State::speaking);
         rig.engine().report(SpeechEngine::State::ready);
-        QTest::qWait(20);
+        QVERIFY(rig.settled());
         QCOMPARE(rig.finished.size(), 1);
         // The rider's voice is used when it is installed.
         QVERIFY(rig.speech.speak(QStringLiteral("Go"), QStringLiteral("speechd/en-GB/Alan"), 1));
@@ -71,7 +79,7 @@ private slots:
         QCOMPARE(rig.said(3)->voice.name, QStringLiteral("Alan"));
         QCOMPARE(rig.speech.voices().size(), 2);
         rig.speech.listVoices();
-        QTRY_COMPARE(rig.listed.size(), 2);
+        QTRY_COMPARE(rig.listed.size(), 3); // the first, the one after the late reports, this
         QCOMPARE(rig.speech.voices().size(), 1);
         QVERIFY(rig.speech.speak(QStringLiteral("Go"), QStringLiteral("speechd/en-GB/Alan"), 1));
         QCOMPARE(rig.said(4)->voice.name, QStringLiteral("slt"));
@@ -88,7 +96,7 @@ private slots:
         QTRY_COMPARE(rig.engine().stops(), 1);
         QVERIFY(!rig.speech.isSpeaking());
         rig.engine().report(SpeechEngine::State::ready); // the stopped line's end
-        QTest::qWait(20);
+        QVERIFY(rig.settled());
         QCOMPARE(rig.finished.size(), 0);
         // A line that ended but was stopped before its end was delivered: not delivered either.
         QVERIFY(rig.speech.speak(QStringLiteral("Two"), QString(), 1));
@@ -96,7 +104,7 @@ private slots:
         rig.engine().report(SpeechEngine::State::speaking);
         rig.engine().report(SpeechEngine::State::ready);
         rig.speech.stop();
-        QTest::qWait(20);
+        QVERIFY(rig.settled());
         QCOMPARE(rig.finished.size(), 0);
         QVERIFY(!rig.speech.isSpeaking());
     }
@@ -113,7 +121,7 @@ private slots:
         QVERIFY(rig.speech.voices().isEmpty());
         // Once they are known, none is made.
         QVERIFY(!rig.speech.speak(QStringLiteral("Threshold."), QString(), 1));
-        QTest::qWait(20);
+        QVERIFY(rig.settled());
         QVERIFY(rig.engine().said().isEmpty());
         QCOMPARE(rig.finished.size(), 1);
     }

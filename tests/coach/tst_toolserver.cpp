@@ -101,7 +101,7 @@ class TestToolServer : public QObject
             return {};
         server.write(input);
         server.closeWriteChannel();
-        if (!server.waitForFinished(20000))
+        if (!server.waitForFinished(pm::test::waitLimitMs))
             server.kill();
         if (exitCode)
             *exitCode = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : -1;

@@ -4,13 +4,15 @@
 #include "coach/LocalCue.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace pm::coach;
@@ -292,18 +294,29 @@ private slots:
     {
         // A session cuts a line after 24 s; the rig after 50 ms.
         QCOMPARE(TrainerSetup{}.speechCutOff, 24.0);
-        TrainerRig rig({.speechCutOff = 0.05});
+        constexpr int cutOffMs = 50;
+        TrainerRig rig({.speechCutOff = cutOffMs / 1000.0});
         Trainer &t = rig.coachTo(2);
         QVERIFY(rig.chat(tip));
         QVERIFY(t.isSpeaking());
         QTRY_VERIFY(!t.isSpeaking());
         QCOMPARE(rig.speech->stops, 1);
-        // A line that ended earlier is not cut by its old timer.
+        // A line that ended earlier is not cut by its old timer. Timers fire in the order they
+        // are due, and none fires before the event loop runs again: one started between the two
+        // lines, as long as the cut-off, fires after the old line's timer and before the new
+        // line's own.
         QVERIFY(rig.chat(QStringLiteral("next")));
+        QTimer between;
+        between.setSingleShot(true);
+        between.setTimerType(Qt::PreciseTimer);
+        std::optional<bool> speakingBetween;
+        connect(&between, &QTimer::timeout, this, [&] { speakingBetween = t.isSpeaking(); });
+        between.start(cutOffMs);
         rig.speech->finishLine();
         QVERIFY(rig.chat(QStringLiteral("third")));
-        QTest::qWait(20);
-        QVERIFY(t.isSpeaking());
+        QTRY_VERIFY(speakingBetween.has_value());
+        QVERIFY(*speakingBetween);
+        QTRY_VERIFY(!t.isSpeaking()); // its own cut-off
     }
 
     void noVoice()
@@ -502,7 +515,8 @@ private slots:
         TrainerRig rig({.executable = tool});
         Trainer &t = rig.coachTo(30);
         QVERIFY(t.requestRunning());
-        const qint64 pid = t.task()->processId();
+        const QPointer<CodexRun> run = t.task();
+        const qint64 pid = run->processId();
         QTRY_VERIFY(!readFile(tools.filePath("child")).isEmpty());
         const qint64 child = readFile(tools.filePath("child")).trimmed().toLongLong();
         QVERIFY(processAlive(child));
@@ -529,7 +543,8 @@ private slots:
         // The tool and what it started are ended.
         QTRY_VERIFY(!processAlive(pid));
         QTRY_VERIFY(!processAlive(child));
-        QTest::qWait(50);
+        // The run reported its end (it goes once it has): the late answer was dropped.
+        QTRY_VERIFY(run.isNull());
         QCOMPARE(t.hint(), shown);
         QVERIFY(shown != QStringLiteral("late"));
         QTEST(t.status(), "status");
@@ -573,27 +588,32 @@ private slots:
         TrainerRig rig({.executable = tool});
         Trainer &t = rig.coachTo(30);
         QVERIFY(t.requestRunning());
+        const QPointer<CodexRun> run = t.task();
         t.setEnabled(false);
         QVERIFY(!t.requestRunning());
-        QTest::qWait(600);
+        // The run reported its end (it goes once it has).
+        QTRY_VERIFY(run.isNull());
         QCOMPARE(t.hint(), QString());
         QCOMPARE(t.status(), QStringLiteral("Waiting for a ride"));
     }
 
-    // The coach going away while the tool runs ends the tool at once and does not wait for it.
+    // The coach going away while the tool runs ends the tool at once and does not wait for it:
+    // no SIGTERM and grace time, the tool is gone when the coach is.
     void destroyedWhileAsking()
     {
         QTemporaryDir tools;
-        const QString tool = script(tools, "codex", "trap '' TERM\nsleep 60\n");
+        const QByteArray dir = tools.path().toUtf8();
+        const QString tool = script(tools, "codex",
+                                    "trap 'echo TERM >> \"" + dir + "/signals\"' TERM\n"
+                                    "echo > '" + dir + "/started'\nwhile :; do sleep 0.05; done\n");
         TrainerRig rig({.executable = tool});
         rig.coachTo(30);
         QVERIFY(rig.trainer->requestRunning());
         const qint64 pid = rig.trainer->task()->processId();
-        QElapsedTimer timer;
-        timer.start();
+        QTRY_VERIFY(QFile::exists(tools.filePath("started"))); // its trap is set
         rig.trainer.reset();
-        QVERIFY(timer.elapsed() < 1500);
         QVERIFY(!processAlive(pid));
+        QVERIFY(!QFile::exists(tools.filePath("signals")));
     }
 
     void findExecutableLooksOnlyAtFixedPaths()

@@ -15,7 +15,7 @@ bool press(const QString &keys)
 {
     QProcess p;
     p.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-    return p.waitForFinished(5000) && p.exitCode() == 0;
+    return p.waitForFinished(pm::test::waitLimitMs) && p.exitCode() == 0;
 }
 
 } // namespace
@@ -124,7 +124,7 @@ private slots:
                                      "for m in (0, X.LockMask, X.Mod2Mask, X.LockMask | X.Mod2Mask):\n"
                                      "  r.grab_key(k, X.ControlMask | X.Mod1Mask | X.Mod4Mask | m, 1, X.GrabModeAsync, X.GrabModeAsync)\n"
                                      "d.sync(); print('held', flush=True); sys.stdin.read()\n")});
-        QVERIFY(holder.waitForReadyRead(5000));
+        QVERIFY(holder.waitForReadyRead(pm::test::waitLimitMs));
         const QByteArray line = holder.readLine().trimmed();
         if (line == "skip") {
             holder.waitForFinished();
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(press("ctrl+alt+super+e"));
         QTRY_COMPARE(ends, 1);
         holder.closeWriteChannel();
-        holder.waitForFinished(5000);
+        holder.waitForFinished(pm::test::waitLimitMs);
     }
 };
 

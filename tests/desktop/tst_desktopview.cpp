@@ -156,7 +156,7 @@ private slots:
 
         settings->setPreset(DesktopPreset::full);
         settings->setCorner(DesktopCorner::bottomRight);
-        QTest::qWait(30);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QQuickItem *extras = findItem(hud, "extraNumbers", true);
         QVERIFY(extras);
         QVERIFY(findItem(hud, "workoutGraph", true));
@@ -335,7 +335,7 @@ private slots:
                                {{"model", QVariant::fromValue(model.get())}, {"source", QVariant::fromValue(source.get())}},
                                QSize(1400, 860));
         QVERIFY(hud);
-        QTest::qWait(30);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         const QRegion shape = hudShape(*hud);
         const bool left = corner.endsWith("left");
         const bool top = corner.startsWith("Top");
@@ -357,7 +357,7 @@ private slots:
         DesktopSession session;
         session.problem = "The ride could not be saved.";
         update(sampleRide(), session);
-        QTest::qWait(30);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QQuickItem *notice = findItem(hud, "notice", true);
         QVERIFY(notice);
         QVERIFY(hudShape(*hud).contains(notice->mapToScene(QPointF(notice->width() / 2, notice->height() / 2)).toPoint()));
@@ -436,14 +436,14 @@ private slots:
         // Ride buttons follow the session and the hot-key flags.
         settings->setShortcuts(true, true);
         controls->setProperty("usesControl", true);
-        QTest::qWait(20);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QCOMPARE(findItem(controls, "endRideButton", true)->property("text").toString(),
                  QStringLiteral("End & release   Ctrl+Alt+Super+E"));
         QSignalSpy finish(controls, SIGNAL(finishRide()));
         clickItem(window.get(), findItem(controls, "endRideButton", true));
         QCOMPARE(finish.count(), 1);
         controls->setProperty("finished", true);
-        QTest::qWait(20);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QVERIFY(!findItem(controls, "pauseButton", true));
         QCOMPARE(findItem(controls, "backButton", true)->property("text").toString(), QString("Show ride results"));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-running-finished.png"));

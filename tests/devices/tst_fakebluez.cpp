@@ -10,6 +10,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,7 +73,7 @@ void TstFakeBluez::cleanupTestCase()
     m_devices.reset();
     if (m_bus.state() != QProcess::NotRunning) {
         m_bus.terminate();
-        m_bus.waitForFinished(5000);
+        m_bus.waitForFinished(pm::test::waitLimitMs);
     }
 }
 
@@ -246,10 +247,14 @@ void TstFakeBluez::lostLinkAndReconnection()
 {
     loadScenario("lost.json");
     connectAndWait("SIM TRAINER 4711", [&] { return m_devices->watts().has_value(); });
+    // The trainer drops the link once the app reads it (timed from the trainer's first
+    // connection, the drop could come while a loaded machine was still connecting).
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QDBusMessage dropped = fake.call("Disconnect", "trainer");
+    QVERIFY2(dropped.type() == QDBusMessage::ReplyMessage, qPrintable(dropped.errorMessage()));
     QTRY_COMPARE(m_devices->status(), text::lost.arg("SIM TRAINER 4711"));
     QCOMPARE(m_devices->trainerName(), std::nullopt);
     QCOMPARE(m_devices->watts(), std::nullopt);
-    QTest::qWait(1200);   // the trainer is back after a second
     BikeDevice trainer;
     for (const BikeDevice &d : m_devices->found())
         if (d.name == "SIM TRAINER 4711")
@@ -304,41 +309,59 @@ void TstFakeBluez::clickHandshakeAndShifts()
                                                                  .toString(QUuid::WithoutBraces).toUpper().left(4)), click);
     QCOMPARE(click.role, DeviceRole::click);
     m_devices->connect(click);
+    // The app listens to the pod's buttons and writes its handshake; the pod then sends its
+    // button frames, in order (sent on a clock of the pod's own, they began while a loaded
+    // machine was still connecting, and the first shifts were missed).
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QString buttons = QStringLiteral("00000002-19ca-4651-86e5-fa29dcdd09d1");
+    const auto listened = [&] {
+        const QDBusReply<QString> state = fake.call("GetState", "click");
+        return state.isValid()
+            && QJsonDocument::fromJson(state.value().toUtf8()).object().value("notifying").toArray().contains(buttons);
+    };
+    // The pod's last write, as "<type> <bytes>".
+    const auto handshake = [&] {
+        QString write;
+        for (const QJsonObject &e : logSinceStart())
+            if (e["event"] == "write" && e["device"] == "click")
+                write = e["type"].toString() + u' ' + e["bytes"].toString();
+        return write;
+    };
+    QTRY_VERIFY(listened() && !handshake().isEmpty());
+    QCOMPARE(handshake(), QString("command 526964654f6e0203"));
+    for (const char *frame : {"2308a002", "2308a022", "2308a020", "2308a022"}) {
+        const QDBusReply<bool> sent = fake.call("Notify", "click", buttons, QString::fromLatin1(frame));
+        QVERIFY2(sent.isValid() && sent.value(), frame);
+    }
     QTRY_VERIFY(shifts.size() >= 2);
     QCOMPARE(shifts.mid(0, 2), (QList<int>{1, -1}));
-    QString handshake;
-    for (const QJsonObject &e : logSinceStart())
-        if (e["event"] == "write" && e["device"] == "click") {
-            handshake = e["bytes"].toString();
-            QCOMPARE(e["type"].toString(), QString("command"));
-        }
-    QCOMPARE(handshake, QString("526964654f6e0203"));
 }
 
 // A truncated Indoor Bike Data frame changes no reading; a loss of control permission (status
-// 0xFF) ends the control with its text and keeps the trainer connected, read only.
+// 0xFF) ends the control with its text and keeps the trainer connected, read only. The trainer
+// sends both once the app reads its frames and controls it, in that order.
 void TstFakeBluez::faultsDuringControl()
 {
     loadScenario("faults.json");
-    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl(); });
-    int wattsChanges = 0;
+    connectAndWait("SIM TRAINER 4711", [&] { return m_devices->canControl() && m_devices->watts(); });
     bool wattsLost = false;
     QObject guard;   // ends the connection with this function
     QObject::connect(m_devices.get(), &BikeDevices::wattsChanged, &guard, [&] {
-        ++wattsChanges;
         wattsLost = wattsLost || !m_devices->watts();
     });
     m_devices->requestControl();
     QTRY_VERIFY(m_devices->controlling());
     rideAt(-400, true);
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QDBusReply<bool> truncated = fake.call("Notify", "trainer", "2ad2", "4400");
+    QVERIFY2(truncated.isValid() && truncated.value(), qPrintable(truncated.error().message()));
+    const QDBusReply<bool> revoked = fake.call("Notify", "trainer", "2ada", "ff");
+    QVERIFY2(revoked.isValid() && revoked.value(), qPrintable(revoked.error().message()));
+    // The loss of control comes after the truncated frame: once it is read, so is the frame.
     QTRY_COMPARE(m_devices->controlStatus(), text::controlRevoked);
     QVERIFY(!m_devices->controlling());
     QVERIFY(m_devices->trainerName());
     QVERIFY(!wattsLost);
-    bool malformedSent = false;
-    for (const QJsonObject &e : logSinceStart())
-        malformedSent = malformedSent || (e["event"] == "notify" && e["bytes"] == "4400");
-    QVERIFY(malformedSent);
 }
 
 // A trainer already connected to this computer (here by a first central) is listed by the next
@@ -376,7 +399,6 @@ void TstFakeBluez::adapterSwitchedOff()
     reply = adapter.call("Set", "org.bluez.Adapter1", "Powered", QVariant::fromValue(QDBusVariant(true)));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     BikeDevice strap;
-    QTest::qWait(300);
     waitForListed("SIM HR 0815", strap);
     QVERIFY2(m_devices->status() == text::searching, qPrintable(history.join(" | ")));
 }

@@ -888,7 +888,7 @@ Window {
         pane.storedRoutes = [&](const JobCancel &) {
             reader = QThread::currentThread();
             // A store that answers only when the test lets it (or gives up long after).
-            if (!answer.tryAcquire(1, 30000))
+            if (!answer.tryAcquire(1, pm::test::waitLimitMs))
                 timedOut = true;
             return std::vector<std::shared_ptr<const RealTrack>>{sample, reversed};
         };

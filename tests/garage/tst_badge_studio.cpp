@@ -2,6 +2,7 @@
 // choosing, importing and finishing as a rider would. Pictures go to garage-shots.
 
 #include "GarageForm.h"
+#include "support/QuickItems.h"
 
 #include "garage/BadgeStudio.h"
 #include "garage/BadgeStudioModel.h"
@@ -155,7 +156,7 @@ private slots:
         for (int i = 1; i <= 8; ++i)
             QTest::mouseMove(form.window.get(), a + (b - a) * i / 8);
         QTest::mouseRelease(form.window.get(), Qt::LeftButton, {}, b);
-        QTest::qWait(30);
+        QVERIFY(pm::test::waitForLayout(form.window.get()));
         QVERIFY(model.selected().isEmpty());
         for (int c = 0; c < 32; ++c)
             QVERIFY2(model.studio().work()[std::size_t(28 * 32 + c)], qPrintable(QString::number(c)));

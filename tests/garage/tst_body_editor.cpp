@@ -3,6 +3,7 @@
 // link. Pictures go to garage-shots.
 
 #include "GarageForm.h"
+#include "support/QuickItems.h"
 
 #include "garage/BodyDraftModel.h"
 #include "ride/Rider.h"
@@ -78,7 +79,7 @@ private slots:
         QTest::keyClick(form->window.get(), Qt::Key_Down);
         QTest::keyClick(form->window.get(), Qt::Key_Down);
         QTest::keyClick(form->window.get(), Qt::Key_Return);
-        QTest::qWait(50);
+        QVERIFY(pm::test::waitForLayout(form->window.get()));
         QCOMPARE(draft->sex(), QStringLiteral("Male"));
         QCOMPARE(form->find("readout")->property("text").toString(), QString::fromUtf8("\u2248 21% estimated"));
         QCOMPARE(form->find("hint")->property("text").toString(), bodytext::estimateHint);

@@ -98,7 +98,7 @@ private slots:
         QVERIFY(form->find("applyHex")->isEnabled());
         QVERIFY(form->shot("hex-popover"));
         QTest::keyClick(form->window.get(), Qt::Key_Return);
-        QTest::qWait(50);
+        QVERIFY(pm::test::waitForLayout(form->window.get()));
         QCOMPARE(kit->draft().design->value("sleeveColor"), QStringLiteral("#A1B2C3"));
         QVERIFY(!form->find("row_sleeveColor")->property("editHex").toBool());
 

@@ -8,8 +8,8 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QImage>
-#include <QPointer>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QSet>
 #include <QGuiApplication>
 #include <QQmlComponent>

@@ -184,7 +184,7 @@ private slots:
             QSKIP("python3 is not installed");
         QProcess p;
         p.start(python, {"-c", QString::fromUtf8(kPythonGeometry)});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(pm::test::waitLimitMs));
         QCOMPARE(p.exitCode(), 0);
         const QJsonObject expected = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
         QCOMPARE(expected.size(), 14);

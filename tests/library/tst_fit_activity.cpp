@@ -226,7 +226,7 @@ private slots:
         f.close();
         QProcess p;
         p.start(gpsbabel, {"-t", "-i", "garmin_fit", "-f", f.fileName(), "-o", "unicsv,utc=0", "-F", "-"});
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(pm::test::waitLimitMs));
         QCOMPARE(p.exitCode(), 0);
         const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
         QCOMPARE(lines.size(), records.size() + 1);  // header + one line per point

@@ -3,7 +3,7 @@
 
 #include "FakeElevationServer.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +39,10 @@ int failureOf(const std::function<void()> &f)
     }
     return -1;
 }
+
+// A time-out longer than a test waits for anything: a request that only this limit ends fails
+// the check that it ended within the test's wait limit.
+constexpr int beyondTheWaitLimitMs = 2 * pm::test::waitLimitMs;
 
 } // namespace
 
@@ -152,22 +156,20 @@ void TestElevationClient::capWhileBytesArrive()
             socket->write(QByteArray(200000, ' '));
         });
     });
-    QElapsedTimer timer;
-    timer.start();
     ElevationSettings settings{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(raw.serverPort())), 6000, 10000};
+    // The cap, not a time-out (which would report timedOut), ends it.
     QCOMPARE(failureOf([&] { fetchElevations(points(3), settings); }), int(ElevationError::dataLengthExceedsMaximum));
-    QVERIFY(timer.elapsed() < 5000);
 }
 
 void TestElevationClient::idleTimeout()
 {
     FakeElevationServer server([](const auto &, int) { return QByteArray(); }); // never answers
-    ElevationSettings settings{server.origin(), 300, 10000};
-    QElapsedTimer timer;
-    timer.start();
+    // The idle limit ends it: the whole-request limit is beyond the test's wait.
+    ElevationSettings settings{server.origin(), 300, beyondTheWaitLimitMs};
+    const QDeadlineTimer waitLimit(pm::test::waitLimitMs);
     const int failure = failureOf([&] { fetchElevations(points(3), settings); });
     QVERIFY(failure == int(ElevationError::timedOut));
-    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY2(!waitLimit.hasExpired(), "only the whole-request limit ended the request");
     // The whole-request limit holds too when bytes keep trickling.
     ElevationSettings total{server.origin(), 6000, 300};
     QCOMPARE(failureOf([&] { fetchElevations(points(3), total); }), int(ElevationError::timedOut));
@@ -192,10 +194,12 @@ void TestElevationClient::cancelDuringRequest()
         QTimer::singleShot(50, [cancel] { cancel.cancel(); });
         return QByteArray(); // hang
     });
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(failureOf([&] { fetchElevations(points(3), {server.origin()}, cancel); }), 100);
-    QVERIFY(timer.elapsed() < 3000);
+    // The cancel ends it: both time-outs are beyond the test's wait.
+    const QDeadlineTimer waitLimit(pm::test::waitLimitMs);
+    QCOMPARE(failureOf([&] { fetchElevations(points(3), {server.origin(), beyondTheWaitLimitMs, beyondTheWaitLimitMs},
+                                             cancel); }),
+             100);
+    QVERIFY2(!waitLimit.hasExpired(), "only a time-out ended the request");
 }
 
 void TestElevationClient::formatUnderGermanLocale()

@@ -211,7 +211,7 @@ void TestGPXLoading::idsAgreeWithIndependentReader()
     QProcess babel;
     babel.setWorkingDirectory(m_dir.path());
     babel.start(gpsbabel, {"-i", "unicsv", "-f", "ids.csv", "-x", "transform,trk=wpt,del", "-o", "gpx", "-F", "ids.gpx"});
-    QVERIFY(babel.waitForFinished(20000));
+    QVERIFY(babel.waitForFinished(pm::test::waitLimitMs));
     QCOMPARE(babel.exitCode(), 0);
     const QString script = QStringLiteral(
         "import sys, struct, hashlib, math, xml.etree.ElementTree as ET\n"
@@ -226,7 +226,7 @@ void TestGPXLoading::idsAgreeWithIndependentReader()
         "print(hashlib.sha256(b''.join(fixes)).hexdigest()[:32], hashlib.sha256(b''.join(reversed(fixes))).hexdigest()[:32])\n");
     QProcess python;
     python.start(testPython(), {QStringLiteral("-c"), script, m_dir.filePath(QStringLiteral("ids.gpx"))});
-    QVERIFY(python.waitForFinished(20000));
+    QVERIFY(python.waitForFinished(pm::test::waitLimitMs));
     const QList<QByteArray> ids = python.readAllStandardOutput().trimmed().split(' ');
     QCOMPARE(ids.size(), 2);
     auto track = loadGPXTrack(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("ids.gpx"))), false);

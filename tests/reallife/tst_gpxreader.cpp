@@ -315,7 +315,7 @@ void TestGPXReader::gpsbabelFiles()
         QProcess p;
         p.setWorkingDirectory(dir.path());
         p.start(gpsbabel, args);
-        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.waitForFinished(pm::test::waitLimitMs));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     };
     const auto read = [&](const QString &name) {

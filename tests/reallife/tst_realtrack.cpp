@@ -297,7 +297,7 @@ void TestRealTrack::projectionAgreesWithGreatCircle()
     QVERIFY(python.waitForStarted());
     python.write(input);
     python.closeWriteChannel();
-    QVERIFY(python.waitForFinished(20000));
+    QVERIFY(python.waitForFinished(pm::test::waitLimitMs));
     QCOMPARE(python.exitCode(), 0);
     const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
     QCOMPARE(lines.size(), points.size());

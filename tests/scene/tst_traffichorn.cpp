@@ -20,7 +20,7 @@ QByteArray soxStat(const QString &wav, const QStringList &effect)
 {
     QProcess sox;
     sox.start(QStringLiteral("sox"), QStringList{wav, QStringLiteral("-n")} + effect);
-    if (!sox.waitForFinished(20000) || sox.exitCode() != 0)
+    if (!sox.waitForFinished(pm::test::waitLimitMs) || sox.exitCode() != 0)
         return {};
     return sox.readAllStandardError();
 }

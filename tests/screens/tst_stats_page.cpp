@@ -92,7 +92,7 @@ class TestStatsPage : public QObject
         const int y = pm::test::scenePoint(canvas).y();
         QTest::mouseMove(window.get(), QPoint(int(at.x()) - 1, y));
         QTest::mouseMove(window.get(), QPoint(int(at.x()), y));
-        QTest::qWait(30);
+        QVERIFY(pm::test::waitForLayout(window.get()));
     }
     void shot(const QString &name) { QVERIFY(pm::test::saveShot(window.get(), "stats-shots", name)); }
 
@@ -169,7 +169,7 @@ private slots:
 
         // Leaving the chart returns to the last bucket with rides.
         QTest::mouseMove(window.get(), QPoint(2, 2));
-        QTest::qWait(30);
+        QVERIFY(pm::test::waitForLayout(window.get()));
         QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11"));
 
         // The metric keeps the hover; the metric card sets the chart.

@@ -174,22 +174,27 @@ private slots:
         QCOMPARE(opened.value("headers").toObject().value("Authorization").toString(),
                  "Bearer " + m->account().identity()->token);
 
-        frames(2.0, [&] { m->stream().tick(ride, false); });
-        QTRY_VERIFY(!ticks("TOUR1").isEmpty());
-        QTest::qWait(200);
-        const int sent = ticks("TOUR1").size();
-        QVERIFY2(sent <= 9, qPrintable(QString::number(sent))); // 2 s at one tick per 0.25 s, the first at once
-        QVERIFY(sent >= 2);
+        // One tick per period of the session clock, the first at once. The test waits for each
+        // at the server; by then its writing is over, and the next may go.
+        m_now += 1.0 / 60;
+        m->stream().tick(ride, false);
+        QTRY_COMPARE(ticks("TOUR1").size(), 1);
+        for (int sent = 2; sent <= 9; ++sent) {
+            m_now += RideStream::tickPeriod / 2;
+            m->stream().tick(ride, false); // within the period: nothing
+            m_now += RideStream::tickPeriod / 2 + 1.0 / 60;
+            m->stream().tick(ride, false);
+            QTRY_COMPARE(ticks("TOUR1").size(), sent);
+        }
         const QJsonObject tick = ticks("TOUR1").first();
         QCOMPARE(tick.value("distance").toDouble(), 20.0);
         QCOMPARE(tick.value("watts").toInt(), 180);
         QVERIFY(!tick.contains("friends"));
-        QVERIFY(m->stream().roomCount() >= 1);
+        QTRY_VERIFY(m->stream().roomCount() >= 1);
 
         // A pause goes out at once, within the tick period.
         frames(0.1, [&] { m->stream().tick(ride, false); });
-        QTest::qWait(100);
-        const int before = ticks("TOUR1").size();
+        const qsizetype before = ticks("TOUR1").size();
         m_now += 0.01;
         m->stream().tick(ride, true);
         QTRY_COMPARE(ticks("TOUR1").size(), before + 1);
@@ -202,6 +207,8 @@ private slots:
         QTRY_COMPARE(inRoom("WSCLOSE", "TOUR1").size(), 1);
         QCOMPARE(inRoom("WSCLOSE", "TOUR1").first().value("code").toInt(), 1000);
         QCOMPARE(inRoom("WSMSG", "TOUR1").last().value("data").toString(), QStringLiteral("{\"type\":\"finish\"}"));
+        // All it sent is in: one tick a period, none more, and the pause.
+        QCOMPARE(ticks("TOUR1").size(), 10);
     }
 
     // A signed-in rider outside a private room lets friends join: the stream request and the
@@ -365,14 +372,16 @@ private slots:
         a->stream().cheer(QStringLiteral("id-bo_1"));
         QCOMPARE(a->stream().cheerText(), QStringLiteral("Cheered bo_1"));
         QTRY_COMPARE(b->stream().cheerText(), QStringLiteral("ana_1 cheered you!"));
-        const int cheers = captured("WSMSG").size();
+        const qsizetype cheers = captured("WSMSG").size();
+        const qsizetype closed = inRoom("WSCLOSE", "DUO").size();
         a->stream().cheer(QStringLiteral("id-bo_1")); // within 3 s: nothing
-        QTest::qWait(200);
+        // What the first session sent before its ride ended reached the server before its close.
+        a->restoreLobby();
+        QTRY_COMPARE(inRoom("WSCLOSE", "DUO").size(), closed + 1);
         int cheerCount = 0;
         for (const QJsonObject &o : captured("WSMSG").mid(cheers))
             cheerCount += o.value("data").toString().contains("cheer");
         QCOMPARE(cheerCount, 0);
-        a->restoreLobby();
         b->restoreLobby();
     }
 

@@ -25,6 +25,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
@@ -91,7 +92,7 @@ class TestFriendsScreen : public QObject
     void openRide(const QString &rideID)
     {
         if (m_pane->page() != FriendsPane::Page::overview)
-            m_quick.click("detailBack");
+            QVERIFY(press("detailBack"));
         QTRY_VERIFY(m_quick.shown("rideRows"));
         QQuickItem *list = m_quick.item("rideRows");
         QQuickItem *row = nullptr;
@@ -106,10 +107,13 @@ class TestFriendsScreen : public QObject
     // hold it, else empty.
     QString plannedElsewhere(const QString &title, const std::shared_ptr<const RealTrack> &route)
     {
-        auto answered = std::make_shared<bool>(false);
+        // One fetch at a time: a request made while the pages refresh would be turned away.
+        if (!idle())
+            return {};
+        auto answered = std::make_shared<std::optional<bool>>();
         m_online->scheduleRide(title, RideWorld::route(route), QString(), QDateTime::currentSecsSinceEpoch() + 86400,
-                               false, {"ana_1"}, [answered](bool) { *answered = true; });
-        if (!pm::test::waitFor([&] { return *answered; }))
+                               false, {"ana_1"}, [answered](bool ok) { *answered = ok; });
+        if (!pm::test::waitFor([&] { return answered->has_value(); }) || !**answered)
             return {};
         QString id;
         (void)pm::test::waitFor([&] {
@@ -128,7 +132,7 @@ class TestFriendsScreen : public QObject
     {
         const int chosen = m_quick.window->property("chosen").toInt();
         m_quick.window->setProperty("nextFile", test::sentGpx(QDir(m_downloads.path()), file));
-        m_quick.click("detailImport");
+        QVERIFY(press("detailImport"));
         QCOMPARE(m_quick.window->property("chosen").toInt(), chosen + 1);
         QTRY_COMPARE(m_quick.text("detailImport"), QString("Import GPX"));
     }
@@ -152,6 +156,26 @@ class TestFriendsScreen : public QObject
         QTRY_VERIFY((button = m_quick.popupItem(name)) && button->isVisible());
         test::clickItem(m_quick.window.get(), button);
     }
+
+    // Presses a control once it shows and takes presses, as a rider would: the pages' buttons
+    // are off while the social data are being fetched, and a press on one that is off is lost.
+    // False when it never does.
+    [[nodiscard]] bool press(const QString &name)
+    {
+        if (!pm::test::waitFor([&] {
+                QQuickItem *control = m_quick.popupItem(name);
+                return control && control->isVisible() && control->isEnabled();
+            })) {
+            qWarning() << "never pressable:" << name;
+            return false;
+        }
+        m_quick.click(m_quick.popupItem(name));
+        return true;
+    }
+
+    // Waits until no fetch of the social data runs, so that a control that is off is off for its
+    // own reason.
+    [[nodiscard]] bool idle() { return pm::test::waitFor([&] { return !m_online->socialBusy(); }); }
 
 private slots:
     void initTestCase()
@@ -257,10 +281,11 @@ private slots:
 
     void addAndAcceptFriends()
     {
+        QVERIFY(idle());
         QVERIFY(!m_quick.item("addFriendButton")->isEnabled());
         m_quick.type("addFriendField", "  @Zed_5 ");
-        QVERIFY(m_quick.item("addFriendButton")->isEnabled());
-        m_quick.click("addFriendButton");
+        QTRY_VERIFY(m_quick.item("addFriendButton")->isEnabled());
+        QVERIFY(press("addFriendButton"));
         QTRY_COMPARE(m_quick.text("addFriendField"), QString());
         const auto requests = captured("/v1/friends");
         QCOMPARE(requests.last().value("body").toString(), QString(R"({"action":"request","username":"zed_5"})"));
@@ -268,13 +293,13 @@ private slots:
 
         // A refused name keeps the field and shows the client's message under the page.
         m_quick.type("addFriendField", "@@zed");
-        m_quick.click("addFriendButton");
+        QVERIFY(press("addFriendButton"));
         QTRY_COMPARE(m_online->socialErrorText(),
                      QString("Enter the account username, using 3–24 letters, numbers or underscores."));
         QCOMPARE(m_quick.text("addFriendField"), QString("@@zed"));
         QVERIFY(m_quick.shown("socialError"));
 
-        m_quick.click("accept kai_2");
+        QVERIFY(press("accept kai_2"));
         QTRY_COMPARE(friendOrder(), (QStringList{"ana_1", "kai_2", "mo_3", "sol_4", "zed_5"}));
         QVERIFY(m_online->socialErrorText().isEmpty());
     }
@@ -291,21 +316,22 @@ private slots:
 
     void planRide()
     {
-        m_quick.click("scheduleButton");
+        QVERIFY(press("scheduleButton"));
         QTRY_VERIFY(m_pane->planner());
         RidePlanner *planner = m_pane->planner();
         QCOMPARE(m_quick.text("plannerSend"), QString("Schedule"));
+        QVERIFY(idle());
         QVERIFY(!m_quick.item("plannerSend")->isEnabled());
         m_quick.type("rideTitleField", "Sunday fjord loop");
-        QVERIFY(m_quick.item("plannerSend")->isEnabled());
-        m_quick.click("invite ana_1");
+        QTRY_VERIFY(m_quick.item("plannerSend")->isEnabled());
+        QVERIFY(press("invite ana_1"));
         QCOMPARE(m_quick.text("plannerSend"), QString("Schedule & invite 1"));
         QCOMPARE(m_quick.text("inviteCount"), QString("1 / 32"));
         QCOMPARE(planner->courseTitle(), QString("Glacier Fjord"));
         shot("friends-planner");
 
         const double start = planner->startsAt();
-        m_quick.click("plannerSend");
+        QVERIFY(press("plannerSend"));
         QTRY_COMPARE(m_pane->page(), FriendsPane::Page::overview);
         const QJsonObject body =
             QJsonDocument::fromJson(captured("/v1/schedule").last().value("body").toString().toUtf8()).object();
@@ -336,7 +362,7 @@ private slots:
         m_pane->addTracks({test::straightRoute(QString("fedcba9876543210").repeated(2), gpx, "Harbour loop")});
         QTRY_VERIFY(m_quick.shown("useReverse"));
         QVERIFY(!m_quick.shown("detailImport"));
-        m_quick.click("useReverse");
+        QVERIFY(press("useReverse"));
         QTRY_VERIFY(!m_quick.shown("missingRoute"));
         QCOMPARE(m_pane->tracks().size(), 3);
         QCOMPARE(m_pane->tracks().last()->id(), gpx);
@@ -348,15 +374,17 @@ private slots:
     {
         QSignalSpy joins(m_online.get(), &Multiplayer::joinReady);
         QTRY_VERIFY(m_quick.shown("join ana_1"));
-        m_quick.click("join ana_1");
+        QVERIFY(press("join ana_1"));
         QTRY_VERIFY(m_quick.shown("joinButton"));
         QCOMPARE(m_quick.text("detailTitle"), QString("Ride with Ana"));
         QCOMPARE(symbolOf("Riding now"), QString("bicycle"));
         QVERIFY(!m_quick.shown("badgeRow"));
         QCOMPARE(m_quick.text("joinButton"), QString("Join & start demo"));
         shot("friends-ride-detail-friend");
-        m_quick.click("joinButton");
-        QTRY_COMPARE(joins.size(), 1);
+        const qsizetype sent = captured("/v1/join").size();
+        QVERIFY(press("joinButton"));
+        QTRY_COMPARE(captured("/v1/join").size(), sent + 1); // the request went out
+        QTRY_COMPARE(joins.size(), 1);                       // and its answer came back
         const RideJoin join = joins.first().first().value<RideJoin>();
         QCOMPARE(join.world.rawValue(), QString("dunes"));
         QVERIFY(join.demo);
@@ -375,12 +403,14 @@ private slots:
         QVERIFY(!m_quick.shown("cancelRide"));
         QCOMPARE(m_quick.text("going"), QString("Going"));
         QCOMPARE(m_quick.text("decline"), QString("Decline"));
+        QVERIFY(idle());
         QVERIFY(m_quick.item("going")->isEnabled() && m_quick.item("decline")->isEnabled());
 
         test::RowSignals guests(*m_pane->detail()->guestLines());
-        m_quick.click("going");
+        QVERIFY(press("going"));
         QTRY_COMPARE(m_quick.text("going"), QString("✓ Going"));
         QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"going"})"));
+        QVERIFY(idle());
         QVERIFY(!m_quick.item("going")->isEnabled());
         QVERIFY(m_quick.item("going")->property("accent").toBool());
         QTRY_COMPARE(m_pane->detail()->guestLines()->value(0, "text").toString(), QString("GUESTS  ·  1 GOING"));
@@ -390,20 +420,21 @@ private slots:
 
         QVERIFY(m_quick.shown("liveScenery"));
         QVERIFY(!m_quick.item("liveScenery")->property("checked").toBool());
-        m_quick.click("liveScenery");
+        QVERIFY(press("liveScenery"));
         QTRY_VERIFY(m_session.earth);
         QCOMPARE(m_session.calls.last(), QString("liveEarth on"));
         QTRY_VERIFY(m_quick.item("liveScenery")->property("checked").toBool());
         shot("friends-ride-detail-going");
 
-        m_quick.click("decline");
+        QVERIFY(press("decline"));
         QTRY_COMPARE(m_quick.text("decline"), QString("Declined"));
         QCOMPARE(lastSchedule(), QString(R"({"action":"rsvp","id":"Ride-7","rsvp":"declined"})"));
+        QVERIFY(idle());
         QVERIFY(!m_quick.item("decline")->isEnabled());
         QCOMPARE(m_quick.text("going"), QString("Going"));
         QVERIFY(m_quick.item("going")->isEnabled());
         QTRY_COMPARE(m_pane->detail()->guestLines()->value(0, "text").toString(), QString("GUESTS  ·  0 GOING"));
-        m_quick.click("liveScenery");
+        QVERIFY(press("liveScenery"));
         QTRY_VERIFY(!m_session.earth);
     }
 
@@ -423,23 +454,23 @@ private slots:
         QCOMPARE(m_quick.text("joinButton"), QString("Join & start demo"));
 
         m_session.calls.clear();
-        m_quick.click("input Bluetooth");
+        QVERIFY(press("input Bluetooth"));
         QTRY_COMPARE(m_session.input, RideInput::bluetooth);
         QTRY_COMPARE(m_quick.text("joinButton"), QString("Join & start free shifting"));
         m_session.rideMode = Mode::ramp;
         m_pane->sessionChanged();
         QTRY_COMPARE(m_quick.text("modeTitle"), QString("Ramp test"));
         QCOMPARE(m_quick.text("joinButton"), QString("Join & start ERG"));
-        m_quick.click("changeSetup");
+        QVERIFY(press("changeSetup"));
         QTRY_COMPARE(m_session.calls, (QStringList{"source Bluetooth", "setup"}));
         m_session.friendsInFront = true;
         m_session.rideMode = Mode::free;
-        m_quick.click("input Demo");
+        QVERIFY(press("input Demo"));
         QTRY_COMPARE(m_session.input, RideInput::demo);
         shot("friends-ride-detail-host");
 
         // The input changes while the join request is under way: no ride, "The session changed".
-        m_quick.click("joinButton");
+        QVERIFY(press("joinButton"));
         QVERIFY(m_pane->detail()->joining());
         QCOMPARE(m_quick.text("joinButton"), QString("Joining…"));
         QVERIFY(!m_quick.item("joinButton")->isEnabled() && !m_quick.item("inputPicker")->isEnabled());
@@ -452,17 +483,24 @@ private slots:
         QTRY_VERIFY(!m_pane->detail()->sessionChanged());
         m_session.input = RideInput::demo;
 
-        // Nothing changed: the join goes to the session.
-        m_quick.click("joinButton");
-        QTRY_COMPARE(joins.size(), 1);
+        // Nothing changed: the join goes to the session. The alert's answer fetched the social
+        // data again, and the join button takes presses again once they are in.
+        qsizetype sent = captured("/v1/join").size();
+        QVERIFY(press("joinButton"));
+        QVERIFY(m_pane->detail()->joining());
+        QTRY_COMPARE(captured("/v1/join").size(), sent + 1); // the request went out
+        QTRY_COMPARE(joins.size(), 1);                       // and its answer came back
         QCOMPARE(joins.first().first().value<RideJoin>().world.rawValue(), QString("alpine"));
         QCOMPARE(joins.first().first().value<RideJoin>().room, QString("RVEAB"));
         QVERIFY(!m_pane->detail()->joining());
 
         // Leaving the Friends sheet while the request runs starts nothing.
-        m_quick.click("joinButton");
+        sent = captured("/v1/join").size();
+        QVERIFY(press("joinButton"));
+        QVERIFY(m_pane->detail()->joining());
         m_session.friendsInFront = false;
-        QTRY_VERIFY(!m_pane->detail()->joining());
+        QTRY_COMPARE(captured("/v1/join").size(), sent + 1);
+        QTRY_VERIFY(!m_pane->detail()->joining()); // answered
         QCOMPARE(joins.size(), 1);
         QVERIFY(!m_pane->detail()->sessionChanged());
         m_session.friendsInFront = true;
@@ -476,11 +514,11 @@ private slots:
         QVERIFY(!m_quick.shown("joinButton") && !m_quick.shown("rideSetup"));
         shot("friends-ride-detail-riding");
         m_session.calls.clear();
-        m_quick.click("endCurrentRide");
+        QVERIFY(press("endCurrentRide"));
         clickPopup("keepRiding");
         QTRY_VERIFY(!m_pane->detail()->confirmingFinish());
         QVERIFY(m_session.calls.isEmpty());
-        m_quick.click("endCurrentRide");
+        QVERIFY(press("endCurrentRide"));
         clickPopup("confirmEndRide");
         QTRY_COMPARE(m_session.calls, (QStringList{"finish", "newRide", "friends"}));
         m_pane->sessionChanged();
@@ -488,11 +526,11 @@ private slots:
 
         // "Keep ride" sends nothing; "Cancel ride" removes the ride and goes back to the overview.
         const qsizetype before = captured("/v1/schedule").size();
-        m_quick.click("cancelRide");
+        QVERIFY(press("cancelRide"));
         clickPopup("keepRide");
         QTRY_VERIFY(!m_pane->detail()->confirmingCancel());
         QCOMPARE(captured("/v1/schedule").size(), before);
-        m_quick.click("cancelRide");
+        QVERIFY(press("cancelRide"));
         clickPopup("confirmCancel");
         QTRY_COMPARE(m_pane->page(), FriendsPane::Page::overview);
         QCOMPARE(lastSchedule(), QString(R"({"action":"cancel","id":"Ride-8"})"));
@@ -553,7 +591,7 @@ private slots:
         QVERIFY(!m_quick.shown("nameField"));
         m_quick.type("usernameField", "crew_7");
         m_quick.type("passwordField", "password2");
-        m_quick.click("signInButton");
+        QVERIFY(press("signInButton"));
         QTRY_COMPARE(m_quick.text("signInMessage"), onlinetext::status403);
         QCOMPARE(onlinetext::status403, QString("Check your username and password and try again."));
         QCOMPARE(m_quick.text("passwordField"), QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,8 +11,9 @@
 namespace pm::sound::test {
 
 // Starts a private PulseAudio server with one null sink "pmtest" (48 kHz float) on this test's
-// own runtime folder. Returns an empty string on success, otherwise why it could not.
-inline QString startPulse(QProcess &daemon)
+// own runtime folder, giving the server `limitMs` to start and to open its socket. Returns an
+// empty string on success, otherwise why it could not.
+inline QString startPulse(QProcess &daemon, int limitMs)
 {
     const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (pulse.isEmpty())
@@ -25,10 +27,10 @@ inline QString startPulse(QProcess &daemon)
                          QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm"),
                          QStringLiteral("--load=module-null-sink sink_name=pmtest rate=48000 format=float32le"),
                          QStringLiteral("--load=module-native-protocol-unix")});
-    if (!daemon.waitForStarted(5000))
+    if (!daemon.waitForStarted(limitMs))
         return QStringLiteral("pulseaudio did not start");
     const QString socket = run + QStringLiteral("/pulse/native");
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
+    for (const QDeadlineTimer limit(limitMs); !QFile::exists(socket) && !limit.hasExpired();)
         QThread::msleep(50);
     if (!QFile::exists(socket))
         return QStringLiteral("pulseaudio opened no socket: ") + QString::fromUtf8(daemon.readAll());

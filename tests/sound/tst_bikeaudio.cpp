@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace pm;
 using namespace pm::sound;
@@ -161,21 +162,34 @@ void TestBikeAudio::previewRestartsAndRefreshKeepsTimeout()
 {
     FakeOutputs outputs;
     BikeAudio audio(settings(), true, outputs.factory());
+    // Timers of the preview's length started beside it tell whether its six seconds started
+    // again: time left falls with the clock alike for all, so of two timers of one interval the
+    // one started later has more left at any moment.
+    const auto startedNow = [] {
+        auto timer = std::make_unique<QTimer>();
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+        timer->start(BikeAudio::previewMs);
+        return timer;
+    };
     audio.preview(hopeKit());
-    QTest::qWait(300);
+    const auto firstListen = startedNow();
+    QTRY_VERIFY(firstListen->remainingTime() < BikeAudio::previewMs - 10);
     audio.preview(RiderKit{}); // a second Listen keeps the output and restarts the six seconds
     QCOMPARE(outputs.made.size(), 1);
     QCOMPARE(outputs.last().stops, 0);
     QCOMPARE(outputs.last().frames.last().hub, HubVoice::stock);
     QVERIFY(audio.previewTimeoutRunning());
-    QTest::qWait(300);
+    int left = audio.previewTimeLeft(); // read first: the earlier timer's can only be less
+    QVERIFY2(left > firstListen->remainingTime(), qPrintable(QString::number(left)));
+    QTRY_VERIFY(audio.previewTimeLeft() < BikeAudio::previewMs - 500);
     audio.setKmh(45);
-    const int left = audio.previewTimeLeft();
-    QVERIFY2(left <= 5700, qPrintable(QString::number(left))); // running since the second Listen
+    left = audio.previewTimeLeft();
     audio.refreshPreview(hopeKit());
     QCOMPARE(outputs.last().frames.last().hub, HubVoice::hope);
     QCOMPARE(audio.previewRPS(), 45 / 3.6 / (2 * M_PI * ClubBike(ClubBike::vanyon).frameGeometry().wheelRadius));
-    // refreshPreview did not restart the time-out, and the preview ends by itself.
+    // refreshPreview did not restart the time-out (which would have added the half second
+    // since the second Listen), and the preview ends by itself.
     QVERIFY2(audio.previewTimeLeft() <= left, qPrintable(QString::number(audio.previewTimeLeft())));
     QTRY_COMPARE(audio.previewRPS(), 0.0);
     // Without a running preview, refresh does nothing.
@@ -266,7 +280,7 @@ void TestBikeAudio::failureMakesItUnavailable()
     QCOMPARE(outputs.made.size(), 2);
     // A late failure of an output that is gone changes nothing.
     first->failure();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(); // the report, posted to this thread
     QVERIFY(!audio.unavailable());
     QVERIFY(audio.hasOutput());
     // A preview is a fresh attempt.

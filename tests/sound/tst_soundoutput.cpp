@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace pm;
@@ -142,7 +143,7 @@ void TestSoundOutput::deviceInterleaves()
 void TestSoundOutput::realSinkPlaysIntoNullSink()
 {
     QProcess daemon;
-    const QString why = startPulse(daemon);
+    const QString why = startPulse(daemon, pm::test::waitLimitMs);
     if (!why.isEmpty())
         QSKIP(qPrintable(why));
     const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
@@ -153,29 +154,25 @@ void TestSoundOutput::realSinkPlaysIntoNullSink()
     QProcess capture;
     capture.start(parec, {QStringLiteral("-d"), QStringLiteral("pmtest.monitor"), QStringLiteral("--format=float32le"),
                           QStringLiteral("--rate=48000"), QStringLiteral("--channels=2")});
-    QVERIFY(capture.waitForStarted(5000));
+    QVERIFY(capture.waitForStarted(pm::test::waitLimitMs));
+    // The last tenth of a second captured is loud, or silent.
+    QByteArray heard;
+    const auto lastTenth = [&heard, &capture] {
+        heard += capture.readAllStandardOutput();
+        return heard.size() >= 8 * 4800 ? std::optional(rmsOf(heard.right(8 * 4800))) : std::nullopt;
+    };
+    const auto loud = [&] { return lastTenth().value_or(0) >= 0.002; };
+    const auto silent = [&] { return lastTenth().value_or(1) < 1e-4; };
     std::shared_ptr<BikeOutput> output = BikeOutput::make();
     std::atomic<int> failures{0};
     output->send(ridingFrame());
     output->start([&failures] { ++failures; });
-    QByteArray heard;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000 && rmsOf(heard.right(8 * 4800)) < 0.002) {
-        QTest::qWait(100);
-        heard += capture.readAllStandardOutput();
-    }
+    QVERIFY2(pm::test::waitFor(loud), qPrintable(QStringLiteral("captured %1 bytes").arg(heard.size())));
     QCOMPARE(failures.load(), 0);
-    QVERIFY2(rmsOf(heard.right(8 * 4800)) >= 0.002, qPrintable(QStringLiteral("captured %1 bytes").arg(heard.size())));
-    // A stop fades out and shuts the sink down 60 ms later.
+    // A stop fades out and shuts the sink down: the sink falls silent.
     output->stop();
-    QTest::qWait(500);
-    heard = capture.readAllStandardOutput();
-    QTest::qWait(300);
-    heard = capture.readAllStandardOutput();
-    QVERIFY2(rmsOf(heard) < 1e-4, qPrintable(QString::number(rmsOf(heard))));
-    capture.kill();
-    capture.waitForFinished();
+    heard.clear();
+    QVERIFY2(pm::test::waitFor(silent), qPrintable(QString::number(lastTenth().value_or(-1))));
 
     // The session's object over the real output: it plays, and when the sound server goes away
     // the output fails, the sound stops and `unavailable` is set.
@@ -186,10 +183,13 @@ void TestSoundOutput::realSinkPlaysIntoNullSink()
     ride.watts = 150;
     audio.update(ride, false, false, 85);
     QVERIFY(audio.hasOutput());
-    QTest::qWait(300);
+    heard.clear();
+    QVERIFY(pm::test::waitFor(loud));
     QVERIFY(!audio.unavailable());
+    capture.kill();
+    capture.waitForFinished();
     daemon.terminate();
-    QVERIFY(daemon.waitForFinished(5000));
+    QVERIFY(daemon.waitForFinished(pm::test::waitLimitMs));
     // Without a server the sink stops with an error and cannot be rebuilt on a device.
     QTRY_VERIFY(audio.unavailable());
     QVERIFY(!audio.hasOutput());

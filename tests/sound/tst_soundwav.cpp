@@ -47,12 +47,12 @@ void TestSoundWav::ridingMinuteMeasuredBySox()
     const QString wav = dir.filePath(QStringLiteral("ride.wav"));
     QProcess tool;
     tool.start(QStringLiteral(PM_BIKESOUND_RENDER), QStringList{wav} + arguments);
-    QVERIFY(tool.waitForFinished(120000));
+    QVERIFY(tool.waitForFinished(-1));
     QCOMPARE(tool.exitCode(), 0);
 
     QProcess measure;
     measure.start(sox, {wav, QStringLiteral("-n"), QStringLiteral("stat")});
-    QVERIFY(measure.waitForFinished(60000));
+    QVERIFY(measure.waitForFinished(pm::test::waitLimitMs));
     QCOMPARE(measure.exitCode(), 0);
     const QString stat = QString::fromUtf8(measure.readAllStandardError());
     const double length = statFigure(stat, QStringLiteral("Length (seconds)"));
@@ -75,7 +75,7 @@ void TestSoundWav::refusesBadArguments()
                                     QStringList{dir.filePath("no/such/folder/a.wav"), "1"}}) {
         QProcess tool;
         tool.start(QStringLiteral(PM_BIKESOUND_RENDER), args);
-        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY(tool.waitForFinished(pm::test::waitLimitMs));
         QVERIFY2(tool.exitCode() != 0, qPrintable(args.join(' ')));
     }
 }

@@ -10,17 +10,15 @@
 #include "ride/Ride.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 #include <QThread>
-#include <QTimer>
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 
 using namespace pm;
 using namespace pm::sound;
@@ -53,6 +51,15 @@ QStringList cuesOver(WorkoutVoice &voice, Ride &ride, double from, double to)
 SpeechVoice voice(const QString &engine, const QString &lang, const QString &name)
 {
     return {engine + u'/' + lang + u'/' + name, name, lang};
+}
+
+// Waits until the speech thread has dealt with everything asked of it so far and what it
+// reported has reached this thread: a list of the voices asked for now comes back after it.
+[[nodiscard]] bool settled(CoachSpeech &speech)
+{
+    QSignalSpy listed(&speech, &CoachSpeech::voicesListed);
+    speech.listVoices();
+    return listed.wait(pm::test::waitLimitMs);
 }
 
 } // namespace
@@ -249,7 +256,7 @@ void TestSpeech::finishedOnceForALineThatEnds()
     // Out-of-order reports after the end change nothing.
     engine.report(SpeechEngine::State::speaking);
     engine.report(SpeechEngine::State::ready);
-    QTest::qWait(20);
+    QVERIFY(settled(speech));
     QCOMPARE(finished, 1);
     // An engine error ends a line too.
     int second = 0;
@@ -285,7 +292,7 @@ void TestSpeech::stopAndReplacementNeverCallBack()
     QTRY_COMPARE(engine.stops(), 1);
     engine.report(SpeechEngine::State::ready); // the cancelled line's report
     speech.stop();                              // nothing left: the engine is not touched
-    QTest::qWait(20);
+    QVERIFY(settled(speech));
     QCOMPARE(engine.stops(), 1);
     // A line that ended is replaced before its finished is delivered: never delivered.
     speech.speak({"two", {}, 1, 0}, [&first] { ++first; });
@@ -297,7 +304,7 @@ void TestSpeech::stopAndReplacementNeverCallBack()
     engine.report(SpeechEngine::State::speaking);
     engine.report(SpeechEngine::State::ready);
     QTRY_COMPARE(second, 1);
-    QTest::qWait(20);
+    QVERIFY(settled(speech));
     QCOMPARE(first, 0);
     // The previous line's start, reported while the next one is already asked for, does not
     // count as the next line's: its end comes only after its own start.
@@ -309,7 +316,7 @@ void TestSpeech::stopAndReplacementNeverCallBack()
     speech.speak({"five", {}, 1, 0}, [&fifth] { ++fifth; });
     QTRY_COMPARE(engine.said().size(), 5);
     engine.report(SpeechEngine::State::ready); // "four" cancelled
-    QTest::qWait(20);
+    QVERIFY(settled(speech));
     QCOMPARE(fourth + fifth, 0);
     engine.report(SpeechEngine::State::speaking);
     engine.report(SpeechEngine::State::ready);
@@ -330,19 +337,51 @@ qint64 speechServer()
     return pid > 1 && ::kill(pid_t(pid), 0) == 0 ? pid : 0;
 }
 
-// The longest the main thread was kept from turning its event loop that any check allows while
-// the speech engine starts, lists its voices and speaks; starting speech-dispatcher alone takes
-// seconds.
-constexpr qint64 longestStallMs = 1000;
+// The real engine behind a wrapper that notes every call made into it on the main thread: made,
+// asked for its voices, speaking and stopping all belong on the speech thread, where a speech
+// server that is still starting keeps them waiting for seconds.
+class ThreadCheckedEngine final : public SpeechEngine
+{
+public:
+    explicit ThreadCheckedEngine(std::atomic<int> &onMain) : m_onMain(onMain)
+    {
+        note();
+        m_engine = std::make_unique<QtSpeechEngine>();
+        connect(m_engine.get(), &SpeechEngine::stateChanged, this, &SpeechEngine::stateChanged, Qt::DirectConnection);
+    }
+    QList<SpeechVoice> voices() override
+    {
+        note();
+        return m_engine->voices();
+    }
+    void say(const SpeechUtterance &utterance) override
+    {
+        note();
+        m_engine->say(utterance);
+    }
+    void stopNow() override
+    {
+        note();
+        m_engine->stopNow();
+    }
+
+private:
+    void note() { m_onMain += QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+    std::atomic<int> &m_onMain;
+    std::unique_ptr<QtSpeechEngine> m_engine;
+};
 
 // In a child process: speaks one cue through the real engines, made and spoken on the speech
-// thread, while the main thread keeps a 10 ms beat. 0: spoken to its end; 3: no engine or voice;
-// 4: error; 5: a voice of an engine the project does not ship; 6: the main thread stalled.
+// thread. 0: spoken to its end; 3: no engine or voice; 4: error; 5: a voice of an engine the
+// project does not ship; 6: a call into the engine on the main thread; 7: the engine did not
+// answer.
 int speakOnce()
 {
     std::atomic<bool> spoke{false}, failed{false};
-    CoachSpeech speech([&spoke, &failed] {
-        auto engine = std::make_unique<QtSpeechEngine>();
+    std::atomic<int> onMain{0};
+    CoachSpeech speech([&spoke, &failed, &onMain] {
+        auto engine = std::make_unique<ThreadCheckedEngine>(onMain);
         QObject::connect(
             engine.get(), &SpeechEngine::stateChanged, engine.get(),
             [&spoke, &failed](SpeechEngine::State s) {
@@ -352,21 +391,10 @@ int speakOnce()
             Qt::DirectConnection);
         return engine;
     });
-    QElapsedTimer beat;
-    qint64 longest = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&beat, &longest] { longest = std::max(longest, beat.restart()); });
-    beat.start();
-    ticks.start(10);
-    const auto waitFor = [](const std::function<bool()> &done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 25000)
-            QTest::qWait(10);
-    };
 
     speech.prepare();
-    waitFor([&speech] { return speech.voices().has_value(); });
+    if (!pm::test::waitFor([&speech] { return speech.voices().has_value(); }))
+        return 7;
     const QList<SpeechVoice> voices = speech.voices().value_or(QList<SpeechVoice>());
     for (const SpeechVoice &v : voices)
         if (!QtSpeechEngine::shippedEngines().contains(v.id.section(u'/', 0, 0)))
@@ -376,11 +404,11 @@ int speakOnce()
         return 3;
     bool finished = false;
     speech.speak(*u, [&finished] { finished = true; });
-    waitFor([&finished] { return finished; });
-    std::printf("longest stall of the main thread: %lld ms\n", longest);
-    if (longest > longestStallMs)
+    if (!pm::test::waitFor([&finished] { return finished; }))
+        return 7;
+    if (onMain.load() > 0)
         return 6;
-    return finished && spoke && !failed ? 0 : 4;
+    return spoke && !failed ? 0 : 4;
 }
 
 } // namespace
@@ -402,29 +430,26 @@ void TestSpeech::speechReachesTheEngine()
     }
     // The engines speak into a private PulseAudio null sink when PulseAudio is installed.
     QProcess pulse;
-    const QString noPulse = pm::sound::test::startPulse(pulse);
+    const QString noPulse = pm::sound::test::startPulse(pulse, pm::test::waitLimitMs);
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--speak-once")});
     QVERIFY(child.waitForStarted());
-    const bool done = child.waitForFinished(60000);
-    if (!done) {
-        child.kill();
-        child.waitForFinished();
-    }
+    // The child gives up by itself when the engine does not answer.
+    QVERIFY(child.waitForFinished(-1));
     // The speech server that the child's client library spawned serves this test alone.
     const qint64 spawned = speechServer();
     if (spawned)
         ::kill(pid_t(spawned), SIGTERM);
     pulse.terminate();
-    pulse.waitForFinished(3000);
+    pulse.waitForFinished(pm::test::waitLimitMs);
     const QString log = QString::fromUtf8(child.readAll());
     qInfo("%s", qPrintable(log.trimmed()));
-    if (!done)
-        QSKIP(qPrintable("the speech engine did not answer within 60 s" + (noPulse.isEmpty() ? QString() : "; " + noPulse)));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable("the child crashed: " + log));
+    if (child.exitCode() == 7)
+        QSKIP(qPrintable("the speech engine did not answer" + (noPulse.isEmpty() ? QString() : "; " + noPulse)));
     QVERIFY2(child.exitCode() != 5, "a voice of an engine the project does not ship was offered");
-    QVERIFY2(child.exitCode() != 6, qPrintable("the main thread waited for the speech engine: " + log));
+    QVERIFY2(child.exitCode() != 6, qPrintable("the speech engine was called on the main thread: " + log));
     if (engines.contains(QStringLiteral("speechd")))
         QVERIFY2(spawned, "the speech engine started no speech server");
     if (child.exitCode() == 3)

@@ -22,7 +22,7 @@ bool runOpenssl(const QStringList &args, const QString &dir, QString *problem)
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(pm::test::waitLimitMs) || p.exitCode() != 0) {
         *problem = QStringLiteral("openssl failed: ") + QString::fromUtf8(p.readAllStandardError());
         return false;
     }
@@ -54,7 +54,7 @@ FakeStrava::FakeStrava()
         return;
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start(testPython(), {QStringLiteral(PM_FAKE_STRAVA), d + "/server.pem", d + "/server.key"});
-    if (!m_server.waitForStarted() || !m_server.waitForReadyRead(30000)) {
+    if (!m_server.waitForStarted() || !m_server.waitForReadyRead(pm::test::waitLimitMs)) {
         m_problem = QStringLiteral("fake_strava.py did not start");
         return;
     }
@@ -69,7 +69,7 @@ FakeStrava::FakeStrava()
 FakeStrava::~FakeStrava()
 {
     m_server.kill();
-    m_server.waitForFinished(5000);
+    m_server.waitForFinished(pm::test::waitLimitMs);
 }
 
 pm::strava::StravaEndpoint FakeStrava::endpoint() const

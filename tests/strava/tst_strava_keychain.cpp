@@ -17,7 +17,7 @@ QByteArray secretTool(const QStringList &args, bool *ok = nullptr)
 {
     QProcess p;
     p.start(QStringLiteral("secret-tool"), args);
-    const bool done = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool done = p.waitForFinished(pm::test::waitLimitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = done;
     return p.readAllStandardOutput();

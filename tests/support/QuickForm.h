@@ -49,8 +49,7 @@ struct QuickForm {
         window->setColor(QColor(11, 22, 38));
         QQmlComponent component(&engine);
         component.setData(imports + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
-        for (int i = 0; i < 200 && component.isLoading(); ++i)
-            QTest::qWait(50);
+        (void)pm::test::waitFor([&component] { return !component.isLoading(); });
         if (component.isError()) {
             qWarning() << component.errorString();
             return false;

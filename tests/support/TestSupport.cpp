@@ -66,7 +66,7 @@ QString startFakeBluez(QProcess &bus, const QString &log, const QString &scenari
         return QStringLiteral("run-bus did not start");
     QMap<QString, QString> vars;
     while (!vars.contains("RUN_BUS_PID")) {
-        if (!bus.waitForReadyRead(waitLimitMs))
+        if (!bus.waitForReadyRead(pm::test::waitLimitMs))
             return QString::fromUtf8(bus.readAllStandardError());
         while (bus.canReadLine()) {
             const QString line = QString::fromUtf8(bus.readLine()).trimmed();

@@ -4,6 +4,7 @@
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
+#include "support/FrameHold.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -480,7 +481,7 @@ void TestSceneView::studioStillAtFullSize()
         if (!hold.exchange(false))
             return;
         held.release();
-        released.tryAcquire(1, 20000);
+        released.tryAcquire(1, pm::test::waitLimitMs);
     }, Qt::DirectConnection);
     view->setGarageAzimuth(0.4);
     QTRY_VERIFY(held.available() > 0);
@@ -496,13 +497,13 @@ void TestSceneView::studioStillAtFullSize()
 
 void TestSceneView::slowFramesLeaveTheGuiThreadFree()
 {
-    // Each frame takes 200 ms, and a 60 Hz timer on the GUI thread moves the rider every time it
-    // fires. Updates asked for while a frame is drawn wait for it instead of the GUI thread.
+    // A frame is held on the render thread, as a slow renderer holds it, while a 60 Hz timer on
+    // the GUI thread moves the rider every time it fires. Updates asked for while the frame is
+    // drawn wait for it instead of the GUI thread: the timer goes on firing all the while.
     QQuickWindow window;
     window.resize(160, 100);
     auto *view = new RideSceneView(window.contentItem());
     view->setSize(QSizeF(160, 100));
-    view->setMinimumFrameTime(200);
     window.show();
     QVERIFY(pm::test::waitForExposed(&window));
     // The view paces its window.
@@ -515,30 +516,34 @@ void TestSceneView::slowFramesLeaveTheGuiThreadFree()
         ++frames;
         renderThread = QThread::currentThread() != window.thread();
     }, Qt::DirectConnection);
-    // The most ticks while one frame was being drawn: waiting for every frame would allow about
-    // one; a free GUI thread gets about twelve, and a busy machine still several.
-    int most = 0;
-    int run = 0;
-    int runFrame = -1;
+    int ticks = 0;
     double distance = 0;
     QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
     connect(&beat, &QTimer::timeout, this, [&] {
-        if (pacer->drawing()) {
-            run = frames.load() == runFrame ? run + 1 : 1;
-            runFrame = frames.load();
-            most = std::max(most, run);
-        }
+        ++ticks;
         distance += 0.15;
         view->advanceRide(distance, 0.9f, 1, 9, 85, 0);
     });
+    pm::test::FrameHold hold(&window);
+    hold.holdNext();
     beat.start(16);
-    QTest::qWait(2000);
+    QVERIFY(pm::test::waitFor([&] { return hold.holding() || hold.expired() > 0; }));
+    const int drawn = frames.load();
+    const int before = ticks;
+    // A GUI thread that waited for the frame would stop at the first update it asks for, until
+    // the frame went on by itself.
+    QVERIFY(pm::test::waitFor([&] { return ticks >= before + 10 || hold.expired() > 0; }));
+    QVERIFY2(hold.expired() == 0 && hold.holding(), "the GUI thread waited for the frame being drawn");
+    QVERIFY(pacer->drawing());
+    QVERIFY(pacer->heldRequests() > 0);
+    QCOMPARE(frames.load(), drawn);
+    // Let go, the held frame and the one asked for meanwhile follow (the view asks for no other
+    // frame until that one is drawn).
+    hold.release();
+    QTRY_VERIFY(frames.load() >= drawn + 2);
     beat.stop();
     disconnect(&window, &QQuickWindow::frameSwapped, this, nullptr);
-    QVERIFY2(most >= 5, qPrintable(QStringLiteral("at most %1 ticks while a frame was drawn, %2 frames").arg(most).arg(frames.load())));
-    QVERIFY2(frames.load() >= 2, qPrintable(QString::number(frames.load())));
-    QVERIFY(pacer->heldRequests() > 0);
+    QCOMPARE(hold.expired(), 0);
     // Qt Quick's threaded render loop draws the frames (the basic loop would draw them on the
     // GUI thread, which no pacing can keep free).
     QVERIFY(renderThread.load());
