@@ -122,6 +122,10 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(pm::app::RideMessages *messages READ messagesObject CONSTANT)
     Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
     Q_PROPERTY(pm::earth::EarthSession *earth READ earth CONSTANT)
+    // The desktop HUD's controls read these (GameDesktop.cpp).
+    Q_PROPERTY(bool preview READ preview NOTIFY changed)
+    Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
+    Q_PROPERTY(bool usesControl READ usesControl NOTIFY changed)
     Q_PROPERTY(pm::hud::HudModel *hud READ hud CONSTANT)
     Q_PROPERTY(pm::career::CareerSession *career READ career CONSTANT)
     Q_PROPERTY(pm::career::RideCareerCards *careerCards READ careerCards CONSTANT)

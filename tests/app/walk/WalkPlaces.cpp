@@ -123,7 +123,7 @@ bool startRide(Walker &w, const QString &source, const QString &mode)
     w.click("source " + source);
     w.click("mode " + mode);
     w.click("startButton");
-    return w.waitFor([&] { return !w.get("hud.preview").toBool(); }, 10000);
+    return w.waitFor([&] { return !w.get("preview").toBool(); }, 10000);
 }
 
 QQuickItem *demoRide(Walker &w, const QString &mode = "Free ride")
@@ -239,7 +239,7 @@ QQuickItem *desktopControls(Walker &w, bool rideEnded)
     }
     if (rideEnded) {
         w.xdotool({"key", "ctrl+alt+super+e"});
-        if (!w.waitFor([&] { return w.get("screens.finish.shown").toBool(); }, 5000)) {
+        if (!w.waitFor([&] { return w.get("hasResultShown").toBool(); }, 5000)) {
             w.fail("the hot key did not end the ride");
             return nullptr;
         }

@@ -693,7 +693,7 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
 QString Walker::fingerprint() const
 {
     QStringList parts;
-    for (const char *p : {"sheets.panel", "sheets.careerTab", "sheets.showBikes", "hud.preview", "screens.finish.shown", "controls.paused", "controls.minimal", "desktopActive"})
+    for (const char *p : {"sheets.panel", "sheets.careerTab", "sheets.showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
         parts << get(QLatin1String(p)).toString();
     parts << QString::number(m_window ? int(m_window->visibility()) : -1);
     parts << (get(QStringLiteral("strava.pane")).value<QObject *>() ? QStringLiteral("sharing") : QString());
@@ -731,9 +731,9 @@ void Walker::reset()
     }
     if (get(QStringLiteral("strava.pane")).value<QObject *>())
         call(QStringLiteral("strava.dismiss"));
-    if (!get(QStringLiteral("hud.preview")).toBool() && !get(QStringLiteral("screens.finish.shown")).toBool())
+    if (!get(QStringLiteral("preview")).toBool() && !get(QStringLiteral("hasResultShown")).toBool())
         call(QStringLiteral("finishRide"));
-    if (get(QStringLiteral("screens.finish.shown")).toBool())
+    if (get(QStringLiteral("hasResultShown")).toBool())
         call(QStringLiteral("newRide"));
     call(QStringLiteral("sheets.closePanel"));
     set(QStringLiteral("controls.minimal"), false);
