@@ -13,6 +13,14 @@ endif()
 
 option(PM_UNITY_BUILD "Compile the library targets as unity builds" ON)
 
+# Every target with AddressSanitizer and UndefinedBehaviorSanitizer, for checking runs only: an
+# undefined-behaviour report ends the program like a memory error does.
+option(PM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(PM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # True when folder NAME is part of this build (see PM_FOLDERS). The base helpers and the test
 # support are always built: every folder uses them.
 function(pm_folder_enabled name out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -17,6 +18,44 @@ class BikeDevices;
 namespace pm::app {
 
 class Game;
+
+// One role card of the devices pane: the role's title, its symbol, the connected device's name
+// ("Not connected" without one), its live readings ("–" without a device) and whether a device
+// holds the role.
+struct DeviceCard
+{
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString symbol MEMBER symbol)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(bool active MEMBER active)
+
+public:
+    QString title, symbol, name, detail;
+    bool active = false;
+    friend bool operator==(const DeviceCard &, const DeviceCard &) = default;
+};
+
+// One found device's row: its id, its role's name, its name, its signal strength ("" when
+// unknown), the button's word (Connect, Cancel while connecting, Disconnect once it holds its
+// role), whether the button is accented (not yet selected) and whether it is selected.
+struct DeviceRow
+{
+    Q_GADGET
+    Q_PROPERTY(QString deviceId MEMBER deviceId)
+    Q_PROPERTY(QString role MEMBER role)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString rssi MEMBER rssi)
+    Q_PROPERTY(QString button MEMBER button)
+    Q_PROPERTY(bool accent MEMBER accent)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
+    QString deviceId, role, name, rssi, button;
+    bool accent = false, selected = false;
+    friend bool operator==(const DeviceRow &, const DeviceRow &) = default;
+};
 
 // The devices pane's content, derived from the Bluetooth central and the ride session: the
 // scan button, the three role cards, the status line and the rows of found devices. The QML
@@ -42,10 +81,13 @@ public:
     QString scanLabel() const;
     QString status() const;
     QString controlText() const;
-    // Each card: title (upper case), symbol, name, detail, active (name present); by place.
+    // The trainer, heart-rate and shifter cards, by place; a DeviceCard's properties are the roles.
     pm::RowListModel *cards() const { return m_cards.get(); }
-    // Each row: deviceId, role (upper case), name, rssi ("" when unknown), button, accent, selected; by deviceId.
+    // The found devices, by deviceId; a DeviceRow's properties are the roles.
     pm::RowListModel *rows() const { return m_rows.get(); }
+    // The same as values.
+    const QList<DeviceCard> &cardValues() const { return m_cardValues; }
+    const QList<DeviceRow> &rowValues() const { return m_rowValues; }
 
     Q_INVOKABLE void toggleScan();
     Q_INVOKABLE void pressRow(const QString &id);
@@ -59,6 +101,8 @@ private:
     Game &m_game;
     pm::devices::BikeDevices &m_devices;
     std::unique_ptr<pm::RowListModel> m_cards, m_rows;
+    QList<DeviceCard> m_cardValues;
+    QList<DeviceRow> m_rowValues;
 };
 
 } // namespace pm::app

@@ -121,9 +121,11 @@ DesktopController::DesktopController(Game &game, QQuickWindow *window, QQmlEngin
         if (self)
             self->enter();
     };
+    // qGuiApp, not qApp: this file includes QApplication, and the application may be a plain
+    // QGuiApplication (trayAvailable() checks which).
     for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved})
-        connect(qApp, signal, this, &DesktopController::reposition);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &DesktopController::reposition);
+        connect(qGuiApp, signal, this, &DesktopController::reposition);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &DesktopController::reposition);
     // A change of the chosen display moves the HUD on the next turn.
     connect(m_game.desktopSettings(), &pm::desktop::DesktopSettings::preferencesChanged, this,
             [this, last = m_game.desktopSettings()->preferences().displayID]() mutable {

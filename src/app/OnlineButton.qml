@@ -2,6 +2,7 @@ import QtQuick
 import Pedalmoor.Ui as Ui
 import Pedalmoor.App
 import Pedalmoor.Screens as Screens
+import Pedalmoor.SocialUi
 
 // The group-ride entry of the setup panel's top row: the online session's status line; it
 // opens the "Online" screen. Its ideal size holds the whole line at its full size, in whole
@@ -12,7 +13,7 @@ Screens.Chip {
     id: button
     required property Game game
     objectName: "onlineButton"
-    help: AppText.rideOnline
+    help: SocialUiText.rideOnline
     implicitWidth: Math.ceil(onlineSymbol.width + onlineRow.spacing + onlineStatus.implicitWidth + 2 * padding)
     implicitHeight: 32
     selected: button.game.sheets.panel === Game.Online

@@ -168,19 +168,19 @@ void RideApp::requestQuit()
     emit quitBegan();
     if (!m_game->preview() && !m_game->hasResult() && m_game->ride().source == pm::RideInput::bluetooth)
         m_game->finishRide();
-    const double start = m_game->now();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [this, start, poll] {
-        if (trainerReleasing() && m_game->now() < start + 3.5) {
-            QTimer::singleShot(50, this, *poll);
-            return;
-        }
-        emit quitReady();
-        // quit() would first ask every window to close, and the main window refuses a close
-        // (it routes it here); leave the event loop directly.
-        QCoreApplication::exit(0);
-    };
-    (*poll)();
+    quitWhenReleased(m_game->now());
+}
+
+void RideApp::quitWhenReleased(double start)
+{
+    if (trainerReleasing() && m_game->now() < start + 3.5) {
+        QTimer::singleShot(50, this, [this, start] { quitWhenReleased(start); });
+        return;
+    }
+    emit quitReady();
+    // quit() would first ask every window to close, and the main window refuses a close
+    // (it routes it here); leave the event loop directly.
+    QCoreApplication::exit(0);
 }
 
 void RideApp::willTerminate()

@@ -71,6 +71,9 @@ protected:
 private:
     void willTerminate();
     bool trainerReleasing() const;
+    // Ends the event loop once the trainer has released its load or 3.5 s past `start` (the
+    // session's clock), looking again every 50 ms until then.
+    void quitWhenReleased(double start);
 
     std::unique_ptr<Game> m_game;
     std::unique_ptr<GameScreens> m_screens;

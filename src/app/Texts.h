@@ -10,6 +10,22 @@
     X(devicesHintTitle, "Pedal to wake the trainer and press a Click button.") \
     X(devicesHintDetail, "The Cog is mechanical. Pair the trainer and Click separately.") \
     X(devicesFooter, "Pairing reads sensors only. Starting a Bluetooth ride activates shifting or ERG. Close other trainer apps first.") \
+    /* The devices sheet's scan button, control status, role cards and device rows (a row names */ \
+    /* its device's role as the trainer card does, or by the shorter heart and click words). */ \
+    X(scanBluetooth, "Scan Bluetooth") \
+    X(stopScan, "Stop scan") \
+    X(ftmsReady, "FTMS ready") \
+    X(trainerRole, "TRAINER") \
+    X(heartRateCard, "HEART RATE") \
+    X(shifterCard, "SHIFTER") \
+    X(heartRow, "HEART") \
+    X(clickRow, "CLICK") \
+    X(notConnected, "Not connected") \
+    X(readingsGap, "   ") \
+    X(rpmSuffix, " rpm") \
+    X(bpmSuffix, " bpm") \
+    X(signalSuffix, " dBm") \
+    X(disconnect, "Disconnect") \
     /* The menu bar and the about box. */ \
     X(appName, "pedalmoor") \
     X(about, "About pedalmoor") \
@@ -29,8 +45,7 @@
     X(ok, "OK") \
     /* The ride overlay. */ \
     X(spinUpWait, "Easy start  ·  Waiting for steady cadence above 45 rpm") \
-    X(dismiss, "Dismiss") \
-    X(rideOnline, "Ride online")
+    X(dismiss, "Dismiss")
 
 namespace pm::app::texts {
 

@@ -4,6 +4,8 @@
 #include "career/LocalStanding.h"
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
+#include "library/LibraryTexts.h"
+#include "library/Sheet.h"
 #include "ride/FixedText.h"
 #include "ride/RideSummary.h"
 #include "screens/SetupTexts.h"
@@ -103,17 +105,17 @@ Header header(const Progression &p, const Rider &rider)
 
 ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
 {
-    const ActionButton history{Action::History, historyLabel, QStringLiteral("clock.arrow.circlepath"), false};
+    const ActionButton history{Action::History, sheetTitle(Sheet::History), QStringLiteral("clock.arrow.circlepath"), false};
     ActionRow row;
     if (hasResult) {
         row.state = ActionState::results;
         row.leading = {{Action::BackToResults, backToResultsLabel, QStringLiteral("chevron.left"), false}};
-        row.trailing = {{Action::NewRide, newRideLabel, QString(), true}};
+        row.trailing = {{Action::NewRide, library::texts::newRide, QString(), true}};
     } else if (preview) {
         row.state = ActionState::idle;
-        row.leading = {{Action::Riders, ridersLabel, QStringLiteral("person.2.fill"), false}, history};
+        row.leading = {{Action::Riders, sheetTitle(Sheet::Riders), QStringLiteral("person.2.fill"), false}, history};
         row.savedNote = true;
-        row.trailing = {{Action::Setup, rideSetupLabel, QString(), true}};
+        row.trailing = {{Action::Setup, sheetTitle(Sheet::Setup), QString(), true}};
     } else {
         row.state = ActionState::riding;
         const ActionButton finish = usesControl
@@ -121,7 +123,7 @@ ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
             : ActionButton{Action::Finish, screens::setuptext::finishRide, QString(), false};
         row.leading = {finish, history};
         row.savedNote = true;
-        row.trailing = {{Action::BackToRide, backToRideLabel, QString(), true}};
+        row.trailing = {{Action::BackToRide, screens::setuptext::backToRide, QString(), true}};
     }
     return row;
 }

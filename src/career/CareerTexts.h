@@ -41,12 +41,7 @@
     X(titleSeparator, "  /  ") \
     X(xpSuffix, " XP") \
     X(xpToLevel, " XP TO LEVEL ") \
-    X(historyLabel, "History") \
     X(backToResultsLabel, "Back to results") \
-    X(newRideLabel, "New ride") \
-    X(ridersLabel, "Riders") \
-    X(rideSetupLabel, "Ride setup") \
-    X(backToRideLabel, "Back to ride") \
     X(goalPrefix, "/ ") \
     X(minutesSuffix, " min") \
     X(weekStreak, "%1-week streak") \

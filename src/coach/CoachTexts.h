@@ -16,7 +16,6 @@
     X(authorLocal, "Local coach") \
     X(sample, "Next up, two minutes at 180 watts. Keep your shoulders relaxed.") \
     /* The coach pane and the cue card. */ \
-    X(title, "AI Trainer") \
     X(subtitleOn, "Coaching turns off when this ride ends.") \
     X(subtitleOff, "Turn on coaching for this ride only.") \
     X(coachingOff, "Coaching off") \

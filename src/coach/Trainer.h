@@ -5,6 +5,7 @@
 #include "coach/CoachSpeechOutput.h"
 #include "coach/CodexRun.h"
 #include "coach/TrainerBridge.h"
+#include "library/Sheet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,8 @@ class Trainer : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The coach is owned by the ride session")
 
+    // The pane's heading: the coach sheet's title.
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY changed)
     Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY changed)
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY changed)
@@ -67,6 +70,8 @@ class Trainer : public QObject
 
 public:
     enum class Spoken { preview, workout, hint };
+
+    static QString title() { return sheetTitle(Sheet::Coach); }
 
     static constexpr double hintLife = 20;  // s a cue stays on show
     static constexpr int firstRequest = 30; // ride seconds before the first scheduled request

@@ -49,7 +49,7 @@ Item {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Ui.HeavyText { text: CoachText.title; font.pixelSize: 21 }
+                    Ui.HeavyText { text: pane.coach.title; font.pixelSize: 21 }
                     Ui.PlainText { objectName: "subtitle"; text: pane.view.subtitle; color: Ui.Palette.muted; font.pixelSize: 13 }
                     Ui.PlainText {
                         objectName: "status"

@@ -2,6 +2,8 @@
 
 #include "desktop/DesktopTexts.h"
 #include "hud/CardRules.h"
+#include "hud/HudTexts.h"
+#include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "ride/Mode.h"
 #include "ride/Ride.h"
@@ -14,8 +16,6 @@
 namespace pm::desktop {
 
 namespace {
-
-const QString dash = QStringLiteral("\u2013");
 
 std::int64_t wholeSeconds(double v)
 {
@@ -30,7 +30,7 @@ std::int64_t blockLeftSeconds(const Ride &ride)
     return block.seconds - std::int64_t(std::floor(ride.blockElapsed + 0.0000001));
 }
 
-QString watts(std::int64_t w) { return QString::number(w) + texts::wattsSuffix; }
+QString watts(std::int64_t w) { return QString::number(w) + library::texts::wattsSuffix; }
 
 } // namespace
 
@@ -53,19 +53,19 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
     using I = DesktopItem;
     using T = ui::Tone;
     switch (item) {
-    case I::power: return {texts::powerTitle, "bolt.fill", QString::number(ride.watts), texts::wattsUnit, T::accent};
+    case I::power: return {texts::powerTitle, "bolt.fill", QString::number(ride.watts), hud::texts::wattUnit, T::accent};
     case I::heart:
-        return {texts::heartTitle, "heart.fill", ride.heart && *ride.heart >= 1 ? QString::number(*ride.heart) : dash, texts::bpmUnit,
+        return {texts::heartTitle, "heart.fill", ride.heart && *ride.heart >= 1 ? QString::number(*ride.heart) : library::texts::missingValue, hud::texts::bpm,
                 T::rose};
     case I::cadence:
-        return {texts::cadenceTitle, "metronome.fill", ride.rpm ? QString::number(*ride.rpm) : dash, texts::rpmUnit, T::mint};
+        return {texts::cadenceTitle, "metronome.fill", ride.rpm ? QString::number(*ride.rpm) : library::texts::missingValue, hud::texts::rpm, T::mint};
     case I::drive:
         if (const auto target = ride.currentTargetWatts())
-            return {texts::targetTitle, "scope", QString::number(*target), texts::wattsUnit, T::gold};
+            return {texts::targetTitle, "scope", QString::number(*target), hud::texts::wattUnit, T::gold};
         return {texts::gearTitle, "gearshape.fill", QString::number(ride.gear), {}, T::gold};
     case I::elapsed: return {texts::timeTitle, "stopwatch.fill", clockText(wholeSeconds(ride.elapsed)), {}, T::muted};
     case I::distance:
-        return {texts::distanceTitle, "point.topleft.down.to.point.bottomright.curvepath", fixedText(ride.distance / 1000, 1), texts::kilometresUnit,
+        return {texts::distanceTitle, "point.topleft.down.to.point.bottomright.curvepath", fixedText(ride.distance / 1000, 1), library::texts::kilometresUnit,
                 T::muted};
     case I::speed:
         return {ride.assistance == Ride::Assistance::band ? texts::groupSpeedTitle : texts::speedTitle, "speedometer",
@@ -80,11 +80,11 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
     }
     case I::ratio:
         return {texts::wattsPerKiloTitle, "bolt.fill", fixedText(double(ride.watts) / ride.rider.weight, 2), {}, T::muted};
-    case I::average: return {texts::averageTitle, "waveform.path.ecg", QString::number(ride.averageWatts()), texts::wattsUnit, T::muted};
-    case I::peak: return {texts::peakTitle, "arrow.up", QString::number(ride.peak), texts::wattsUnit, T::muted};
-    case I::climb: return {texts::climbTitle, "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), texts::metresUnit, T::muted};
+    case I::average: return {texts::averageTitle, "waveform.path.ecg", QString::number(ride.averageWatts()), hud::texts::wattUnit, T::muted};
+    case I::peak: return {texts::peakTitle, "arrow.up", QString::number(ride.peak), hud::texts::wattUnit, T::muted};
+    case I::climb: return {texts::climbTitle, "mountain.2.fill", QString::number(wholeSeconds(ride.ascent)), library::texts::metresUnit, T::muted};
     case I::work:
-        return {texts::workTitle, "flame.fill", QString::number(wholeSeconds(ride.joules / 1000)), texts::kilojoulesUnit, T::muted};
+        return {texts::workTitle, "flame.fill", QString::number(wholeSeconds(ride.joules / 1000)), library::texts::kilojoulesUnit, T::muted};
     case I::lap: {
         QString name;
         if (ride.world.isRoute()) {
@@ -108,7 +108,7 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
     case I::mission:
     case I::coach: break;
     }
-    return {{}, "circle", dash, {}, T::muted};
+    return {{}, "circle", library::texts::missingValue, {}, T::muted};
 }
 
 QList<DesktopItem> extraNumbers(const ItemSet &active, const Ride &ride)
@@ -155,9 +155,9 @@ std::optional<double> liveValue(const Ride &ride, TraceMetric metric)
 const TraceStyle &traceStyle(TraceMetric metric)
 {
     using T = ui::Tone;
-    static const TraceStyle power{texts::powerTitle, "bolt.fill", texts::wattsUnit, T::accent, 80};
-    static const TraceStyle heart{texts::heartRateTitle, "heart.fill", texts::bpmUnit, T::rose, 24};
-    static const TraceStyle cadence{texts::cadenceTitle, "metronome.fill", texts::rpmUnit, T::mint, 24};
+    static const TraceStyle power{texts::powerTitle, "bolt.fill", hud::texts::wattUnit, T::accent, 80};
+    static const TraceStyle heart{texts::heartRateTitle, "heart.fill", hud::texts::bpm, T::rose, 24};
+    static const TraceStyle cadence{texts::cadenceTitle, "metronome.fill", hud::texts::rpm, T::mint, 24};
     return metric == TraceMetric::power ? power : metric == TraceMetric::heart ? heart : cadence;
 }
 
@@ -176,7 +176,7 @@ QString traceAverage(const Ride &ride, TraceMetric metric)
             ++n;
         }
     if (n == 0)
-        return dash;
+        return library::texts::missingValue;
     return QString::number(std::llround(sum / n));
 }
 
@@ -232,7 +232,7 @@ std::optional<WorkoutPanel> workoutPanel(const Ride &ride)
     std::int64_t rest = 0;
     for (qsizetype i = ride.index + 1; i < ride.blocks.size(); ++i)
         rest += ride.blocks.at(i).seconds;
-    w.workoutLeft = clockText(left + rest) + texts::leftSuffix;
+    w.workoutLeft = clockText(left + rest) + hud::texts::left;
     if (ride.index + 1 < ride.blocks.size()) {
         const Interval &next = ride.blocks.at(int(ride.index) + 1);
         w.hasNext = true;
@@ -312,8 +312,8 @@ QString finishTitle(const RideSummary &summary)
 QString finishLine(const RideSummary &summary)
 {
     const QString sep = texts::summarySeparator;
-    return fixedText(summary.distance / 1000, 2) + texts::kilometresSuffix + sep + formatClock(summary.duration) + sep +
-           QString::number(summary.average) + texts::wattsSuffix;
+    return fixedText(summary.distance / 1000, 2) + library::texts::kilometresSuffix + sep + formatClock(summary.duration) + sep +
+           QString::number(summary.average) + library::texts::wattsSuffix;
 }
 
 } // namespace pm::desktop

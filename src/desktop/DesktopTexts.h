@@ -82,16 +82,8 @@
     X(heartRateTitle, "Heart rate") \
     X(pausedLabel, "Paused") \
     X(demoLabel, "Demo") \
-    X(wattsUnit, "W") \
-    X(bpmUnit, "bpm") \
-    X(rpmUnit, "rpm") \
-    X(kilometresUnit, "km") \
     X(speedUnit, "km/h") \
     X(percentUnit, "%") \
-    X(metresUnit, "m") \
-    X(kilojoulesUnit, "kJ") \
-    X(wattsSuffix, " W") \
-    X(kilometresSuffix, " km") \
     X(zonePrefix, "Z") \
     X(routeLap, "Route") \
     X(leadIn, "Lead-in") \
@@ -99,7 +91,6 @@
     X(threeMinuteAverage, "3 MIN AVG") \
     X(averageSoFar, "AVG SO FAR") \
     X(openTarget, "OPEN") \
-    X(leftSuffix, " left") \
     X(openNext, "Open") \
     X(demoFinished, "Demo finished") \
     X(rideFinished, "Ride finished") \

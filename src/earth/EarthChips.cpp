@@ -1,5 +1,6 @@
 #include "earth/EarthChips.h"
 #include "earth/RealLifeTexts.h"
+#include "library/Sheet.h"
 
 #include "reallife/RealScenerySnapshot.h"
 #include "reallife/RealTrack.h"
@@ -22,7 +23,7 @@ EarthChipTexts chipTexts(const pm::Ride &ride, bool liveEarth, const QString &st
         t.riders = QString::number(room.others + 1);
     t.sceneryReady = scenery.snapshot != nullptr;
     t.sceneryStatus = scenery.status;
-    t.area = scenery.snapshot && scenery.snapshot->areaLabel ? *scenery.snapshot->areaLabel : texts::title;
+    t.area = scenery.snapshot && scenery.snapshot->areaLabel ? *scenery.snapshot->areaLabel : sheetTitle(Sheet::RealLife);
     const double position = ride.coursePosition();
     const RideWorld::Pose pose = ride.world.pose(static_cast<float>(position));
     t.heading = std::atan2(static_cast<double>(pose.tangent.x), -static_cast<double>(pose.tangent.z));

@@ -3,6 +3,7 @@
 #include "base/BackgroundJobs.h"
 #include "earth/EarthSession.h"
 #include "earth/TrackMapView.h"
+#include "library/Sheet.h"
 #include "reallife/GPXTrackLoading.h"
 
 #include <QAbstractListModel>
@@ -55,6 +56,9 @@ class RealLifePane : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(pm::earth::EarthSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    // The sheet's heading and its button to the world picker: the two sheets' titles.
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString worldsTitle READ worldsTitle CONSTANT)
     Q_PROPERTY(pm::earth::RealLifeRoutes *routes READ routes CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
@@ -74,6 +78,8 @@ public:
 
     EarthSession *session() const { return m_session; }
     void setSession(EarthSession *session);
+    static QString title() { return sheetTitle(Sheet::RealLife); }
+    static QString worldsTitle() { return sheetTitle(Sheet::Worlds); }
     RealLifeRoutes *routes() { return &m_routes; }
     bool busy() const { return m_busy; }
     QString message() const { return m_message.value_or(QString()); }

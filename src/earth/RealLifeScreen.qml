@@ -57,9 +57,9 @@ Item {
             Layout.fillWidth: true
             spacing: 8
             Ui.Symbol { name: "map.fill"; size: 20; color: Ui.Palette.mint }
-            Ui.PlainText { text: EarthText.title; font.pixelSize: 20; font.bold: true }
+            Ui.PlainText { text: pane.title; font.pixelSize: 20; font.bold: true }
             Item { Layout.fillWidth: true }
-            Ui.Press { objectName: "worldsButton"; text: EarthText.worlds; small: true; onClicked: pane.showWorlds() }
+            Ui.Press { objectName: "worldsButton"; text: pane.worldsTitle; small: true; onClicked: pane.showWorlds() }
             Ui.Press {
                 objectName: "trySampleButton"
                 text: EarthText.trySample

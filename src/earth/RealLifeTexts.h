@@ -4,8 +4,6 @@
 
 // The texts of the Real Life screens, byte for byte.
 #define PM_EARTH_TEXTS(X) \
-    X(title, "Real Life") \
-    X(worlds, "Worlds") \
     X(trySample, "Try Hamburg") \
     X(importGPX, "Import GPX") \
     X(routesHeading, "ROUTES ON THIS COMPUTER") \

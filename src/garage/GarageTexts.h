@@ -80,23 +80,15 @@
     X(savedHeading, "SAVED ON THIS PROFILE") \
     X(lookNamePlaceholder, "New look name") \
     X(lookShelfNote, "Saved looks include the rider, jersey and bike. Load one to preview it, then use Save kit to equip it.") \
-    /* The body editor form (the draft's messages and hints are in ride/BodyDraft.h). */ \
-    X(heightTitle, "HEIGHT  /  CM") \
-    X(weightTitle, "WEIGHT  /  KG") \
-    X(ageTitle, "AGE  /  YEARS") \
-    X(percentTitle, "YOUR VALUE  /  %") \
-    X(bodyFatTitle, "BODY FAT") \
+    /* The body editor form (its fields' titles are the library's body list, the draft's */ \
+    /* messages and hints are in ride/BodyDraft.h). */ \
     X(sexTitle, "SEX FOR FORMULA") \
     X(chooseSex, "Choose") \
     X(bodyNote, "Measurements stay on this computer. Weight affects climbing speed. Body fat only changes the model.") \
     X(equationLink, "Deurenberg et al. \u00b7 Adult equation") \
     /* The publication of the adult body-fat equation (Br J Nutr 1991;65(2):105-114). */ \
     X(equationURL, "https://doi.org/10.1079/BJN19910073") \
-    /* Placeholders, names for assistive technology and the hex field's button. */ \
-    X(heightUnit, "cm") \
-    X(weightUnit, "kg") \
-    X(agePlaceholder, "Years") \
-    X(percentPlaceholder, "Body fat percentage") \
+    /* Names for assistive technology and the hex field's button. */ \
     X(bodyFatName, "Body fat") \
     X(sexName, "Sex for formula") \
     X(applyHex, "Apply") \

@@ -2,6 +2,7 @@
 
 #include "hud/HudTexts.h"
 #include "library/LapGhost.h"
+#include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "ride/Numeric.h"
 #include "ride/Ride.h"
@@ -22,7 +23,7 @@ double courseLength(const Ride &ride) { return ride.world.lapLength(); }
 
 QString vitalText(std::optional<std::int64_t> value)
 {
-    return value ? QString::number(*value) : texts::missing;
+    return value ? QString::number(*value) : library::texts::missingValue;
 }
 
 PowerReadout powerReadout(const Ride &ride)

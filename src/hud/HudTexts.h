@@ -4,7 +4,6 @@
 
 // The fixed texts of the in-ride cards, kept together so tests can check them byte for byte.
 #define PM_HUD_TEXTS(X) \
-    X(missing, "–") /* a sensor value that is absent */ \
     X(power, "POWER") \
     X(wattsPerKg, "W/kg") \
     X(bpm, "bpm") \

@@ -159,7 +159,7 @@ Item {
                 realLife: screen.finish.realLife
                 onExported: kind => screen.finish.exportToGarmin(kind)
             }
-            Ui.Press { objectName: "finishCareer"; visible: screen.finish.career; text: LibraryText.career; onClicked: screen.finish.openCareer() }
+            Ui.Press { objectName: "finishCareer"; visible: screen.finish.career; text: LibraryText.careerSheet; onClicked: screen.finish.openCareer() }
             Item { Layout.fillWidth: true }
             Ui.Press { objectName: "finishNewRide"; text: LibraryText.newRide; accent: true; onClicked: screen.finish.startNewRide() }
         }

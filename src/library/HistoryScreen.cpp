@@ -1,5 +1,6 @@
 #include "library/HistoryScreen.h"
 
+#include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "ride/LocaleDates.h"
 
@@ -20,8 +21,8 @@ QString historySummary(const QList<RideSummary> &rides)
     double metres = 0;
     for (const RideSummary &r : rides)
         metres += r.distance;
-    const QString count = rides.size() == 1 ? QStringLiteral("1 ride") : QStringLiteral("%1 rides").arg(rides.size());
-    return count + QStringLiteral(" · ") + fixedText(metres / 1000, 1) + QStringLiteral(" km");
+    const QString count = rides.size() == 1 ? texts::oneRide : texts::rides.arg(rides.size());
+    return count + texts::factSeparator + fixedText(metres / 1000, 1) + texts::kilometresSuffix;
 }
 
 HistoryRow historyRow(const RideSummary &ride, const QLocale &locale, const QTimeZone &zone)
@@ -32,10 +33,10 @@ HistoryRow historyRow(const RideSummary &ride, const QLocale &locale, const QTim
     const QString course = ride.courseName();
     row.title = row.realLife ? course : ride.title;
     const QString other = row.realLife ? ride.title : course;
-    row.detail = formatDate(ride.date, DateStyle::dateTime, zone, locale) + QStringLiteral(" · ") + other;
+    row.detail = formatDate(ride.date, DateStyle::dateTime, zone, locale) + texts::factSeparator + other;
     row.duration = formatClock(ride.duration);
-    row.distance = fixedText(ride.distance / 1000, 2) + QStringLiteral(" km");
-    row.power = QString::number(ride.average) + QStringLiteral(" W");
+    row.distance = fixedText(ride.distance / 1000, 2) + texts::kilometresSuffix;
+    row.power = QString::number(ride.average) + texts::wattsSuffix;
     return row;
 }
 

@@ -24,13 +24,6 @@
     X(ftpPlaceholder, "220") \
     X(saveAndUse, "Save and use") \
     X(finishToSwitch, "Finish your ride to switch riders.") \
-    X(heightTitle, "HEIGHT  /  CM") \
-    X(weightTitle, "WEIGHT  /  KG") \
-    X(bodyFat, "BODY FAT") \
-    X(ageTitle, "AGE  /  YEARS") \
-    X(agePlaceholder, "Years") \
-    X(percentTitle, "YOUR VALUE  /  %") \
-    X(percentPlaceholder, "Body fat percentage") \
     X(routeComplete, "Route complete") \
     X(offlinePreview, "Simulated trainer ride  ·  Offline preview") \
     X(demoNotice, "Demo ride · Your profile and history are unchanged.") \
@@ -42,7 +35,6 @@
     X(resetUnconfirmed, "Trainer reset unconfirmed · ") \
     X(strava, "Strava") \
     X(csv, "CSV") \
-    X(career, "Career") \
     X(newRide, "New ride") \
     /* The sheets' titles (Sheet.cpp). */ \
     X(setupSheet, "Ride setup") \
@@ -57,10 +49,42 @@
     X(worldsSheet, "Worlds") \
     X(onlineSheet, "Online") \
     X(realLifeSheet, "Real Life") \
-    /* Unit placeholders of the body fields. */ \
-    X(heightUnit, "cm") \
-    X(weightUnit, "kg")
+    /* A count of rides and the units of a ride's figures, as the history, the finish card, the */ \
+    /* statistics page, the ride cards and the workout builder write them. */ \
+    X(oneRide, "1 ride") \
+    X(rides, "%1 rides") \
+    X(kilometresUnit, "km") \
+    X(metresUnit, "m") \
+    X(minutesUnit, "min") \
+    X(kilojoulesUnit, "kJ") \
+    X(kilometresSuffix, " km") \
+    X(metresSuffix, " m") \
+    X(wattsSuffix, " W") \
+    X(kilojoulesSuffix, " kJ") \
+    X(missingValue, "\u2013") /* a figure that is absent: no sensor, no valid target */ \
+    /* Between two facts of one line: a history row's date and course, a chart's title and unit; */ \
+    /* the wider one between a world's name and length, and the facts of a ride to share. */ \
+    X(factSeparator, " \u00b7 ") \
+    X(spacedSeparator, "  \u00b7  ")
 
 namespace pm::library::texts {
 PM_LIBRARY_TEXTS(PM_TEXT_CONSTANT)
 } // namespace pm::library::texts
+
+// The body fields, which a rider's profile and the garage's body editor both ask for: one list
+// that both folders' singletons expand (LibraryText, GarageText).
+#define PM_BODY_FIELD_TEXTS(X) \
+    X(heightTitle, "HEIGHT  /  CM") \
+    X(weightTitle, "WEIGHT  /  KG") \
+    X(bodyFatTitle, "BODY FAT") \
+    X(ageTitle, "AGE  /  YEARS") \
+    X(agePlaceholder, "Years") \
+    X(percentTitle, "YOUR VALUE  /  %") \
+    X(percentPlaceholder, "Body fat percentage") \
+    /* Unit placeholders of the height and weight fields. */ \
+    X(heightUnit, "cm") \
+    X(weightUnit, "kg")
+
+namespace pm::library::bodyfieldtext {
+PM_BODY_FIELD_TEXTS(PM_TEXT_CONSTANT)
+} // namespace pm::library::bodyfieldtext

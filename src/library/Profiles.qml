@@ -145,7 +145,7 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Caption { text: LibraryText.bodyFat }
+                    Caption { text: LibraryText.bodyFatTitle }
                     Item { Layout.fillWidth: true }
                     Ui.PlainText {
                         objectName: "bodyFat"

@@ -1,6 +1,7 @@
 #include "screens/Builder.h"
 
 #include "library/Library.h"
+#include "library/LibraryTexts.h"
 #include "ride/Numeric.h"
 #include "ride/RideSummary.h"
 #include "screens/BuilderSession.h"
@@ -99,8 +100,8 @@ QVariant IntervalRows::data(const QModelIndex &index, int role) const
     case AbsoluteRole:
         return b.absolute;
     case WattsTextRole:
-        return b.isValid() ? QString::number(b.targetWatts(m_builder->ftp(), 0)) + QStringLiteral(" W")
-                           : buildertext::missing;
+        return b.isValid() ? QString::number(b.targetWatts(m_builder->ftp(), 0)) + library::texts::wattsSuffix
+                           : library::texts::missingValue;
     case ValidRole:
         return b.isValid();
     case SelectedRole:

@@ -41,7 +41,6 @@
     X(moveDown, "Move down") \
     X(duplicateInterval, "Duplicate interval") \
     X(removeInterval, "Remove interval") \
-    X(missing, "–") \
     X(ftp, "FTP") \
     X(zeroWatts, "0 W") \
     /* The interval table's column headings. */ \

@@ -30,7 +30,7 @@ ColumnLayout {
             Row {
                 spacing: 5
                 Ui.Symbol { name: "speedometer"; size: 14; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
-                Ui.PlainText { text: SetupText.speedModel; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
+                Ui.PlainText { text: column.setup.sheetTitle(SetupModel.Speed); font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
             }
         }
     }

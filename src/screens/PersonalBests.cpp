@@ -1,7 +1,9 @@
 #include "screens/PersonalBests.h"
 
+#include "library/LibraryTexts.h"
 #include "ride/LocaleDates.h"
 #include "ride/Numeric.h"
+#include "screens/StatsTexts.h"
 
 #include <cmath>
 #include <functional>
@@ -37,7 +39,7 @@ std::optional<std::int64_t> analyticsValue(const RideSummary &ride, std::optiona
 
 QString lapTitle(const RideWorld &world)
 {
-    return QString::number(numeric::truncated(world.lapLength() / 1000.0)) + QStringLiteral(" km lap");
+    return statstext::lapTitle.arg(numeric::truncated(world.lapLength() / 1000.0));
 }
 
 QList<BestRow> personalBests(const QList<RideSummary> &rides, const RideWorld &world, const QTimeZone &zone,
@@ -52,27 +54,27 @@ QList<BestRow> personalBests(const QList<RideSummary> &rides, const RideWorld &w
             const RideSummary &s = rides[*ride];
             r.dateText = formatDate(s.date, DateStyle::monthDay, zone, locale);
             r.valueText = value(s);
-            r.tooltip = s.title + QStringLiteral(" \u00b7 ") + formatDate(s.date, DateStyle::dateTime, zone, locale);
+            r.tooltip = s.title + library::texts::factSeparator + formatDate(s.date, DateStyle::dateTime, zone, locale);
         } else {
-            r.valueText = QStringLiteral("\u2014");
-            r.tooltip = noRecordTooltip;
+            r.valueText = statstext::noValue;
+            r.tooltip = statstext::noRecord;
         }
         return r;
     };
-    const auto watts = [](std::int64_t w) { return QString::number(w) + QStringLiteral(" W"); };
+    const auto watts = [](std::int64_t w) { return QString::number(w) + library::texts::wattsSuffix; };
 
     QList<BestRow> out;
-    out.append(row(QStringLiteral("Peak power"),
+    out.append(row(statstext::peakPower,
                    bestBy(rides, [](const RideSummary &s) { return std::optional<double>(double(s.peak)); }),
                    [&](const RideSummary &s) { return watts(s.peak); }));
 
     const struct {
-        const char *title;
+        const QString &title;
         std::optional<std::int64_t> RideAnalytics::*field;
-    } powers[] = {{"5 sec", &RideAnalytics::best5s},
-                  {"1 min", &RideAnalytics::best1min},
-                  {"5 min", &RideAnalytics::best5min},
-                  {"20 min", &RideAnalytics::best20min}};
+    } powers[] = {{statstext::best5s, &RideAnalytics::best5s},
+                  {statstext::best1min, &RideAnalytics::best1min},
+                  {statstext::best5min, &RideAnalytics::best5min},
+                  {statstext::best20min, &RideAnalytics::best20min}};
     for (const auto &p : powers) {
         // A ride without the value scores −1, so a record exists only when some ride has it.
         std::optional<qsizetype> best = bestBy(rides, [&](const RideSummary &s) {
@@ -81,7 +83,7 @@ QList<BestRow> personalBests(const QList<RideSummary> &rides, const RideWorld &w
         });
         if (best && !analyticsValue(rides[*best], p.field))
             best.reset();
-        out.append(row(QString::fromLatin1(p.title), best,
+        out.append(row(p.title, best,
                        [&](const RideSummary &s) { return watts(*analyticsValue(s, p.field)); }));
     }
 
@@ -95,15 +97,15 @@ QList<BestRow> personalBests(const QList<RideSummary> &rides, const RideWorld &w
     out.append(row(lapTitle(world), lap,
                    [](const RideSummary &s) { return formatClock(numeric::rounded(*s.analytics->bestLap)); }));
 
-    out.append(row(QStringLiteral("Distance"),
+    out.append(row(statstext::distance,
                    bestBy(rides, [](const RideSummary &s) { return std::optional<double>(s.distance); }),
-                   [&](const RideSummary &s) { return locale.toString(s.distance / 1000.0, 'f', 2) + QStringLiteral(" km"); }));
-    out.append(row(QStringLiteral("Ride time"),
+                   [&](const RideSummary &s) { return locale.toString(s.distance / 1000.0, 'f', 2) + library::texts::kilometresSuffix; }));
+    out.append(row(statstext::rideTime,
                    bestBy(rides, [](const RideSummary &s) { return std::optional<double>(double(s.duration)); }),
                    [](const RideSummary &s) { return formatClock(s.duration); }));
-    out.append(row(QStringLiteral("Most ascent"),
+    out.append(row(statstext::mostAscent,
                    bestBy(rides, [](const RideSummary &s) { return std::optional<double>(s.ascent); }),
-                   [](const RideSummary &s) { return QString::number(numeric::rounded(s.ascent)) + QStringLiteral(" m"); }));
+                   [](const RideSummary &s) { return QString::number(numeric::rounded(s.ascent)) + library::texts::metresSuffix; }));
     return out;
 }
 

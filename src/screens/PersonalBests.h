@@ -30,6 +30,5 @@ QList<BestRow> personalBests(const QList<RideSummary> &rides, const RideWorld &w
 inline constexpr qsizetype lapRow = 5;
 // "8 km lap": the whole kilometres of the world's lap.
 QString lapTitle(const RideWorld &world);
-inline const QString noRecordTooltip = QStringLiteral("Complete this effort during a Bluetooth ride to set a record.");
 
 } // namespace pm::screens

@@ -26,7 +26,7 @@ ColumnLayout {
             Row {
                 spacing: 5
                 Ui.Symbol { name: "map.fill"; size: 14; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
-                Ui.PlainText { text: SetupText.realLife; font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
+                Ui.PlainText { text: column.setup.sheetTitle(SetupModel.RealLife); font.pixelSize: 13; font.bold: true; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
             }
         }
         Chip {
@@ -118,7 +118,7 @@ ColumnLayout {
                     }
                     Ui.Press {
                         objectName: "worldsButton"
-                        text: SetupText.worlds
+                        text: column.setup.sheetTitle(SetupModel.Worlds)
                         small: true
                         enabled: column.setup.courseEnabled
                         onClicked: column.setup.openScreen(SetupModel.Worlds)
@@ -194,7 +194,7 @@ ColumnLayout {
                 Item { Layout.fillWidth: true }
                 Ui.Press {
                     objectName: "newWorkoutButton"
-                    text: SetupText.newWorkout
+                    text: BuilderText.newWorkout
                     small: true
                     onClicked: column.setup.showScreen(SetupModel.Workouts)
                 }

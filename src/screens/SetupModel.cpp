@@ -3,6 +3,7 @@
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
 #include "library/Library.h"
+#include "library/LibraryTexts.h"
 #include "ride/Mode.h"
 #include "ride/Numeric.h"
 #include "ride/RideSummary.h"
@@ -179,8 +180,8 @@ QString SetupModel::shownIdentity() const
 QString SetupModel::seamTitle(Sheet screen)
 {
     switch (screen) {
-    case Sheet::Setup: return setuptext::seamSetup;
-    case Sheet::Devices: return setuptext::seamDevices;
+    case Sheet::Setup:
+    case Sheet::Devices: return pm::sheetTitle(screen);
     case Sheet::Workouts: return setuptext::seamWorkouts;
     case Sheet::Riders: return setuptext::seamRiders;
     case Sheet::Friends: return setuptext::seamFriends;
@@ -276,9 +277,9 @@ QString SetupModel::worldChipText() const
 {
     const RideWorld &w = m_session->world();
     if (w.isRoute())
-        return setuptext::worlds;
-    return w.name() + setuptext::chipSeparator + w.lengthText() + setuptext::climbSeparator +
-           QString::number(w.ascent()) + setuptext::metresSuffix;
+        return pm::sheetTitle(Sheet::Worlds);
+    return w.name() + library::texts::spacedSeparator + w.lengthText() + setuptext::climbSeparator +
+           QString::number(w.ascent()) + library::texts::metresSuffix;
 }
 
 QColor SetupModel::worldColor() const { return rgb(m_session->world().tint()); }

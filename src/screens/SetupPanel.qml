@@ -79,7 +79,7 @@ FocusScope {
                         height: implicitHeight
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Ui.PlainText { text: SetupText.career; font.pixelSize: 14; font.bold: true; color: panel.setup.careerColor; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: panel.setup.sheetTitle(SetupModel.Career); font.pixelSize: 14; font.bold: true; color: panel.setup.careerColor; anchors.verticalCenter: parent.verticalCenter }
                     Ui.Symbol { name: "chevron.right"; size: 12; color: panel.setup.careerColor; anchors.verticalCenter: parent.verticalCenter }
                 }
                 MouseArea {
@@ -251,7 +251,7 @@ FocusScope {
             Item { Layout.fillWidth: true }
             Ui.Press {
                 objectName: "rideSetupButton"
-                text: SetupText.seamSetup
+                text: panel.setup.sheetTitle(SetupModel.Setup)
                 onClicked: panel.setup.showScreen(SetupModel.Setup)
             }
         }

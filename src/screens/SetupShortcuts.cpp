@@ -1,20 +1,22 @@
 #include "screens/SetupShortcuts.h"
 
+#include "screens/BuilderTexts.h"
+#include "screens/SetupTexts.h"
+
 namespace pm::screens {
 
 const QList<Shortcut> &setupShortcuts()
 {
     static const QList<Shortcut> list{
-        {QStringLiteral("realLife"), QStringLiteral("Real Life"), QStringLiteral("map.fill"),
-         QStringLiteral("Import a GPX route  ·  I"), true, true, Sheet::RealLife},
-        {QStringLiteral("worldCard"), QString(), QStringLiteral("globe.americas.fill"),
-         QStringLiteral("Choose from eight worlds  ·  R"), true, true, Sheet::Worlds},
-        {QStringLiteral("worlds"), QStringLiteral("Worlds"), QString(), QString(), true, true, Sheet::Worlds},
-        {QStringLiteral("devices"), QStringLiteral("Manage devices"), QString(), QString(), false, true, Sheet::Devices},
-        {QStringLiteral("speed"), QStringLiteral("Speed model"), QStringLiteral("speedometer"),
-         QStringLiteral("Road surface, power meter, drag and rolling resistance"), false, false,
-         Sheet::Speed},
-        {QStringLiteral("newWorkout"), QStringLiteral("New workout"), QString(), QString(), false, false, Sheet::Workouts},
+        {QStringLiteral("realLife"), sheetTitle(Sheet::RealLife), QStringLiteral("map.fill"), setuptext::realLifeHelp,
+         true, true, Sheet::RealLife},
+        {QStringLiteral("worldCard"), QString(), QStringLiteral("globe.americas.fill"), setuptext::worldHelp, true,
+         true, Sheet::Worlds},
+        {QStringLiteral("worlds"), sheetTitle(Sheet::Worlds), QString(), QString(), true, true, Sheet::Worlds},
+        {QStringLiteral("devices"), setuptext::manageDevices, QString(), QString(), false, true, Sheet::Devices},
+        {QStringLiteral("speed"), sheetTitle(Sheet::Speed), QStringLiteral("speedometer"), setuptext::speedModelHelp,
+         false, false, Sheet::Speed},
+        {QStringLiteral("newWorkout"), buildertext::newWorkout, QString(), QString(), false, false, Sheet::Workouts},
     };
     return list;
 }

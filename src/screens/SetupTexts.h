@@ -8,7 +8,6 @@
     X(chooseBikeHelp, "Choose bike  ·  B") \
     X(careerHelp, "Career  ·  P") \
     X(closeHelp, "Close  ·  Esc") \
-    X(career, "Career") \
     X(ftpSuffix, " W FTP") \
     X(desktopHud, "Desktop HUD") \
     X(desktopHudHelp, "Start directly over your desktop. Use the bike in the panel for controls.") \
@@ -24,10 +23,8 @@
     X(backToRide, "Back to ride") \
     /* Left column. */ \
     X(modeCaption, "RIDE MODE") \
-    X(realLife, "Real Life") \
     X(realLifeHelp, "Import a GPX route  ·  I") \
     X(worldHelp, "Choose from eight worlds  ·  R") \
-    X(worlds, "Worlds") \
     X(sprintNote, "Sprint from 250 to 450 m each lap for the green jersey. Shift with Click or ↑ / ↓. In Demo, W and S change your effort.") \
     X(ghostHelp, "Replay your best saved free ride lap alongside you. The ghost never changes resistance.") \
     X(lapGhost, "Lap ghost") \
@@ -36,7 +33,6 @@
     X(saveLapLead, "Save a ") \
     X(saveLapTail, " km solo lap in Free ride.") \
     X(intervals, "INTERVALS") \
-    X(newWorkout, "New workout") \
     X(rampTitle, "Ramp test") \
     X(twentyTitle, "20 minute test") \
     X(rampDuration, "Up to 31 min") \
@@ -47,7 +43,6 @@
     X(testNote, "Requires uninterrupted Bluetooth power for a result. Pausing the measured effort invalidates the test.") \
     /* Right column. */ \
     X(inputCaption, "RIDE INPUT") \
-    X(speedModel, "Speed model") \
     X(speedModelHelp, "Road surface, power meter, drag and rolling resistance") \
     X(demoSubtitle, "Simulated power and heart rate.") \
     X(pairSubtitle, "Pair your trainer and sensors.") \
@@ -63,13 +58,10 @@
     X(demoNote, "Try the course or preview any workout. Demo rides stay out of your history and cannot change your FTP.") \
     /* A screen that is not part of this build yet. */ \
     X(notYetAvailable, "This screen is not available yet.") \
-    /* The world chip: name, length and climb. */ \
-    X(chipSeparator, "  ·  ") \
+    /* Between the world chip's length and climb. */ \
     X(climbSeparator, "  /  ") \
-    X(metresSuffix, " m") \
-    /* The titles of the screens a setup panel's seam shows. */ \
-    X(seamSetup, "Ride setup") \
-    X(seamDevices, "Devices") \
+    /* The titles of the screens a setup panel's seam shows (the setup's and the devices' are */ \
+    /* their sheets' titles). */ \
     X(seamWorkouts, "Workout builder screen") \
     X(seamRiders, "Rider profiles screen") \
     X(seamFriends, "Friends pane and its pages") \

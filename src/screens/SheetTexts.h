@@ -5,7 +5,6 @@
 // The texts of the speed model, power breakdown, world picker, setup shortcuts and traffic
 // screens.
 #define PM_SHEET_TEXTS(X) \
-    X(speedTitle, "Speed model") \
     X(defaults, "Defaults") \
     X(saveSettings, "Save settings") \
     X(ridingPosition, "RIDING POSITION") \

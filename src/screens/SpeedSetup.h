@@ -16,6 +16,8 @@ class SpeedSetup : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the host with its session")
+    // The sheet's heading: its title in the sheet table.
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QStringList positions READ positions CONSTANT)
     Q_PROPERTY(QStringList surfaces READ surfaces CONSTANT)
     Q_PROPERTY(QStringList meters READ meters CONSTANT)
@@ -43,6 +45,7 @@ public:
     explicit SpeedSetup(SheetSession *session, QObject *parent = nullptr);
 
     const SpeedDraft &draft() const { return m_draft; }
+    static QString title() { return sheetTitle(Sheet::Speed); }
     static QStringList positions();
     static QStringList surfaces();
     static QStringList meters();

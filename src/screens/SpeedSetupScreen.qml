@@ -66,7 +66,7 @@ Item {
             Layout.fillWidth: true
             Ui.Symbol { name: "speedometer"; size: 22; color: Ui.Palette.mint }
             Column {
-                Ui.PlainText { text: SheetText.speedTitle; font.pixelSize: 17; font.bold: true }
+                Ui.PlainText { text: screen.speed.title; font.pixelSize: 17; font.bold: true }
                 Ui.PlainText { objectName: "speedSubtitle"; text: screen.speed.subtitle; color: Ui.Palette.muted; font.pixelSize: 12 }
             }
             Item { Layout.fillWidth: true }

@@ -3,6 +3,7 @@
 #include "base/RowListModel.h"
 #include "ride/HistoryCalendar.h"
 #include "screens/PersonalBests.h"
+#include "screens/StatsTexts.h"
 #include "screens/TrainingStats.h"
 #include "screens/TrainingTrend.h"
 
@@ -101,7 +102,8 @@ void StatsPageModel::derive()
     m_bests->setRows(bests);
 
     m_page = StatsPageValue{ridesText(s.totals.count), activeDaysText(s.activeDays), s.totals.laps >= 1,
-                            lapsText(s.totals.laps), lapsTooltip, trend, bestsHeading, allTimeLabel};
+                            lapsText(s.totals.laps), statstext::lapsTooltip, trend, statstext::bestsHeading,
+                            statstext::allTimeCaption};
     emit changed();
 }
 
@@ -155,7 +157,7 @@ void TrendChartModel::derive()
         chart.bucketLabel = bucketLabel(b, zone, locale);
         chart.ridesText = footerRides(b.totals.count);
         chart.valueText = valueText(metric, b.totals, locale);
-        chart.accessibleValue = chart.bucketLabel + QStringLiteral(", ") + chart.valueText;
+        chart.accessibleValue = chart.bucketLabel + statstext::valueSeparator + chart.valueText;
     }
     m_chart = chart;
     emit changed();

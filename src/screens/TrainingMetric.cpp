@@ -1,6 +1,9 @@
 #include "screens/TrainingMetric.h"
 
+#include "library/LibraryTexts.h"
 #include "ride/RideSummary.h"
+#include "screens/BuilderTexts.h"
+#include "screens/StatsTexts.h"
 
 #include <cmath>
 
@@ -47,11 +50,11 @@ QString symbol(TrainingMetric metric)
 QString unit(TrainingMetric metric)
 {
     switch (metric) {
-    case TrainingMetric::distance: return QStringLiteral("km");
-    case TrainingMetric::time: return QStringLiteral("min");
-    case TrainingMetric::climb: return QStringLiteral("m");
-    case TrainingMetric::power: return QStringLiteral("W");
-    case TrainingMetric::work: return QStringLiteral("kJ");
+    case TrainingMetric::distance: return library::texts::kilometresUnit;
+    case TrainingMetric::time: return library::texts::minutesUnit;
+    case TrainingMetric::climb: return library::texts::metresUnit;
+    case TrainingMetric::power: return buildertext::watts;
+    case TrainingMetric::work: return library::texts::kilojoulesUnit;
     }
     return {};
 }
@@ -73,17 +76,17 @@ QString valueText(TrainingMetric metric, const RiderStats::Totals &totals, const
     switch (metric) {
     case TrainingMetric::distance: {
         const double km = totals.meters / 1000.0;
-        return locale.toString(km, 'f', km < 1 ? 2 : 1) + QStringLiteral(" km");
+        return locale.toString(km, 'f', km < 1 ? 2 : 1) + library::texts::kilometresSuffix;
     }
     case TrainingMetric::time: return formatClock(totals.seconds);
     // Climbing counts whole metres climbed, cut as everywhere else (the overview's week, the ride).
     case TrainingMetric::climb:
-        return locale.toString(std::isfinite(totals.climb) ? std::trunc(totals.climb) : 0.0, 'f', 0) + QStringLiteral(" m");
+        return locale.toString(std::isfinite(totals.climb) ? std::trunc(totals.climb) : 0.0, 'f', 0) + library::texts::metresSuffix;
     case TrainingMetric::power:
         if (totals.seconds == 0)
-            return QStringLiteral("\u2014");
-        return locale.toString(chartValue(metric, totals), 'f', 0) + QStringLiteral(" W");
-    case TrainingMetric::work: return locale.toString(qlonglong(totals.work)) + QStringLiteral(" kJ");
+            return statstext::noValue;
+        return locale.toString(chartValue(metric, totals), 'f', 0) + library::texts::wattsSuffix;
+    case TrainingMetric::work: return locale.toString(qlonglong(totals.work)) + library::texts::kilojoulesSuffix;
     }
     return {};
 }

@@ -1,29 +1,30 @@
 #include "screens/TrainingStats.h"
 
+#include "library/LibraryTexts.h"
 #include "ride/HistoryCalendar.h"
+#include "screens/StatsTexts.h"
 #include "screens/TrainingTrend.h"
 
 namespace pm::screens {
 
 QString ridesText(std::int64_t count)
 {
-    return count == 1 ? QStringLiteral("1 ride") : QStringLiteral("%1 rides").arg(count);
+    return count == 1 ? pm::library::texts::oneRide : pm::library::texts::rides.arg(count);
 }
 
 QString activeDaysText(std::int64_t days)
 {
-    return days == 1 ? QStringLiteral("1 active day") : QStringLiteral("%1 active days").arg(days);
+    return days == 1 ? statstext::oneActiveDay : statstext::activeDays.arg(days);
 }
 
 QString lapsText(std::int64_t laps)
 {
-    return laps == 1 ? QStringLiteral("1 lap") : QStringLiteral("%1 laps").arg(laps);
+    return laps == 1 ? statstext::oneLap : statstext::laps.arg(laps);
 }
 
 QString periodLabel(RiderStats::Period period)
 {
-    return period == RiderStats::Period::all ? QStringLiteral("All time")
-                                             : QStringLiteral("%1 days").arg(int(period));
+    return period == RiderStats::Period::all ? statstext::allTime : statstext::periodDays.arg(int(period));
 }
 
 QList<RiderStats::Period> allPeriods()
@@ -35,7 +36,7 @@ QString metricHeading(TrainingMetric metric) { return rawValue(metric).toUpper()
 
 QString metricTooltip(TrainingMetric metric)
 {
-    return QStringLiteral("Chart ") + rawValue(metric).toLower() + QStringLiteral(" over time");
+    return statstext::metricTooltip.arg(rawValue(metric).toLower());
 }
 
 TrainingStats::TrainingStats(QObject *parent) : QObject(parent) {}

@@ -17,13 +17,10 @@ namespace pm::screens {
 QString ridesText(std::int64_t count);      // "1 ride", "3 rides"
 QString activeDaysText(std::int64_t days);  // "1 active day", "0 active days"
 QString lapsText(std::int64_t laps);        // "1 lap", "3 laps"
-inline const QString lapsTooltip = QStringLiteral("Complete laps across all worlds");
 QString periodLabel(RiderStats::Period period); // "7 days", "30 days", "All time"
 QList<RiderStats::Period> allPeriods();          // week, month, all
 QString metricHeading(TrainingMetric metric);    // "RIDE TIME"
 QString metricTooltip(TrainingMetric metric);    // "Chart ride time over time"
-inline const QString bestsHeading = QStringLiteral("Personal bests");
-inline const QString allTimeLabel = QStringLiteral("ALL TIME");
 
 // The statistics page's source: the library history, the rider, the time and the world of the
 // lap record the host passes in, announced with changed (StatsPageModel and TrendChartModel derive

@@ -1,7 +1,9 @@
 #include "screens/TrainingTrend.h"
 
+#include "library/LibraryTexts.h"
 #include "ride/LocaleDates.h"
 #include "ride/Numeric.h"
+#include "screens/StatsTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +12,8 @@ namespace pm::screens {
 
 QString trendTitle(TrainingMetric metric, std::int64_t daysPerBucket)
 {
-    const QString span = daysPerBucket == 1 ? QStringLiteral(" by day")
-                                            : QStringLiteral(" by %1-day period").arg(daysPerBucket);
-    return rawValue(metric) + span + QStringLiteral(" \u00b7 ") + unit(metric);
+    const QString span = daysPerBucket == 1 ? statstext::byDay : statstext::byPeriod.arg(daysPerBucket);
+    return rawValue(metric) + span + library::texts::factSeparator + unit(metric);
 }
 
 std::optional<TrendComparison> trendComparison(const RiderStats &stats, TrainingMetric metric,
@@ -28,9 +29,9 @@ std::optional<TrendComparison> trendComparison(const RiderStats &stats, Training
     const int days = int(period);
     TrendComparison out;
     out.text = (rounded < 0 ? locale.negativeSign() : locale.positiveSign()) + locale.toString(qlonglong(std::abs(rounded)))
-               + QStringLiteral("% vs prior %1d").arg(days);
+               + statstext::versusPrior.arg(days);
     out.up = change > 0;
-    out.tooltip = QStringLiteral("Previous %1 days \u00b7 ").arg(days) + valueText(metric, stats.previous, locale);
+    out.tooltip = statstext::previousDays.arg(days) + valueText(metric, stats.previous, locale);
     return out;
 }
 
@@ -39,10 +40,8 @@ std::optional<TrendEmptyState> trendEmptyState(const RiderStats &stats)
     if (stats.totals.count >= 1)
         return std::nullopt;
     if (stats.rides.isEmpty())
-        return TrendEmptyState{QStringLiteral("Your first ride starts the chart"),
-                               QStringLiteral("Finish a Bluetooth ride to see your progress.")};
-    return TrendEmptyState{QStringLiteral("No rides in this period"),
-                           QStringLiteral("Choose All time to see your earlier rides.")};
+        return TrendEmptyState{statstext::firstRideTitle, statstext::firstRideLine};
+    return TrendEmptyState{statstext::noRidesTitle, statstext::noRidesLine};
 }
 
 int selectedBucket(const RiderStats &stats, std::optional<int> hovered)
@@ -68,8 +67,8 @@ QString bucketLabel(const RiderStats::Bucket &bucket, const QTimeZone &zone, con
 {
     if (bucket.start == bucket.lastDay)
         return formatDate(bucket.start, DateStyle::weekdayMonthDay, zone, locale);
-    return formatDate(bucket.start, DateStyle::monthDay, zone, locale) + QStringLiteral(" \u2013 ")
-           + formatDate(bucket.lastDay, DateStyle::monthDayYear, zone, locale);
+    return statstext::dateRange.arg(formatDate(bucket.start, DateStyle::monthDay, zone, locale),
+                                    formatDate(bucket.lastDay, DateStyle::monthDayYear, zone, locale));
 }
 
 QList<int> dateLabelIndices(int buckets, std::int64_t daysPerBucket)
@@ -88,10 +87,10 @@ QList<int> dateLabelIndices(int buckets, std::int64_t daysPerBucket)
 
 QString footerRides(std::int64_t count)
 {
-    return count == 1 ? QStringLiteral("\u00b7  1 ride") : QStringLiteral("\u00b7  %1 rides").arg(count);
+    return count == 1 ? statstext::oneRideFooter : statstext::ridesFooter.arg(count);
 }
 
-QString trendAccessibleName(TrainingMetric metric) { return rawValue(metric) + QStringLiteral(" trend"); }
+QString trendAccessibleName(TrainingMetric metric) { return rawValue(metric) + statstext::trendSuffix; }
 
 QString axisLabel(double value, double top, const QLocale &locale)
 {

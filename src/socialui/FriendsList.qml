@@ -16,7 +16,7 @@ ColumnLayout {
         spacing: 9
         Layout.fillWidth: true
         Ui.HeavyText {
-            text: SocialUiText.friendsTitle
+            text: list.pane.title
             font.pixelSize: 22
         }
         Ui.PlainText {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/BackgroundJobs.h"
+#include "library/Sheet.h"
 #include "ride/RideWorld.h"
 #include "social/RideJoin.h"
 #include "social/SocialPage.h"
@@ -31,6 +32,8 @@ class FriendsPane : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the game")
+    // The pages' heading: the friends sheet's title.
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(pm::Multiplayer *online READ online CONSTANT)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(Content content READ content NOTIFY changed)
@@ -57,6 +60,8 @@ public:
     Q_ENUM(Content)
     enum class Page { overview, plan, friendDetail, event, missing };
     Q_ENUM(Page)
+
+    static QString title() { return sheetTitle(Sheet::Friends); }
 
     // `world` gives the course of the session when the planner opens; `clock` the current time
     // in seconds since 1970; `session` the ride session the detail page reads and drives (none:

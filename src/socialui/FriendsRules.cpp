@@ -1,6 +1,8 @@
 #include "socialui/FriendsRules.h"
 
+#include "screens/SetupTexts.h"
 #include "social/RouteTitle.h"
+#include "social/SocialTexts.h"
 #include "socialui/SocialUiTexts.h"
 
 #include <QTextBoundaryFinder>
@@ -156,9 +158,9 @@ std::optional<quint32> courseTint(const QString &courseID, const RouteList &trac
 QString joinTitle(bool waiting, bool canStart, RideInput source, Mode mode)
 {
     if (waiting)
-        return socialuitext::joining;
+        return multiplayertext::joining;
     if (!canStart)
-        return socialuitext::pairDevices;
+        return pm::screens::setuptext::pairDevices;
     if (source == RideInput::demo)
         return socialuitext::joinDemo;
     return mode == Mode::free ? socialuitext::joinFree : socialuitext::joinErg;

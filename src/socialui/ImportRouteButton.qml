@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Pedalmoor.Ui as Ui
+import Pedalmoor.Earth as Earth
 import Pedalmoor.SocialUi
 
 // "Import GPX": asks for a GPX file and hands it to the importer; a refused file shows under
@@ -28,8 +29,8 @@ Ui.Press {
         id: fileDialog
         objectName: "routeChooser"
         kind: "routes"
-        acceptLabel: SocialUiText.importPrompt
-        nameFilters: [SocialUiText.gpxFilter]
+        acceptLabel: Earth.EarthText.importGPX
+        nameFilters: [Earth.EarthText.gpxFilter]
         onChosen: (file) => button.importer.importFile(file)
     }
 

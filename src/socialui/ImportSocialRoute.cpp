@@ -1,5 +1,6 @@
 #include "socialui/ImportSocialRoute.h"
 
+#include "earth/RealLifeTexts.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealTrack.h"
 #include "reallife/RealTrackError.h"
@@ -18,7 +19,7 @@ ImportSocialRoute::~ImportSocialRoute() = default;
 
 QString ImportSocialRoute::label() const
 {
-    return m_busy ? socialuitext::importLoading : socialuitext::importGpx;
+    return m_busy ? socialuitext::importLoading : pm::earth::texts::importGPX;
 }
 
 ImportSocialRoute::Match ImportSocialRoute::matchRoute(const std::shared_ptr<const RealTrack> &route,

@@ -1,5 +1,7 @@
 #include "socialui/OnlinePaneRules.h"
 
+#include "online/OnlineTexts.h"
+#include "social/SocialTexts.h"
 #include "socialui/RoutePreview.h"
 #include "socialui/SocialUiTexts.h"
 
@@ -53,7 +55,7 @@ QList<FeatureRow> featureRows(bool realLife)
 
 QString accountLine(bool guest)
 {
-    return guest ? socialuitext::guestWord : socialuitext::signedIn;
+    return guest ? onlinetext::guest : socialuitext::signedIn;
 }
 
 QString leaveLabel(bool guest)
@@ -77,7 +79,7 @@ OnlineAccess initialMode(bool membersOnly)
 QString signInButton(bool connecting, OnlineAccess mode)
 {
     if (connecting)
-        return socialuitext::joining;
+        return multiplayertext::joining;
     switch (mode) {
     case OnlineAccess::guest:
         return socialuitext::joinAsGuest;

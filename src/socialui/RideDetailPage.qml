@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
+import Pedalmoor.Earth as Earth
 import Pedalmoor.SocialUi
 
 // The detail page of a friend or a scheduled ride: the course or the missing-route card with the
@@ -43,7 +44,7 @@ ColumnLayout {
             objectName: "detailBack"
             small: true
             symbol: "chevron.left"
-            text: SocialUiText.friendsTitle
+            text: page.pane.title
             onClicked: page.pane.openOverview()
         }
         Ui.HeavyText {
@@ -88,7 +89,7 @@ ColumnLayout {
                 objectName: "liveScenery"
                 visible: page.detail.showsLiveEarth
                 small: true
-                text: SocialUiText.liveScenery
+                text: Earth.EarthText.liveSwitch
                 checked: page.detail.liveEarth
                 onToggled: {
                     page.detail.liveEarth = checked;

@@ -1,5 +1,6 @@
 #include "socialui/RidePlanner.h"
 
+#include "library/Sheet.h"
 #include "reallife/RealTrack.h"
 #include "social/SocialClient.h"
 #include "socialui/PlannerTimes.h"
@@ -132,7 +133,7 @@ QString RidePlanner::sectionAt(int index) const
     if (index == 0)
         return socialuitext::virtualWorlds;
     if (index == worldCount() && !m_tracks->empty())
-        return socialuitext::realLifeSection;
+        return sheetTitle(Sheet::RealLife);
     return {};
 }
 

@@ -22,7 +22,7 @@ ColumnLayout {
             objectName: "plannerBack"
             small: true
             symbol: "chevron.left"
-            text: SocialUiText.friendsTitle
+            text: page.pane.title
             onClicked: page.pane.openOverview()
         }
         Ui.HeavyText {

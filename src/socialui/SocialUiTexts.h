@@ -24,7 +24,6 @@
     X(nameCaption, "DISPLAY NAME") \
     X(namePlaceholder, "Optional · assigned at random if blank") \
     X(privacyNote, "Share your rider name, power, cadence, progress and bike. Multiplayer excludes heart rate and FTP.") \
-    X(joining, "Joining…") \
     X(joinAsGuest, "Join as guest") \
     X(signInAndJoin, "Sign in and join") \
     X(createAndJoin, "Create account and join") \
@@ -40,11 +39,10 @@
     X(serverCaption, "SERVER") \
     X(useDefault, "Use default") \
     X(serverNote, "Use the public server or enter a trusted HTTPS address. You stay offline until you join.") \
-    X(guestWord, "Guest") \
     X(signedIn, "Signed in") \
     X(leave, "Leave") \
     X(signOut, "Sign out") \
-    X(rideOnline, "Ride online") \
+    X(rideOnline, "Ride online") /* also the online button's help */ \
     X(roomCaption, "ROOM CODE") \
     X(roomPlaceholder, "Leave blank for the public room") \
     X(inviteOnly, "Scheduled ride · Invite only") \
@@ -84,7 +82,6 @@
     X(pending, "Pending requests or invitations") \
     X(available, "A ride is available") \
     /* Friends list. */ \
-    X(friendsTitle, "Friends") \
     X(refreshFriends, "Refresh friends and rides") \
     X(handlePlaceholder, "Friend’s username") \
     X(add, "Add") \
@@ -124,17 +121,13 @@
     X(noFriendsToInvite, "Add a friend first to invite them. You can also schedule a solo ride.") \
     X(findFriend, "Find a friend") \
     X(virtualWorlds, "Virtual worlds") \
-    X(realLifeSection, "Real Life") \
     X(includeRouteName, "Include route name in invitation") \
     X(worldNote, "Invited riders see the title, host, guest list and responses. Stay together adjusts virtual speed.") \
     X(routeInviteNote, "Riders need the same GPX. Only the route ID and any name you include go in the invitation. Share the file separately.") \
     /* Shared-route import. */ \
-    X(importGpx, "Import GPX") \
     X(importLoading, "Loading…") \
     X(importFailedTitle, "Can’t use this route") \
     X(differentRoute, "Different route. Ask for the original GPX and try again.") \
-    X(importPrompt, "Import GPX") \
-    X(gpxFilter, "GPX files (*.gpx)") \
     /* Route preview. */ \
     X(figuresSeparator, "  ·  ↑ ") \
     /* Ride detail page. */ \
@@ -162,7 +155,6 @@
     X(cancelQuestion, "Cancel this ride for everyone?") \
     X(cancelNote, "The invitation will disappear and anyone in the room will be disconnected.") \
     X(keepRide, "Keep ride") \
-    X(liveScenery, "Live scenery & weather") \
     X(liveSceneryHelp, "Fetch nearby tiles and weather for approximate virtual coordinates.") \
     X(input, "Input") \
     X(changeSetup, "Change setup") \
@@ -173,7 +165,6 @@
     X(endRide, "End ride") \
     X(keepRiding, "Keep riding") \
     /* Join control. */ \
-    X(pairDevices, "Pair devices") \
     X(joinDemo, "Join & start demo") \
     X(joinFree, "Join & start free shifting") \
     X(joinErg, "Join & start ERG") \

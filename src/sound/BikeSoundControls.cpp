@@ -1,6 +1,7 @@
 #include "sound/BikeSoundControls.h"
 
 #include "ride/Numeric.h"
+#include "sound/SoundTexts.h"
 
 #include <QLocale>
 
@@ -26,12 +27,12 @@ QString levelPercent(double level)
 QString hubDescription(HubVoice voice)
 {
     switch (voice) {
-    case HubVoice::stock: return QStringLiteral("Light, spaced pawl clicks");
-    case HubVoice::chrisKing: return QStringLiteral("High, singing RingDrive buzz");
-    case HubVoice::dtSwiss: return QStringLiteral("Crisp, hollow star ratchet");
-    case HubVoice::hope: return QStringLiteral("Fast, bright alternating pawls");
-    case HubVoice::onyx: return QStringLiteral("Silent sprag clutch");
-    case HubVoice::philWood: return QStringLiteral("Round, low five-pawl chatter");
+    case HubVoice::stock: return texts::stockHubSound;
+    case HubVoice::chrisKing: return texts::chrisKingSound;
+    case HubVoice::dtSwiss: return texts::dtSwissSound;
+    case HubVoice::hope: return texts::hopeSound;
+    case HubVoice::onyx: return texts::onyxSound;
+    case HubVoice::philWood: return texts::philWoodSound;
     }
     return {};
 }
@@ -39,8 +40,8 @@ QString hubDescription(HubVoice voice)
 QString hubEngagementLine(HubVoice voice)
 {
     if (voice == HubVoice::onyx)
-        return QStringLiteral("No ratchet clicks");
-    return QString::number(engagements(voice)) + QStringLiteral(" engagements / turn");
+        return texts::noRatchet;
+    return texts::engagementsPerTurn.arg(engagements(voice));
 }
 
 QString hubSymbol(HubVoice voice)
@@ -50,7 +51,7 @@ QString hubSymbol(HubVoice voice)
 
 QString auditionSpeedText(double kmh)
 {
-    return QString::number(pm::numeric::truncated(kmh)) + QStringLiteral(" km/h");
+    return texts::auditionSpeed.arg(pm::numeric::truncated(kmh));
 }
 
 } // namespace pm::sound

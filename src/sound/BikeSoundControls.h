@@ -21,7 +21,7 @@ QString hubDescription(HubVoice voice);
 QString hubEngagementLine(HubVoice voice);
 QString hubSymbol(HubVoice voice);
 
-// The audition speed as shown: the km/h truncated to a whole number, then " km/h".
+// The audition speed as shown: the km/h truncated to a whole number ("30 km/h").
 QString auditionSpeedText(double kmh);
 
 } // namespace pm::sound

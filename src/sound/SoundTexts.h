@@ -22,7 +22,17 @@
     X(listen, "Listen") \
     X(stopListening, "Stop") \
     X(checkOutput, "Check your audio output, then try Listen again.") \
-    X(turnUpToListen, "Turn up bike sounds and freehub volume to listen.")
+    X(turnUpToListen, "Turn up bike sounds and freehub volume to listen.") \
+    /* The freehub audition's line for each hub, its engagements and the coasting speed. */ \
+    X(stockHubSound, "Light, spaced pawl clicks") \
+    X(chrisKingSound, "High, singing RingDrive buzz") \
+    X(dtSwissSound, "Crisp, hollow star ratchet") \
+    X(hopeSound, "Fast, bright alternating pawls") \
+    X(onyxSound, "Silent sprag clutch") \
+    X(philWoodSound, "Round, low five-pawl chatter") \
+    X(noRatchet, "No ratchet clicks") \
+    X(engagementsPerTurn, "%1 engagements / turn") \
+    X(auditionSpeed, "%1 km/h")
 
 namespace pm::sound::texts {
 PM_SOUND_TEXTS(PM_TEXT_CONSTANT)

@@ -1,32 +1,34 @@
 #include "strava/StravaLoginError.h"
 
+#include "strava/StravaTexts.h"
+
 namespace pm::strava {
 
 QString message(StravaLoginError error)
 {
     switch (error) {
     case StravaLoginError::settings:
-        return QStringLiteral("Enter the numeric Strava client ID and its client secret.");
+        return texts::enterCredentials;
     case StravaLoginError::busy:
-        return QStringLiteral("A Strava sign-in is already in progress.");
+        return texts::signInBusy;
     case StravaLoginError::browser:
-        return QStringLiteral("Couldn\u2019t open the default browser.");
+        return texts::browserFailed;
     case StravaLoginError::callback:
-        return QStringLiteral("Couldn\u2019t start a local Strava callback.");
+        return texts::callbackFailed;
     case StravaLoginError::timeout:
-        return QStringLiteral("Strava sign-in timed out. Connect again to retry.");
+        return texts::signInTimedOut;
     case StravaLoginError::denied:
-        return QStringLiteral("Strava sign-in was declined.");
+        return texts::signInDeclined;
     case StravaLoginError::scope:
-        return QStringLiteral("Strava didn\u2019t grant permission to upload activities. Connect again and allow uploads.");
+        return texts::noUploadScope;
     case StravaLoginError::disconnected:
-        return QStringLiteral("Connect Strava for this rider first.");
+        return texts::notConnected;
     case StravaLoginError::network:
-        return QStringLiteral("Couldn\u2019t reach Strava. Check your internet connection and retry.");
+        return texts::unreachable;
     case StravaLoginError::rejected:
-        return QStringLiteral("Strava rejected the sign-in. Check the client ID and secret, then reconnect.");
+        return texts::signInRejected;
     case StravaLoginError::keychain:
-        return QStringLiteral("Couldn\u2019t access the keyring. Check your keyring and try again.");
+        return texts::keyringFailed;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "strava/StravaPane.h"
 
 #include "library/LibraryError.h"
+#include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "strava/StravaTexts.h"
 
@@ -81,9 +82,9 @@ QString StravaPane::facts() const
 {
     const bool real = uploadKind() == RideExportKind::realLife;
     return QStringList{real ? texts::roadCycling : texts::virtualCycling, pm::formatClock(m_ride.duration),
-                       fixedText(m_ride.distance / 1000.0, 2) + QStringLiteral(" km"),
+                       fixedText(m_ride.distance / 1000.0, 2) + pm::library::texts::kilometresSuffix,
                        QString::number(m_ride.average) + texts::averageSuffix}
-        .join(texts::factSeparator);
+        .join(pm::library::texts::spacedSeparator);
 }
 
 QString StravaPane::explanation() const
@@ -122,7 +123,7 @@ QString StravaPane::uploadName(const QString &title)
 
 void StravaPane::prepare()
 {
-    m_title = m_ride.courseName() + QStringLiteral(" \u00B7 ") + m_ride.title;
+    m_title = m_ride.courseName() + pm::library::texts::factSeparator + m_ride.title;
     m_receipt = UploadReceipt::read(m_services.files.directory, m_ride.id);
     emit changed();
     if (!m_login)

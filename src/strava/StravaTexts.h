@@ -11,7 +11,6 @@
     X(activityName, "Activity name") \
     X(roadCycling, "Road cycling") \
     X(virtualCycling, "Virtual cycling") \
-    X(factSeparator, "  \u00B7  ") \
     X(averageSuffix, " W average") \
     X(includeRoute, "Include the ridden GPX route and elevation") \
     X(realLifeExplanation, \
@@ -44,6 +43,26 @@
     X(stillProcessing, "Still processing. Check again later from History.") \
     X(checkBeforeRetrying, " Check Strava before retrying.") \
     X(emptyFit, "The FIT file is empty or damaged.") \
+    X(noReceiptFolder, "No data folder for the receipt.") \
+    /* Why an upload failed. */ \
+    X(rateLimited, "Strava\u2019s request limit was reached. Try again later.") \
+    X(temporarilyUnavailable, "Strava is temporarily unavailable. Check your activities before retrying.") \
+    X(uploadDenied, "Strava denied access. Reconnect with permission to upload activities.") \
+    X(requestRejected, "Strava rejected the request (HTTP %1).") \
+    X(authorizationExpired, "Strava authorization expired. Reconnect your account.") \
+    X(unexpectedResponse, "Unexpected Strava response. Check your activities before retrying.") \
+    /* Why connecting failed. */ \
+    X(enterCredentials, "Enter the numeric Strava client ID and its client secret.") \
+    X(signInBusy, "A Strava sign-in is already in progress.") \
+    X(browserFailed, "Couldn\u2019t open the default browser.") \
+    X(callbackFailed, "Couldn\u2019t start a local Strava callback.") \
+    X(signInTimedOut, "Strava sign-in timed out. Connect again to retry.") \
+    X(signInDeclined, "Strava sign-in was declined.") \
+    X(noUploadScope, "Strava didn\u2019t grant permission to upload activities. Connect again and allow uploads.") \
+    X(notConnected, "Connect Strava for this rider first.") \
+    X(unreachable, "Couldn\u2019t reach Strava. Check your internet connection and retry.") \
+    X(signInRejected, "Strava rejected the sign-in. Check the client ID and secret, then reconnect.") \
+    X(keyringFailed, "Couldn\u2019t access the keyring. Check your keyring and try again.") \
     X(realLifeDescription, "pedalmoor Real Life \u00B7 Indoor trainer effort. Map and elevation follow a simulated GPX route.") \
     /* The page the loopback listener answers the browser with. */ \
     X(callbackInvalid, "Invalid request.") \

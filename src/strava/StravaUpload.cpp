@@ -23,17 +23,17 @@ QString UploadFailure::message() const
 {
     switch (kind) {
     case Kind::rateLimited:
-        return QStringLiteral("Strava\u2019s request limit was reached. Try again later.");
+        return texts::rateLimited;
     case Kind::unavailable:
-        return QStringLiteral("Strava is temporarily unavailable. Check your activities before retrying.");
+        return texts::temporarilyUnavailable;
     case Kind::rejected:
         if (status == 403)
-            return QStringLiteral("Strava denied access. Reconnect with permission to upload activities.");
-        return QStringLiteral("Strava rejected the request (HTTP ") + QString::number(status) + QStringLiteral(").");
+            return texts::uploadDenied;
+        return texts::requestRejected.arg(status);
     case Kind::unauthorized:
-        return QStringLiteral("Strava authorization expired. Reconnect your account.");
+        return texts::authorizationExpired;
     case Kind::invalidResponse:
-        return QStringLiteral("Unexpected Strava response. Check your activities before retrying.");
+        return texts::unexpectedResponse;
     }
     return {};
 }

@@ -1,8 +1,8 @@
 #include "strava/UploadReceipt.h"
 
 #include "base/AtomicFile.h"
+#include "strava/StravaTexts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -72,7 +72,7 @@ QString UploadReceipt::write(const QString &folder, const QUuid &ride) const
 {
     const QString path = filePath(folder, ride);
     if (path.isEmpty())
-        return QCoreApplication::translate("UploadReceipt", "No data folder for the receipt.");
+        return texts::noReceiptFolder;
     return AtomicFile::write(path, toJson()).value_or(QString());
 }
 

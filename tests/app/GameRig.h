@@ -45,7 +45,10 @@ inline std::unique_ptr<pm::RealScenery> noScenery()
 struct GameRig
 {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
-    FakeCentral *central = new FakeCentral();
+    // The rig owns the fake until the session makes its central (a rig whose `adjust` makes its
+    // own never hands it over), then the session's devices own it.
+    std::unique_ptr<FakeCentral> unclaimed = std::make_unique<FakeCentral>();
+    FakeCentral *central = unclaimed.get();
     std::unique_ptr<Game> game;
     int step = 0;
 
@@ -56,6 +59,7 @@ struct GameRig
         services.runDeviceTimer = false;
         services.scenery = noScenery();
         services.makeCentral = [this](QObject *parent) -> pm::devices::BleCentral * {
+            (void)unclaimed.release();
             central->setParent(parent);
             central->setState(pm::devices::BleState::poweredOn);
             return central;

@@ -1,7 +1,15 @@
-// Quitting the real executable from every screen the keys reach, in the three ways a rider
-// quits: Ctrl+Q, the window manager's close (Alt+F4 under openbox, as its close button does) and
-// SIGTERM (the system's shutdown). The app ends with status 0 and, the ride on screen being a
-// demo or the idle preview, saves no ride.
+// Quitting the real executable from every screen the keys reach, in the ways a rider quits:
+// Ctrl+Q, the window manager's close (Alt+F4 under openbox, as its close button does) and SIGTERM
+// (the system's shutdown). The app ends with status 0 and, the ride on screen being a demo or the
+// idle preview, saves no ride.
+//
+// The three ways meet in one place (RideApp::requestQuit), and from there the quit is the same
+// whatever brought it; what a screen changes is the way in and what is torn down. Ctrl+Q is a
+// shortcut of the window, which a screen can keep from the quit (its focus, a modal popup), so
+// every screen is quit by it, which also tears down every screen. The close request and the
+// signal reach the app the same way from every screen (the main window's closing handler, the
+// signal's notifier), so they are taken from the idle ride and from the garage, whose quit
+// crashed once; the desktop HUD hides the main window, so it is quit by the signal.
 #include "AppProcess.h"
 
 #include <QGuiApplication>
@@ -17,10 +25,8 @@ class TestAppQuit : public QObject
 
     DesktopHost m_desktop;
 
-    // The three ways of quitting, as the rows of a screen's test function. Each screen is a
-    // function of its own: Qt Test allows one function 300 s for all its rows, and a loaded
-    // machine takes a minute for some runs.
-    static void ways(const QStringList &names = {"Ctrl+Q", "close", "SIGTERM"})
+    // The ways of quitting a screen is quit by, as the rows of its test function.
+    static void ways(const QStringList &names = {"Ctrl+Q"})
     {
         QTest::addColumn<QString>("way");
         for (const QString &name : names)
@@ -71,7 +77,7 @@ private slots:
         QVERIFY(m_desktop.start());
     }
 
-    void ride_data() { ways(); }
+    void ride_data() { ways({"Ctrl+Q", "close", "SIGTERM"}); }
     void ride() { quitFrom({}); }
     void rideSetup_data() { ways(); }
     void rideSetup() { quitFrom({"m"}); }
@@ -79,7 +85,7 @@ private slots:
     void devices() { quitFrom({"d"}); }
     void career_data() { ways(); }
     void career() { quitFrom({"p"}); }
-    void garage_data() { ways(); }
+    void garage_data() { ways({"Ctrl+Q", "close", "SIGTERM"}); }
     void garage() { quitFrom({"g"}); }
     void bikes_data() { ways(); }
     void bikes() { quitFrom({"b"}); }

@@ -1,14 +1,16 @@
-// The app walked as a rider: pedalmoor itself runs once for each place of the table in
+// The app walked as a rider: pedalmoor itself runs once for each run of the table in
 // walk/WalkPlaces.cpp, on an X server of its own, driven from inside by the walk plugin (the
-// rider's hands, walk/Walker.cpp). Each run goes to its place, presses every enabled button and
-// menu item there (dialogs opened and cancelled), opens every choice box and chooses another of
-// its entries, rests the mouse on every kind of item with a tool tip until the tip shows, and
-// quits. A run fails on a crash or abort,
-// on a QML warning, on a step that could not be taken, and when the app does not end with
-// status 0 after the quit. Remote services are stand-ins (the project's game server; web pages
-// and the file manager are recorded, not opened) and Bluetooth is the BlueZ stand-in or none.
-// Places run side by side (PM_WALK_JOBS, default 2); PM_WALK_ONLY=<text> keeps the places whose
-// name contains the text. With PM_SCREENSHOT_DIR set, every place, dialog and menu is saved there.
+// rider's hands, walk/Walker.cpp). A run visits its places in turn; at each it presses every
+// enabled button and menu item (dialogs opened and cancelled), opens every choice box and chooses
+// another of its entries, rests the mouse on every kind of item with a tool tip until the tip
+// shows; after the last place it quits. Each place is a row: it fails on a crash or abort there,
+// on a QML warning, on a step that could not be taken, and, at the last place of a run, when the
+// app does not end with status 0 after the quit. A run the app left early (a crash) goes on with
+// its remaining places in a new start. Remote services are stand-ins (the project's game server;
+// web pages and the file manager are recorded, not opened) and Bluetooth is the BlueZ stand-in
+// or none. Runs go side by side (PM_WALK_JOBS, default 2); PM_WALK_ONLY=<text> keeps the places
+// whose name contains the text. With PM_SCREENSHOT_DIR set, every place, dialog and menu is
+// saved there.
 
 #include "social/FakeGameServer.h"
 #include "support/TestSupport.h"
@@ -18,18 +20,28 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cxxabi.h>
 #include <memory>
 
 using pm::walk::WalkPlace;
+using pm::walk::WalkRun;
 
 namespace {
+
+// A run that has logged nothing for this long is stopped as hung: each step of the walk waits
+// for at most the tests' one limit before it logs (a wait that reaches the limit logs a failure),
+// and the app's start, before the first line, takes one such wait too.
+constexpr int quietLimitMs = 2 * pm::test::waitLimitMs;
 
 // An X server of one worker, on the first free display.
 struct XServer
@@ -52,23 +64,39 @@ struct XServer
     ~XServer()
     {
         server.terminate();
-        server.waitForFinished(3000);
+        server.waitForFinished(pm::test::waitLimitMs);
     }
 };
 
-// One run of the app at one place, and what came of it.
+// One start of the app for some places of a run, and what came of it.
 struct Run
 {
-    const WalkPlace *place = nullptr;
+    int index = 0; // of the run in the table
+    QList<const WalkPlace *> places;
     QString folder;
     std::unique_ptr<QProcess> app;
     std::unique_ptr<QProcess> bluez;
     std::unique_ptr<QProcess> tray;
     QElapsedTimer clock;
+    QElapsedTimer quiet; // since the log last grew
+    qint64 logged = -1;
     bool killed = false;
+    QString hang; // where a run stopped as hung stood: its threads, as the system and gdb see them
     QString problem; // the run could not be set up
     QString log;
     QByteArray output;
+    QByteArray library; // the library file the run started on, when it was given one
+
+    const WalkRun &run() const { return pm::walk::walkRuns().at(index); }
+    bool needs(pm::walk::Need need) const { return run().needs & need; }
+};
+
+// What one place of a run logged: the lines from its "place" line to the next place's.
+struct Visit
+{
+    QString name;
+    QStringList lines;
+    bool done = false;
 };
 
 // A backtrace line of glibc ("lib.so(_ZN3Foo3barEv+0x12) [0x…]") with the function demangled.
@@ -93,13 +121,15 @@ QString symbolized(const QString &frame)
         return demangled(frame);
     QProcess addr2line;
     addr2line.start(QStringLiteral("addr2line"), {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"), m.captured(1), m.captured(2)});
-    if (!addr2line.waitForFinished(10000) || addr2line.exitCode() != 0)
+    if (!addr2line.waitForFinished(pm::test::waitLimitMs) || addr2line.exitCode() != 0)
         return frame;
     const QStringList found = QString::fromLocal8Bit(addr2line.readAllStandardOutput()).split('\n');
     return found.size() >= 2 ? found.at(0) + "  " + found.at(1) : frame;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(const WalkPlace *)
 
 class TestAppWalk : public QObject
 {
@@ -108,8 +138,11 @@ class TestAppWalk : public QObject
     QTemporaryDir work;
     pm::test::FakeGameServer server;
     QList<std::shared_ptr<Run>> runs;
+    // Each place walked: why it failed (empty when it passed), and the run that walked it.
+    QHash<const WalkPlace *, QPair<QString, std::shared_ptr<Run>>> results;
+    QList<const WalkPlace *> walked;
 
-    // Where the runs of every place write: their home folders, logs, the files they may choose.
+    // Where the runs write: their home folders, logs, the files they may choose.
     QString path(const QString &relative) const { return QDir(work.path()).filePath(relative); }
 
     void prepareFiles()
@@ -126,17 +159,29 @@ class TestAppWalk : public QObject
         opener.setPermissions(opener.permissions() | QFileDevice::ExeUser);
     }
 
+    static QString libraryFile(const Run &run) { return run.folder + "/home/data/Rolvanter/library.json"; }
+
     void start(Run &run, const QString &display)
     {
-        const WalkPlace &place = *run.place;
         run.folder = path(QStringLiteral("runs/%1").arg(runs.size()));
         QDir home(run.folder + "/home");
         for (const char *sub : {"data/Rolvanter", "config", "cache", "run"})
             home.mkpath(sub);
         QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (!(place.needs & pm::walk::firstStart))
-            QFile::copy(pm::test::sourcePath("tests/library/fixtures/library-good.json"), home.filePath("data/Rolvanter/library.json"));
+        if (!run.needs(pm::walk::firstStart)) {
+            const QString given = run.needs(pm::walk::damagedLibrary) ? "tests/library/fixtures/library-truncated.json"
+                                                                      : "tests/library/fixtures/library-good.json";
+            QFile file(pm::test::sourcePath(given));
+            if (!file.open(QIODevice::ReadOnly) || !QFile::copy(file.fileName(), libraryFile(run))) {
+                run.problem = "could not give the run " + given;
+                return;
+            }
+            run.library = file.readAll();
+        }
 
+        QStringList names;
+        for (const WalkPlace *place : std::as_const(run.places))
+            names << place->name;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
         env.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -149,7 +194,8 @@ class TestAppWalk : public QObject
         env.insert("QT_QPA_PLATFORMTHEME", "");
         env.insert("QT_PLUGIN_PATH", PM_WALK_PLUGINS);
         env.insert("QT_QPA_GENERIC_PLUGINS", "pmwalk");
-        env.insert("PM_WALK_PLACE", place.name);
+        env.insert("PM_WALK_RUN", QString::number(run.index));
+        env.insert("PM_WALK_PLACES", names.join('\n'));
         env.insert("PM_WALK_LOG", run.folder + "/walk.log");
         env.insert("PM_WALK_OPENED", run.folder + "/opened.txt");
         env.insert("PM_WALK_SERVER", server.base());
@@ -158,17 +204,17 @@ class TestAppWalk : public QObject
         // No session bus: no keyring, portal or file manager of the machine is reached.
         env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + run.folder + "/no-session-bus");
         env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + run.folder + "/no-system-bus");
-        // Software rendering on few threads: the places run side by side.
+        // Software rendering on few threads: the runs go side by side.
         env.insert("LP_NUM_THREADS", "2");
 
-        if (place.needs & pm::walk::bluetooth) {
+        if (run.needs(pm::walk::bluetooth)) {
             run.bluez = std::make_unique<QProcess>();
             run.problem = pm::test::startFakeBluez(*run.bluez, run.folder + "/bluez.jsonl",
                                                    pm::test::sharedPath("tools/fake-bluez/trainer-hr.json"), &env);
             if (!run.problem.isEmpty())
                 return;
         }
-        if (place.needs & pm::walk::panelHost) {
+        if (run.needs(pm::walk::panelHost)) {
             run.tray = std::make_unique<QProcess>();
             QProcessEnvironment trayEnv = QProcessEnvironment::systemEnvironment();
             trayEnv.insert("DISPLAY", display);
@@ -185,6 +231,7 @@ class TestAppWalk : public QObject
         run.app->setProcessChannelMode(QProcess::MergedChannels);
         run.app->start(PEDALMOOR_BIN, {});
         run.clock.start();
+        run.quiet.start();
     }
 
     static void stop(std::unique_ptr<QProcess> &process)
@@ -192,10 +239,62 @@ class TestAppWalk : public QObject
         if (!process || process->state() == QProcess::NotRunning)
             return;
         process->terminate();
-        if (!process->waitForFinished(3000)) {
+        if (!process->waitForFinished(pm::test::waitLimitMs)) {
             process->kill();
-            process->waitForFinished(3000);
+            process->waitForFinished(pm::test::waitLimitMs);
         }
+    }
+
+    // Whether the run's app has ended; a run that has logged nothing for too long is stopped.
+    static bool ended(Run &run)
+    {
+        if (!run.app || run.app->state() == QProcess::NotRunning)
+            return true;
+        const qint64 size = QFileInfo(run.folder + "/walk.log").size();
+        if (size != run.logged) {
+            run.logged = size;
+            run.quiet.restart();
+        }
+        if (run.quiet.elapsed() < quietLimitMs)
+            return false;
+        // Its threads noted, then aborted, so that the walk's handler logs where the app stood,
+        // then killed if that does not end it.
+        run.killed = true;
+        run.hang = threads(run.app->processId());
+        ::kill(pid_t(run.app->processId()), SIGABRT);
+        if (!run.app->waitForFinished(pm::test::waitLimitMs)) {
+            run.app->kill();
+            run.app->waitForFinished(pm::test::waitLimitMs);
+        }
+        return true;
+    }
+
+    // The threads of a process: each one's name, state and where the kernel has it waiting, then
+    // their stacks when gdb is there to read them.
+    static QString threads(qint64 pid)
+    {
+        QStringList out;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const auto read = [&](const char *file) {
+                QFile f(tasks.filePath(tid + '/' + file));
+                return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+            };
+            const QString stat = read("stat");
+            out << QStringLiteral("    thread %1 %2: state %3, waiting in %4")
+                       .arg(tid, read("comm"), stat.section(')', 1).trimmed().section(' ', 0, 0), read("wchan"));
+        }
+        if (out.isEmpty())
+            out << QStringLiteral("    (no threads: the process has ended, or is ending)");
+        if (!QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) {
+            QProcess gdb;
+            gdb.start(QStringLiteral("gdb"), {"-p", QString::number(pid), "-batch", "-ex", "thread apply all bt 16"});
+            if (gdb.waitForFinished(pm::test::waitLimitMs))
+                for (const QString &line : QString::fromLocal8Bit(gdb.readAllStandardOutput()).split('\n'))
+                    if (line.startsWith('#') || line.startsWith(QLatin1String("Thread ")))
+                        out << "    " + line;
+        }
+        return out.join('\n');
     }
 
     void finish(Run &run)
@@ -207,20 +306,41 @@ class TestAppWalk : public QObject
         QFile log(run.folder + "/walk.log");
         if (log.open(QIODevice::ReadOnly))
             run.log = QString::fromUtf8(log.readAll());
+        qInfo().noquote() << QStringLiteral("run %1 (%2 places) took %3 s").arg(run.index).arg(run.places.size()).arg(run.clock.elapsed() / 1000);
     }
 
-    // Why a run failed, empty when it passed.
-    static QString verdict(const Run &run)
+    // The log of a run cut at its "place" lines; what comes before the first belongs to it.
+    static QList<Visit> visits(const Run &run)
     {
-        if (!run.problem.isEmpty())
-            return run.problem;
+        QList<Visit> out;
+        QStringList before;
+        for (const QString &line : run.log.split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith("place ")) {
+                out.append({line.mid(6), out.isEmpty() ? before : QStringList()});
+                continue;
+            }
+            if (out.isEmpty())
+                before << line;
+            else
+                out.last().lines << line;
+            if (!out.isEmpty() && line == "done " + out.last().name)
+                out.last().done = true;
+        }
+        if (out.isEmpty() && !run.places.isEmpty())
+            out.append({run.places.first()->name, before});
+        return out;
+    }
+
+    // Why a visit failed, empty when it passed; `ended` when the app ended at this place.
+    static QString verdict(const Run &run, const Visit &visit, bool ended, bool lastOfRun)
+    {
         QStringList why;
-        const QStringList lines = run.log.split('\n', Qt::SkipEmptyParts);
         QString lastStep;
         QString crash;
         QStringList trace;
         QStringList failures;
-        for (const QString &line : lines) {
+        lastStep = QStringLiteral("the app's start");
+        for (const QString &line : visit.lines) {
             if (line.startsWith("step "))
                 lastStep = line.mid(5);
             else if (line.startsWith("fail ") && !failures.contains(line.mid(5))) {
@@ -229,29 +349,66 @@ class TestAppWalk : public QObject
             }
             else if (line.startsWith("crash "))
                 crash = line.mid(6);
-            else if (!crash.isEmpty() && trace.size() < 14 && !line.contains("pmwalk"))
+            else if (!crash.isEmpty() && trace.size() < 20 && !line.contains("pmwalk"))
                 trace << "    " + symbolized(line);
         }
-        if (run.killed)
-            why << "still running after the time-out; last step: " + lastStep;
-        else if (!crash.isEmpty())
-            why << QStringLiteral("the app died of %1 at: %2\n%3").arg(crash, lastStep, trace.join('\n'));
-        else if (run.app->exitStatus() == QProcess::CrashExit)
-            why << "the app was killed by a signal at: " + lastStep;
-        else if (run.app->exitCode() != 0)
-            why << QStringLiteral("the app ended with status %1 at: %2").arg(run.app->exitCode()).arg(lastStep);
+        if (ended) {
+            if (run.killed)
+                why << QStringLiteral("still running with nothing logged for %1 s; last step: %2\nits threads:\n%3\nwhere it stood:\n%4")
+                           .arg(quietLimitMs / 1000).arg(lastStep, run.hang, trace.join('\n'));
+            else if (!crash.isEmpty())
+                why << QStringLiteral("the app died of %1 at: %2\n%3").arg(crash, lastStep, trace.join('\n'));
+            else if (run.app->exitStatus() == QProcess::CrashExit)
+                why << "the app was killed by a signal at: " + lastStep;
+            else if (run.app->exitCode() != 0)
+                why << QStringLiteral("the app ended with status %1 at: %2").arg(run.app->exitCode()).arg(lastStep);
+            else if (!lastOfRun)
+                why << "the app ended before the run's other places, at: " + lastStep;
+            if (lastOfRun && !visit.lines.contains("quit " + pm::walk::quitName(run.run().quit)))
+                why << "the app was not quit";
+            if (lastOfRun && !run.library.isEmpty() && run.needs(pm::walk::damagedLibrary)) {
+                QFile file(libraryFile(run));
+                if (!file.open(QIODevice::ReadOnly) || file.readAll() != run.library)
+                    why << "the damaged library file was changed: saving must be off";
+            }
+        }
+        if (!visit.done)
+            why << "the walk did not finish the place";
         if (!why.isEmpty()) {
             QStringList steps;
-            for (const QString &line : lines)
+            for (const QString &line : visit.lines)
                 if (line.startsWith("step ") || line.startsWith("note "))
                     steps << "    " + line;
             why << "the last steps:\n" + steps.mid(std::max<qsizetype>(0, steps.size() - 12)).join('\n');
         }
-        if (!run.log.contains("\ndone "))
-            why << "the walk did not finish the place";
-        if (!run.log.contains("\nquit "))
-            why << "the app was not quit";
         return why.join('\n');
+    }
+
+    // Judges the places a run visited; the places it never came to are returned, for a new start.
+    QList<const WalkPlace *> judge(const std::shared_ptr<Run> &run)
+    {
+        if (!run->problem.isEmpty()) {
+            for (const WalkPlace *place : std::as_const(run->places))
+                results.insert(place, {run->problem, run});
+            return {};
+        }
+        const QList<Visit> seen = visits(*run);
+        qsizetype reached = 0;
+        while (reached < seen.size() && reached < run->places.size() && seen.at(reached).name == run->places.at(reached)->name)
+            ++reached;
+        if (reached == 0) {
+            // The walk began somewhere else (a table the app and the test read differently):
+            // none of the places is walked, and none is started again.
+            const QString why = "the walk began at " + seen.value(0).name + ", not at the run's first place";
+            for (const WalkPlace *place : std::as_const(run->places))
+                results.insert(place, {why, run});
+            return {};
+        }
+        for (qsizetype i = 0; i < reached; ++i) {
+            const bool ended = i == reached - 1;
+            results.insert(run->places.at(i), {verdict(*run, seen.at(i), ended, ended && reached == run->places.size()), run});
+        }
+        return run->places.mid(reached);
     }
 
 private slots:
@@ -261,11 +418,34 @@ private slots:
         PM_START_FAKE_GAME_SERVER(server);
         prepareFiles();
 
+        // The table's promises: each place named once, a place only quit from is the last of
+        // its run, and a place sharing its buttons comes after the place it shares them with.
+        QSet<QString> names;
+        for (const WalkRun &run : pm::walk::walkRuns()) {
+            QSet<QString> before;
+            for (const WalkPlace &place : run.places) {
+                QVERIFY2(!names.contains(place.name), qPrintable("two places are named " + place.name));
+                QVERIFY2(!place.onlyQuit || &place == &run.places.last(), qPrintable(place.name + " is only quit from, but not last"));
+                QVERIFY2(place.sharesButtonsWith.isEmpty() || before.contains(place.sharesButtonsWith),
+                         qPrintable(place.name + " shares its buttons with no place before it"));
+                names.insert(place.name);
+                before.insert(place.name);
+            }
+        }
+
         const QString only = qEnvironmentVariable("PM_WALK_ONLY");
-        QList<const WalkPlace *> todo;
-        for (const WalkPlace &place : pm::walk::walkPlaces())
-            if (only.isEmpty() || place.name.contains(only, Qt::CaseInsensitive))
-                todo << &place;
+        QList<std::shared_ptr<Run>> todo;
+        const QList<WalkRun> &table = pm::walk::walkRuns();
+        for (int r = 0; r < table.size(); ++r) {
+            auto run = std::make_shared<Run>();
+            run->index = r;
+            for (const WalkPlace &place : table.at(r).places)
+                if (only.isEmpty() || place.name.contains(only, Qt::CaseInsensitive))
+                    run->places << &place;
+            walked += run->places;
+            if (!run->places.isEmpty())
+                todo << run;
+        }
         const int jobs = qBound(1, qEnvironmentVariableIntValue("PM_WALK_JOBS") ?: 2, 8);
         std::vector<std::unique_ptr<XServer>> displays;
         for (int i = 0; i < std::min<int>(jobs, todo.size()); ++i) {
@@ -274,62 +454,73 @@ private slots:
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         QList<std::shared_ptr<Run>> running(displays.size());
-        // Each place is a run of its own; a place that does not end is stopped.
-        const int limitMs = 300000;
-        while (!todo.isEmpty() || std::any_of(running.begin(), running.end(), [](auto &r) { return r != nullptr; })) {
+        const auto busy = [&] { return std::any_of(running.begin(), running.end(), [](auto &r) { return r != nullptr; }); };
+        while (!todo.isEmpty() || busy()) {
             for (size_t slot = 0; slot < displays.size(); ++slot) {
                 auto &run = running[slot];
-                if (run && run->app && run->app->state() != QProcess::NotRunning) {
-                    if (run->clock.elapsed() < limitMs)
-                        continue;
-                    run->killed = true;
-                    run->app->kill();
-                    run->app->waitForFinished(5000);
-                }
+                if (run && !ended(*run))
+                    continue;
                 if (run) {
                     finish(*run);
+                    // A run the app left early goes on with its other places in a new start.
+                    if (const QList<const WalkPlace *> rest = judge(run); !rest.isEmpty()) {
+                        auto next = std::make_shared<Run>();
+                        next->index = run->index;
+                        next->places = rest;
+                        todo.prepend(next);
+                    }
                     run.reset();
                 }
                 if (todo.isEmpty())
                     continue;
-                run = std::make_shared<Run>();
-                run->place = todo.takeFirst();
+                run = todo.takeFirst();
                 runs << run;
                 start(*run, displays[slot]->name);
                 if (!run->problem.isEmpty()) {
                     finish(*run);
+                    judge(run);
                     run.reset();
                 }
             }
-            QTest::qWait(100);
+            // Until a run ends or one has been quiet for long (the events that tell of a
+            // process's end are handled meanwhile; an empty slot has nothing to wait for).
+            if (!busy())
+                continue;
+            (void)pm::test::waitFor([&] {
+                return std::any_of(running.begin(), running.end(), [](auto &r) {
+                    return r && (r->app->state() == QProcess::NotRunning || r->quiet.elapsed() >= quietLimitMs);
+                });
+            });
         }
     }
 
     void walk_data()
     {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < runs.size(); ++i)
-            QTest::newRow(qPrintable(runs.at(i)->place->name)) << i;
+        QTest::addColumn<const WalkPlace *>("place");
+        for (const WalkPlace *place : std::as_const(walked))
+            QTest::newRow(qPrintable(place->name)) << place;
     }
 
-    // Each place: the app reached it, pressed everything there and quit cleanly.
+    // Each place: the app reached it, pressed everything there and, at the last place of a run,
+    // quit cleanly.
     void walk()
     {
-        QFETCH(int, index);
-        const Run &run = *runs.at(index);
-        if (run.place->needs & pm::walk::bluetooth) {
+        QFETCH(const WalkPlace *, place);
+        QVERIFY2(results.contains(place), "the place was not walked");
+        const auto &[why, run] = results.value(place);
+        if (run->needs(pm::walk::bluetooth)) {
             if (const QString missing = pm::test::fakeBluezMissing(); !missing.isEmpty())
                 QSKIP(qPrintable(missing));
         }
-        const QString why = verdict(run);
         if (!why.isEmpty()) {
             // The app's own output before the failure, then what went wrong (QtTest shortens
             // a failure's message).
-            const QList<QByteArray> lines = run.output.trimmed().split('\n');
+            const QList<QByteArray> lines = run->output.trimmed().split('\n');
             const QByteArray tail = lines.mid(std::max<qsizetype>(0, lines.size() - 15)).join('\n');
             if (!tail.isEmpty())
                 qWarning().noquote() << "pedalmoor's output:\n" + QString::fromLocal8Bit(tail);
-            qWarning().noquote() << QStringLiteral("at %1, quit by %2:\n%3").arg(run.place->name, pm::walk::quitName(run.place->quit), why);
+            qWarning().noquote() << QStringLiteral("at %1 (run %2, quit by %3):\n%4")
+                                        .arg(place->name).arg(run->index).arg(pm::walk::quitName(run->run().quit), why);
         }
         QVERIFY2(why.isEmpty(), qPrintable(why.section('\n', 0, 0)));
     }

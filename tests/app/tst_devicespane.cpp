@@ -17,13 +17,30 @@ class TestDevicesPane : public QObject
 {
     Q_OBJECT
 
-    static QVariantMap card(DevicesPane &pane, int i) { return pane.cards()->row(i); }
-    static QVariantMap row(DevicesPane &pane, const QString &name)
+    static DeviceCard card(DevicesPane &pane, int i) { return pane.cardValues().value(i); }
+    static DeviceRow row(DevicesPane &pane, const QString &name)
     {
-        for (int i = 0; i < pane.rows()->count(); ++i)
-            if (pane.rows()->value(i, "name") == name)
-                return pane.rows()->row(i);
+        for (const DeviceRow &r : pane.rowValues())
+            if (r.name == name)
+                return r;
         return {};
+    }
+    // What a delegate reads: every row of the model holds its value's properties, by name.
+    static void compareModels(DevicesPane &pane)
+    {
+        QCOMPARE(pane.cards()->count(), pane.cardValues().size());
+        for (int i = 0; i < pane.cards()->count(); ++i) {
+            const DeviceCard &c = pane.cardValues()[i];
+            QCOMPARE(pane.cards()->row(i), (QVariantMap{{"title", c.title}, {"symbol", c.symbol}, {"name", c.name},
+                                                        {"detail", c.detail}, {"active", c.active}}));
+        }
+        QCOMPARE(pane.rows()->count(), pane.rowValues().size());
+        for (int i = 0; i < pane.rows()->count(); ++i) {
+            const DeviceRow &r = pane.rowValues()[i];
+            QCOMPARE(pane.rows()->row(i),
+                     (QVariantMap{{"deviceId", r.deviceId}, {"role", r.role}, {"name", r.name}, {"rssi", r.rssi},
+                                  {"button", r.button}, {"accent", r.accent}, {"selected", r.selected}}));
+        }
     }
 
 private slots:
@@ -31,16 +48,11 @@ private slots:
     {
         GameRig rig;
         DevicesPane &pane = *rig.game->devicesPane();
-        QCOMPARE(pane.cards()->count(), 3);
-        const QStringList titles{"TRAINER", "HEART RATE", "SHIFTER"};
-        const QStringList symbols{"bicycle", "heart.fill", "plus.forwardslash.minus"};
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(card(pane, i).value("title").toString(), titles[i]);
-            QCOMPARE(card(pane, i).value("symbol").toString(), symbols[i]);
-            QCOMPARE(card(pane, i).value("name").toString(), QStringLiteral("Not connected"));
-            QCOMPARE(card(pane, i).value("detail").toString(), QStringLiteral("–"));
-            QCOMPARE(card(pane, i).value("active").toBool(), false);
-        }
+        QCOMPARE(pane.cardValues(),
+                 (QList<DeviceCard>{{"TRAINER", "bicycle", "Not connected", "–", false},
+                                    {"HEART RATE", "heart.fill", "Not connected", "–", false},
+                                    {"SHIFTER", "plus.forwardslash.minus", "Not connected", "–", false}}));
+        compareModels(pane);
         QCOMPARE(pane.status(), rig.devices().status());
         QCOMPARE(pane.controlText(), QStringLiteral("Read only"));
         QCOMPARE(pane.scanLabel(), QStringLiteral("Scan Bluetooth"));
@@ -66,20 +78,21 @@ private slots:
         QCOMPARE(pane.rows()->count(), 2);
         QCOMPARE(rows.take(), (QStringList{"insert 0", "insert 1"}));
         QCOMPARE(rows.column("name"), (QVariantList{"KICKR SIM", "HRM Pro"}));
-        QCOMPARE(row(pane, "KICKR SIM").value("role").toString(), QStringLiteral("TRAINER"));
-        QCOMPARE(row(pane, "KICKR SIM").value("rssi").toString(), QStringLiteral("-60 dBm"));
-        QCOMPARE(row(pane, "HRM Pro").value("rssi").toString(), QString()); // no signal strength given
-        QCOMPARE(row(pane, "KICKR SIM").value("button").toString(), QStringLiteral("Connect"));
-        QVERIFY(row(pane, "KICKR SIM").value("accent").toBool());
+        QCOMPARE(row(pane, "KICKR SIM").role, QStringLiteral("TRAINER"));
+        QCOMPARE(row(pane, "HRM Pro").role, QStringLiteral("HEART"));
+        QCOMPARE(row(pane, "KICKR SIM").rssi, QStringLiteral("-60 dBm"));
+        QCOMPARE(row(pane, "HRM Pro").rssi, QString()); // no signal strength given
+        QCOMPARE(row(pane, "KICKR SIM").button, QStringLiteral("Connect"));
+        QVERIFY(row(pane, "KICKR SIM").accent);
 
         // A heart strap leaves the ride input alone.
         QCOMPARE(rig.game->sourceRaw(), QStringLiteral("Demo"));
         cards.take();
-        pane.pressRow(row(pane, "HRM Pro").value("deviceId").toString());
+        pane.pressRow(row(pane, "HRM Pro").deviceId);
         rig.settle();
         QCOMPARE(rig.game->sourceRaw(), QStringLiteral("Demo"));
-        QCOMPARE(card(pane, 1).value("name").toString(), QStringLiteral("HRM Pro"));
-        QCOMPARE(card(pane, 1).value("detail").toString(), QStringLiteral("–"));
+        QCOMPARE(card(pane, 1).name, QStringLiteral("HRM Pro"));
+        QCOMPARE(card(pane, 1).detail, QStringLiteral("–"));
         // Only the strap's row and card change; the list keeps its rows.
         QVERIFY(!rows.log.isEmpty());
         for (const QString &line : rows.take())
@@ -87,32 +100,33 @@ private slots:
         QCOMPARE(cards.take(), (QStringList{"change 1 name,active"}));
         strap->notify(BleUuid::heartRateMeasurement, QByteArray::fromHex("008c"));
         rig.settle();
-        QCOMPARE(card(pane, 1).value("detail").toString(), QStringLiteral("140 bpm"));
+        QCOMPARE(card(pane, 1).detail, QStringLiteral("140 bpm"));
         QCOMPARE(cards.take(), (QStringList{"change 1 detail"}));
 
         // While the trainer's connection is pending the row offers Cancel, not accented.
         trainer->neverConnects = true;
-        pane.pressRow(row(pane, "KICKR SIM").value("deviceId").toString());
+        pane.pressRow(row(pane, "KICKR SIM").deviceId);
         QCOMPARE(rig.game->sourceRaw(), QStringLiteral("Bluetooth"));
-        QCOMPARE(row(pane, "KICKR SIM").value("button").toString(), QStringLiteral("Cancel"));
-        QVERIFY(!row(pane, "KICKR SIM").value("accent").toBool());
-        pane.pressRow(row(pane, "KICKR SIM").value("deviceId").toString()); // Cancel lets the role go
+        QCOMPARE(row(pane, "KICKR SIM").button, QStringLiteral("Cancel"));
+        QVERIFY(!row(pane, "KICKR SIM").accent);
+        pane.pressRow(row(pane, "KICKR SIM").deviceId); // Cancel lets the role go
         rig.settle();
-        QCOMPARE(row(pane, "KICKR SIM").value("button").toString(), QStringLiteral("Connect"));
+        QCOMPARE(row(pane, "KICKR SIM").button, QStringLiteral("Connect"));
 
         trainer->neverConnects = false;
-        pane.pressRow(row(pane, "KICKR SIM").value("deviceId").toString());
+        pane.pressRow(row(pane, "KICKR SIM").deviceId);
         rig.settle();
-        QCOMPARE(card(pane, 0).value("name").toString(), QStringLiteral("KICKR SIM"));
-        QVERIFY(card(pane, 0).value("active").toBool());
-        QCOMPARE(card(pane, 0).value("detail").toString(), QStringLiteral("–   –"));
-        QCOMPARE(row(pane, "KICKR SIM").value("button").toString(), QStringLiteral("Disconnect"));
-        QVERIFY(!row(pane, "KICKR SIM").value("accent").toBool());
+        QCOMPARE(card(pane, 0).name, QStringLiteral("KICKR SIM"));
+        QVERIFY(card(pane, 0).active);
+        QCOMPARE(card(pane, 0).detail, QStringLiteral("–   –"));
+        QCOMPARE(row(pane, "KICKR SIM").button, QStringLiteral("Disconnect"));
+        QVERIFY(!row(pane, "KICKR SIM").accent);
 
         trainer->notify(BleUuid::indoorBikeData, GameRig::ibd(215, 88));
         rig.settle();
         rig.run(0.2);
-        QCOMPARE(card(pane, 0).value("detail").toString(), QStringLiteral("215 W   88 rpm"));
+        QCOMPARE(card(pane, 0).detail, QStringLiteral("215 W   88 rpm"));
+        compareModels(pane);
         QVERIFY(rig.devices().canControl());
         QCOMPARE(pane.controlText(), QStringLiteral("FTMS ready"));
         rig.devices().requestControl();
@@ -121,9 +135,9 @@ private slots:
         QCOMPARE(pane.controlText(), rig.devices().controlStatus());
 
         // Disconnect from the row.
-        pane.pressRow(row(pane, "HRM Pro").value("deviceId").toString());
+        pane.pressRow(row(pane, "HRM Pro").deviceId);
         rig.settle();
-        QCOMPARE(card(pane, 1).value("name").toString(), QStringLiteral("Not connected"));
+        QCOMPARE(card(pane, 1).name, QStringLiteral("Not connected"));
         pane.toggleScan();
         QVERIFY(!pane.scanning());
     }
@@ -135,12 +149,13 @@ private slots:
         FakePeer *click = makeClick(rig.central, ClickModel::v1, "Click");
         rig.scan();
         rig.connect(click);
-        QCOMPARE(card(pane, 2).value("name").toString(), QStringLiteral("Click"));
-        QCOMPARE(card(pane, 2).value("detail").toString(), QStringLiteral("Press + or − to test"));
+        QCOMPARE(card(pane, 2).name, QStringLiteral("Click"));
+        QCOMPARE(row(pane, "Click").role, QStringLiteral("CLICK"));
+        QCOMPARE(card(pane, 2).detail, QStringLiteral("Press + or − to test"));
         rig.devices().onShift(+1); // what the Click session reports for a plus press
-        QCOMPARE(card(pane, 2).value("detail").toString(), QStringLiteral("+  Harder"));
+        QCOMPARE(card(pane, 2).detail, QStringLiteral("+  Harder"));
         rig.devices().onShift(-1);
-        QCOMPARE(card(pane, 2).value("detail").toString(), QStringLiteral("−  Easier"));
+        QCOMPARE(card(pane, 2).detail, QStringLiteral("−  Easier"));
     }
 };
 

@@ -271,19 +271,19 @@ private slots:
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(picturesFolder));
         QCOMPARE(pm::test::shownFilter(shown), QStringLiteral("Images"));
         QVERIFY(shown->sidebarUrls().contains(QUrl::fromLocalFile(picturesFolder)));
-        pm::test::pressKey(shown, Qt::Key_Escape);
-        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY(shown = openDialog());
         QTest::mouseClick(pm::test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
-        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY(find("grid"));
         QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
         QVERIFY(find("preset_Bolt")->property("selected").toBool());
         QCOMPARE(text("hint"), QStringLiteral("Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best."));
 
         QVERIFY(shown = openDialog());
-        pm::test::typeAndEnter(shown, pictures.filePath(marked));
-        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY2(pm::test::typeAndEnter(shown, pictures.filePath(marked)), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QTRY_VERIFY(!find("preset_Bolt")->property("selected").toBool());
         QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
         shot("garage-logo-imported");
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(pm::test::listedPlain(shown, marked));
         QVERIFY(pm::test::saveScreenShot(window(), "garage-app-shots", "garage-logo-import"));
         QVERIFY(pm::test::doubleClickEntry(shown, QStringLiteral("IMG_0001.JPG")));
-        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")) && logo() != imported);
 

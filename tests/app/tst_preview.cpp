@@ -15,6 +15,7 @@
 #include "screens/ScreenSlots.h"
 #include "support/FileSizeLimit.h"
 #include "support/QuickItems.h"
+#include "support/QuickWarnings.h"
 #include "ui/Fonts.h"
 
 #include <QAbstractEventDispatcher>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 using namespace pm::app;
 
@@ -273,6 +275,9 @@ class TestPreview : public QObject
 {
     Q_OBJECT
 
+    pm::test::QuickWarnings m_logged;
+    std::optional<pm::test::QuickWarnings::LogCapture> m_capture;
+
     void checkPng(const QString &path, QSize size)
     {
         QImageReader reader(path);
@@ -285,6 +290,16 @@ class TestPreview : public QObject
 
 private slots:
     void initTestCase() { pm::ui::Fonts::load(); }
+    // The renderers' engines live and die inside the calls a function makes, after the run has
+    // handed over its warnings: one their destruction prints is in the log alone, and fails the
+    // function all the same.
+    void init() { m_capture.emplace(m_logged); }
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_capture.reset();
+        m_logged.verify(__FILE__, __LINE__);
+    }
 
     void worldFiles()
     {

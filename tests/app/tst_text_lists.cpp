@@ -1,6 +1,7 @@
 // Every folder's text list reaches QML whole: the folder's singleton has one property per entry
-// of the list and no other, each holding the C++ constant byte for byte. (moc reads the list
-// through the singleton header's include; a list it did not see leaves the singleton empty.)
+// of the list (and of a list it shares with another folder) and no other, each holding the C++
+// constant byte for byte. (moc reads the list through the singleton header's include; a list it
+// did not see leaves the singleton empty.)
 
 #include "app/AppText.h"
 #include "career/CareerText.h"
@@ -48,10 +49,18 @@ QStringList mismatches(const QList<Entry> &entries)
 } // namespace
 
 #define PM_ENTRY(name, text) Entry{#name, T::name},
+#define PM_SHARED_ENTRY(name, text) Entry{#name, S::name},
 #define PM_CHECK_LIST(singleton, list, constants) \
     { \
         namespace T = constants; \
         QCOMPARE(mismatches<singleton>({list(PM_ENTRY)}), QStringList()); \
+    }
+// A singleton that also expands a list another folder's singleton shares.
+#define PM_CHECK_LISTS(singleton, list, constants, shared, sharedConstants) \
+    { \
+        namespace T = constants; \
+        namespace S = sharedConstants; \
+        QCOMPARE(mismatches<singleton>({list(PM_ENTRY) shared(PM_SHARED_ENTRY)}), QStringList()); \
     }
 
 class TestTextLists : public QObject
@@ -66,9 +75,10 @@ private slots:
         PM_CHECK_LIST(pm::coach::CoachText, PM_COACH_TEXTS, pm::coach::coachText)
         PM_CHECK_LIST(pm::desktop::DesktopText, PM_DESKTOP_TEXTS, pm::desktop::texts)
         PM_CHECK_LIST(pm::earth::EarthText, PM_EARTH_TEXTS, pm::earth::texts)
-        PM_CHECK_LIST(pm::GarageText, PM_GARAGE_TEXTS, pm::garagetext)
+        PM_CHECK_LISTS(pm::GarageText, PM_GARAGE_TEXTS, pm::garagetext, PM_BODY_FIELD_TEXTS, pm::library::bodyfieldtext)
         PM_CHECK_LIST(pm::hud::HudText, PM_HUD_TEXTS, pm::hud::texts)
-        PM_CHECK_LIST(pm::library::LibraryText, PM_LIBRARY_TEXTS, pm::library::texts)
+        PM_CHECK_LISTS(pm::library::LibraryText, PM_LIBRARY_TEXTS, pm::library::texts, PM_BODY_FIELD_TEXTS,
+                       pm::library::bodyfieldtext)
         PM_CHECK_LIST(pm::screens::BuilderText, PM_BUILDER_TEXTS, pm::screens::buildertext)
         PM_CHECK_LIST(pm::screens::SetupText, PM_SETUP_TEXTS, pm::screens::setuptext)
         PM_CHECK_LIST(pm::screens::SheetText, PM_SHEET_TEXTS, pm::screens::sheettext)

@@ -17,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -1002,7 +1003,9 @@ int main(int argc, char **argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     pm::setSceneSurfaceFormat();
-    QGuiApplication app(argc, argv);
+    // A widgets application, as the app's own: this program is built with QtWidgets, and QtTest's
+    // key and mouse functions then take the application for one.
+    QApplication app(argc, argv);
     TestWindow test;
     return QTest::qExec(&test, argc, argv);
 }

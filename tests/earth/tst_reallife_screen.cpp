@@ -301,12 +301,10 @@ private slots:
     }
     void cleanup()
     {
-        const auto warnings = ui->warnings;
+        // The harness fails the function on a QML warning, one at its teardown too.
         ui.reset();
         m_mimes.clear();
         session.reset();
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
     }
 
     // A new rider: the empty pane, the sample route, a file through the dialog, a bad file, a
@@ -487,19 +485,19 @@ Window {
         QCOMPARE(test::shownFolder(shown), QDir::homePath());
         QCOMPARE(test::acceptButton(shown)->text(), QStringLiteral("Import route"));
         QCOMPARE(test::shownFilter(shown), QStringLiteral("GPX files"));
-        pm::test::pressKey(shown, Qt::Key_Escape);
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         QVERIFY(shown = open());
         QTest::mouseClick(test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         QVERIFY(!pane()->busy());
         QVERIFY(!pane()->hasMessage());
         QVERIFY(pane()->isEmpty());
 
         // The rider types the file's path into the dialog's name field.
         QVERIFY(shown = open());
-        pm::test::typeAndEnter(shown, file);
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(pm::test::typeAndEnter(shown, file), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         waitIdle();
         QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
         QCOMPARE(pane()->selectedName(), QStringLiteral("<b>bold &amp; loop"));
@@ -524,7 +522,7 @@ Window {
         QVERIFY(test::listedPlain(shown, marked));
         QVERIFY(test::saveScreenShot(ui->window.get(), QStringLiteral("reallife-shots"), QStringLiteral("reallife-file-dialog")));
         QVERIFY(test::doubleClickEntry(shown, QStringLiteral("ride.GPX")));
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         waitIdle();
         QVERIFY2(!pane()->hasMessage(), qPrintable(pane()->message()));
         QCOMPARE(pane()->selectedName(), QStringLiteral("ride"));
@@ -533,8 +531,8 @@ Window {
         QVERIFY(ui->open(plain, properties));
         QVERIFY(shown = open());
         QCOMPARE(test::shownFolder(shown), QDir::cleanPath(routes.path()));
-        pm::test::pressKey(shown, Qt::Key_Escape);
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
     }
 
     // A ride on the sample route in rain: the chips with the reading, and the streaks.

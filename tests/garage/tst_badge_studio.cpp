@@ -137,12 +137,13 @@ private slots:
 
     void studioInQuick()
     {
-        const auto owned = garageForm();
-        QuickForm &form = *owned;
         BadgeStudioModel model;
         RiderKit kit;
         kit.design = RiderKit::Design{{"helmetLogo", maskOf({33, 34, 35, 66, 99})}};
         model.open(QString(), kit);
+        // After the models it shows, so that it goes first.
+        const auto owned = garageForm();
+        QuickForm &form = *owned;
         QVERIFY(form.load("BadgeEditor { x: 10; y: 10 }", {{"model", QVariant::fromValue(&model)}}, {415, 500}));
         QVERIFY(form.find("reuseRow")->isVisible());
         QCOMPARE(form.find("finishButton")->property("text").toString(), garagetext::removeLogo);

@@ -60,8 +60,6 @@ private slots:
 
     void shelfInQuick()
     {
-        const auto owned = garageForm();
-        QuickForm &form = *owned;
         KitDraftModel kit;
         LookShelfModel shelf;
         shelf.setKit(&kit);
@@ -85,6 +83,9 @@ private slots:
             looks.remove(name);
             shelf.setLooks(looks);
         };
+        // After the models it shows, so that it goes first.
+        const auto owned = garageForm();
+        QuickForm &form = *owned;
         QVERIFY(form.load("LookShelf { x: 20; y: 20 }", {{"model", QVariant::fromValue(&shelf)}}, {395, 420}));
         QVERIFY(form.shot("look-shelf"));
         QCOMPARE(form.find("savedList")->height(), 70.0);

@@ -112,11 +112,9 @@ private slots:
     }
     void cleanup()
     {
-        const auto warnings = ui->warnings;
+        // The harness fails the function on a QML warning, one at its teardown too.
         ui.reset();
         screen.reset();
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
     }
 
     // A new user makes a rider, meets every message on the way, saves it, edits it, switches

@@ -100,8 +100,9 @@ namespace raw {
 QByteArray bigEndian(quint64 v, int width)
 {
     QByteArray out;
+    // Bytes above the eighth (a width no reader accepts) are zeros: a shift by 64 or more is undefined.
     for (int i = width - 1; i >= 0; --i)
-        out.append(char((v >> (8 * i)) & 0xff));
+        out.append(i < 8 ? char((v >> (8 * i)) & 0xff) : '\0');
     return out;
 }
 

@@ -102,12 +102,10 @@ private slots:
     }
     void cleanup()
     {
-        const auto warnings = ui->warnings;
+        // The harness fails the function on a QML warning, one at its teardown too.
         ui.reset();
         first.reset();
         second.reset();
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
     }
 
     void speedPanelWithABadField()

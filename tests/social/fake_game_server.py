@@ -36,6 +36,9 @@ async def record(request):
     return json.loads(body) if body else None
 
 
+HELD_AFTER = 2 * 1048576  # bytes of a big reply written at once, beyond the client's caps
+
+
 async def stream_big(request, total, announce):
     response = web.StreamResponse(status=200, headers={"Content-Type": "application/json"})
     if announce:
@@ -46,9 +49,12 @@ async def stream_big(request, total, announce):
     sent = 0
     chunk = b" " * 16384
     try:
-        while sent < total:
+        # Past every cap of the client the rest waits for the client to hang up: a client that
+        # reads on for the whole reply never gets it, however fast this side writes.
+        while sent < min(total, HELD_AFTER):
             await response.write(chunk)
             sent += len(chunk)
+        while request.transport is not None and not request.transport.is_closing():
             await asyncio.sleep(0.01)
     except (ConnectionResetError, asyncio.CancelledError):
         pass

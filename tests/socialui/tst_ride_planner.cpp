@@ -291,18 +291,18 @@ private slots:
         QCOMPARE(test::shownFolder(shown), QDir::homePath());
         QCOMPARE(test::acceptButton(shown)->text(), QString("Import GPX"));
         QCOMPARE(test::shownFilter(shown), QString("GPX files"));
-        pm::test::pressKey(shown, Qt::Key_Escape);
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         QVERIFY(shown = open());
         QTest::mouseClick(test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         QCOMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
         QCOMPARE(planner->courseTitle(), course);
         QCOMPARE(m_pane->tracks().size(), known);
 
         QVERIFY(shown = open());
-        pm::test::typeAndEnter(shown, downloads.filePath(marked));
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(pm::test::typeAndEnter(shown, downloads.filePath(marked)), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         QTRY_COMPARE(planner->courseTitle(), QString("<b>bold &amp; climb"));
         QCOMPARE(m_pane->tracks().size(), known + 1);
         QTRY_COMPARE(m_quick.text("previewTitle"), QString("<b>bold &amp; climb"));
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(test::listedPlain(shown, marked));
         QVERIFY(test::saveScreenShot(m_quick.window.get(), "planner-shots", "planner-file-dialog"));
         QVERIFY(test::doubleClickEntry(shown, QStringLiteral("ride.GPX")));
-        QTRY_VERIFY(!test::shownFileDialog());
+        QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
         QTRY_COMPARE(planner->courseTitle(), QString("ride"));
         QCOMPARE(m_pane->tracks().size(), known + 2);
         QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
@@ -329,11 +329,21 @@ private slots:
         RidePlanner *planner = m_pane->planner();
         const qsizetype known = m_pane->tracks().size();
         m_quick.window->setProperty("nextFile", sent("Harbour loop.gpx"));
+        // The importer's states as the button shows them: the load may end before the click returns.
+        auto *importer = m_quick.item("plannerImport")->property("importer").value<ImportSocialRoute *>();
+        QVERIFY(importer);
+        QStringList states;
+        const auto state = [importer] { return importer->label() + (importer->busy() ? ", busy" : ", idle"); };
+        const QMetaObject::Connection watch = connect(importer, &ImportSocialRoute::changed, this, [&] {
+            if (states.isEmpty() || states.last() != state())
+                states << state();
+        });
         m_quick.click("plannerImport");
         QCOMPARE(m_quick.window->property("chosen").toInt(), 1);
-        QCOMPARE(m_quick.text("plannerImport"), QString("Loading…"));
-        QVERIFY(!m_quick.item("plannerImport")->isEnabled());
         QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
+        disconnect(watch);
+        QCOMPARE(states, (QStringList{QStringLiteral("Loading…, busy"), QStringLiteral("Import GPX, idle")}));
+        QVERIFY(m_quick.item("plannerImport")->isEnabled());
         QCOMPARE(planner->courseTitle(), QString("Harbour loop"));
         QCOMPARE(m_pane->tracks().size(), known + 1);
         QCOMPARE(m_quick.text("previewTitle"), QString("Harbour loop"));

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTreeView>
 #include <QPushButton>
 #include <QQuickWindow>
@@ -45,6 +47,13 @@ inline QFileDialog *waitForFileDialog()
         || !pm::test::waitForExposed(shown->windowHandle()))
         return nullptr;
     return shown;
+}
+
+// Waits until no file dialog is on screen; false when one is still open at the limit (its
+// state for the message: shownFileDialogState).
+[[nodiscard]] inline bool waitForFileDialogClosed()
+{
+    return pm::test::waitFor([] { return shownFileDialog() == nullptr; });
 }
 
 // The view of the folder the dialog shows: its list or its detail view, whichever is on screen.
@@ -128,14 +137,80 @@ inline QString shownFilter(QFileDialog *dialog)
 // The file name field, where the keyboard focus is when the dialog opens.
 inline QLineEdit *fileNameField(QFileDialog *dialog) { return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
 
-// Keys typed into the dialog land in its focus widget (the file name field when it opens): the
-// text, then Enter; or one key (Escape).
-inline void typeAndEnter(QFileDialog *dialog, const QString &text)
+// Whether the dialog has the keys: its window is the active one, with the focus in it. Only then
+// do a rider's keys reach it, and only then does the dialog read them as a rider means them.
+// Keys that reach the name field while the window is not active are read otherwise: with the
+// field not focused, each folder of a typed path stays selected as the path passes it, and Enter
+// opens the first, the root folder, instead of importing the file.
+inline bool hasKeys(QFileDialog *dialog)
 {
-    QTest::keyClicks(dialog->focusWidget(), text);
-    QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    return dialog->windowHandle() && QGuiApplication::focusWindow() == dialog->windowHandle()
+        && QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog;
 }
-inline void pressKey(QFileDialog *dialog, Qt::Key key) { QTest::keyClick(dialog->focusWidget(), key); }
+
+// Waits until the dialog has the keys; false when it does not take them within the limit.
+[[nodiscard]] inline bool waitForKeys(QFileDialog *dialog)
+{
+    const QPointer<QFileDialog> shown(dialog);
+    return pm::test::waitFor([&] { return !shown || hasKeys(shown); }) && shown;
+}
+
+// A key as a rider's keyboard sends it: to the dialog's window, which hands it to its focus
+// widget, or to the name field's completion list while that is open.
+inline void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key, text, Qt::NoModifier);
+}
+
+// The text typed into the dialog's name field (where the focus is when it opens) once the dialog
+// has the keys, then Enter. False, with no key sent, when the dialog never took the keys or the
+// focus is not in the name field; false, with no Enter, when the field does not show the text.
+[[nodiscard]] inline bool typeAndEnter(QFileDialog *dialog, const QString &text)
+{
+    if (!waitForKeys(dialog) || !fileNameField(dialog) || !fileNameField(dialog)->hasFocus())
+        return false;
+    const QPointer<QFileDialog> shown(dialog);
+    for (const QChar c : text) {
+        if (!shown)
+            return false;
+        const char ascii = c.toLatin1();
+        sendKey(shown, c.unicode() < 0x80 ? QTest::asciiToKey(ascii) : Qt::Key(c.toUpper().unicode()), QString(c));
+    }
+    const QLineEdit *field = shown ? fileNameField(shown) : nullptr;
+    if (!field || !field->hasFocus() || field->text() != text)
+        return false;
+    sendKey(shown, Qt::Key_Return);
+    return true;
+}
+
+// One key (Escape) pressed in the dialog once it has the keys; false when it never took them.
+[[nodiscard]] inline bool pressKey(QFileDialog *dialog, Qt::Key key)
+{
+    if (!waitForKeys(dialog))
+        return false;
+    sendKey(dialog, key);
+    return true;
+}
+
+// What the file dialog on screen shows, for the message of a failure: its folder, the name
+// field's text, the selected entries, whether it has the keys, whether its accept button is
+// enabled, and any message over it.
+inline QString shownFileDialogState()
+{
+    QFileDialog *dialog = shownFileDialog();
+    if (!dialog)
+        return QStringLiteral("no file dialog on screen");
+    const QLineEdit *field = fileNameField(dialog);
+    const QPushButton *accept = acceptButton(dialog);
+    QString state = QStringLiteral("the file dialog is open in \"%1\", its name field shows \"%2\", selected: [%3]; %4; the accept button is %5")
+                        .arg(shownFolder(dialog), field ? field->text() : QString(), dialog->selectedFiles().join(QStringLiteral(", ")),
+                             hasKeys(dialog) ? QStringLiteral("it has the keys") : QStringLiteral("it does not have the keys"),
+                             accept && accept->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            state += QStringLiteral("; a message over it says \"%1\"").arg(box->text());
+    return state;
+}
 
 // A double click on the entry named `name`.
 inline bool doubleClickEntry(QFileDialog *dialog, const QString &name)

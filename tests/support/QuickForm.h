@@ -2,8 +2,11 @@
 
 // A window for one screen component in Qt Quick tests: loads QML text with initial properties,
 // finds items by object name, clicks and types as a rider would, and saves pictures to a folder
-// of the build tree. QML warnings are collected for the test to fail on.
+// of the build tree. QML warnings are collected for the test to fail on; one that comes while the
+// form is destroyed fails the test too.
 
+#include "support/QuickToolTipStyle.h"
+#include "support/QuickWarnings.h"
 #include "support/Waits.h"
 
 #include <QDir>
@@ -22,8 +25,10 @@ struct QuickForm {
     // the folder the pictures go to.
     QByteArray imports;
     QString shotFolder;
-    QQmlEngine engine;
-    QList<QQmlError> warnings;
+    std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
+    QQmlEngine &engine = *ownedEngine;
+    QuickWarnings warnings;
+    std::unique_ptr<QQuickItem> toolTipStyle; // the help's look, as in the app's window
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> item;
 
@@ -32,12 +37,19 @@ struct QuickForm {
         , shotFolder(shotFolder)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(&engine);
     }
+    // The item first, then its window, the help's look and the engine: a binding that still runs
+    // meanwhile must find what it shows alive, so a test declares the models a form shows before
+    // the form.
     ~QuickForm()
     {
-        item.reset();
-        window.reset();
+        warnings.teardown([this] {
+            item.reset();
+            window.reset();
+            toolTipStyle.reset();
+            ownedEngine.reset();
+        }, __FILE__, __LINE__);
     }
 
     // Creates the component in a window of `size`; shows the window unless `shown` is false
@@ -47,9 +59,14 @@ struct QuickForm {
         window = std::make_unique<QQuickWindow>();
         window->resize(size);
         window->setColor(QColor(11, 22, 38));
+        if (!toolTipStyle && !(toolTipStyle = makeToolTipStyle(engine)))
+            return false;
         QQmlComponent component(&engine);
         component.setData(imports + source, QUrl(QStringLiteral("qrc:/test/Form.qml")));
-        (void)pm::test::waitFor([&component] { return !component.isLoading(); });
+        if (!pm::test::waitFor([&] { return !component.isLoading(); })) {
+            qWarning() << "the form is still loading";
+            return false;
+        }
         if (component.isError()) {
             qWarning() << component.errorString();
             return false;

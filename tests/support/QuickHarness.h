@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/QuickToolTipStyle.h"
+#include "support/QuickWarnings.h"
 #include "support/Waits.h"
 
 #include <QGuiApplication>
@@ -16,24 +18,38 @@ namespace pm::test {
 
 // A QML window made from inline source with initial properties, and the ways a rider uses it:
 // find an item by object name along the visual tree, click it, type into it, grab the frame.
-// Every QML warning is collected; a test fails on any (see `warnings`).
+// Every QML warning is collected; a test fails on any (see `warnings`), and on one that comes while
+// the harness is destroyed, after the test's own checks.
 struct QuickHarness
 {
-    QQmlEngine engine;
-    QList<QQmlError> warnings;
+    std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
+    QQmlEngine &engine = *ownedEngine;
+    QuickWarnings warnings;
+    std::unique_ptr<QQuickItem> toolTipStyle; // the help's look, as in the app's window
     std::unique_ptr<QQuickWindow> window;
 
     QuickHarness()
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QObject::connect(&engine, &QQmlEngine::warnings, &engine,
-                         [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(&engine);
+    }
+    // The window first, then the help's look and the engine: a binding that still runs meanwhile
+    // must find what it shows alive, so a test declares the models it shows before the harness.
+    ~QuickHarness()
+    {
+        warnings.teardown([this] {
+            window.reset();
+            toolTipStyle.reset();
+            ownedEngine.reset();
+        }, __FILE__, __LINE__);
     }
 
     // Shows the window; false (with the errors printed) when the source does not load.
     bool open(const QByteArray &source, const QVariantMap &properties)
     {
         window.reset();
+        if (!toolTipStyle && !(toolTipStyle = makeToolTipStyle(engine)))
+            return false;
         QQmlComponent component(&engine);
         component.setData(source, QUrl(QStringLiteral("qrc:/test/Harness.qml")));
         QObject *object = component.createWithInitialProperties(properties);

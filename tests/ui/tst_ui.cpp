@@ -697,8 +697,8 @@ private slots:
 
         // Escape and Cancel: closed, nothing chosen, the start folder kept; the keys go back to
         // the window.
-        pm::test::pressKey(shown, Qt::Key_Escape);
-        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QTRY_VERIFY(!dialog->property("showing").toBool());
         QVERIFY(pm::test::waitForActive(ui.window.get()));
         QVERIFY(shown = open());
@@ -710,18 +710,19 @@ private slots:
         // A typed path chooses the file, a double click too; the folder is remembered.
         QVERIFY(shown = open());
         QCOMPARE(shown->focusWidget(), static_cast<QWidget *>(pm::test::fileNameField(shown)));
-        pm::test::typeAndEnter(shown, folder.filePath("Rides/inner.gpx"));
+        QVERIFY2(pm::test::typeAndEnter(shown, folder.filePath("Rides/inner.gpx")), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QTRY_COMPARE(chosen(), QUrl::fromLocalFile(folder.filePath("Rides/inner.gpx")));
         QTRY_VERIFY(!dialog->property("showing").toBool());
         QCOMPARE(settings.value(FileFolders::key("routes")).toString(), folder.filePath("Rides"));
         QVERIFY(shown = open());
         QCOMPARE(pm::test::shownFolder(shown), folder.filePath("Rides"));
-        pm::test::typeAndEnter(shown, dir.path());
+        QVERIFY2(pm::test::typeAndEnter(shown, dir.path()), qPrintable(pm::test::shownFileDialogState()));
         QTRY_COMPARE(pm::test::shownFolder(shown), QDir::cleanPath(dir.path()));
         QTRY_VERIFY(pm::test::listedEntry(shown, "ride.GPX").isValid());
         QVERIFY(pm::test::doubleClickEntry(shown, "ride.GPX"));
         QTRY_COMPARE(chosen(), QUrl::fromLocalFile(folder.filePath("ride.GPX")));
-        QTRY_VERIFY(!pm::test::shownFileDialog());
+        QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
 
         // Open when its QML goes: the dialog goes too, and nothing is chosen.
         QVERIFY(shown = open());

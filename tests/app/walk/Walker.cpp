@@ -1,25 +1,32 @@
 #include "Walker.h"
+
+#include "../../support/Waits.h"
+
 #include <QMetaEnum>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QNetworkProxy>
 #include <QProcess>
+#include <QPushButton>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QTimer>
 #include <QWidget>
 
 #include <csignal>
+#include <memory>
 #include <cstring>
 #include <execinfo.h>
 #include <unistd.h>
@@ -319,6 +326,23 @@ QQuickItem *findInWindows(const std::function<bool(QQuickItem *)> &match)
     return nullptr;
 }
 
+// Whether the file dialog has the keys: its window is the active one, with the focus in one of
+// its widgets. Only then do a rider's keys reach it as a rider means them: keys that reach the
+// name field while the window is not yet active leave each folder of a typed path selected as
+// the path passes it, and Enter opens the first (the root folder) instead of taking the file.
+bool hasKeys(QFileDialog *dialog)
+{
+    return dialog->windowHandle() && QGuiApplication::focusWindow() == dialog->windowHandle()
+        && QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog;
+}
+
+// A key as the keyboard sends it: to the dialog's window, which hands it to its focus widget (or
+// to the completion list while that is open).
+void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
+{
+    QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key, text, Qt::NoModifier);
+}
+
 } // namespace
 
 QString quitName(Quit quit)
@@ -333,15 +357,18 @@ QString quitName(Quit quit)
     return {};
 }
 
-Walker::Walker(const QString &place, const QString &logPath, QObject *parent)
-    : QObject(parent), m_placeName(place), m_log(logPath)
+Walker::Walker(int run, const QStringList &places, const QString &logPath, QObject *parent)
+    : QObject(parent), m_runIndex(run), m_placeNames(places), m_log(logPath)
 {
     if (m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QMutexLocker lock(&logLock);
         logFile = &m_log;
     }
     previousHandler = qInstallMessageHandler(onMessage);
-    crashFd = m_log.handle();
+    // A descriptor of its own, left open: a crash or a hang as the app exits, after the walker
+    // is gone, is still logged.
+    if (crashFd < 0 && m_log.isOpen())
+        crashFd = ::dup(m_log.handle());
     // Only the stand-ins on this computer are reached: anything else goes to a proxy that is
     // not there (Qt never sends loopback connections to a proxy).
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
@@ -418,20 +445,29 @@ bool Walker::call(const QString &path, const QVariantList &args)
     return false;
 }
 
-void Walker::wait(int ms) { QTest::qWait(ms); }
+bool Walker::waitFor(const std::function<bool()> &condition) { return pm::test::waitFor(condition); }
 
-bool Walker::waitFor(const std::function<bool()> &condition, int timeoutMs)
+bool Walker::activate()
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    if (!m_window)
+        return false;
+    if (m_window->isActive())
+        return true;
+    m_window->requestActivate();
+    if (!pm::test::waitForActive(m_window)) {
+        fail(QStringLiteral("the main window does not become active"));
+        return false;
+    }
+    return true;
 }
 
-QQuickItem *Walker::item(const QString &name, int timeoutMs, bool required)
+QQuickItem *Walker::item(const QString &name)
 {
     QQuickItem *found = nullptr;
     auto look = [&] { return (found = findInWindows([&](QQuickItem *i) { return i->objectName() == name; })) != nullptr; };
-    if (!look() && timeoutMs > 0)
-        (void)QTest::qWaitFor(look, timeoutMs);
-    if (!found && required) {
+    if (!look())
+        (void)waitFor(look);
+    if (!found) {
         QStringList shown;
         for (QQuickWindow *w : quickWindows())
             findVisible(rootItem(w), [&](QQuickItem *i) {
@@ -454,7 +490,7 @@ QQuickItem *Walker::windowContent(const QString &name)
     return nullptr;
 }
 
-QQuickItem *Walker::withText(const QString &text, QQuickItem *root, int timeoutMs)
+QQuickItem *Walker::withText(const QString &text, QQuickItem *root)
 {
     QQuickItem *found = nullptr;
     auto matches = [&](QQuickItem *i) {
@@ -462,8 +498,8 @@ QQuickItem *Walker::withText(const QString &text, QQuickItem *root, int timeoutM
             && (i->inherits("QQuickAbstractButton") || i->inherits("QQuickText") || i->property("label").isValid());
     };
     auto look = [&] { return (found = root ? findVisible(root, matches) : findInWindows(matches)) != nullptr; };
-    if (!look() && timeoutMs > 0)
-        (void)QTest::qWaitFor(look, timeoutMs);
+    if (!look())
+        (void)waitFor(look);
     if (!found)
         fail(QStringLiteral("nothing says \"%1\"").arg(text));
     return found;
@@ -472,19 +508,18 @@ QQuickItem *Walker::withText(const QString &text, QQuickItem *root, int timeoutM
 bool Walker::aim(QQuickItem *target, QPointF *centre)
 {
     // Where the item stands once laid out (rows and layouts place their items when the next
-    // frame is prepared, which takes a while on a busy machine) and no longer moving.
+    // frame is prepared) and no longer moving: the same in two frames in turn, within a bound for
+    // an item that keeps moving.
     QPointer<QQuickItem> guard(target);
     QPointF last(-1e9, -1e9);
-    for (int i = 0; i < 25; ++i) {
-        if (!guard || !guard->window())
-            return false;
-        (void)QQuickTest::qWaitForPolish(guard->window(), 2000);
-        if (!guard || !reachable(target, centre))
+    for (int frame = 0; frame < 25; ++frame) {
+        if (!guard || !guard->window() || !reachable(target, centre))
             return false;
         if (*centre == last)
             break;
         last = *centre;
-        nextFrame(target->window());
+        if (!nextFrame(target->window()))
+            return false;
     }
     return guard != nullptr;
 }
@@ -501,17 +536,31 @@ bool Walker::click(QQuickItem *target)
     return true;
 }
 
-void Walker::nextFrame(QQuickWindow *window)
+bool Walker::nextFrame(QQuickWindow *window)
 {
-    if (!window || !window->isExposed()) {
-        QTest::qWait(40);
-        return;
-    }
-    bool drawn = false;
-    const QMetaObject::Connection c = connect(window, &QQuickWindow::frameSwapped, this, [&] { drawn = true; });
+    // A window that is not shown draws nothing.
+    if (!window || !window->isExposed())
+        return true;
+    // A frame whose items were polished (laid out) after this call, and then shown: a frame
+    // already on its way when the call came was polished before it. The render thread's
+    // signal comes as a posted event, which can still arrive once this has returned: what it
+    // sets lives as long as the connection's copy of it, not on this stack.
+    struct Frame
+    {
+        bool polished = false;
+        bool drawn = false;
+    };
+    const auto frame = std::make_shared<Frame>();
+    const QPointer<QQuickWindow> guard(window);
+    const QMetaObject::Connection afterPolish = connect(window, &QQuickWindow::afterAnimating, this, [frame] { frame->polished = true; });
+    const QMetaObject::Connection shown = connect(window, &QQuickWindow::frameSwapped, this, [frame] { frame->drawn = frame->polished; });
     window->update();
-    (void)QTest::qWaitFor([&] { return drawn; }, 2000);
-    disconnect(c);
+    const bool ok = waitFor([&] { return frame->drawn || !guard || !guard->isExposed(); });
+    disconnect(afterPolish);
+    disconnect(shown);
+    if (!ok)
+        fail(QStringLiteral("the window \"%1\" draws no frame").arg(guard ? guard->objectName() : QString()));
+    return ok;
 }
 
 bool Walker::click(const QString &name)
@@ -537,7 +586,7 @@ void Walker::typeText(const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(m_window, c.toLatin1());
-    QTest::qWait(50);
+    settle();
 }
 
 QQuickItem *Walker::findVisible(QQuickItem *root, const std::function<bool(QQuickItem *)> &match)
@@ -551,7 +600,7 @@ void Walker::key(int key, Qt::KeyboardModifiers modifiers, QWindow *to)
     if (!target)
         return;
     QTest::keyClick(target, Qt::Key(key), modifiers);
-    QTest::qWait(50);
+    settle();
 }
 
 bool Walker::openPanel(const QString &panel)
@@ -577,7 +626,11 @@ bool Walker::openPanel(const QString &panel)
         return false;
     }
     call(QStringLiteral("sheets.openPanel"), {value});
-    return waitFor([&] { return get(QStringLiteral("sheets.panel")).toInt() == value; }, 3000);
+    if (!waitFor([&] { return get(QStringLiteral("sheets.panel")).toInt() == value; })) {
+        fail(QStringLiteral("the sheet %1 does not open").arg(panel));
+        return false;
+    }
+    return true;
 }
 
 QList<QObject *> Walker::popups(QQuickWindow *window)
@@ -619,14 +672,22 @@ QList<QObject *> Walker::allPopups() const
 
 void Walker::settle()
 {
-    QTest::qWait(120);
-    // Popups finish their opening or closing transition.
-    (void)QTest::qWaitFor([&] {
+    // What a press or key started has come through: events posted meanwhile are handled, each
+    // window has drawn a frame since (so it is laid out), and popups have finished opening or
+    // closing.
+    for (QQuickWindow *w : quickWindows())
+        nextFrame(w);
+    QString moving;
+    const bool still = waitFor([&] {
         for (QObject *popup : allPopups())
-            if (!popup->property("opened").toBool())
+            if (!popup->property("opened").toBool()) {
+                moving = describePopup(popup);
                 return false;
+            }
         return true;
-    }, 2000);
+    });
+    if (!still)
+        fail(QStringLiteral("%1 does not finish opening or closing").arg(moving));
 }
 
 void Walker::dismiss(QObject *dialog)
@@ -644,11 +705,113 @@ void Walker::dismiss(QObject *dialog)
         QTest::keyClick(root->window(), Qt::Key_Escape);
         settle();
     }
-    if (!QTest::qWaitFor([&] { return !popup || !popup->property("visible").toBool(); }, 3000)) {
+    if (!waitFor([&] { return !popup || !popup->property("visible").toBool(); })) {
         fail(QStringLiteral("%1 stays open after it was cancelled").arg(what));
         QMetaObject::invokeMethod(popup, "close");
         settle();
     }
+}
+
+QFileDialog *Walker::fileDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QFileDialog *Walker::fileDialogWithKeys(const QString &opener)
+{
+    QPointer<QFileDialog> dialog;
+    if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; })) {
+        fail(QStringLiteral("no file dialog opened from %1").arg(opener));
+        return nullptr;
+    }
+    if (!pm::test::waitForExposed(dialog->windowHandle()) || !dialog) {
+        fail(QStringLiteral("the file dialog from %1 does not show on screen").arg(opener));
+        return nullptr;
+    }
+    if (!waitFor([&] { return !dialog || hasKeys(dialog); }) || !dialog) {
+        QWidget *focus = QApplication::focusWidget();
+        fail(QStringLiteral("the file dialog from %1 does not take the keys (the active window is \"%2\", the focus in %3)")
+                 .arg(opener, QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title() : QString(),
+                      focus ? shortClass(focus) + QLatin1Char(' ') + focus->objectName() : QStringLiteral("nothing")));
+        return nullptr;
+    }
+    return dialog;
+}
+
+bool Walker::typeIntoFileDialog(QFileDialog *shown, const QString &text)
+{
+    const QPointer<QFileDialog> dialog(shown);
+    for (const QChar c : text) {
+        if (!dialog) {
+            fail(QStringLiteral("the file dialog closed while a path was typed into it"));
+            return false;
+        }
+        sendKey(dialog, c.unicode() < 0x80 ? QTest::asciiToKey(c.toLatin1()) : Qt::Key(c.toUpper().unicode()), QString(c));
+    }
+    const QLineEdit *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!field || !field->hasFocus() || field->text() != text) {
+        fail(QStringLiteral("the file dialog's name field shows \"%1\" after \"%2\" was typed").arg(field ? field->text() : QString(), text));
+        return false;
+    }
+    shot(QStringLiteral("file dialog with a path"), true);
+    sendKey(dialog, Qt::Key_Return);
+    return true;
+}
+
+void Walker::dismissFileDialog()
+{
+    // A file dialog a press opened is cancelled, as a rider cancels it, before the walk goes on:
+    // it is window-modal, so the window under it takes no mouse until it closes.
+    const QPointer<QFileDialog> dialog = fileDialog();
+    if (!dialog)
+        return;
+    if (!m_shotNames.contains(QStringLiteral("file dialog")) && pm::test::waitForExposed(dialog->windowHandle())) {
+        m_shotNames.insert(QStringLiteral("file dialog"));
+        shot(QStringLiteral("file dialog"), true);
+    }
+    const auto *box = dialog ? dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")) : nullptr;
+    QPushButton *cancel = box ? box->button(QDialogButtonBox::Cancel) : nullptr;
+    if (cancel) {
+        step(QStringLiteral("cancel the file dialog with \"%1\"").arg(cancel->text()));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else if (dialog) {
+        fail(QStringLiteral("the file dialog has no Cancel button"));
+        dialog->reject();
+    }
+    if (!waitFor([&] { return !dialog || !dialog->isVisible(); })) {
+        fail(QStringLiteral("the file dialog stays open after it was cancelled"));
+        if (dialog)
+            dialog->reject();
+    }
+    settle();
+}
+
+void Walker::closePopup(QObject *open)
+{
+    const QPointer<QObject> popup(open);
+    if (isDialog(popup)) {
+        dismiss(popup);
+        return;
+    }
+    // A menu or popover the rider closes with Escape: one that has the keys and closes on
+    // Escape. Any other is closed as its own code closes it.
+    QQuickItem *item = popupItem(popup);
+    const QMetaObject *meta = popup->metaObject();
+    const QMetaEnum policy = meta->enumerator(meta->indexOfEnumerator("ClosePolicyFlag"));
+    const bool onEscape = policy.isValid()
+        && (popup->property("closePolicy").toInt() & policy.keyToValue("CloseOnEscape"));
+    if (onEscape && item && item->window() && popup->property("activeFocus").toBool()) {
+        QTest::keyClick(item->window(), Qt::Key_Escape);
+    } else {
+        note(QStringLiteral("close %1").arg(describePopup(popup)));
+        QMetaObject::invokeMethod(popup, "close");
+    }
+    settle();
+    if (!waitFor([&] { return !popup || !popup->property("visible").toBool(); }))
+        fail(QStringLiteral("%1 stays open after it was closed").arg(describePopup(popup)));
 }
 
 QList<Walker::Target> Walker::targets(QQuickItem *root) const
@@ -702,32 +865,19 @@ QString Walker::fingerprint() const
 
 void Walker::reset()
 {
-    for (int round = 0; round < 6; ++round) {
-        const QList<QObject *> open = allPopups();
-        if (open.isEmpty())
-            break;
-        const QPointer<QObject> last = open.last();
-        if (isDialog(last)) {
-            dismiss(last);
-        } else if (QQuickItem *item = popupItem(last); item && item->window()) {
-            QTest::keyClick(item->window(), Qt::Key_Escape);
-            settle();
-            if (last && last->property("visible").toBool())
-                QMetaObject::invokeMethod(last, "close");
-        }
-    }
+    closeNew({});
     for (QQuickWindow *w : quickWindows())
         if (w->objectName() == QLatin1String("desktopPopover"))
             w->close();
     if (get(QStringLiteral("desktopActive")).toBool()) {
         call(QStringLiteral("app.toggleDesktop"));
-        waitFor([&] { return !get(QStringLiteral("desktopActive")).toBool(); }, 3000);
+        if (!waitFor([&] { return !get(QStringLiteral("desktopActive")).toBool(); }))
+            fail(QStringLiteral("desktop mode does not end"));
     }
     if (m_window) {
         if (m_window->visibility() == QWindow::FullScreen || m_window->visibility() == QWindow::Minimized || !m_window->isVisible())
             m_window->showNormal();
-        m_window->requestActivate();
-        (void)QTest::qWaitForWindowActive(m_window, 2000);
+        activate();
     }
     if (get(QStringLiteral("strava.pane")).value<QObject *>())
         call(QStringLiteral("strava.dismiss"));
@@ -783,6 +933,7 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
         step(QStringLiteral("press %1").arg(where));
         const Popups before = popupsNow();
         click(it->item);
+        dismissFileDialog();
         if (i + 1 == path.size())
             break;
         QPointer<QObject> opened;
@@ -817,24 +968,20 @@ bool Walker::pressPath(const QStringList &path, QList<QStringList> &found)
 
 void Walker::closeNew(const QList<QPointer<QObject>> &start)
 {
-    // Menus and popovers left open are closed with Escape, the newest first.
-    for (int round = 0; round < 4; ++round) {
+    // Menus and popovers left open are closed, the newest first, down to what was open before
+    // (each is closed once: one left open is a failure, not closed again). A file dialog over
+    // them is cancelled first.
+    dismissFileDialog();
+    QSet<QObject *> closed;
+    for (;;) {
         QPointer<QObject> open;
         for (QObject *p : allPopups())
-            if (!start.contains(p))
+            if (!start.contains(p) && !closed.contains(p))
                 open = p;
         if (!open)
             break;
-        if (isDialog(open)) {
-            dismiss(open);
-            continue;
-        }
-        if (QQuickItem *item = popupItem(open); item && item->window())
-            QTest::keyClick(item->window(), Qt::Key_Escape);
-        settle();
-        if (open && open->property("visible").toBool())
-            QMetaObject::invokeMethod(open, "close");
-        settle();
+        closed.insert(open);
+        closePopup(open);
     }
 }
 
@@ -940,13 +1087,14 @@ void Walker::hover(QQuickItem *target, const QString &what)
 
 void Walker::pressAll()
 {
-    QSet<QString> done;
+    // What another place of this run pressed among the same buttons is not pressed again.
+    QSet<QString> done = m_pressed.value(m_place->sharesButtonsWith);
     QList<QStringList> queue;
     QElapsedTimer clock;
     clock.start();
     int presses = 0;
     for (; presses < maxPresses; ++presses) {
-        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty();
+        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty() && !fileDialog();
         if (!here && !arrive()) {
             fail(QStringLiteral("could not come back to the place"));
             return;
@@ -971,6 +1119,7 @@ void Walker::pressAll()
             if (!done.contains(f.join(pathSeparator)))
                 queue.append(f);
     }
+    m_pressed.insert(m_place->name, done);
     note(QStringLiteral("%1 presses in %2 s").arg(presses).arg(clock.elapsed() / 1000));
     if (presses == maxPresses)
         note(QStringLiteral("stopped after %1 presses").arg(maxPresses));
@@ -1004,9 +1153,8 @@ void Walker::save(const QString &suffix, const std::function<QImage()> &grab)
     const QString dir = qEnvironmentVariable("PM_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
-    QTest::qWait(150);
     QDir().mkpath(dir);
-    QString name = QStringLiteral("walk-") + slug(m_placeName);
+    QString name = QStringLiteral("walk-") + slug(m_place ? m_place->name : QStringLiteral("start"));
     if (!suffix.isEmpty())
         name += QLatin1Char('-') + slug(suffix);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
@@ -1019,7 +1167,7 @@ bool Walker::xdotool(const QStringList &arguments)
     // Not waited for in a blocking call: the app must keep answering the X server meanwhile.
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!waitFor([&] { return tool.state() == QProcess::NotRunning; }, 10000) || tool.exitCode() != 0) {
+    if (!waitFor([&] { return tool.state() == QProcess::NotRunning; }) || tool.exitCode() != 0) {
         fail(QStringLiteral("xdotool %1 failed").arg(arguments.join(QLatin1Char(' '))));
         return false;
     }
@@ -1036,7 +1184,7 @@ bool Walker::clickPanelItem()
                 icon = w;
         return icon != nullptr;
     };
-    if (!waitFor(find, 5000)) {
+    if (!waitFor(find)) {
         fail(QStringLiteral("the panel item does not show in the tray host"));
         return false;
     }
@@ -1044,12 +1192,15 @@ bool Walker::clickPanelItem()
     if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                   QStringLiteral("1")}))
         return false;
-    return waitFor([] {
+    const bool shown = waitFor([] {
         for (QQuickWindow *w : quickWindows())
             if (w->objectName() == QLatin1String("desktopPopover"))
                 return w->isExposed();
         return false;
-    }, 5000);
+    });
+    if (!shown)
+        fail(QStringLiteral("the panel item's click opens no controls"));
+    return shown;
 }
 
 bool Walker::chooseMenu(const QString &menu, const QString &entry)
@@ -1066,19 +1217,17 @@ bool Walker::chooseMenu(const QString &menu, const QString &entry)
 
 void Walker::quit()
 {
-    const Quit how = m_place ? m_place->quit : Quit::ctrlQ;
+    const Quit how = m_run ? m_run->quit : Quit::ctrlQ;
     step(QStringLiteral("quit by %1").arg(quitName(how)));
-    // The app must end within a while; a hang is a failure with the place named.
-    QTimer::singleShot(20000, qApp, [] {
-        writeLine("fail", QStringLiteral("the app still runs 20 s after the quit"));
+    // The app must end within the limit of the tests' waits; a hang is a failure with the place
+    // named.
+    QTimer::singleShot(pm::test::waitLimitMs, qApp, [] {
+        writeLine("fail", QStringLiteral("the app still runs %1 s after the quit").arg(pm::test::waitLimitMs / 1000));
         ::_exit(3);
     });
     switch (how) {
     case Quit::ctrlQ:
-        if (m_window) {
-            m_window->requestActivate();
-            (void)QTest::qWaitForWindowActive(m_window, 2000);
-        }
+        activate();
         key(Qt::Key_Q, Qt::ControlModifier);
         break;
     case Quit::quitMenu: chooseMenu(QStringLiteral("pedalmoor"), QStringLiteral("Quit pedalmoor")); break;
@@ -1101,34 +1250,56 @@ void Walker::run()
                 m_window = w;
         return m_window != nullptr;
     };
-    if (!waitFor(found, 60000)) {
+    if (!waitFor(found)) {
         fail(QStringLiteral("the main window did not show"));
         return;
     }
     m_game = m_window->property("game").value<QObject *>();
     m_app = m_window->property("app").value<QObject *>();
-    for (const WalkPlace &p : walkPlaces())
-        if (p.name == m_placeName)
-            m_place = &p;
-    if (!m_place) {
-        fail(QStringLiteral("no place \"%1\"").arg(m_placeName));
-        quit();
-        return;
+    const QList<WalkRun> &runs = walkRuns();
+    m_run = m_runIndex >= 0 && m_runIndex < runs.size() ? &runs.at(m_runIndex) : nullptr;
+    QList<const WalkPlace *> places;
+    for (const QString &name : std::as_const(m_placeNames)) {
+        const WalkPlace *place = nullptr;
+        for (const WalkPlace &p : m_run ? m_run->places : QList<WalkPlace>())
+            if (p.name == name)
+                place = &p;
+        if (!place) {
+            fail(QStringLiteral("no place \"%1\" in run %2").arg(name).arg(m_runIndex));
+            quit();
+            return;
+        }
+        places << place;
     }
-    step(QStringLiteral("go to %1").arg(m_placeName));
+    for (const WalkPlace *place : std::as_const(places))
+        visit(*place, place == places.last());
+    quit();
+}
+
+void Walker::visit(const WalkPlace &place, bool last)
+{
+    m_place = &place;
+    m_shotNames.clear();
+    QElapsedTimer clock;
+    clock.start();
+    log("place", place.name);
+    step(QStringLiteral("go to %1").arg(place.name));
     if (!arrive()) {
         fail(QStringLiteral("could not reach the place"));
     } else {
         shot();
-        if (!(m_place->needs & onlyQuit)) {
+        if (!place.onlyQuit) {
             pressAll();
-            step(QStringLiteral("back to %1 to quit").arg(m_placeName));
-            if (!arrive())
-                fail(QStringLiteral("could not come back to the place to quit"));
+            // The quit comes from the place itself.
+            if (last) {
+                step(QStringLiteral("back to %1 to quit").arg(place.name));
+                if (!arrive())
+                    fail(QStringLiteral("could not come back to the place to quit"));
+            }
         }
     }
-    log("done", m_placeName);
-    quit();
+    note(QStringLiteral("%1 took %2 s").arg(place.name).arg(clock.elapsed() / 1000));
+    log("done", place.name);
 }
 
 } // namespace pm::walk

@@ -1,13 +1,15 @@
 #pragma once
 
 // The rider's hands inside a running pedalmoor: loaded into the real program as a Qt plugin
-// (see WalkPlugin.cpp), it finds the main window, goes to one place of the app, presses every
-// enabled button and menu item found there once (dialogs are opened and cancelled), opens every
-// choice box and chooses another entry in it, rests the mouse on everything that has a tool tip
-// until the tip shows, and quits the app the way the place says. Everything it does and every failure goes to a log file,
-// line by line, so that a crash still names the last step.
+// (see WalkPlugin.cpp), it finds the main window and visits the places of one run of the table in
+// turn: at each it presses every enabled button and menu item found there once (dialogs are
+// opened and cancelled), opens every choice box and chooses another entry in it, and rests the
+// mouse on everything that has a tool tip until the tip shows; after the last place it quits the
+// app the way the run says. Everything it does and every failure goes to a log file, line by
+// line, so that a crash still names the place and the last step.
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -19,6 +21,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QPointF;
 class QQuickItem;
 class QQuickWindow;
@@ -28,7 +31,7 @@ namespace pm::walk {
 
 class Walker;
 
-// How the app is quit at the end of a place's visit.
+// How the app is quit at the end of a run.
 enum class Quit {
     ctrlQ,       // the Ctrl+Q shortcut
     quitMenu,    // pedalmoor › Quit pedalmoor, with the mouse
@@ -38,35 +41,48 @@ enum class Quit {
 };
 QString quitName(Quit quit);
 
-// What a place needs beside the app.
+// How a run starts, and what it needs beside the app.
 enum Need : unsigned {
     noNeed = 0,
-    gameServer = 1,   // the stand-in game server (PM_WALK_SERVER)
-    bluetooth = 2,    // the BlueZ stand-in with a trainer and a heart-rate strap
-    panelHost = 4,    // a tray host for the desktop HUD's panel item
-    firstStart = 8,   // no library yet (otherwise a returning rider's library is given)
-    onlyQuit = 16,    // its buttons are pressed at another place: here it is only quit from
+    bluetooth = 1,      // the BlueZ stand-in with a trainer and a heart-rate strap
+    panelHost = 2,      // a tray host for the desktop HUD's panel item
+    firstStart = 4,     // no library yet (otherwise a returning rider's library is given)
+    damagedLibrary = 8, // a library file cut short, which the app must start on
 };
 
-// One place of the app: how to get there from wherever the app is, and the item whose buttons
-// are pressed (null: the place could not be reached, `go` said why).
+// One place of the app: how to get there from the preview with no sheet, and the item whose
+// buttons are pressed (null: the place could not be reached, `go` said why).
 struct WalkPlace
 {
     QString name;
-    Quit quit;
-    unsigned needs;
     std::function<QQuickItem *(Walker &)> go;
+    // A place before this one in its run that shows the same buttons in another state: they
+    // are pressed there, here only the others.
+    QString sharesButtonsWith = {};
+    // The place is only reached and quit from, its buttons being pressed at another place (or
+    // it has none of its own); it is the last of its run.
+    bool onlyQuit = false;
 };
 
-// Every place the walk visits, in order.
-const QList<WalkPlace> &walkPlaces();
+// One start of the app: its places, visited in turn (each from the preview with no sheet, where
+// the walk brings the app back between two places), and how the app is quit after the last.
+struct WalkRun
+{
+    unsigned needs;
+    Quit quit;
+    QList<WalkPlace> places;
+};
+
+// Every run of the walk, in the order they start.
+const QList<WalkRun> &walkRuns();
 
 class Walker : public QObject
 {
     Q_OBJECT
 
 public:
-    Walker(const QString &place, const QString &logPath, QObject *parent = nullptr);
+    // Visits the places named (of the run with that index in walkRuns(), in its order).
+    Walker(int run, const QStringList &places, const QString &logPath, QObject *parent = nullptr);
     ~Walker() override;
 
     // --- what a place uses to get somewhere
@@ -79,14 +95,14 @@ public:
     // Calls an invokable method of the session (or of an object a path leads to).
     bool call(const QString &path, const QVariantList &args = {});
 
-    // The first visible item named `name` in any window of the app (popups included), waiting up
-    // to `timeoutMs` for it; null (and a failure when `required`) without one.
-    QQuickItem *item(const QString &name, int timeoutMs = 5000, bool required = true);
+    // The first visible item named `name` in any window of the app (popups included), waited for;
+    // null and a failure when none shows.
+    QQuickItem *item(const QString &name);
     // The first item of the visible window named `name` (the desktop HUD's windows).
     QQuickItem *windowContent(const QString &name);
-    QQuickItem *optionalItem(const QString &name, int timeoutMs = 0) { return item(name, timeoutMs, false); }
-    // The first visible button or item showing `text` under `root` (all windows when null).
-    QQuickItem *withText(const QString &text, QQuickItem *root = nullptr, int timeoutMs = 5000);
+    // The first visible button or item showing `text` under `root` (all windows when null),
+    // waited for; null and a failure when none shows.
+    QQuickItem *withText(const QString &text, QQuickItem *root = nullptr);
     bool click(QQuickItem *target);
     bool click(const QString &name);
     void type(const QString &name, const QString &text);
@@ -97,10 +113,13 @@ public:
     // Chooses an entry of a menu of the menu bar with the mouse.
     bool chooseMenu(const QString &menu, const QString &entry);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWindow *to = nullptr);
-    void wait(int ms);
-    // Waits until the window has drawn its next frame.
-    void nextFrame(QQuickWindow *window);
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+    // Waits until the window has drawn its next frame (at once when it is not shown); false, and
+    // a failure, when it draws none.
+    bool nextFrame(QQuickWindow *window);
+    // Waits for `condition`, up to the one limit of the tests' waits.
+    bool waitFor(const std::function<bool()> &condition);
+    // The main window active, waited for; false and a failure when it does not become active.
+    bool activate();
     // Opens a sheet of the session by its key in Game's sheets ("RealLife": Game.RealLife).
     bool openPanel(const QString &panel);
     // Back to the preview with no sheet, no popup and the window shown.
@@ -123,11 +142,23 @@ public:
     bool xdotool(const QStringList &arguments);
     // Clicks the app's panel item in the tray host (the desktop HUD's controls).
     bool clickPanelItem();
+    // The desktop's file dialog on screen (a widget window of its own, over the window it was
+    // opened from), or none.
+    static QFileDialog *fileDialog();
+    // The file dialog once it shows and has the keys: its window active, the focus in it (in its
+    // file name field, where it opens). Null and a failure, naming the opener, when none shows
+    // or it never takes the keys.
+    QFileDialog *fileDialogWithKeys(const QString &opener);
+    // Types the text into the dialog as a rider's keyboard does (to its window, which hands the
+    // keys to its focus widget), then Enter once the name field shows the text; false and a
+    // failure when the field does not.
+    bool typeIntoFileDialog(QFileDialog *dialog, const QString &text);
+
     // The visible popups of a window, oldest first; and the item a popup shows.
     static QList<QObject *> popups(QQuickWindow *window);
     static QQuickItem *popupItem(QObject *popup);
 
-    // Runs the visit; the app then quits.
+    // Runs the visits; the app then quits.
     void run();
 
 private:
@@ -146,6 +177,7 @@ private:
     void log(const char *kind, const QString &text);
     QString fingerprint() const;
     bool arrive();
+    void visit(const WalkPlace &place, bool last);
     QList<Target> targets(QQuickItem *root) const;
     QList<QObject *> allPopups() const;
     void settle();
@@ -156,13 +188,19 @@ private:
     void choose(QQuickItem *box, const QString &what);
     void hover(QQuickItem *target, const QString &what);
     void dismiss(QObject *popup);
+    void dismissFileDialog();
+    void closePopup(QObject *popup);
     void quit();
     void captureWarnings();
 
     void save(const QString &suffix, const std::function<QImage()> &grab);
 
-    QString m_placeName;
+    int m_runIndex;
+    QStringList m_placeNames;
+    const WalkRun *m_run = nullptr;
     const WalkPlace *m_place = nullptr;
+    // What was pressed at each place of the run, by the paths the log names.
+    QHash<QString, QSet<QString>> m_pressed;
     QFile m_log;
     QPointer<QQuickWindow> m_window;
     QPointer<QObject> m_game;

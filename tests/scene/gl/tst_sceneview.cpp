@@ -377,6 +377,7 @@ void TestSceneView::overlayKeepsFullResolution()
             view->advanceRide(300, 0.9f, 1, 8, 85, 0);
         }
         auto *overlay = qobject_cast<QQuickItem *>(plate.create());
+        overlay->setParent(window.contentItem()); // goes with the window, before the engine
         overlay->setParentItem(window.contentItem());
         window.show();
         return view;

@@ -23,8 +23,8 @@ namespace {
 // A window that asks for its next frame as soon as one has been swapped, with something to draw.
 struct BusyWindow
 {
+    std::atomic<int> frames{0}; // before the window, which counts into it until it is gone
     QQuickWindow window;
-    std::atomic<int> frames{0};
 
     BusyWindow(QQmlEngine &engine, int x)
     {
@@ -94,9 +94,10 @@ private slots:
     {
         if (!isSoftwareRasteriser(machineRenderer()))
             QSKIP("the OpenGL here is no software rasteriser: frames are not held");
+        // The counters outlive the windows: their render threads still draw while the windows go.
+        std::atomic<int> inFrame{0}, overlaps{0};
         QQmlEngine engine;
         BusyWindow left(engine, 0), right(engine, 720);
-        std::atomic<int> inFrame{0}, overlaps{0};
         // A frame's end is counted before the lock lets the other window go on, and its beginning
         // after the lock was taken: the lock's handlers run between these.
         for (BusyWindow *w : {&left, &right})
