@@ -18,9 +18,10 @@ GameSetup::GameSetup(Game &game) : m_game(game)
 {
     registerScreens();
     m_model = std::make_unique<pm::screens::SetupModel>(this, &game);
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::sourceChanged, &Game::modeChanged,
-                        &Game::strengthChanged, &Game::startOnDesktopChanged})
+    for (auto signal : {&Game::changed, &Game::sourceChanged, &Game::modeChanged, &Game::strengthChanged,
+                        &Game::startOnDesktopChanged})
         QObject::connect(&game, signal, m_model.get(), [this] { refresh(); });
+    QObject::connect(&game.sheets(), &GameSheets::panelChanged, m_model.get(), [this] { refresh(); });
     for (auto signal : {&pm::devices::BikeDevices::trainerNameChanged, &pm::devices::BikeDevices::canControlChanged})
         QObject::connect(game.devicesObject(), signal, m_model.get(), [this] { refresh(); });
 }
@@ -81,19 +82,19 @@ const pm::Library &GameSetup::library() const { return m_game.library(); }
 
 void GameSetup::saveWorkout(const pm::Workout &workout) { m_game.saveWorkout(workout); }
 
-std::optional<Sheet> GameSetup::screen() const { return m_game.panel(); }
+std::optional<Sheet> GameSetup::screen() const { return m_game.sheets().panel(); }
 
-void GameSetup::showScreen(Sheet screen) { m_game.setPanel(screen); }
+void GameSetup::showScreen(Sheet screen) { m_game.sheets().setPanel(screen); }
 
-void GameSetup::openScreen(Sheet screen) { m_game.openPanel(screen); }
+void GameSetup::openScreen(Sheet screen) { m_game.sheets().openPanel(screen); }
 
-void GameSetup::closeScreen() { m_game.closePanel(); }
+void GameSetup::closeScreen() { m_game.sheets().closePanel(); }
 
 void GameSetup::openCareer(bool bikes)
 {
-    m_game.setShowBikes(bikes);
-    m_game.setCareerTab(bikes ? CareerTab::Garage : CareerTab::Overview);
-    m_game.openPanel(Sheet::Career);
+    m_game.sheets().setShowBikes(bikes);
+    m_game.sheets().setCareerTab(bikes ? CareerTab::Garage : CareerTab::Overview);
+    m_game.sheets().openPanel(Sheet::Career);
 }
 
 bool GameSetup::preview() const { return m_game.preview(); }

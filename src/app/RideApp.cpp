@@ -211,7 +211,7 @@ void RideApp::toggleDesktop()
         m_desktop->returnToApp();
         return;
     }
-    if (m_game->panel() || m_game->hasResult()) {
+    if (m_game->sheets().panel() || m_game->hasResult()) {
         m_game->messages().setFeedback(texts::closeMenuFirst());
         return;
     }

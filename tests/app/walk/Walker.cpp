@@ -592,7 +592,7 @@ bool Walker::openPanel(const QString &panel)
     step(QStringLiteral("open the sheet %1").arg(panel));
     // The sheet's value: its key in the enumeration openPanel takes.
     int value = -1;
-    const QMetaObject *meta = m_game->metaObject();
+    const QMetaObject *meta = m_game->property("sheets").value<QObject *>()->metaObject();
     for (int i = 0; i < meta->methodCount() && value < 0; ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != "openPanel" || method.parameterCount() != 1)
@@ -609,8 +609,8 @@ bool Walker::openPanel(const QString &panel)
         fail(QStringLiteral("no sheet %1").arg(panel));
         return false;
     }
-    call(QStringLiteral("openPanel"), {value});
-    if (!waitFor([&] { return get(QStringLiteral("panel")).toInt() == value; })) {
+    call(QStringLiteral("sheets.openPanel"), {value});
+    if (!waitFor([&] { return get(QStringLiteral("sheets.panel")).toInt() == value; })) {
         fail(QStringLiteral("the sheet %1 does not open").arg(panel));
         return false;
     }
@@ -832,7 +832,7 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
 QString Walker::fingerprint() const
 {
     QStringList parts;
-    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
+    for (const char *p : {"sheets.panel", "sheets.careerTab", "sheets.showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
         parts << get(QLatin1String(p)).toString();
     parts << QString::number(m_window ? int(m_window->visibility()) : -1);
     parts << (get(QStringLiteral("strava.pane")).value<QObject *>() ? QStringLiteral("sharing") : QString());
@@ -861,7 +861,7 @@ void Walker::reset()
         call(QStringLiteral("finishRide"));
     if (get(QStringLiteral("hasResultShown")).toBool())
         call(QStringLiteral("newRide"));
-    call(QStringLiteral("closePanel"));
+    call(QStringLiteral("sheets.closePanel"));
     set(QStringLiteral("controls.minimal"), false);
     settle();
 }
