@@ -85,8 +85,8 @@ bool RideApp::launch(bool background)
     m_rideView = m_window->findChild<QQuickItem *>(QStringLiteral("overlay"));
     // What a closed sheet freed goes back to the system once the window has drawn a frame
     // without it; otherwise the heaps keep it, and each sheet opened adds to them.
-    connect(m_game.get(), &Game::panelChanged, this, [this] {
-        if (!m_game->panel())
+    connect(&m_game->sheets(), &GameSheets::panelChanged, this, [this] {
+        if (!m_game->sheets().panel())
             connect(m_window, &QQuickWindow::frameSwapped, this, [] { pm::releaseFreeMemory(); },
                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     });
