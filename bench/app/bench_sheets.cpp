@@ -135,7 +135,7 @@ public:
             return true;
         }
         QTest::keyClick(m_app.window(), Qt::Key(key));
-        if (!QTest::qWaitFor([&] { return game.panel().has_value(); }, waitMs) || !shown()) {
+        if (!QTest::qWaitFor([&] { return game.sheets().panel().has_value(); }, waitMs) || !shown()) {
             say("setup: key %c opened no sheet\n", key);
             return false;
         }
@@ -146,7 +146,7 @@ public:
             return false;
         }
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
-        if (!QTest::qWaitFor([&] { return !game.panel().has_value(); }, waitMs) || !shown()) {
+        if (!QTest::qWaitFor([&] { return !game.sheets().panel().has_value(); }, waitMs) || !shown()) {
             say("setup: Escape did not close the sheet of key %c\n", key);
             return false;
         }
@@ -174,7 +174,7 @@ int ride(int rounds, const QByteArray &keys, int holdMs, bool classes, pm::bench
     game.setSource(pm::RideInput::demo);
     game.startRide();
     Rider rider(app);
-    if (!QTest::qWaitFor([&] { return !game.panel().has_value(); }, waitMs) || !rider.shown()) {
+    if (!QTest::qWaitFor([&] { return !game.sheets().panel().has_value(); }, waitMs) || !rider.shown()) {
         say("setup: the demo ride did not start\n");
         return 2;
     }

@@ -6,5 +6,5 @@ import Pedalmoor.SocialUi as Social
 Social.FriendsScreen {
     required property Game game
     pane: game.onlineScreens.friends
-    onOpenMultiplayer: game.openPanel(Game.Online)
+    onOpenMultiplayer: game.sheets.openPanel(Game.Online)
 }

@@ -51,6 +51,8 @@ using pm::devices::BikeDevices;
 Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
 {
     m_services.complete(this);
+    GameSheets::Session &sheetSession = *this;
+    m_sheets = std::make_unique<GameSheets>(sheetSession);
     m_messages = std::make_unique<RideMessages>(*m_services.clock);
     wireOnline();
     m_strava = new GameStrava(*this, this);
@@ -170,53 +172,33 @@ void Game::setWorld(const pm::RideWorld &world)
 
 // ---------------------------------------------------------------- sheets
 
-void Game::setPanel(std::optional<Sheet> panel)
+void Game::sheetOpening(Sheet sheet, bool first)
 {
-    const std::optional<Sheet> previous = m_panel;
-    if (previous == panel)
-        return;
-    m_panel = panel;
-    emit panelChanged();
+    if (sheet == Sheet::Career)
+        refreshProgress(libraryNow());
+    if (first)
+        m_controls->holdForSheet();
+}
+
+void Game::sheetChanged()
+{
     // A sheet was opened, closed or replaced: silence the bike and the coach.
     m_services.bikeAudio->stop();
     m_services.coach->stopSpeaking();
 }
 
-void Game::openPanel(Sheet panel)
-{
-    if (panel == Sheet::Career)
-        refreshProgress(libraryNow());
-    if (!m_panel)
-        m_controls->holdForSheet();
-    setPanel(panel);
-}
-
-void Game::closePanel()
+void Game::sheetClosing()
 {
     m_devices->stopScan();
-    if (m_result) {
-        setPanel(std::nullopt);
-        return;
-    }
-    m_controls->restorePause();
-    setPanel(std::nullopt);
-    m_loop->restartClock();
+    // After a ride's end the finish stays paused under the sheet.
+    if (!m_result)
+        m_controls->restorePause();
 }
 
-void Game::setCareerTab(CareerTab tab)
+void Game::sheetClosed()
 {
-    if (tab == m_careerTab)
-        return;
-    m_careerTab = tab;
-    emit careerTabChanged();
-}
-
-void Game::setShowBikes(bool on)
-{
-    if (on == m_showBikes)
-        return;
-    m_showBikes = on;
-    emit showBikesChanged();
+    if (!m_result)
+        m_loop->restartClock();
 }
 
 // ---------------------------------------------------------------- start and reset
@@ -245,7 +227,7 @@ void Game::startRide()
     m_messages->clearRideProblem();
     m_messages->clearFeedback();
     m_result.reset();
-    setPanel(std::nullopt);
+    m_sheets->setPanel(std::nullopt);
     m_controls->setPaused(false);
     m_controls->setMinimal(false);
     if (m_state.usesControl)
@@ -273,7 +255,7 @@ void Game::newRide()
 {
     resetToPreview();
     m_controls->setSpinningUp(false);
-    openPanel(Sheet::Setup);
+    m_sheets->openPanel(Sheet::Setup);
     m_controls->setWasPaused(false);
 }
 
@@ -291,7 +273,7 @@ void Game::selectWorld(const pm::RideWorld &world)
     m_world = world;
     m_ride = previewRide(activeRider(), world);
     m_rideScene->resetPedals();
-    setPanel(std::nullopt);
+    m_sheets->setPanel(std::nullopt);
     announce();
 }
 
@@ -390,7 +372,7 @@ void Game::finishRide()
             m_rewards = std::move(recorded.rewards);
     }
     m_result = summary;
-    setPanel(std::nullopt);
+    m_sheets->setPanel(std::nullopt);
     m_controls->setPaused(true);
     announce();
 }
@@ -521,7 +503,7 @@ void Game::saveWorkout(const pm::Workout &workout)
     m_selected = workout;
     setMode(pm::Mode::workout);
     persist();
-    setPanel(Sheet::Setup);
+    m_sheets->setPanel(Sheet::Setup);
 }
 
 bool Game::saveKit(const std::function<void(pm::Rider &)> &edit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameServices.h"
+#include "app/GameSheets.h"
 #include "app/RideControls.h"
 #include "app/RideLoop.h"
 #include "app/RideState.h"
@@ -83,7 +84,7 @@ double libraryNow();
 // The ride-session controller: owns the services, the library and the current ride, runs the
 // ride loop (RideLoop), the in-ride controls (RideControls) and the ride's messages (RideMessages),
 // and carries the state the screens show. Main thread only.
-class Game : public QObject, private RideLoop::Session, private RideControls::Session
+class Game : public QObject, private RideLoop::Session, private RideControls::Session, private GameSheets::Session
 {
     Q_OBJECT
     QML_ELEMENT
@@ -113,20 +114,15 @@ class Game : public QObject, private RideLoop::Session, private RideControls::Se
     Q_PROPERTY(pm::devices::BikeDevices *devices READ devicesObject CONSTANT)
     Q_PROPERTY(pm::app::DevicesPane *devicesPane READ devicesPane CONSTANT)
     Q_PROPERTY(pm::coach::Trainer *coach READ coachObject CONSTANT)
-    // The sheet shown: a Sheet value (`Game.Online`), -1 with none; its label and symbol.
-    Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
-    Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged)
-    Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
-    // The career sheet's tab: a CareerTab value (`CareerSession.Garage`); its label.
-    Q_PROPERTY(int careerTab READ careerTabValue NOTIFY careerTabChanged)
-    Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
-    Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
+    // The sheet shown over the ride, the career sheet's tab and the garage's bikes.
+    Q_PROPERTY(pm::app::GameSheets *sheets READ sheetsObject CONSTANT)
     // The rider's controls in a ride (paused, the minimal HUD) and the ride's messages (the
     // feedback text, the problem banner and the click status).
     Q_PROPERTY(pm::app::RideControls *controls READ controlsObject CONSTANT)
     Q_PROPERTY(pm::app::RideMessages *messages READ messagesObject CONSTANT)
     Q_PROPERTY(bool desktopActive READ desktopActive WRITE setDesktopActive NOTIFY desktopActiveChanged)
     Q_PROPERTY(pm::earth::EarthSession *earth READ earth CONSTANT)
+    // The desktop HUD's controls read these (GameDesktop.cpp).
     Q_PROPERTY(bool preview READ preview NOTIFY changed)
     Q_PROPERTY(bool hasResultShown READ hasResult NOTIFY changed)
     Q_PROPERTY(bool usesControl READ usesControl NOTIFY changed)
@@ -184,25 +180,15 @@ public:
     void setSelected(const pm::Workout &workout) { m_selected = workout; }
 
     // --- sheets (screen selector)
-    std::optional<Sheet> panel() const { return m_panel; }
-    int panelValue() const { return m_panel ? int(*m_panel) : -1; }
-    QString panelTitle() const { return m_panel ? sheetTitle(*m_panel) : QString(); }
-    QString panelSymbol() const { return m_panel ? sheetSymbol(*m_panel) : QString(); }
-    Q_INVOKABLE void openPanel(pm::sheets::Sheet panel);
-    Q_INVOKABLE void closePanel();
-    // Assigns the sheet directly (the two-way binding of the screens), with the change observer.
-    void setPanel(std::optional<Sheet> panel);
-    CareerTab careerTab() const { return m_careerTab; }
-    int careerTabValue() const { return int(m_careerTab); }
-    QString careerTabRaw() const { return rawValue(m_careerTab); }
-    void setCareerTab(CareerTab tab);
-    bool showBikes() const { return m_showBikes; }
-    void setShowBikes(bool on);
+    GameSheets &sheets() const { return *m_sheets; }
+    GameSheets *sheetsObject() const { return m_sheets.get(); }
 
     // --- ride start, reset and finish
     void startRide();
     void resetToPreview() override;
-    Q_INVOKABLE void newRide(); // "New ride" after results: the preview with the setup sheet
+    // "New ride" after results, from the finish, the career sheet, the friends screens and the
+    // keys: back to the preview, spin-up off, the setup sheet, not paused, in that order.
+    Q_INVOKABLE void newRide();
     void selectWorld(const pm::RideWorld &world);
     void stepDemo(double dt);
     // The lap ghost to race on the current course: none in the preview, on a route, outside a
@@ -355,9 +341,6 @@ public:
 
 signals:
     void changed();
-    void panelChanged();
-    void careerTabChanged();
-    void showBikesChanged();
     void desktopActiveChanged();
     void startOnDesktopChanged();
     void liveEarthChanged();
@@ -370,7 +353,12 @@ private:
     // The lap ghost, in place in the library (see lapGhost).
     const pm::LapGhost *shownGhost() const;
     void announce() override;
-    bool sheetShown() const override { return m_panel.has_value(); }
+    bool sheetShown() const override { return m_sheets->panel().has_value(); }
+    // What a sheet does to the ride (GameSheets::Session).
+    void sheetOpening(Sheet sheet, bool first) override;
+    void sheetChanged() override;
+    void sheetClosing() override;
+    void sheetClosed() override;
     // The loop's change announcement (RideLoop::Session).
     void announceTick() override;
     void setWorld(const pm::RideWorld &world);
@@ -407,9 +395,7 @@ private:
     double m_sprintRecord = std::numeric_limits<double>::infinity();
     double m_strength = 1.0;
 
-    std::optional<Sheet> m_panel;
-    CareerTab m_careerTab = CareerTab::Overview;
-    bool m_showBikes = false;
+    std::unique_ptr<GameSheets> m_sheets;
     bool m_startOnDesktop = false;
     bool m_liveEarth = false;
     bool m_expandedMap = false;

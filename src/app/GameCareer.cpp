@@ -8,7 +8,7 @@ namespace pm::app {
 
 // The career sheet reads the library, the active rider and the session flags through a
 // CareerSession, and its actions come back here as the session's requests: rider edits are
-// saved, sheets open and close, the ride finishes, and "New ride" runs the reset sequence.
+// saved, sheets open and close, the ride finishes, and "New ride" starts the session's new ride.
 pm::career::CareerSession *Game::career()
 {
     if (m_career)
@@ -16,22 +16,17 @@ pm::career::CareerSession *Game::career()
     using pm::career::CareerSession;
     m_career = new CareerSession(this);
     const auto refresh = [this] {
-        if (m_panel == Sheet::Career)
+        if (m_sheets->panel() == Sheet::Career)
             syncCareer();
     };
     connect(this, &Game::changed, m_career, refresh);
-    connect(this, &Game::panelChanged, m_career, refresh);
-    connect(this, &Game::careerTabChanged, m_career, [this] { m_career->setCareerTab(m_careerTab); });
-    connect(m_career, &CareerSession::careerTabChanged, this, [this] { setCareerTab(m_career->careerTab()); });
+    connect(m_sheets.get(), &GameSheets::panelChanged, m_career, refresh);
     connect(m_career, &CareerSession::riderSaved, this, [this](const pm::Rider &rider) { saveRider(rider); });
-    connect(m_career, &CareerSession::openPanelRequested, this, [this](Sheet panel) { openPanel(panel); });
-    connect(m_career, &CareerSession::closeRequested, this, [this] { closePanel(); });
+    connect(m_career, &CareerSession::openPanelRequested, this, [this](Sheet panel) { m_sheets->openPanel(panel); });
+    connect(m_career, &CareerSession::closeRequested, this, [this] { m_sheets->closePanel(); });
     connect(m_career, &CareerSession::finishRequested, this, [this] { finishRide(); });
-    connect(m_career, &CareerSession::resetToPreviewRequested, this, [this] { resetToPreview(); });
-    connect(m_career, &CareerSession::spinningUpRequested, this, [this](bool on) { m_controls->setSpinningUp(on); });
-    connect(m_career, &CareerSession::wasPausedRequested, this, [this](bool on) { m_controls->setWasPaused(on); });
+    connect(m_career, &CareerSession::newRideRequested, this, &Game::newRide);
 
-    m_career->setCareerTab(m_careerTab);
     syncCareer();
     return m_career;
 }
@@ -64,11 +59,7 @@ pm::career::RideCareerCards *Game::careerCards()
         m_careerCards->setRewards(m_rewards, m_result);
     };
     connect(this, &Game::changed, m_careerCards, sync);
-    connect(m_careerCards, &RideCareerCards::openCareerRequested, this, [this](CareerTab tab) {
-        setShowBikes(false);
-        setCareerTab(tab);
-        openPanel(Sheet::Career);
-    });
+    connect(m_careerCards, &RideCareerCards::openCareerRequested, m_sheets.get(), &GameSheets::openCareer);
     sync();
     return m_careerCards;
 }

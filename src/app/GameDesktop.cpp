@@ -41,8 +41,9 @@ void Game::wireDesktop()
     QSettings *store = m_previewOnly ? nullptr : m_services.settings.get();
     m_desktopSettings = new pm::desktop::DesktopSettings(store, this);
     m_desktopHud = new pm::desktop::DesktopHudModel(m_desktopSettings, this);
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::desktopActiveChanged})
+    for (auto signal : {&Game::changed, &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshDesktop);
+    connect(m_sheets.get(), &GameSheets::panelChanged, this, &Game::refreshDesktop);
     for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
         connect(m_messages.get(), signal, this, &Game::refreshDesktop);
     connect(m_services.coach.get(), &pm::coach::Trainer::changed, this, &Game::refreshDesktop);
@@ -176,7 +177,7 @@ void DesktopController::refuse(const QString &text) { m_game.messages().setFeedb
 void DesktopController::enter()
 {
     ++enters;
-    if (m_leavingFullScreen || m_game.desktopActive() || m_game.panel() || m_game.hasResult())
+    if (m_leavingFullScreen || m_game.desktopActive() || m_game.sheets().panel() || m_game.hasResult())
         return;
     if (m_window && m_window->visibility() == QWindow::FullScreen) {
         m_leavingFullScreen = true;

@@ -17,8 +17,9 @@ class GameEarthSession : public pm::earth::EarthSession
 public:
     explicit GameEarthSession(Game &game) : m_game(game)
     {
-        for (auto signal : {&Game::changed, &Game::liveEarthChanged, &Game::panelChanged, &Game::expandedMapChanged})
+        for (auto signal : {&Game::changed, &Game::liveEarthChanged, &Game::expandedMapChanged})
             connect(&game, signal, this, &EarthSession::changed);
+        connect(&game.sheets(), &GameSheets::panelChanged, this, &EarthSession::changed);
         connect(game.conditions(), &pm::LocalWeather::statusChanged, this, &EarthSession::changed);
         connect(&game.scenery(), &pm::RealScenery::statusChanged, this, &EarthSession::changed);
         connect(&game.scenery(), &pm::RealScenery::snapshotChanged, this, &EarthSession::changed);
@@ -34,9 +35,9 @@ public:
     {
         return m_game.previewOnly() ? nullptr : m_game.routeStore();
     }
-    void showWorlds() override { m_game.setPanel(Sheet::Worlds); }
-    void openRoutes() override { m_game.openPanel(Sheet::RealLife); }
-    void openOnline() override { m_game.openPanel(Sheet::Online); }
+    void showWorlds() override { m_game.sheets().setPanel(Sheet::Worlds); }
+    void openRoutes() override { m_game.sheets().openPanel(Sheet::RealLife); }
+    void openOnline() override { m_game.sheets().openPanel(Sheet::Online); }
     const pm::Ride &ride() const override { return m_game.ride(); }
     QString weatherStatus() const override { return m_game.conditions()->status(); }
     QString sceneryStatus() const override { return m_game.scenery().status(); }

@@ -28,11 +28,11 @@ GameGarage::GameGarage(Game &game) : QObject(&game), m_game(game), m_audition(th
         if (m_screen)
             m_screen->kit()->setDraft(kit);
     });
-    connect(&game, &Game::panelChanged, this, &GameGarage::follow);
-    connect(&game, &Game::careerTabChanged, this, &GameGarage::follow);
+    connect(&game.sheets(), &GameSheets::panelChanged, this, &GameGarage::follow);
+    connect(&game.sheets(), &GameSheets::careerTabChanged, this, &GameGarage::follow);
     // Asking for the bikes while the garage shows turns it to the bike section.
-    connect(&game, &Game::showBikesChanged, this, [this] {
-        if (m_live && m_game.showBikes())
+    connect(&game.sheets(), &GameSheets::showBikesChanged, this, [this] {
+        if (m_live && m_game.sheets().showBikes())
             m_screen->selectSection(pm::DesignSection::bike);
     });
     connect(&game, &Game::changed, this, [this] {
@@ -51,7 +51,7 @@ GameGarage::~GameGarage()
 
 bool GameGarage::shown() const
 {
-    return m_game.panel() == Sheet::Career && m_game.careerTab() == CareerTab::Garage;
+    return m_game.sheets().panel() == Sheet::Career && m_game.sheets().careerTab() == CareerTab::Garage;
 }
 
 void GameGarage::follow()
@@ -67,7 +67,7 @@ void GameGarage::follow()
         return;
     QPointer<pm::Garage> old = m_screen;
     m_rider = activeRider().id;
-    m_screen = new pm::Garage(*this, std::make_unique<pm::coach::DesignerPort>(), pm::GarageOptions{m_game.showBikes(), std::nullopt, std::nullopt}, this);
+    m_screen = new pm::Garage(*this, std::make_unique<pm::coach::DesignerPort>(), pm::GarageOptions{m_game.sheets().showBikes(), std::nullopt, std::nullopt}, this);
     connect(m_screen, &pm::Garage::changed, this, &GameGarage::dressViews);
     connect(m_screen, &pm::Garage::changed, this, [this, screen = m_screen.data()] {
         if (screen == m_screen)
@@ -124,9 +124,9 @@ bool GameGarage::equipKit(const pm::RiderKit &kit, const std::optional<pm::Rider
 
 bool GameGarage::setShareDesign(bool share) { return m_game.setShareDesign(share); }
 
-void GameGarage::backToCareer() { m_game.setCareerTab(CareerTab::Overview); }
+void GameGarage::backToCareer() { m_game.sheets().setCareerTab(CareerTab::Overview); }
 
-void GameGarage::closeGarage() { m_game.closePanel(); }
+void GameGarage::closeGarage() { m_game.sheets().closePanel(); }
 
 double GameGarage::soundPreviewRPS() const { return m_game.bikeAudio().previewRPS(); }
 

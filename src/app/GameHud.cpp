@@ -13,8 +13,10 @@ void Game::wireHud()
 {
     m_hud = new pm::hud::HudModel(this);
     m_layers = new pm::hud::RideLayers(this);
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::careerTabChanged, &Game::desktopActiveChanged})
+    for (auto signal : {&Game::changed, &Game::desktopActiveChanged})
         connect(this, signal, this, &Game::refreshHud);
+    for (auto signal : {&GameSheets::panelChanged, &GameSheets::careerTabChanged})
+        connect(m_sheets.get(), signal, this, &Game::refreshHud);
     for (auto signal : {&RideMessages::problemChanged, &RideMessages::feedbackChanged})
         connect(m_messages.get(), signal, this, &Game::refreshHud);
 }
@@ -37,9 +39,9 @@ void Game::refreshHud()
 
     pm::hud::OverlayState overlay;
     overlay.desktopActive = m_state.desktopActive;
-    overlay.panelOpen = m_panel.has_value();
-    overlay.careerPanel = m_panel == Sheet::Career;
-    overlay.garageTab = m_careerTab == CareerTab::Garage;
+    overlay.panelOpen = m_sheets->panel().has_value();
+    overlay.careerPanel = m_sheets->panel() == Sheet::Career;
+    overlay.garageTab = m_sheets->careerTab() == CareerTab::Garage;
     overlay.result = m_result.has_value();
     overlay.usesControl = m_state.usesControl;
     overlay.spinningUp = m_controls->spinningUp();

@@ -46,10 +46,10 @@ pm::Mode FriendsSession::mode() const { return m_game.mode(); }
 bool FriendsSession::canStart() const { return m_game.canStart(); }
 bool FriendsSession::liveEarth() const { return m_game.liveEarth(); }
 void FriendsSession::setLiveEarth(bool on) { m_game.setLiveEarth(on); }
-bool FriendsSession::friendsShown() const { return m_game.panel() == Sheet::Friends; }
-void FriendsSession::showSetup() { m_game.setPanel(Sheet::Setup); }
-void FriendsSession::showFriends() { m_game.setPanel(Sheet::Friends); }
-void FriendsSession::openDevices() { m_game.openPanel(Sheet::Devices); }
+bool FriendsSession::friendsShown() const { return m_game.sheets().panel() == Sheet::Friends; }
+void FriendsSession::showSetup() { m_game.sheets().setPanel(Sheet::Setup); }
+void FriendsSession::showFriends() { m_game.sheets().setPanel(Sheet::Friends); }
+void FriendsSession::openDevices() { m_game.sheets().openPanel(Sheet::Devices); }
 void FriendsSession::finishRide() { m_game.finishRide(); }
 bool FriendsSession::hasProblem() const { return m_game.messages().problem().has_value(); }
 void FriendsSession::reportProblem(const QString &text) { m_game.messages().setProblem(text); }
@@ -63,9 +63,9 @@ OnlineScreens::OnlineScreens(Game &game)
           game.previewOnly() ? nullptr : game.routeStore())),
       m_hud(std::make_unique<pm::OnlineHudModel>())
 {
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::modeChanged, &Game::sourceChanged,
-                        &Game::liveEarthChanged})
+    for (auto signal : {&Game::changed, &Game::modeChanged, &Game::sourceChanged, &Game::liveEarthChanged})
         connect(&game, signal, this, &OnlineScreens::refresh);
+    connect(&game.sheets(), &GameSheets::panelChanged, this, &OnlineScreens::refresh);
     connect(game.onlineObject(), &pm::Multiplayer::changed, this, &OnlineScreens::refresh);
     connect(m_hud.get(), &pm::OnlineHudModel::cheerRequested, &game.online().stream(),
             qOverload<const QString &>(&pm::RideStream::cheer));
@@ -84,7 +84,7 @@ bool OnlineScreens::test() const { return pm::isTest(m_game.mode()); }
 void OnlineScreens::refresh()
 {
     // The friends pane keeps its data fresh only while it is the open screen.
-    m_friends->setActive(m_game.panel() == Sheet::Friends);
+    m_friends->setActive(m_game.sheets().panel() == Sheet::Friends);
     m_friends->sessionChanged();
     const pm::Multiplayer &online = m_game.online();
     const pm::Ride &ride = m_game.ride();
@@ -112,7 +112,7 @@ void OnlineScreens::refresh()
 void Game::startJoinedRide(const pm::RideJoin &join)
 {
     pm::Multiplayer &online = *m_services.online;
-    if (!m_state.preview || !canStart() || m_result || m_panel != Sheet::Friends || !online.account().signedIn() || online.account().guest()
+    if (!m_state.preview || !canStart() || m_result || m_sheets->panel() != Sheet::Friends || !online.account().signedIn() || online.account().guest()
         || online.stream().riding())
         return;
     leaveLiveEarth();

@@ -13,7 +13,7 @@ void Game::loadPreviewRide(const pm::Ride &ride)
     m_milestones = pm::RideMilestones{};
     m_state.preview = false;
     m_result.reset();
-    setPanel(std::nullopt);
+    m_sheets->setPanel(std::nullopt);
     m_rewards.reset();
     m_controls->setPaused(false);
     announce();

@@ -13,8 +13,9 @@ namespace {
 template <typename Session>
 void follow(Game &game, Session *session)
 {
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::startOnDesktopChanged, &Game::sourceChanged})
+    for (auto signal : {&Game::changed, &Game::startOnDesktopChanged, &Game::sourceChanged})
         QObject::connect(&game, signal, session, &Session::changed);
+    QObject::connect(&game.sheets(), &GameSheets::panelChanged, session, &Session::changed);
     for (auto signal : {&RideControls::pausedChanged, &RideControls::spinningUpChanged})
         QObject::connect(&game.controls(), signal, session, &Session::changed);
 }
@@ -45,8 +46,8 @@ pm::library::ReleaseState GameLibrarySession::release() const
 
 void GameLibrarySession::saveRider(const pm::Rider &rider) { m_game.saveRider(rider); }
 
-void GameLibrarySession::setPanel(Sheet panel) { m_game.setPanel(panel); }
-void GameLibrarySession::openPanel(Sheet panel) { m_game.openPanel(panel); }
+void GameLibrarySession::setPanel(Sheet panel) { m_game.sheets().setPanel(panel); }
+void GameLibrarySession::openPanel(Sheet panel) { m_game.sheets().openPanel(panel); }
 
 void GameLibrarySession::exportToGarmin(const pm::RideSummary &ride, std::optional<pm::RideExportKind> kind)
 {
@@ -60,9 +61,9 @@ void GameLibrarySession::applyEstimatedFTP() { m_game.applyEstimatedFTP(); }
 
 void GameLibrarySession::openCareer()
 {
-    m_game.setShowBikes(false);
-    m_game.setCareerTab(CareerTab::Overview);
-    m_game.openPanel(Sheet::Career);
+    m_game.sheets().setShowBikes(false);
+    m_game.sheets().setCareerTab(CareerTab::Overview);
+    m_game.sheets().openPanel(Sheet::Career);
 }
 
 void GameLibrarySession::startNewRide() { m_game.newRide(); }
@@ -91,8 +92,8 @@ bool GameSheetSession::startOnDesktop() const { return m_game.startOnDesktop(); 
 bool GameSheetSession::saveSpeedSettings(const pm::SpeedSettings &settings) { return m_game.saveSpeedSettings(settings); }
 void GameSheetSession::selectWorld(const pm::RideWorld &world) { m_game.selectWorld(world); }
 
-void GameSheetSession::setPanel(Sheet panel) { m_game.setPanel(panel); }
-void GameSheetSession::openPanel(Sheet panel) { m_game.openPanel(panel); }
+void GameSheetSession::setPanel(Sheet panel) { m_game.sheets().setPanel(panel); }
+void GameSheetSession::openPanel(Sheet panel) { m_game.sheets().openPanel(panel); }
 
 void GameSheetSession::setTraffic(bool on) { m_game.controls().setTraffic(on); }
 void GameSheetSession::toggleHornMuted() { m_game.controls().toggleHornMuted(); }

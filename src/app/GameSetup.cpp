@@ -1,11 +1,16 @@
 #include "app/GameSetup.h"
 
 #include "app/Game.h"
+#include "app/GameScreens.h"
+#include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
+#include "earth/EarthSession.h"
 #include "screens/ScreenSlots.h"
 #include "screens/SetupModel.h"
+#include "social/Multiplayer.h"
 
 #include <QUrl>
+#include <QVariantMap>
 
 namespace pm::app {
 
@@ -13,41 +18,62 @@ GameSetup::GameSetup(Game &game) : m_game(game)
 {
     registerScreens();
     m_model = std::make_unique<pm::screens::SetupModel>(this, &game);
-    for (auto signal : {&Game::changed, &Game::panelChanged, &Game::sourceChanged, &Game::modeChanged,
-                        &Game::strengthChanged, &Game::startOnDesktopChanged})
+    for (auto signal : {&Game::changed, &Game::sourceChanged, &Game::modeChanged, &Game::strengthChanged,
+                        &Game::startOnDesktopChanged})
         QObject::connect(&game, signal, m_model.get(), [this] { refresh(); });
+    QObject::connect(&game.sheets(), &GameSheets::panelChanged, m_model.get(), [this] { refresh(); });
     for (auto signal : {&pm::devices::BikeDevices::trainerNameChanged, &pm::devices::BikeDevices::canControlChanged})
         QObject::connect(game.devicesObject(), signal, m_model.get(), [this] { refresh(); });
 }
 
 GameSetup::~GameSetup() = default;
 
+namespace {
+// A slot's item property `name`, the object `read` returns of the Game the panel shows the slot
+// for; none while the panel has no Game or the Game lacks the object.
+template<typename Read>
+pm::screens::ScreenSlots::Properties fromGame(const char *name, Read read)
+{
+    return [name, read](QObject *session) {
+        const auto *game = qobject_cast<const Game *>(session);
+        auto *object = game ? read(*game) : nullptr;
+        return object ? QVariantMap{{QLatin1String(name), QVariant::fromValue(object)}} : QVariantMap();
+    };
+}
+// The same for an object of the Game's screens (none until the application made them).
+template<typename Read>
+pm::screens::ScreenSlots::Properties fromScreens(const char *name, Read read)
+{
+    return fromGame(name, [read](const Game &game) { return game.screens() ? read(*game.screens()) : nullptr; });
+}
+} // namespace
+
 void GameSetup::registerScreens()
 {
     using pm::screens::ScreenSlots;
     ScreenSlots::add(Sheet::Devices, QUrl(QStringLiteral("qrc:/Pedalmoor/App/DevicesSheet.qml")));
     ScreenSlots::add(Sheet::Coach, QUrl(QStringLiteral("qrc:/Pedalmoor/Coach/TrainerPane.qml")),
-                     {{QStringLiteral("coach"), QStringLiteral("coach")}});
+                     fromGame("coach", [](const Game &game) { return game.coachObject(); }));
     ScreenSlots::add(Sheet::History, QUrl(QStringLiteral("qrc:/Pedalmoor/Library/History.qml")),
-                     {{QStringLiteral("history"), QStringLiteral("screens.history")}});
+                     fromScreens("history", [](GameScreens &screens) { return screens.history(); }));
     ScreenSlots::add(Sheet::Riders, QUrl(QStringLiteral("qrc:/Pedalmoor/Library/Profiles.qml")),
-                     {{QStringLiteral("profiles"), QStringLiteral("screens.profiles")}});
+                     fromScreens("profiles", [](GameScreens &screens) { return screens.profiles(); }));
     ScreenSlots::add(Sheet::Worlds, QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/WorldPickerScreen.qml")),
-                     {{QStringLiteral("picker"), QStringLiteral("screens.worlds")}});
+                     fromScreens("picker", [](GameScreens &screens) { return screens.worlds(); }));
     ScreenSlots::add(Sheet::Speed, QUrl(QStringLiteral("qrc:/Pedalmoor/App/SpeedModelSlot.qml")));
     ScreenSlots::add(Sheet::Online, QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineSlot.qml")));
     ScreenSlots::add(Sheet::Friends, QUrl(QStringLiteral("qrc:/Pedalmoor/App/FriendsSlot.qml")));
     ScreenSlots::add(QStringLiteral("OnlineButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/OnlineButton.qml")));
     ScreenSlots::add(QStringLiteral("FriendsBadge"), QUrl(QStringLiteral("qrc:/Pedalmoor/SocialUi/FriendsBadge.qml")),
-                     {{QStringLiteral("online"), QStringLiteral("online")}});
+                     fromGame("online", [](const Game &game) { return game.onlineObject(); }));
     ScreenSlots::add(QStringLiteral("RankShield"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/RankShieldSlot.qml")));
     ScreenSlots::add(QStringLiteral("BikeSoundButton"), QUrl(QStringLiteral("qrc:/Pedalmoor/App/BikeSoundSlot.qml")));
     ScreenSlots::add(QStringLiteral("TrafficControls"), QUrl(QStringLiteral("qrc:/Pedalmoor/Screens/TrafficControls.qml")),
-                     {{QStringLiteral("traffic"), QStringLiteral("screens.traffic")}});
+                     fromScreens("traffic", [](GameScreens &screens) { return screens.traffic(); }));
     ScreenSlots::add(Sheet::RealLife, QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/RealLifeScreen.qml")),
-                     {{QStringLiteral("session"), QStringLiteral("earth")}});
+                     fromGame("session", [](const Game &game) { return game.earth(); }));
     ScreenSlots::add(QStringLiteral("EarthSettings"), QUrl(QStringLiteral("qrc:/Pedalmoor/Earth/EarthSettings.qml")),
-                     {{QStringLiteral("session"), QStringLiteral("earth")}});
+                     fromGame("session", [](const Game &game) { return game.earth(); }));
 }
 
 void GameSetup::refresh() { m_model->refresh(); }
@@ -56,19 +82,19 @@ const pm::Library &GameSetup::library() const { return m_game.library(); }
 
 void GameSetup::saveWorkout(const pm::Workout &workout) { m_game.saveWorkout(workout); }
 
-std::optional<Sheet> GameSetup::screen() const { return m_game.panel(); }
+std::optional<Sheet> GameSetup::screen() const { return m_game.sheets().panel(); }
 
-void GameSetup::showScreen(Sheet screen) { m_game.setPanel(screen); }
+void GameSetup::showScreen(Sheet screen) { m_game.sheets().setPanel(screen); }
 
-void GameSetup::openScreen(Sheet screen) { m_game.openPanel(screen); }
+void GameSetup::openScreen(Sheet screen) { m_game.sheets().openPanel(screen); }
 
-void GameSetup::closeScreen() { m_game.closePanel(); }
+void GameSetup::closeScreen() { m_game.sheets().closePanel(); }
 
 void GameSetup::openCareer(bool bikes)
 {
-    m_game.setShowBikes(bikes);
-    m_game.setCareerTab(bikes ? CareerTab::Garage : CareerTab::Overview);
-    m_game.openPanel(Sheet::Career);
+    m_game.sheets().setShowBikes(bikes);
+    m_game.sheets().setCareerTab(bikes ? CareerTab::Garage : CareerTab::Overview);
+    m_game.sheets().openPanel(Sheet::Career);
 }
 
 bool GameSetup::preview() const { return m_game.preview(); }

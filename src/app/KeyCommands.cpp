@@ -22,19 +22,19 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
     if (!context.fromMainWindow)
         return false;
 
-    const bool sheet = game.panel().has_value();
+    const bool sheet = game.sheets().panel().has_value();
     const bool result = game.hasResult();
     if (key == Qt::Key_Escape) {
-        if (sheet && *game.panel() == Sheet::Career)
-            game.closePanel();
+        if (sheet && *game.sheets().panel() == Sheet::Career)
+            game.sheets().closePanel();
         else if (result)
             game.newRide();
         else if (sheet)
-            game.closePanel();
+            game.sheets().closePanel();
         else if (game.controls().minimal())
             game.controls().setMinimal(false);
         else
-            game.openPanel(Sheet::Setup);
+            game.sheets().openPanel(Sheet::Setup);
         return true;
     }
     if (sheet || result)
@@ -85,47 +85,47 @@ bool handleRideKey(Game &game, const QKeyEvent &event, const KeyContext &context
             game.controls().reportTraffic(context.trafficPassId);
         return true;
     case Qt::Key_P:
-        game.setShowBikes(false);
-        game.setCareerTab(CareerTab::Overview);
-        game.openPanel(Sheet::Career);
+        game.sheets().setShowBikes(false);
+        game.sheets().setCareerTab(CareerTab::Overview);
+        game.sheets().openPanel(Sheet::Career);
         return true;
     case Qt::Key_L:
-        game.openPanel(Sheet::Online);
+        game.sheets().openPanel(Sheet::Online);
         return true;
     case Qt::Key_J:
-        game.openPanel(Sheet::Friends);
+        game.sheets().openPanel(Sheet::Friends);
         return true;
     case Qt::Key_R:
         if (game.preview())
-            game.openPanel(Sheet::Worlds);
+            game.sheets().openPanel(Sheet::Worlds);
         return true;
     case Qt::Key_I:
         if (!repeat && game.preview())
-            game.openPanel(Sheet::RealLife);
+            game.sheets().openPanel(Sheet::RealLife);
         return true;
     case Qt::Key_V:
         if (!repeat && context.rideIsRoute)
             game.setExpandedMap(!game.expandedMap());
         return true;
     case Qt::Key_G:
-        game.setShowBikes(false);
-        game.setCareerTab(CareerTab::Garage);
-        game.openPanel(Sheet::Career);
+        game.sheets().setShowBikes(false);
+        game.sheets().setCareerTab(CareerTab::Garage);
+        game.sheets().openPanel(Sheet::Career);
         return true;
     case Qt::Key_B:
-        game.setShowBikes(true);
-        game.setCareerTab(CareerTab::Garage);
-        game.openPanel(Sheet::Career);
+        game.sheets().setShowBikes(true);
+        game.sheets().setCareerTab(CareerTab::Garage);
+        game.sheets().openPanel(Sheet::Career);
         return true;
     case Qt::Key_O:
         if (!repeat && actions.enterDesktop)
             actions.enterDesktop(actions.context);
         return true;
     case Qt::Key_M:
-        game.openPanel(Sheet::Setup);
+        game.sheets().openPanel(Sheet::Setup);
         return true;
     case Qt::Key_D:
-        game.openPanel(Sheet::Devices);
+        game.sheets().openPanel(Sheet::Devices);
         return true;
     case Qt::Key_H:
         if (!repeat)

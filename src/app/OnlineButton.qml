@@ -16,8 +16,8 @@ Screens.Chip {
     help: SocialUiText.rideOnline
     implicitWidth: Math.ceil(onlineSymbol.width + onlineRow.spacing + onlineStatus.implicitWidth + 2 * padding)
     implicitHeight: 32
-    selected: button.game.panel === Game.Online
-    onClicked: button.game.openPanel(Game.Online)
+    selected: button.game.sheets.panel === Game.Online
+    onClicked: button.game.sheets.openPanel(Game.Online)
     Row {
         id: onlineRow
         spacing: 6

@@ -61,8 +61,8 @@ pm::RiderKit applied(const pm::RiderKit::Design &design, const pm::RiderKit &kit
 void renderGaragePage(Game &game, OverlayRenderer &overlay, const GaragePage &page, const QDir &dir)
 {
     const QSize pageSize = page.compact ? QSize(908, 604) : QSize(1220, 774);
-    game.openPanel(Sheet::Career);
-    game.setCareerTab(CareerTab::Garage);
+    game.sheets().openPanel(Sheet::Career);
+    game.sheets().setCareerTab(CareerTab::Garage);
     pm::Garage *garage = game.garage()->screen();
     if (!garage)
         throw PreviewError(QStringLiteral("The garage could not be opened."));
@@ -77,7 +77,7 @@ void renderGaragePage(Game &game, OverlayRenderer &overlay, const GaragePage &pa
     const QImage cut = whole.copy(QRect(QPoint(16, 14), pageSize));
     writeChecked(cut, fileIn(dir, QString::fromLatin1(page.file)),
                  QStringLiteral("The garage page “%1”").arg(QString::fromLatin1(page.file)));
-    game.closePanel();
+    game.sheets().closePanel();
 }
 
 void renderRoad(const pm::RiderKit &kit, const pm::Rider &rider, const QDir &dir)

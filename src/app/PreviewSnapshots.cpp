@@ -82,7 +82,7 @@ std::unique_ptr<Game> makeGame(Rig &rig, std::optional<pm::Library> library = st
 // other screen is a slot that its folder fills. An image of a screen nobody provides is left out.
 bool screenBuilt(const Game &game)
 {
-    const std::optional<Sheet> panel = game.panel();
+    const std::optional<Sheet> panel = game.sheets().panel();
     if (!panel || *panel == Sheet::Setup || *panel == Sheet::Workouts || *panel == Sheet::Career
         || *panel == Sheet::RealLife)
         return true;
@@ -232,25 +232,25 @@ void mainSeries(Rig &rig)
     g().controls().setCamera(4);
     shot("side");
     g().controls().setCamera(0);
-    g().openPanel(Sheet::Setup);
+    g().sheets().openPanel(Sheet::Setup);
     shot("setup");
-    g().setPanel(Sheet::Speed);
+    g().sheets().setPanel(Sheet::Speed);
     shot("speed-model");
-    g().setPanel(Sheet::Worlds);
+    g().sheets().setPanel(Sheet::Worlds);
     shot("worlds");
-    g().setPanel(Sheet::Online);
+    g().sheets().setPanel(Sheet::Online);
     shot("online");
-    g().setPanel(Sheet::Friends);
+    g().sheets().setPanel(Sheet::Friends);
     shot("friends-login");
-    g().setPanel(Sheet::Devices);
+    g().sheets().setPanel(Sheet::Devices);
     shot("devices");
-    g().setPanel(Sheet::Workouts);
+    g().sheets().setPanel(Sheet::Workouts);
     shot("builder");
-    g().setPanel(Sheet::Coach);
+    g().sheets().setPanel(Sheet::Coach);
     shot("coach");
-    g().setPanel(Sheet::Riders);
+    g().sheets().setPanel(Sheet::Riders);
     shot("riders");
-    g().setPanel(Sheet::Setup);
+    g().sheets().setPanel(Sheet::Setup);
     g().setSource(pm::RideInput::bluetooth);
     shot("bluetooth");
     g().setSource(pm::RideInput::demo);
@@ -263,11 +263,11 @@ void mainSeries(Rig &rig)
     g().finishRide();
     shot("finish");
     g().newRide(); // back to the preview, spin-up off, the setup sheet, not paused
-    g().setShowBikes(false);
-    g().setCareerTab(CareerTab::Overview);
-    g().openPanel(Sheet::Career);
+    g().sheets().setShowBikes(false);
+    g().sheets().setCareerTab(CareerTab::Overview);
+    g().sheets().openPanel(Sheet::Career);
     shot("new-career");
-    g().setCareerTab(CareerTab::Stats);
+    g().sheets().setCareerTab(CareerTab::Stats);
     shot("new-stats");
 
     // The second controller, on the sample library.
@@ -276,9 +276,9 @@ void mainSeries(Rig &rig)
                                         pm::RiderKit::Finish::pearl, pm::RiderKit::Shell::stripe,
                                         pm::RiderKit::Wheels::light, pm::ClubBike::brff);
     g().equipKit(kit); // worn when the rider's level allows it
-    g().setShowBikes(false);
-    g().setCareerTab(CareerTab::Overview);
-    g().openPanel(Sheet::Career);
+    g().sheets().setShowBikes(false);
+    g().sheets().setCareerTab(CareerTab::Overview);
+    g().sheets().openPanel(Sheet::Career);
     const struct
     {
         CareerTab tab;
@@ -286,14 +286,14 @@ void mainSeries(Rig &rig)
     } tabs[] = {{CareerTab::Overview, "overview"}, {CareerTab::Badges, "badges"}, {CareerTab::Missions, "missions"},
                 {CareerTab::Stats, "stats"}, {CareerTab::Garage, "garage"}};
     for (const auto &tab : tabs) {
-        g().setCareerTab(tab.tab);
+        g().sheets().setCareerTab(tab.tab);
         shot(tab.name);
     }
-    g().setShowBikes(true);
-    g().setCareerTab(CareerTab::Garage);
-    g().openPanel(Sheet::Career);
+    g().sheets().setShowBikes(true);
+    g().sheets().setCareerTab(CareerTab::Garage);
+    g().sheets().openPanel(Sheet::Career);
     shot("bikes");
-    g().openPanel(Sheet::Setup);
+    g().sheets().openPanel(Sheet::Setup);
     shot("ghost-setup");
 
     pm::Ride ghostRide = stagedRide(g(), vuraz, pm::RideInput::bluetooth, pm::Mode::free, g().selected());
@@ -313,9 +313,9 @@ void mainSeries(Rig &rig)
     shot("rewards");
     rig.size = compactSize;
     shot("small-rewards");
-    g().setShowBikes(false);
-    g().setCareerTab(CareerTab::Garage);
-    g().openPanel(Sheet::Career);
+    g().sheets().setShowBikes(false);
+    g().sheets().setCareerTab(CareerTab::Garage);
+    g().sheets().openPanel(Sheet::Career);
     shot("small-garage");
     g().newRide();
     shot("small-setup");
@@ -325,7 +325,7 @@ void trafficSeries(Rig &rig)
 {
     Game &g = *rig.game;
     g.controls().setTraffic(true);
-    g.openPanel(Sheet::Setup);
+    g.sheets().openPanel(Sheet::Setup);
     writeSnapshot(rig, "Setup");
 
     pm::Ride ride = stagedRide(g, pm::RideWorld(pm::RideWorld::Kind::vuraz), pm::RideInput::bluetooth,
@@ -406,9 +406,9 @@ QString realLifeSeries(Rig &rig)
     pm::RealScenery &scenery = g.scenery();
     scenery.update(route, realRideDistance, true);
     sources->update(route, realRideDistance);
-    g.openPanel(Sheet::RealLife);
+    g.sheets().openPanel(Sheet::RealLife);
     writeSnapshot(rig, "Real-Routes");
-    g.setPanel(Sheet::Setup);
+    g.sheets().setPanel(Sheet::Setup);
     writeSnapshot(rig, "Real-Setup");
 
     while (!(scenery.snapshot() && sources->weather()) && options.waits.now() < deadline)

@@ -5,6 +5,7 @@
 #include "app/StartupTrace.h"
 #include "app/Texts.h"
 #include "devices/BikeDevices.h"
+#include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SoftwareFrameLock.h"
 #include "ui/FileFolders.h"
@@ -82,6 +83,13 @@ bool RideApp::launch(bool background)
     m_game->setSceneView(scene);
     traceFirstFrames(m_window, scene ? scene->drawStats() : nullptr);
     m_rideView = m_window->findChild<QQuickItem *>(QStringLiteral("overlay"));
+    // What a closed sheet freed goes back to the system once the window has drawn a frame
+    // without it; otherwise the heaps keep it, and each sheet opened adds to them.
+    connect(&m_game->sheets(), &GameSheets::panelChanged, this, [this] {
+        if (!m_game->sheets().panel())
+            connect(m_window, &QQuickWindow::frameSwapped, this, [] { pm::releaseFreeMemory(); },
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    });
     m_desktop = std::make_unique<DesktopController>(*m_game, m_window, m_engine.get());
 
     if (QScreen *screen = m_window->screen()) {
@@ -203,7 +211,7 @@ void RideApp::toggleDesktop()
         m_desktop->returnToApp();
         return;
     }
-    if (m_game->panel() || m_game->hasResult()) {
+    if (m_game->sheets().panel() || m_game->hasResult()) {
         m_game->messages().setFeedback(texts::closeMenuFirst());
         return;
     }

@@ -45,8 +45,8 @@ FocusScope {
         model: overlay.game.hud
         onShift: (steps) => overlay.game.controls.shift(steps)
         onSkipInterval: overlay.game.controls.skipBlock()
-        onOpenSetup: overlay.game.openPanel(Game.Setup)
-        onOpenDevices: overlay.game.openPanel(Game.Devices)
+        onOpenSetup: overlay.game.sheets.openPanel(Game.Setup)
+        onOpenDevices: overlay.game.sheets.openPanel(Game.Devices)
         onTogglePause: overlay.game.controls.togglePause()
         onCycleCamera: overlay.game.controls.cycleCamera()
         onFinishRide: overlay.game.finishRide()
@@ -174,8 +174,8 @@ FocusScope {
                 Row {
                     id: sheetHeader
                     spacing: 10
-                    Ui.Symbol { name: overlay.game.panelSymbol; size: 22; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
-                    Ui.PlainText { text: overlay.game.panelTitle; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.Symbol { name: overlay.game.sheets.panelSymbol; size: 22; color: Ui.Palette.mint; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.PlainText { text: overlay.game.sheets.panelTitle; font.pixelSize: 20; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Ui.IconButton {
                     objectName: "closeSheet"
@@ -183,7 +183,7 @@ FocusScope {
                     icon: "xmark"
                     label: AppText.close
                     size: 36
-                    onClicked: overlay.game.closePanel()
+                    onClicked: overlay.game.sheets.closePanel()
                 }
                 Loader {
                     anchors { top: sheetHeader.bottom; topMargin: 16; left: parent.left; right: parent.right; bottom: parent.bottom }
@@ -228,6 +228,8 @@ FocusScope {
                 anchors.centerIn: parent
                 scale: overlay.layers.careerScale(parent.width, parent.height)
                 session: overlay.game.career
+                careerTab: overlay.game.sheets.careerTab
+                onTabChosen: (tab) => overlay.game.sheets.careerTab = tab
             }
         }
     }

@@ -6,10 +6,14 @@ import Pedalmoor.Screens as Screens
 
 // The career sheet: header with rank shield, name, level and XP; the five tabs; the page of
 // the current tab; and the action row for idle, riding and results. Every page starts fresh
-// when its tab is chosen. With the Garage tab the host shows the garage instead.
+// when its tab is chosen. The host keeps the tab: it gives it as `careerTab` and sets it on
+// tabChosen. With the Garage tab the host shows the garage instead.
 Item {
     id: panel
     required property CareerSession session
+    // The tab shown, a tab value (`CareerSession.Missions`).
+    required property int careerTab
+    signal tabChosen(int tab)
     readonly property careerHeader h: session.header
     readonly property careerActionRow actions: session.actionRow
 
@@ -137,7 +141,7 @@ Item {
                     required property string title
                     required property string symbol
                     objectName: "tab_" + title
-                    readonly property bool current: panel.session.careerTab === tabValue
+                    readonly property bool current: panel.careerTab === tabValue
                     width: tabBar.cell
                     height: 40
                     selected: current
@@ -159,7 +163,7 @@ Item {
                             font.bold: true
                         }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: panel.session.careerTab = tab.tabValue }
+                    MouseArea { anchors.fill: parent; onClicked: panel.tabChosen(tab.tabValue) }
                     Accessible.role: Accessible.PageTab
                     Accessible.name: title
                 }
@@ -173,7 +177,7 @@ Item {
             width: 780
             height: 392
             sourceComponent: {
-                switch (panel.session.careerTab) {
+                switch (panel.careerTab) {
                 case CareerSession.Overview: return overviewPage;
                 case CareerSession.Badges: return badgesPage;
                 case CareerSession.Missions: return missionsPage;
@@ -231,7 +235,7 @@ Item {
             onClicked: panel.session.trigger(actionValue)
         }
     }
-    Component { id: overviewPage; OverviewPage { session: panel.session } }
+    Component { id: overviewPage; OverviewPage { session: panel.session; onTabChosen: (tab) => panel.tabChosen(tab) } }
     Component { id: badgesPage; BadgeGallery { session: panel.session } }
     Component { id: missionsPage; MissionsPage { session: panel.session } }
     Component { id: statsPage; Screens.Stats { objectName: "statsPage"; stats: panel.session.stats } }

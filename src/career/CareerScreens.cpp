@@ -128,14 +128,6 @@ ActionRow actionRow(bool hasResult, bool preview, bool usesControl)
     return row;
 }
 
-void runNewRide(const NewRideSteps &steps)
-{
-    steps.resetToPreview();
-    steps.setSpinningUp(false);
-    steps.openPanel(Sheet::Setup);
-    steps.setWasPaused(false);
-}
-
 Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<RideSummary> &history,
                   const Progression &p, double now, const QTimeZone &timeZone, const QLocale &locale)
 {

@@ -19,7 +19,6 @@
 #include <QUuid>
 
 #include <cstdint>
-#include <functional>
 
 namespace pm {
 
@@ -85,16 +84,6 @@ struct ActionRow {
     QList<ActionButton> trailing; // after the note
 };
 ActionRow actionRow(bool hasResult, bool preview, bool usesControl);
-
-// "New ride" after results: back to the preview, spin-up off, the setup sheet, not paused, in
-// that order.
-struct NewRideSteps {
-    std::function<void()> resetToPreview;
-    std::function<void(bool)> setSpinningUp;
-    std::function<void(Sheet)> openPanel;
-    std::function<void(bool)> setWasPaused;
-};
-void runNewRide(const NewRideSteps &steps);
 
 // The overview tab.
 struct StandingRow {

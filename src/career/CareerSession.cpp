@@ -131,21 +131,6 @@ void CareerSession::derive()
     emit changed();
 }
 
-void CareerSession::setCareerTab(CareerTab tab)
-{
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    emit careerTabChanged();
-}
-
-void CareerSession::setCareerTabValue(int value)
-{
-    const QList<CareerTab> tabs = allCareerTabs();
-    if (value >= 0 && value < tabs.size())
-        setCareerTab(tabs[value]);
-}
-
 Rider CareerSession::active() const { return activeRider(m_riders, m_active); }
 
 void CareerSession::save(const Rider &rider)
@@ -184,11 +169,7 @@ void CareerSession::trigger(Action action)
     case Action::Finish: emit finishRequested(); return;
     case Action::BackToRide:
     case Action::BackToResults: emit closeRequested(); return;
-    case Action::NewRide:
-        runNewRide({[this] { emit resetToPreviewRequested(); }, [this](bool on) { emit spinningUpRequested(on); },
-                    [this](Sheet panel) { emit openPanelRequested(panel); },
-                    [this](bool on) { emit wasPausedRequested(on); }});
-        return;
+    case Action::NewRide: emit newRideRequested(); return;
     }
 }
 

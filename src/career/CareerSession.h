@@ -35,8 +35,6 @@ class CareerSession : public QObject
     QML_UNCREATABLE("Given by the host")
     // The tabs' and the actions' values: `CareerSession.Missions`, `CareerSession.NewRide`, ...
     QML_EXTENDED_NAMESPACE(pm::careerpanel)
-    // The tab shown, a CareerTab value.
-    Q_PROPERTY(int careerTab READ careerTabValue WRITE setCareerTabValue NOTIFY careerTabChanged)
     Q_MOC_INCLUDE("base/RowListModel.h")
     Q_PROPERTY(pm::career::HeaderValue header READ header NOTIFY changed)
     Q_PROPERTY(pm::career::ActionRowValue actionRow READ actionRow NOTIFY changed)
@@ -74,11 +72,6 @@ public:
     const QList<Rider> &riders() const { return m_riders; }
     const Progression &progress() const { return m_progress; }
 
-    CareerTab careerTab() const { return m_tab; }
-    void setCareerTab(CareerTab tab);
-    int careerTabValue() const { return int(m_tab); }
-    // A number that is no tab's value is ignored.
-    void setCareerTabValue(int value);
     RowListModel *tabCards() const { return m_tabs.get(); }
 
     const HeaderValue &header() const { return m_header; }
@@ -102,14 +95,12 @@ public:
 
 signals:
     void changed();
-    void careerTabChanged();
     void riderSaved(const pm::Rider &rider);
     void openPanelRequested(pm::sheets::Sheet panel);
     void closeRequested();
     void finishRequested();
-    void resetToPreviewRequested();
-    void spinningUpRequested(bool on);
-    void wasPausedRequested(bool on);
+    // "New ride" after results: the host's own new ride.
+    void newRideRequested();
 
 private:
     Rider active() const;
@@ -124,7 +115,6 @@ private:
     QList<RideSummary> m_history;
     double m_now = 0;
     Progression m_progress;
-    CareerTab m_tab = CareerTab::Overview;
     bool m_hasResult = false, m_preview = true, m_usesControl = false;
     QString m_selectedBadge;
     RideWorld m_world;

@@ -8,6 +8,8 @@ import Pedalmoor.Career
 Item {
     id: page
     required property CareerSession session
+    // A card asks for another tab (a tab value).
+    signal tabChosen(int tab)
     readonly property careerOverview o: session.overview
 
     implicitWidth: 780
@@ -163,7 +165,7 @@ Item {
                     id: weeklyArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: page.session.careerTab = CareerSession.Missions
+                    onClicked: page.tabChosen(CareerSession.Missions)
                 }
                 ToolTip.visible: weeklyArea.containsMouse
                 ToolTip.text: CareerText.weeklyHelp
@@ -311,7 +313,7 @@ Item {
                         elide: Text.ElideRight
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = CareerSession.Badges }
+                MouseArea { anchors.fill: parent; onClicked: page.tabChosen(CareerSession.Badges) }
             }
             // Garage card.
             Ui.SelectableCard {
@@ -365,7 +367,7 @@ Item {
                         }
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: page.session.careerTab = CareerSession.Garage }
+                MouseArea { anchors.fill: parent; onClicked: page.tabChosen(CareerSession.Garage) }
             }
         }
     }

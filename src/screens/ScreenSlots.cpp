@@ -1,5 +1,6 @@
 #include "screens/ScreenSlots.h"
 
+#include <QMap>
 #include <QVariant>
 
 namespace pm::screens {
@@ -8,7 +9,7 @@ namespace {
 struct Slot
 {
     QUrl url;
-    QMap<QString, QString> properties;
+    ScreenSlots::Properties properties;
 };
 QMap<Sheet, Slot> &sheetSlots()
 {
@@ -21,46 +22,29 @@ QMap<QString, Slot> &controlSlots()
     return table;
 }
 
-// A property of the session object, or of an object it holds ("screens.history").
-QVariant sessionProperty(QObject *object, const QString &path)
-{
-    QVariant value;
-    for (const QString &name : path.split(u'.')) {
-        if (!object)
-            return {};
-        value = object->property(name.toUtf8().constData());
-        object = value.value<QObject *>();
-    }
-    return value;
-}
-
 template<typename Key>
 QVariantMap slotProperties(const QMap<Key, Slot> &table, const Key &key, QObject *session)
 {
-    QVariantMap out;
     const auto it = table.constFind(key);
-    if (it == table.constEnd())
-        return out;
-    for (auto p = it->properties.constBegin(); p != it->properties.constEnd(); ++p) {
-        if (p.value().isEmpty())
-            out.insert(p.key(), QVariant::fromValue(session));
-        else if (session)
-            out.insert(p.key(), sessionProperty(session, p.value()));
-    }
-    return out;
+    return it != table.constEnd() && it->properties ? it->properties(session) : QVariantMap();
 }
 } // namespace
 
-ScreenSlots::ScreenSlots(QObject *parent) : QObject(parent) {}
-
-void ScreenSlots::add(Sheet sheet, const QUrl &url, const QMap<QString, QString> &properties)
+QVariantMap ScreenSlots::sessionAsGame(QObject *session)
 {
-    sheetSlots().insert(sheet, Slot{url, properties});
+    return {{QStringLiteral("game"), QVariant::fromValue(session)}};
 }
 
-void ScreenSlots::add(const QString &control, const QUrl &url, const QMap<QString, QString> &properties)
+ScreenSlots::ScreenSlots(QObject *parent) : QObject(parent) {}
+
+void ScreenSlots::add(Sheet sheet, const QUrl &url, Properties properties)
 {
-    controlSlots().insert(control, Slot{url, properties});
+    sheetSlots().insert(sheet, Slot{url, std::move(properties)});
+}
+
+void ScreenSlots::add(const QString &control, const QUrl &url, Properties properties)
+{
+    controlSlots().insert(control, Slot{url, std::move(properties)});
 }
 
 void ScreenSlots::remove(Sheet sheet) { sheetSlots().remove(sheet); }
@@ -68,6 +52,8 @@ void ScreenSlots::remove(Sheet sheet) { sheetSlots().remove(sheet); }
 void ScreenSlots::remove(const QString &control) { controlSlots().remove(control); }
 
 bool ScreenSlots::filled(Sheet sheet) { return sheetSlots().contains(sheet); }
+
+QStringList ScreenSlots::controls() { return controlSlots().keys(); }
 
 QUrl ScreenSlots::sheetUrl(Sheet sheet) { return sheetSlots().value(sheet).url; }
 

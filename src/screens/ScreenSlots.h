@@ -2,12 +2,14 @@
 
 #include "library/Sheet.h"
 
-#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 namespace pm::screens {
 
@@ -22,19 +24,23 @@ class ScreenSlots : public QObject
     QML_SINGLETON
 
 public:
+    // The initial properties of a slot's item, made from the session object the panel shows it
+    // for (the ride session; none while it has none). The registering folder knows the
+    // session's type and reads each value through it, so a wrong read does not compile.
+    using Properties = std::function<QVariantMap(QObject *session)>;
+    // The default: the session object itself, as the item's `game`.
+    static QVariantMap sessionAsGame(QObject *session);
+
     explicit ScreenSlots(QObject *parent = nullptr);
 
-    // Registers (or replaces) the slot of a sheet or a control. `properties` names the item's
-    // initial properties and, for each, the property of the session object it takes (empty: the
-    // session object itself; "a.b": property b of the object in the session's property a). The
-    // default hands the session object to the item's `game`.
-    static void add(Sheet sheet, const QUrl &url,
-                    const QMap<QString, QString> &properties = {{QStringLiteral("game"), QString()}});
-    static void add(const QString &control, const QUrl &url,
-                    const QMap<QString, QString> &properties = {{QStringLiteral("game"), QString()}});
+    // Registers (or replaces) the slot of a sheet or a control.
+    static void add(Sheet sheet, const QUrl &url, Properties properties = sessionAsGame);
+    static void add(const QString &control, const QUrl &url, Properties properties = sessionAsGame);
     static void remove(Sheet sheet);
     static void remove(const QString &control);
     static bool filled(Sheet sheet);
+    // The names of the registered controls.
+    static QStringList controls();
 
     // The file of a sheet's slot; empty when nothing is registered.
     Q_INVOKABLE static QUrl sheetUrl(pm::sheets::Sheet sheet);

@@ -95,7 +95,7 @@ private slots:
     {
         QCOMPARE(game().library().history.size(), 10);
         key(Qt::Key_P);
-        QCOMPARE(game().panelTitle(), QStringLiteral("Career"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Career"));
         QTRY_VERIFY(find("careerPanel"));
         QCOMPARE(text("riderName"), game().activeRider().name);
         QVERIFY(find("action_Riders") && find("action_Setup"));
@@ -103,7 +103,7 @@ private slots:
 
         // The tabs set the session's tab.
         click("tab_Stats");
-        QCOMPARE(game().careerTabRaw(), QStringLiteral("Stats"));
+        QCOMPARE(game().sheets().careerTabRaw(), QStringLiteral("Stats"));
         QCOMPARE(text("ridesText"), QStringLiteral("10 rides"));
         QCOMPARE(text("metricValue_Distance"), QStringLiteral("120.0 km"));
         // Whole metres climbed, cut as the overview and the ride cut them: 603.5 m is 603 m.
@@ -115,30 +115,30 @@ private slots:
 
         // A rider edit goes to the library: the weekly goal.
         click("tab_Missions");
-        QCOMPARE(game().careerTabRaw(), QStringLiteral("Missions"));
+        QCOMPARE(game().sheets().careerTabRaw(), QStringLiteral("Missions"));
         click("goalUp");
         QCOMPARE(game().activeRider().weeklyMinutes.value_or(0), 95);
         QCOMPARE(pm::Library::load().riders.first().weeklyMinutes.value_or(0), 95);
 
         // The Garage tab gives way to the garage; another tab brings back the panel.
         click("tab_Garage");
-        QCOMPARE(game().careerTabRaw(), QStringLiteral("Garage"));
+        QCOMPARE(game().sheets().careerTabRaw(), QStringLiteral("Garage"));
         QTRY_VERIFY(!find("careerPanel"));
-        game().setCareerTab(pm::CareerTab::Overview);
+        game().sheets().setCareerTab(pm::CareerTab::Overview);
         QTRY_VERIFY(find("careerPanel"));
 
         // Actions of the idle row open sheets; the close button closes.
         click("action_History");
-        QCOMPARE(game().panelTitle(), QStringLiteral("History"));
-        game().openPanel(Sheet::Career);
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("History"));
+        game().sheets().openPanel(Sheet::Career);
         click("action_Setup");
-        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
-        game().openPanel(Sheet::Career);
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
+        game().sheets().openPanel(Sheet::Career);
         click("action_Riders");
-        QCOMPARE(game().panelTitle(), QStringLiteral("Riders"));
-        game().openPanel(Sheet::Career);
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Riders"));
+        game().sheets().openPanel(Sheet::Career);
         click("closeButton");
-        QCOMPARE(game().panelTitle(), QString());
+        QCOMPARE(game().sheets().panelTitle(), QString());
     }
 
     void ridingAndResults()
@@ -151,27 +151,27 @@ private slots:
         QCOMPARE(text("action_Finish"), QStringLiteral("Finish ride"));
         QVERIFY(find("action_BackToRide") && find("savedNote"));
         click("action_BackToRide");
-        QCOMPARE(game().panelTitle(), QString());
+        QCOMPARE(game().sheets().panelTitle(), QString());
         key(Qt::Key_P);
         click("action_Finish");
         QVERIFY(game().hasResult());
 
         // With results: back to the results, then the new-ride sequence.
-        game().openPanel(Sheet::Career);
+        game().sheets().openPanel(Sheet::Career);
         QTRY_VERIFY(find("action_NewRide"));
         QVERIFY(!find("savedNote") && !find("action_History"));
         shot("app-results");
         click("action_BackToResults");
-        QCOMPARE(game().panelTitle(), QString());
+        QCOMPARE(game().sheets().panelTitle(), QString());
         QVERIFY(game().hasResult());
-        game().openPanel(Sheet::Career);
+        game().sheets().openPanel(Sheet::Career);
         click("action_NewRide");
         QVERIFY(!game().hasResult());
         QVERIFY(game().preview());
         QVERIFY(!game().controls().spinningUp());
-        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
         // Not paused from before: closing the setup sheet leaves the preview running.
-        game().closePanel();
+        game().sheets().closePanel();
         QVERIFY(!game().controls().paused());
     }
 };

@@ -87,11 +87,11 @@ private slots:
 
         // Opening the coach's sheet pauses coaching: the cue and the snapshot go; closing it
         // lets the coach go live again.
-        game.openPanel(Sheet::Coach);
+        game.sheets().openPanel(Sheet::Coach);
         QCOMPARE(coach.status(), QStringLiteral("Paused"));
         QCOMPARE(coach.hint(), QString());
         QVERIFY(!QFile::exists(frameFile));
-        game.closePanel();
+        game.sheets().closePanel();
         rig.run(1.1);
         QVERIFY(coach.live());
         QVERIFY(QFile::exists(frameFile));

@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(preview.game->library().riders.size(), 1);
     }
 
+    // The career tab is set by its value, as the career sheet's tab bar sets it; a number that is
+    // no tab's leaves the tab as it was.
+    void careerTabValues_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("overview") << 0 << "Overview";
+        QTest::newRow("garage") << 4 << "Garage";
+        QTest::newRow("below the first") << -1 << "Badges";
+        QTest::newRow("past the last") << 5 << "Badges";
+    }
+    void careerTabValues()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, shown);
+
+        GameRig rig([](GameServices &s) { s.previewOnly = true; });
+        pm::app::GameSheets &sheets = rig.game->sheets();
+        sheets.setCareerTab(pm::CareerTab::Badges);
+        QVERIFY(sheets.setProperty("careerTab", value));
+        QCOMPARE(sheets.careerTabRaw(), shown);
+        QCOMPARE(sheets.property("careerTabTitle").toString(), shown);
+    }
+
     void activeRiderResolvedOnce()
     {
         // A library whose active id names no rider: the first rider is the active one, and
@@ -494,7 +519,7 @@ private slots:
         game.newRide();
         QVERIFY(!game.rewards());
         QCOMPARE(game.rewardXP(), 0);
-        game.closePanel();
+        game.sheets().closePanel();
         QVERIFY(game.milestones() != pm::RideMilestones{});
         game.setSource(pm::RideInput::demo);
         game.startRide();
@@ -521,7 +546,7 @@ private slots:
         QCOMPARE(game.milestones(), pm::RideMilestones{});
         QCOMPARE(game.progress().rides, before.rides);
         QCOMPARE(game.progress().xp, before.xp);
-        game.openPanel(Sheet::Career); // rebuilds as of now: still nothing counted
+        game.sheets().openPanel(Sheet::Career); // rebuilds as of now: still nothing counted
         QCOMPARE(game.progress().rides, before.rides);
     }
 
@@ -543,7 +568,7 @@ private slots:
         ride.input = QStringLiteral("Bluetooth");
         history.prepend(ride);
         QCOMPARE(game.progress().rides, 0); // cached
-        game.openPanel(Sheet::Career);
+        game.sheets().openPanel(Sheet::Career);
         QCOMPARE(game.progress().rides, 1);
         QVERIFY(game.progress().xp >= pm::Progression::xpForRide(ride.duration, ride.distance, ride.ascent));
         ride.id = QUuid::createUuid();
@@ -620,7 +645,7 @@ private slots:
         QVERIFY(game.messages().problemText().startsWith(texts::controlUnavailable()));
         game.finishRide();
         game.newRide();
-        game.closePanel();
+        game.sheets().closePanel();
         game.setSource(pm::RideInput::demo);
         game.startRide();
         QVERIFY(!game.preview());
@@ -686,7 +711,7 @@ private slots:
         }
         const QString shown = game.messages().problemText();
         game.newRide();
-        game.closePanel();
+        game.sheets().closePanel();
         game.setSource(pm::RideInput::demo);
         game.startRide();
         QCOMPARE(game.messages().problemText(), shown);
@@ -818,7 +843,7 @@ private slots:
         join.generation = online.account().generation();
         game.startJoinedRide(join); // not from the friends sheet
         QVERIFY(game.preview());
-        game.openPanel(Sheet::Friends);
+        game.sheets().openPanel(Sheet::Friends);
         pm::RideJoin stale = join;
         stale.generation = QUuid::createUuid();
         game.startJoinedRide(stale);
@@ -862,8 +887,8 @@ private slots:
         QVERIFY(game.controls().paused());
         game.newRide();
         QVERIFY(!game.hasResult());
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
-        game.closePanel();
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
+        game.sheets().closePanel();
 
         // A demo ride is shown, never recorded; a second finish changes nothing.
         game.startRide();
@@ -923,10 +948,10 @@ private slots:
         QVERIFY(game.controls().paused());
         QCOMPARE(outputs.last().stops, 1);
         QVERIFY(!game.bikeAudio().hasOutput());
-        game.openPanel(Sheet::Devices);
-        game.openPanel(Sheet::Devices);
-        game.openPanel(Sheet::Career);
-        game.closePanel();
+        game.sheets().openPanel(Sheet::Devices);
+        game.sheets().openPanel(Sheet::Devices);
+        game.sheets().openPanel(Sheet::Career);
+        game.sheets().closePanel();
         QVERIFY(game.controls().paused()); // restored
         QCOMPARE(outputs.made.size(), 1);
         game.controls().togglePause();
@@ -937,11 +962,11 @@ private slots:
         QCOMPARE(outputs.last().frames.last().shiftID, 0u);
 
         // Shortcuts ignored while a sheet is open: effort stays. The sheet silences the bike.
-        game.openPanel(Sheet::Setup);
+        game.sheets().openPanel(Sheet::Setup);
         QCOMPARE(outputs.last().stops, 1);
         game.controls().adjustEffort(-10);
         QCOMPARE(game.ride().effort, 600);
-        game.closePanel();
+        game.sheets().closePanel();
     }
 
     void bikeSoundDucksWhileTheCoachSpeaks()
@@ -999,13 +1024,13 @@ private slots:
         QVERIFY(!game.controls().spinningUp());
         game.controls().shift(+1);
         QVERIFY(game.ride().gear > 1);
-        game.openPanel(Sheet::Devices);
+        game.sheets().openPanel(Sheet::Devices);
         QCOMPARE(game.ride().gear, 1);
         QVERIFY(game.controls().spinningUp());
         QVERIFY(game.loop().startGate().easing);
         game.controls().shift(+1); // not live: nothing
         QCOMPARE(game.ride().gear, 1);
-        game.closePanel();
+        game.sheets().closePanel();
         QVERIFY(!game.controls().paused());
         game.controls().shift(+1); // behind the gate
         QCOMPARE(game.messages().feedbackText(), QStringLiteral("Hold a steady cadence before shifting"));
@@ -1068,7 +1093,7 @@ private slots:
         game.saveWorkout(w);
         QCOMPARE(game.library().workouts.first().id, w.id);
         QCOMPARE(game.mode(), pm::Mode::workout);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
     }
 
     void trafficSwitch()

@@ -223,9 +223,9 @@ private slots:
         screens->profiles()->setFtpText(QStringLiteral("265"));
         screens->profiles()->setWeight(QStringLiteral("61,5"));
         QVERIFY(screens->profiles()->canSave());
-        game.openPanel(Sheet::Riders);
+        game.sheets().openPanel(Sheet::Riders);
         screens->profiles()->saveAndUse();
-        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
+        QCOMPARE(game.sheets().panel(), std::optional<Sheet>(Sheet::Setup));
         const Library file = Library::load(dir.path());
         QCOMPARE(file.riders.size(), 2);
         QCOMPARE(file.riders[1].name, QStringLiteral("Ana"));
@@ -239,10 +239,10 @@ private slots:
         Game &game = *rig->game;
         std::unique_ptr<pm::screens::SpeedSetup> speed(screens->newSpeedSetup());
         speed->setBike(QStringLiteral("9,5"));
-        game.openPanel(Sheet::Speed);
+        game.sheets().openPanel(Sheet::Speed);
         speed->save();
         QCOMPARE(game.activeRider().speedSettings->bikeKg, 9.5);
-        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
+        QCOMPARE(game.sheets().panel(), std::optional<Sheet>(Sheet::Setup));
 
         screens->worlds()->pick(0);
         QCOMPARE(game.world().rawValue(), QStringLiteral("dunes"));
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(game.controls().trafficEnabled());
         QCOMPARE(screens->traffic()->chip(), QStringLiteral("2–4 min  ·  +5 XP"));
 
-        game.closePanel();
+        game.sheets().closePanel();
         game.startRide();
         rig->run(2.0);
         QVERIFY(!screens->worlds()->enabled());
@@ -265,7 +265,7 @@ private slots:
     void finishCardOfADemoRide()
     {
         Game &game = *rig->game;
-        game.closePanel();
+        game.sheets().closePanel();
         game.startRide();
         rig->run(4.0);
         game.finishRide();
@@ -276,7 +276,7 @@ private slots:
         screens->finish()->startNewRide();
         QVERIFY(game.preview());
         QVERIFY(!screens->finish()->shown());
-        QCOMPARE(game.panel(), std::optional<Sheet>(Sheet::Setup));
+        QCOMPARE(game.sheets().panel(), std::optional<Sheet>(Sheet::Setup));
     }
 };
 

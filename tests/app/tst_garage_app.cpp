@@ -101,8 +101,8 @@ private slots:
 
     void garageByMouse()
     {
-        game().openPanel(Sheet::Career);
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().openPanel(Sheet::Career);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(find("studioView"));
         pm::Garage *garage = game().garage()->screen();
@@ -141,15 +141,15 @@ private slots:
 
         // Back to career shows the career sheet and stops the session; Close closes the panel.
         click("backToCareer");
-        QCOMPARE(game().careerTabRaw(), QStringLiteral("Overview"));
+        QCOMPARE(game().sheets().careerTabRaw(), QStringLiteral("Overview"));
         QTRY_VERIFY(find("careerPanel"));
         QVERIFY(!garage->available());
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QVERIFY(game().garage()->screen() != garage || garage->available());
         QCOMPARE(game().garage()->screen()->draft().clubBike, std::optional<pm::ClubBike>(pm::ClubBike::vanyon));
         click("closeGarage");
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
         QTRY_VERIFY(!find("garageScreen"));
     }
 
@@ -159,13 +159,13 @@ private slots:
     // Asking for the bikes while the garage shows turns it to the bike section.
     void bikesWhileShown()
     {
-        game().setShowBikes(false);
-        game().openPanel(Sheet::Career);
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().setShowBikes(false);
+        game().sheets().openPanel(Sheet::Career);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(game().garage()->screen());
         pm::Garage *garage = game().garage()->screen();
         garage->selectSection(pm::DesignSection::jersey);
-        game().setShowBikes(true);
+        game().sheets().setShowBikes(true);
         QCOMPARE(garage->sectionIndex(), int(pm::DesignSection::bike));
         QCOMPARE(game().garage()->screen(), garage);
     }
@@ -174,8 +174,8 @@ private slots:
     // menu's own texts over them.
     void previewHelp()
     {
-        game().openPanel(Sheet::Career);
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().openPanel(Sheet::Career);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
         hover(find("previewArea"), 0.5, 0.45);
@@ -195,8 +195,8 @@ private slots:
     // import a picture through the file dialog, and remove the logo.
     void logoStudio()
     {
-        game().openPanel(Sheet::Career);
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().openPanel(Sheet::Career);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         pm::Garage *garage = game().garage()->screen();
         click("section_Jersey");
@@ -321,16 +321,16 @@ private slots:
         QTRY_VERIFY(!find("grid"));
         QCOMPARE(logo(), QString());
         QVERIFY(find("garageScreen"));
-        QCOMPARE(game().panelTitle(), QStringLiteral("Career"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Career"));
         QTest::keyClick(window(), Qt::Key_Escape);
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
         QTRY_VERIFY(!find("garageScreen"));
     }
 
     void hubAuditionByMouse()
     {
-        game().openPanel(Sheet::Career);
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().openPanel(Sheet::Career);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         QTRY_VERIFY(game().garage()->screen() && game().garage()->screen()->available());
         QTest::qWait(300);
@@ -401,8 +401,8 @@ private slots:
     // session goes as after any quit, and the dialog with it.
     void quitWithTheDialogOpen()
     {
-        game().openPanel(Sheet::Career);
-        game().setCareerTab(pm::CareerTab::Garage);
+        game().sheets().openPanel(Sheet::Career);
+        game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
         click("section_Jersey");
         QTRY_VERIFY(find("group_Print") && find("group_Print")->x() > find("group_Colors")->x());

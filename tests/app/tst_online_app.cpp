@@ -74,7 +74,7 @@ class TestOnlineApp : public QObject
             game().newRide();
             QTRY_VERIFY(game().preview());
         }
-        game().closePanel();
+        game().sheets().closePanel();
         game().online().lobby().setRoom(QString());
         m_state.clear();
     }
@@ -151,14 +151,14 @@ private slots:
     // Friends button and the career chip carry their slots.
     void onlineButtonOpensThePane()
     {
-        if (!game().panel())
+        if (!game().sheets().panel())
             click("rideMenuButton");
         QTRY_VERIFY(item("onlineButton"));
         QCOMPARE(text("onlineStatus"), game().online().statusLine());
         QVERIFY(item("rankShield"));
         QVERIFY(item("rankShield")->width() > 20); // the career chip gives the emblem its size
         click("onlineButton");
-        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Online));
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Online));
         QTRY_VERIFY(item("serverField"));
         QVERIFY(item("tab Guest"));
         shot("app-online-pane-signed-out.png");
@@ -197,7 +197,7 @@ private slots:
         other->game->setSource(pm::RideInput::demo);
         other->game->startRide();
         QVERIFY(second.stream().riding());
-        game().openPanel(Sheet::Setup);
+        game().sheets().openPanel(Sheet::Setup);
         QTRY_VERIFY(item("startButton"));
         click("source Demo");
         click("mode Free ride");
@@ -231,13 +231,13 @@ private slots:
         QCOMPARE(tag->y() + tag->height() / 2, held->point.y());
         shot("app-hud-online-card.png");
 
-        game().openPanel(Sheet::Online);
+        game().sheets().openPanel(Sheet::Online);
         QTRY_VERIFY(item("inviteOnlyText"));
         QCOMPARE(text("inviteOnlyText"), QString::fromUtf8("Scheduled ride \u00b7 Invite only"));
         QVERIFY(!item("roomField"));
         QVERIFY(!item("roomCaption"));
         shot("app-online-pane-invite-only.png");
-        game().closePanel();
+        game().sheets().closePanel();
 
         game().finishRide();
         QTRY_VERIFY(!item("onlineCard"));
@@ -254,13 +254,13 @@ private slots:
         game().newRide();
         QTRY_VERIFY(game().preview());
         game().online().signOut();
-        game().openPanel(Sheet::Friends);
+        game().sheets().openPanel(Sheet::Friends);
         QTRY_VERIFY(item("friendsServerField"));
         // Signed out, "Multiplayer" beside the server caption turns to the "Ride online" screen.
         click("friendsMultiplayer");
-        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Online));
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Online));
         QTRY_VERIFY(item("serverField"));
-        game().openPanel(Sheet::Friends);
+        game().sheets().openPanel(Sheet::Friends);
         QTRY_VERIFY(item("friendsServerField"));
         type("friendsServerField", server.base());
         type("usernameField", QStringLiteral("crew_7"));
@@ -273,7 +273,7 @@ private slots:
         click("joinButton");
         QTRY_VERIFY(!game().preview());
         QCOMPARE(game().ride().world.rawValue(), QStringLiteral("dunes"));
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
     }
 
     // While that ride runs, the friend's detail page offers "End current ride…": ending it
@@ -282,7 +282,7 @@ private slots:
     void endRideFromTheDetailPage()
     {
         QVERIFY(!game().preview());
-        game().openPanel(Sheet::Friends);
+        game().sheets().openPanel(Sheet::Friends);
         QTRY_VERIFY(item("join ana_1"));
         click("join ana_1");
         QTRY_VERIFY(item("endCurrentRide"));
@@ -293,7 +293,7 @@ private slots:
         QTRY_VERIFY((end = pm::test::findItem(window()->contentItem(), "confirmEndRide", true)));
         pm::test::clickItem(window(), end);
         QTRY_VERIFY(game().preview());
-        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Friends));
         QVERIFY(!game().online().stream().riding());
         // The sheet comes back afresh, on the overview.
         QTRY_VERIFY(item("join ana_1"));
@@ -304,7 +304,7 @@ private slots:
     void friendsBadgeShowsTheDot()
     {
         game().online().lobby().setParticipate(true);
-        game().openPanel(Sheet::Setup);
+        game().sheets().openPanel(Sheet::Setup);
         QQuickItem *dot = nullptr;
         QTRY_VERIFY((dot = item("friendsDot")) && dot->isVisible());
         QCOMPARE(dot->property("color").value<QColor>().name(), QColor::fromRgbF(1, 0.79f, 0.3f).name());
@@ -317,7 +317,7 @@ private slots:
     void friendsDotsShowTheirTooltips()
     {
         const auto tipOver = [&](const QColor &colour, const QString &tip, const QString &file) {
-            game().openPanel(Sheet::Setup);
+            game().sheets().openPanel(Sheet::Setup);
             QQuickItem *dot = nullptr;
             QTRY_VERIFY((dot = item("friendsDot")) && dot->isVisible());
             QTRY_COMPARE(dot->property("color").value<QColor>().name(), colour.name()); // the dot for these data
@@ -337,7 +337,7 @@ private slots:
         // The request accepted and the invitation declined, through the session with every
         // sheet closed: one social call runs at a time, and one asked for while another runs
         // (a sheet's own refresh) is dropped.
-        game().closePanel();
+        game().sheets().closePanel();
         pm::Multiplayer &online = game().online();
         QTRY_VERIFY(!online.socialBusy());
         std::optional<bool> accepted;
@@ -353,7 +353,7 @@ private slots:
         QTRY_VERIFY(declined);
         QVERIFY(*declined); // answered once the lists were loaded again
         tipOver(pm::ui::Palette::mint(), QStringLiteral("A ride is available"), "app-friends-dot-mint.png");
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // Every sheet of the setup card with the longest status lines on the top row's online
@@ -384,7 +384,7 @@ private slots:
         enterStatus(state);
         if (QTest::currentTestFailed())
             return;
-        game().openPanel(sheet);
+        game().sheets().openPanel(sheet);
         QTRY_VERIFY(item(shown));
         QTRY_COMPARE(text("onlineStatus"), m_status);
         QQuickItem *card = item("setupPanel");

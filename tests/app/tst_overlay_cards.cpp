@@ -48,13 +48,13 @@ class TestOverlayCards : public QObject
     // `shown` (the garage tab has a layer of its own).
     void opensCareer(const QString &button, const QString &tab, const QString &shown)
     {
-        game().setShowBikes(true);
+        game().sheets().setShowBikes(true);
         click(button);
-        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Career));
-        QCOMPARE(game().careerTabRaw(), tab);
-        QVERIFY(!game().showBikes());
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Career));
+        QCOMPARE(game().sheets().careerTabRaw(), tab);
+        QVERIFY(!game().sheets().showBikes());
         QTRY_VERIFY(item(shown));
-        game().closePanel();
+        game().sheets().closePanel();
         QTRY_VERIFY(!item(shown));
     }
     void shot(const QString &name) { QVERIFY(pm::test::screenshot(window(), name, 200)); }
@@ -120,7 +120,7 @@ private slots:
         click("mode Free ride");
         click("startButton");
         QVERIFY(!game().preview());
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
         for (int i = 0; i < 200 && screens().traffic()->face() != pm::screens::PromptFace::Prompt; ++i)
             run(0.25);
         QCOMPARE(screens().traffic()->face(), pm::screens::PromptFace::Prompt);
@@ -185,7 +185,7 @@ private slots:
         central->flush();
         run(0.5);
         QCOMPARE(game().source(), pm::RideInput::bluetooth);
-        game().closePanel();
+        game().sheets().closePanel();
         game().startRide();
         QVERIFY(!game().preview());
         run(150.0);
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(goal.value < goal.target);
         run(1.0);
         QVERIFY2(game().canStart(), qPrintable(game().devices().controlStatus()));
-        game().closePanel();
+        game().sheets().closePanel();
         game().startRide();
         QVERIFY(!game().preview());
         QCOMPARE(game().source(), pm::RideInput::bluetooth);

@@ -21,7 +21,7 @@ void reach(Game &game, const QString &situation)
     if (situation.contains(QLatin1String("paused")))
         game.controls().togglePause();
     if (situation.contains(QLatin1String("sheet")))
-        game.openPanel(Sheet::Setup);
+        game.sheets().openPanel(Sheet::Setup);
     if (situation == QLatin1String("result"))
         game.finishRide();
 }
@@ -90,10 +90,10 @@ private slots:
         GameRig rig;
         Game &game = *rig.game;
         reach(game, pausedBefore ? QStringLiteral("paused") : QStringLiteral("riding"));
-        game.openPanel(Sheet::Devices);
-        game.openPanel(Sheet::Setup); // another sheet over the first keeps the first's state
+        game.sheets().openPanel(Sheet::Devices);
+        game.sheets().openPanel(Sheet::Setup); // another sheet over the first keeps the first's state
         QCOMPARE(game.controls().paused(), pausedBefore);
-        game.closePanel();
+        game.sheets().closePanel();
         QCOMPARE(game.controls().paused(), pausedBefore);
         QCOMPARE(game.controls().live(), !pausedBefore);
     }
@@ -121,7 +121,7 @@ private slots:
         reach(game, situation);
         game.mutableRide().sprint.startedAt = 3.0;
         if (sheet)
-            game.openPanel(Sheet::Setup);
+            game.sheets().openPanel(Sheet::Setup);
         else
             game.controls().togglePause();
         QCOMPARE(!game.ride().sprint.startedAt.has_value(), ends);

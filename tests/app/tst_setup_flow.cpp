@@ -93,8 +93,8 @@ class TestSetupFlow : public QObject
     }
     void openSetup()
     {
-        if (game().panelTitle() != QStringLiteral("Ride setup"))
-            game().openPanel(Sheet::Setup);
+        if (game().sheets().panelTitle() != QStringLiteral("Ride setup"))
+            game().sheets().openPanel(Sheet::Setup);
         QTRY_VERIFY(item("rideColumn"));
     }
 
@@ -126,11 +126,11 @@ private slots:
     void buildAWorkout()
     {
         click("rideMenuButton");
-        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("setupPanel"));
         shot("flow-setup.png");
         click("section2"); // Builder
-        QCOMPARE(game().panelTitle(), QStringLiteral("Builder"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Builder"));
         QTRY_VERIFY(item("powerEditor"));
         pm::screens::Builder *builder = game().setupModel()->builder();
         QVERIFY(builder);
@@ -140,7 +140,7 @@ private slots:
         shot("flow-builder.png");
         click("saveButton");
 
-        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
         QCOMPARE(game().modeRaw(), QStringLiteral("ERG workout"));
         QCOMPARE(game().selected(), draft);
         QTRY_VERIFY(item("workoutList"));
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(pm::Library::load(folder.path()).workouts.front().name, QStringLiteral("Second"));
         QCOMPARE(pm::Library::load(folder.path()).workouts.size(), 2);
         click("closeButton");
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
     }
 
     // Bluetooth without a trainer: the start button asks for pairing and opens Devices; the
@@ -178,15 +178,15 @@ private slots:
         QTRY_COMPARE(item("startButton")->property("text").toString(), QStringLiteral("Pair devices"));
         QVERIFY(item("bluetoothBlock"));
         click("startButton");
-        QCOMPARE(game().panelTitle(), QStringLiteral("Devices"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Devices"));
         QVERIFY(game().preview());
         QTRY_VERIFY(item("idleOtherBar"));
         click("rideSetupButton");
-        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
         click("source Demo");
         QCOMPARE(game().sourceRaw(), QStringLiteral("Demo"));
         click("closeButton");
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
     }
 
     // With the mouse: Ride menu, Demo, Free ride, Start demo. With the keyboard: after the ride,
@@ -206,11 +206,11 @@ private slots:
     {
         QFETCH(Sheet, sheet);
         QFETCH(QString, shown);
-        game().openPanel(sheet);
-        const QString panel = game().panelTitle();
+        game().sheets().openPanel(sheet);
+        const QString panel = game().sheets().panelTitle();
         QTRY_VERIFY2(item(shown), qPrintable(shown));
         shot(QStringLiteral("flow-%1.png").arg(panel.toLower().replace(u' ', u'-')));
-        game().closePanel();
+        game().sheets().closePanel();
         QTRY_VERIFY(!item("setupPanel"));
     }
 
@@ -259,7 +259,7 @@ private slots:
             shot("flow-setup-dunes.png");
         game().setMode(pm::Mode::free);
         game().selectWorld(pm::RideWorld(pm::RideWorld::Kind::vuraz));
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // The bike chip's frame title shrinks (to 0.77 of its size at most) before it is cut: a
@@ -287,7 +287,7 @@ private slots:
         QVERIFY(title->property("contentWidth").toReal() <= title->width());
         if (!cut)
             shot("flow-bike-chip.png");
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // The online button's status line keeps its full size where the top row has room for it:
@@ -306,7 +306,7 @@ private slots:
                                 .arg(status->implicitWidth())));
         QVERIFY(!status->property("truncated").toBool());
         shot("flow-online-status.png");
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // The input header's compact bike-sound button: "Sound" on a 30-high card with the audio's
@@ -336,7 +336,7 @@ private slots:
         shot("flow-setup-sound.png");
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(8, window()->height() - 8));
         QTRY_VERIFY(!button->property("showMix").toBool());
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // The workout of Game.selected is drawn selected in the ERG list: its card takes the accent
@@ -361,14 +361,14 @@ private slots:
                  qPrintable(fillOf(picked).name() + " " + fillOf(other).name()));
         shot("flow-erg-selected.png");
         click("mode Free ride");
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // Riders: the draft's rider is drawn selected; a long name neither widens its field nor
     // squeezes the 120-wide FTP field.
     void ridersForm()
     {
-        game().openPanel(Sheet::Riders);
+        game().sheets().openPanel(Sheet::Riders);
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = item("nameField")));
         QQuickItem *ftp = item("ftpField");
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(name->width(), width);
         QCOMPARE(ftp->width(), 120.0);
         shot("flow-riders.png");
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // The builder's Load menu shows its section titles as titles (muted captions that cannot
@@ -393,7 +393,7 @@ private slots:
     // style; loading over unsaved edits asks first, in the panel's colours.
     void builderMenusAndConfirmation()
     {
-        game().openPanel(Sheet::Workouts);
+        game().sheets().openPanel(Sheet::Workouts);
         QTRY_VERIFY(item("powerEditor"));
         pm::screens::Builder *builder = game().setupModel()->builder();
         QVERIFY(builder);
@@ -446,7 +446,7 @@ private slots:
         QTRY_VERIFY(pm::test::findItem(root, "discardAndLoad", true));
         pm::test::clickItem(window(), pm::test::findItem(root, "discardAndLoad", true));
         QTRY_VERIFY(builder->name().startsWith(pm::Workout::builtIn().at(0).name)); // its copy
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     // The Friends sheet of a rider who has not signed in, opened with J over the preview and
@@ -454,21 +454,21 @@ private slots:
     // way, and the introduction's three lines stand above the server note, not over it.
     void friendsSheetSameEitherWay()
     {
-        game().closePanel();
+        game().sheets().closePanel();
         QTRY_VERIFY(!item("setupPanel"));
         key(Qt::Key_J);
-        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Friends));
         QTRY_VERIFY2(friendsIntroClear(), "opened with J");
         QCOMPARE(item("friendsIntro")->property("lineCount").toInt(), 3);
         shot("flow-friends-by-key.png");
         QList<std::pair<QString, QRectF>> byKey;
         shownTexts(item("screenArea"), byKey);
-        game().closePanel();
+        game().sheets().closePanel();
         QTRY_VERIFY(!item("setupPanel"));
 
         openSetup();
         click("section" + QString::number(int(Sheet::Friends)));
-        QCOMPARE(game().panel(), std::optional<Sheet>(Sheet::Friends));
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Friends));
         QTRY_VERIFY2(friendsIntroClear(), "opened from the card");
         shot("flow-friends-from-card.png");
         QList<std::pair<QString, QRectF>> fromCard;
@@ -480,7 +480,7 @@ private slots:
                      qPrintable(byKey[i].first + ": " + QDebug::toString(byKey[i].second) + " with J, "
                                 + QDebug::toString(fromCard[i].second) + " from the card"));
         }
-        game().closePanel();
+        game().sheets().closePanel();
     }
 
     void startDemoRides()
@@ -493,16 +493,16 @@ private slots:
         QTRY_COMPARE(item("startButton")->property("text").toString(), QStringLiteral("Start demo"));
         click("startButton");
         QVERIFY(!game().preview());
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
         QTRY_VERIFY(!item("setupPanel"));
 
         key(Qt::Key_F); // finish
         QVERIFY(game().hasResult());
         key(Qt::Key_Escape); // new ride
         QVERIFY(game().preview());
-        if (!game().panel())
+        if (!game().sheets().panel())
             key(Qt::Key_M);
-        QCOMPARE(game().panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("startButton"));
         QQuickItem *start = item("startButton");
         for (int i = 0; i < 40 && !start->hasActiveFocus(); ++i)
@@ -510,7 +510,7 @@ private slots:
         QVERIFY(start->hasActiveFocus());
         key(Qt::Key_Space);
         QTRY_VERIFY(!game().preview());
-        QVERIFY(!game().panel());
+        QVERIFY(!game().sheets().panel());
         QCOMPARE(game().ride().source, pm::RideInput::demo);
     }
 };

@@ -95,8 +95,8 @@ class TestWindow : public QObject
     {
         Game &game = app->game();
         resizeContent(content);
-        game.closePanel();
-        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
+        game.sheets().closePanel();
+        QVERIFY(game.preview() && !game.sheets().panel() && !game.controls().paused());
         QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
     }
     // An open popover holds the keys: Space and D neither pause the ride nor open a sheet. Once
@@ -109,18 +109,18 @@ class TestWindow : public QObject
         key(Qt::Key_Space);
         key(Qt::Key_D);
         QVERIFY(!game.controls().paused());
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         close();
         QTRY_VERIFY(!isOpen(popover));
         QVERIFY(!button->property(openFlag).toBool());
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         spacePausesTheRide();
         if (QTest::currentTestFailed())
             return;
         key(Qt::Key_D);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Devices"));
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -251,7 +251,7 @@ private slots:
         Game &game = app->game();
         QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
         key(Qt::Key_D);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Devices"));
         // Find the fake devices, connect the trainer and show its readings.
         game.devicesPane()->toggleScan();
         central->flush();
@@ -266,24 +266,24 @@ private slots:
         QCOMPARE(game.sourceRaw(), QStringLiteral("Bluetooth"));
         shot("devices.png");
         key(Qt::Key_M); // other keys go to the sheet
-        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Devices"));
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         key(Qt::Key_Escape);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         key(Qt::Key_D, Qt::ControlModifier); // with Control the key is passed on
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         key(Qt::Key_P);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Career"));
-        QCOMPARE(game.careerTabRaw(), QStringLiteral("Overview"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Career"));
+        QCOMPARE(game.sheets().careerTabRaw(), QStringLiteral("Overview"));
         key(Qt::Key_Escape);
         key(Qt::Key_B);
-        QCOMPARE(game.careerTabRaw(), QStringLiteral("Garage"));
-        QVERIFY(game.showBikes());
+        QCOMPARE(game.sheets().careerTabRaw(), QStringLiteral("Garage"));
+        QVERIFY(game.sheets().showBikes());
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
     }
 
     void viewKeys()
@@ -335,7 +335,7 @@ private slots:
         shot("result.png");
         key(Qt::Key_Escape); // New ride: the preview with the setup sheet
         QVERIFY(game.preview());
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
     }
 
@@ -344,7 +344,7 @@ private slots:
     void menuKeys()
     {
         Game &game = app->game();
-        QVERIFY(game.preview() && !game.panel() && !game.controls().paused());
+        QVERIFY(game.preview() && !game.sheets().panel() && !game.controls().paused());
         const int gear = game.ride().gear;
         QObject *view = menu("viewMenu");
         QVERIFY(view);
@@ -358,7 +358,7 @@ private slots:
                 QTest::mouseMove(window(), QPoint(window()->width() / 2, window()->height() / 2));
             key(Qt::Key_Escape);
             QTRY_VERIFY(!isOpen(view));
-            QVERIFY(!game.panel());
+            QVERIFY(!game.sheets().panel());
             spacePausesTheRide();
             if (QTest::currentTestFailed())
                 return;
@@ -367,7 +367,7 @@ private slots:
             QTRY_VERIFY(isOpen(opened));
             key(Qt::Key_Escape);
             QTRY_VERIFY(!isOpen(opened));
-            QVERIFY(!game.panel());
+            QVERIFY(!game.sheets().panel());
         }
 
         clickMenuBar("View");
@@ -382,7 +382,7 @@ private slots:
         key(Qt::Key_Return); // triggers the first item, "Toggle Desktop HUD"
         QTRY_VERIFY(!isOpen(view));
         QCOMPARE(app->desktop().enters, enters + 1);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
 
         // The menu bar was clicked: the ride keys work again.
         spacePausesTheRide();
@@ -402,15 +402,15 @@ private slots:
         QTRY_VERIFY(isOpen(about));
         key(Qt::Key_D);
         key(Qt::Key_Space);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         QVERIFY(!game.controls().paused());
         key(Qt::Key_Escape);
         QTRY_VERIFY(!isOpen(about));
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         key(Qt::Key_M);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
     }
 
     // A button pressed in a sheet takes the focus; when the sheet goes, the keys come back to the
@@ -419,7 +419,7 @@ private slots:
     {
         Game &game = app->game();
         key(Qt::Key_M);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         game.setSource(pm::RideInput::demo);
         QQuickItem *start = nullptr;
         for (QQuickItem *item : overlay()->findChildren<QQuickItem *>())
@@ -430,7 +430,7 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
                           start->mapToScene(QPointF(start->width() / 2, start->height() / 2)).toPoint());
         QTRY_VERIFY(!game.preview());
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         key(Qt::Key_Space);
         QVERIFY(game.controls().paused());
         key(Qt::Key_Space);
@@ -438,9 +438,9 @@ private slots:
         key(Qt::Key_F);
         QVERIFY(game.hasResult());
         key(Qt::Key_Escape);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
     }
 
     // A demo ride driven through the HUD: the lap toast for the first 7 s of a new lap, the
@@ -472,13 +472,13 @@ private slots:
 
         // The control strip.
         clickItem(item("rideMenuButton"));
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         QVERIFY(!showing("hud") && showing("dim") && showing("setupPanel"));
         QCOMPARE(item("dim")->property("color").value<QColor>(), pm::hud::RideLayers::dimColor());
         clickItem(item("closeButton"));
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         clickItem(item("devicesButton"));
-        QCOMPARE(game.panelTitle(), QStringLiteral("Devices"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Devices"));
         // The devices sheet shows the pane's own texts.
         for (const auto &[name, text] : {std::pair{"devicesTitle", texts::devicesTitle},
                                          std::pair{"devicesHintTitle", texts::devicesHintTitle},
@@ -488,7 +488,7 @@ private slots:
             QCOMPARE(item(name)->property("text").toString(), text);
         }
         clickItem(item("closeButton"));
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
         const int camera = game.controls().camera();
         clickItem(item("cameraButton"));
         QVERIFY(game.controls().camera() != camera);
@@ -503,7 +503,7 @@ private slots:
         QVERIFY(!game.controls().paused() && !showing("pausedCard"));
         clickItem(item("pauseButton"));
         clickItem(item("pausedMenuButton"));
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         clickItem(item("closeButton"));
         if (game.controls().paused())
             clickItem(item("resumeButton"));
@@ -627,7 +627,7 @@ private slots:
         QTRY_VERIFY(!game.strava()->pane());
         QTRY_VERIFY(!item("stravaSheet"));
         game.newRide();
-        game.closePanel();
+        game.sheets().closePanel();
     }
 
     // The HUD at every size from the minimum up: no two of its visible cards overlap, nor two
@@ -737,7 +737,7 @@ private slots:
         game.controls().setMinimal(false);
         game.finishRide();
         game.newRide();
-        game.closePanel();
+        game.sheets().closePanel();
     }
 
     // The desktop launcher of the control strip: its popover opens inside the window (above the
@@ -828,7 +828,7 @@ private slots:
 
         // On the setup screen Escape closes the popover, not the screen.
         key(Qt::Key_M);
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         QQuickItem *setup = nullptr;
         QTRY_VERIFY((setup = drawn("setupSoundButton")));
         QObject *setupPopover = setup->findChild<QObject *>("soundPopover");
@@ -837,9 +837,9 @@ private slots:
         QTRY_VERIFY(setupPopover->property("opened").toBool());
         key(Qt::Key_Escape);
         QTRY_VERIFY(!isOpen(setupPopover));
-        QCOMPARE(game.panelTitle(), QStringLiteral("Ride setup"));
+        QCOMPARE(game.sheets().panelTitle(), QStringLiteral("Ride setup"));
         key(Qt::Key_Escape);
-        QVERIFY(!game.panel());
+        QVERIFY(!game.sheets().panel());
     }
 
     // The problem banner over the ride menu and the career sheet never lies on the sheet's top
@@ -866,7 +866,7 @@ private slots:
         QFETCH(QString, header);
         Game &game = app->game();
         resizeContent(content);
-        game.closePanel();
+        game.sheets().closePanel();
         game.messages().setProblem(QStringLiteral("Control unavailable · Trainer control was not granted."));
         QCoreApplication::processEvents();
         QQuickItem *banner = item("problemBanner");
@@ -874,8 +874,8 @@ private slots:
         // Over the ride: a quarter of the window above the middle.
         QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
                  0.25 * content.height());
-        game.setCareerTab(pm::CareerTab::Overview);
-        game.openPanel(panel);
+        game.sheets().setCareerTab(pm::CareerTab::Overview);
+        game.sheets().openPanel(panel);
         QTRY_VERIFY(drawn(header));
         QCoreApplication::processEvents();
         // The sheet's header: from the card's top to the bottom of its section or tab row.
@@ -892,7 +892,7 @@ private slots:
         QVERIFY(area.contains(banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()))));
         if (content == QSize(1440, 850))
             shot(QStringLiteral("problem-banner-%1.png").arg(panel == pm::Sheet::Career ? "career" : "setup"));
-        game.closePanel();
+        game.sheets().closePanel();
         game.messages().dismissProblem();
     }
 
@@ -930,11 +930,11 @@ private slots:
             if (!game.preview())
                 game.finishRide();
             game.newRide();
-            game.closePanel();
+            game.sheets().closePanel();
             game.setMode(pm::Mode::free);
         });
         resizeContent(content);
-        game.closePanel();
+        game.sheets().closePanel();
         game.setSource(pm::RideInput::demo);
         game.setMode(layer == u"workout" ? pm::Mode::workout : pm::Mode::free);
         // Shown before the ride starts: the banner moves as the cards come.

@@ -42,14 +42,20 @@ class TestCareerPanel : public QObject
     QTimeZone zone = QTimeZone::systemTimeZone();
     double now = 0;
 
-    void load()
+    // The panel on `tab`; like the ride session, the host here keeps the tab it chooses.
+    void load(CareerTab tab = CareerTab::Overview)
     {
         window = std::make_unique<QQuickWindow>();
         QString error;
-        panel = pm::test::showItem(engine, "import QtQuick\nimport Pedalmoor.Career\nCareerPanel {}",
-                                   {{"session", QVariant::fromValue(session)}}, window.get(), QSize(868, 650), &error);
+        panel = pm::test::showItem(engine,
+                                   "import QtQuick\nimport Pedalmoor.Career\nCareerPanel { onTabChosen: (tab) => careerTab = tab }",
+                                   {{"session", QVariant::fromValue(session)}, {"careerTab", int(tab)}}, window.get(),
+                                   QSize(868, 650), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
+
+    // The tab the panel shows.
+    CareerTab tab() const { return CareerTab(panel->property("careerTab").toInt()); }
 
     QQuickItem *find(const QString &name)
     {
@@ -77,9 +83,7 @@ class TestCareerPanel : public QObject
         connect(session, &CareerSession::openPanelRequested, &context, [&](pm::Sheet p) { out << "open " + pm::sheetTitle(p); });
         connect(session, &CareerSession::closeRequested, &context, [&] { out << "close"; });
         connect(session, &CareerSession::finishRequested, &context, [&] { out << "finish"; });
-        connect(session, &CareerSession::resetToPreviewRequested, &context, [&] { out << "reset"; });
-        connect(session, &CareerSession::spinningUpRequested, &context, [&](bool on) { out << QStringLiteral("spin %1").arg(on); });
-        connect(session, &CareerSession::wasPausedRequested, &context, [&](bool on) { out << QStringLiteral("paused %1").arg(on); });
+        connect(session, &CareerSession::newRideRequested, &context, [&] { out << "new ride"; });
         act();
         return out;
     }
@@ -110,8 +114,8 @@ private slots:
             QFAIL(qPrintable(warnings.first().toString()));
     }
 
-    // QML sets the tab by its value; a number that is no tab's leaves the tab as it was. The tab
-    // cards stand in the order of the values, each with its symbol and selected while its tab shows.
+    // The host gives the tab by its value. The tab cards stand in the order of the values, each
+    // with its symbol and selected while its tab shows.
     void tabValues_data()
     {
         QTest::addColumn<int>("value");
@@ -122,8 +126,6 @@ private slots:
         QTest::newRow("missions") << 2 << "Missions";
         QTest::newRow("stats") << 3 << "Stats";
         QTest::newRow("garage") << 4 << "Garage";
-        QTest::newRow("below the first") << -1 << "Badges";
-        QTest::newRow("past the last") << 5 << "Badges";
     }
 
     void tabValues()
@@ -133,10 +135,9 @@ private slots:
 
         const Rider solo = rider("Solo");
         session->setData({solo}, solo.id, {}, now);
-        session->setCareerTab(CareerTab::Badges);
-        load();
-        QVERIFY(session->setProperty("careerTab", value));
-        QCOMPARE(rawValue(session->careerTab()), shown);
+        load(CareerTab::Badges);
+        QVERIFY(panel->setProperty("careerTab", value));
+        QCOMPARE(rawValue(tab()), shown);
         for (CareerTab t : allCareerTabs()) {
             QQuickItem *card = find("tab_" + rawValue(t));
             QCOMPARE(card->property("selected").toBool(), rawValue(t) == shown);
@@ -162,7 +163,7 @@ private slots:
         shot("empty-overview");
 
         click("tab_Badges");
-        QCOMPARE(session->careerTab(), pm::CareerTab::Badges);
+        QCOMPARE(tab(), pm::CareerTab::Badges);
         QCOMPARE(text("galleryCount"), QStringLiteral("0 / %1").arg(session->progress().badges.size()));
         QCOMPARE(text("detailHeading"), QStringLiteral("IN PROGRESS"));
         QVERIFY(!find("pinButton")->isVisible());
@@ -186,17 +187,11 @@ private slots:
         QCOMPARE(text("trendTitle"), QStringLiteral("Distance by day \u00b7 km"));
         shot("empty-stats");
 
-        // The new-ride sequence from the results row, in order.
+        // The results row's new ride is the host's.
         session->setFlags(true, false, true);
-        QStringList steps;
-        connect(session, &CareerSession::resetToPreviewRequested, this, [&] { steps << "reset"; });
-        connect(session, &CareerSession::spinningUpRequested, this, [&](bool on) { steps << QStringLiteral("spin %1").arg(on); });
-        connect(session, &CareerSession::openPanelRequested, this, [&](pm::Sheet p) { steps << "open " + pm::sheetTitle(p); });
-        connect(session, &CareerSession::wasPausedRequested, this, [&](bool on) { steps << QStringLiteral("paused %1").arg(on); });
         QTest::qWait(30);
         QVERIFY(!find("savedNote")->isVisible());
-        click("action_NewRide");
-        QCOMPARE(steps, (QStringList{"reset", "spin 0", "open Ride setup", "paused 0"}));
+        QCOMPARE(requests([&] { click("action_NewRide"); }), QStringList{"new ride"});
     }
 
     // Each button of the action row, pressed in the panel, asks the host for what it does; the
@@ -217,7 +212,7 @@ private slots:
         QTest::newRow("close") << "closeButton" << false << false << QStringList{"close"};
         QTest::newRow("back to results") << "action_BackToResults" << true << false << QStringList{"close"};
         QTest::newRow("new ride") << "action_NewRide" << true << false
-                                  << QStringList{"reset", "spin 0", "open Ride setup", "paused 0"};
+                                  << QStringList{"new ride"};
     }
     void actionButtons()
     {
@@ -284,7 +279,7 @@ private slots:
         shot("riders-overview");
 
         click("weeklyCard");
-        QCOMPARE(session->careerTab(), pm::CareerTab::Missions);
+        QCOMPARE(tab(), pm::CareerTab::Missions);
         click("mission_week.time");
         QCOMPARE(*session->riders().first().trackedChallengeID, QStringLiteral("week.time"));
         shot("riders-missions");

@@ -180,16 +180,6 @@ private slots:
         QCOMPARE(row.savedNote, note);
     }
 
-    void newRideOrder()
-    {
-        QStringList steps;
-        runNewRide({[&] { steps << "reset"; },
-                    [&](bool on) { steps << QStringLiteral("spinningUp=%1").arg(on); },
-                    [&](pm::Sheet panel) { steps << "open " + pm::sheetTitle(panel); },
-                    [&](bool on) { steps << QStringLiteral("wasPaused=%1").arg(on); }});
-        QCOMPARE(steps, (QStringList{"reset", "spinningUp=0", "open Ride setup", "wasPaused=0"}));
-    }
-
     void goalClamp_data()
     {
         QTest::addColumn<qint64>("stored"); // -1: unset

@@ -54,6 +54,11 @@ void keepFrameMemory()
         ::free(b);
 }
 
+void releaseFreeMemory()
+{
+    ::malloc_trim(0);
+}
+
 std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory,
                                                        RideRenderer::Detail detail)
 {

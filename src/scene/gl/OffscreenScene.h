@@ -56,6 +56,15 @@ void setSceneSurfaceFormat();
 // sound grew from 171 to 224 ms (2 rasteriser threads) and from 193 to 241 ms (8), and the scene's
 // drawing took up to 2 ms more per frame. A ride's sound and frames weigh more than one start-up.
 // Call it first in main, before any thread starts.
+// The thresholds also keep what the window's sheets free: the memory a closed sheet freed stayed
+// in the heaps, and each sheet a rider opened added to it. releaseFreeMemory() hands it back.
 void keepFrameMemory();
+
+// Hands the memory the heaps hold free back to the system (glibc's malloc_trim): the free pages
+// inside every heap and the free top of the main thread's. For a moment when the frames pause,
+// such as a sheet just closed; the next frame faults its memory in once more, and the heap the
+// main thread grows from then on is in 4 kB pages. It takes a few ms (median 2.4 to 3.6 ms, at
+// most 44 ms on a loaded machine, once a sheet closes in bench_sheets).
+void releaseFreeMemory();
 
 } // namespace pm

@@ -130,7 +130,7 @@ QQuickItem *career(Walker &w, const QString &tab)
     if (!w.openPanel("Career"))
         return nullptr;
     const QString garageTab = QStringLiteral("Garage");
-    const auto shown = [&] { return w.get("careerTabTitle").toString(); };
+    const auto shown = [&] { return w.get("sheets.careerTabTitle").toString(); };
     if (shown() == garageTab && tab != garageTab) {
         if (!w.item("garageScreen") || !w.click("backToCareer"))
             return nullptr;

@@ -1,6 +1,7 @@
 #include "Walker.h"
 
-#include "../../support/Waits.h"
+#include "support/FileDialogs.h"
+#include "support/Waits.h"
 
 #include <QMetaEnum>
 
@@ -326,23 +327,6 @@ QQuickItem *findInWindows(const std::function<bool(QQuickItem *)> &match)
     return nullptr;
 }
 
-// Whether the file dialog has the keys: its window is the active one, with the focus in one of
-// its widgets. Only then do a rider's keys reach it as a rider means them: keys that reach the
-// name field while the window is not yet active leave each folder of a typed path selected as
-// the path passes it, and Enter opens the first (the root folder) instead of taking the file.
-bool hasKeys(QFileDialog *dialog)
-{
-    return dialog->windowHandle() && QGuiApplication::focusWindow() == dialog->windowHandle()
-        && QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog;
-}
-
-// A key as the keyboard sends it: to the dialog's window, which hands it to its focus widget (or
-// to the completion list while that is open).
-void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
-{
-    QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key, text, Qt::NoModifier);
-}
-
 } // namespace
 
 QString quitName(Quit quit)
@@ -608,7 +592,7 @@ bool Walker::openPanel(const QString &panel)
     step(QStringLiteral("open the sheet %1").arg(panel));
     // The sheet's value: its key in the enumeration openPanel takes.
     int value = -1;
-    const QMetaObject *meta = m_game->metaObject();
+    const QMetaObject *meta = m_game->property("sheets").value<QObject *>()->metaObject();
     for (int i = 0; i < meta->methodCount() && value < 0; ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != "openPanel" || method.parameterCount() != 1)
@@ -625,8 +609,8 @@ bool Walker::openPanel(const QString &panel)
         fail(QStringLiteral("no sheet %1").arg(panel));
         return false;
     }
-    call(QStringLiteral("openPanel"), {value});
-    if (!waitFor([&] { return get(QStringLiteral("panel")).toInt() == value; })) {
+    call(QStringLiteral("sheets.openPanel"), {value});
+    if (!waitFor([&] { return get(QStringLiteral("sheets.panel")).toInt() == value; })) {
         fail(QStringLiteral("the sheet %1 does not open").arg(panel));
         return false;
     }
@@ -712,18 +696,10 @@ void Walker::dismiss(QObject *dialog)
     }
 }
 
-QFileDialog *Walker::fileDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 QFileDialog *Walker::fileDialogWithKeys(const QString &opener)
 {
     QPointer<QFileDialog> dialog;
-    if (!waitFor([&] { return (dialog = fileDialog()) != nullptr; })) {
+    if (!waitFor([&] { return (dialog = pm::test::shownFileDialog()) != nullptr; })) {
         fail(QStringLiteral("no file dialog opened from %1").arg(opener));
         return nullptr;
     }
@@ -731,7 +707,7 @@ QFileDialog *Walker::fileDialogWithKeys(const QString &opener)
         fail(QStringLiteral("the file dialog from %1 does not show on screen").arg(opener));
         return nullptr;
     }
-    if (!waitFor([&] { return !dialog || hasKeys(dialog); }) || !dialog) {
+    if (!waitFor([&] { return !dialog || pm::test::hasKeys(dialog); }) || !dialog) {
         QWidget *focus = QApplication::focusWidget();
         fail(QStringLiteral("the file dialog from %1 does not take the keys (the active window is \"%2\", the focus in %3)")
                  .arg(opener, QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title() : QString(),
@@ -749,7 +725,7 @@ bool Walker::typeIntoFileDialog(QFileDialog *shown, const QString &text)
             fail(QStringLiteral("the file dialog closed while a path was typed into it"));
             return false;
         }
-        sendKey(dialog, c.unicode() < 0x80 ? QTest::asciiToKey(c.toLatin1()) : Qt::Key(c.toUpper().unicode()), QString(c));
+        pm::test::sendKey(dialog, c.unicode() < 0x80 ? QTest::asciiToKey(c.toLatin1()) : Qt::Key(c.toUpper().unicode()), QString(c));
     }
     const QLineEdit *field = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
     if (!field || !field->hasFocus() || field->text() != text) {
@@ -757,7 +733,7 @@ bool Walker::typeIntoFileDialog(QFileDialog *shown, const QString &text)
         return false;
     }
     shot(QStringLiteral("file dialog with a path"), true);
-    sendKey(dialog, Qt::Key_Return);
+    pm::test::sendKey(dialog, Qt::Key_Return);
     return true;
 }
 
@@ -765,7 +741,7 @@ void Walker::dismissFileDialog()
 {
     // A file dialog a press opened is cancelled, as a rider cancels it, before the walk goes on:
     // it is window-modal, so the window under it takes no mouse until it closes.
-    const QPointer<QFileDialog> dialog = fileDialog();
+    const QPointer<QFileDialog> dialog = pm::test::shownFileDialog();
     if (!dialog)
         return;
     if (!m_shotNames.contains(QStringLiteral("file dialog")) && pm::test::waitForExposed(dialog->windowHandle())) {
@@ -856,7 +832,7 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
 QString Walker::fingerprint() const
 {
     QStringList parts;
-    for (const char *p : {"panel", "careerTab", "showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
+    for (const char *p : {"sheets.panel", "sheets.careerTab", "sheets.showBikes", "preview", "hasResultShown", "controls.paused", "controls.minimal", "desktopActive"})
         parts << get(QLatin1String(p)).toString();
     parts << QString::number(m_window ? int(m_window->visibility()) : -1);
     parts << (get(QStringLiteral("strava.pane")).value<QObject *>() ? QStringLiteral("sharing") : QString());
@@ -885,7 +861,7 @@ void Walker::reset()
         call(QStringLiteral("finishRide"));
     if (get(QStringLiteral("hasResultShown")).toBool())
         call(QStringLiteral("newRide"));
-    call(QStringLiteral("closePanel"));
+    call(QStringLiteral("sheets.closePanel"));
     set(QStringLiteral("controls.minimal"), false);
     settle();
 }
@@ -1094,7 +1070,7 @@ void Walker::pressAll()
     clock.start();
     int presses = 0;
     for (; presses < maxPresses; ++presses) {
-        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty() && !fileDialog();
+        const bool here = m_scope && m_scope->isVisible() && fingerprint() == m_state && allPopups().isEmpty() && !pm::test::shownFileDialog();
         if (!here && !arrive()) {
             fail(QStringLiteral("could not come back to the place"));
             return;

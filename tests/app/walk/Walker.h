@@ -142,9 +142,6 @@ public:
     bool xdotool(const QStringList &arguments);
     // Clicks the app's panel item in the tray host (the desktop HUD's controls).
     bool clickPanelItem();
-    // The desktop's file dialog on screen (a widget window of its own, over the window it was
-    // opened from), or none.
-    static QFileDialog *fileDialog();
     // The file dialog once it shows and has the keys: its window active, the focus in it (in its
     // file name field, where it opens). Null and a failure, naming the opener, when none shows
     // or it never takes the keys.

@@ -1,0 +1,59 @@
+#include "app/GameSheets.h"
+
+namespace pm::app {
+
+GameSheets::GameSheets(Session &session, QObject *parent) : QObject(parent), m_session(session) {}
+
+void GameSheets::setPanel(std::optional<Sheet> panel)
+{
+    if (m_panel == panel)
+        return;
+    m_panel = panel;
+    emit panelChanged();
+    m_session.sheetChanged();
+}
+
+void GameSheets::openPanel(Sheet panel)
+{
+    m_session.sheetOpening(panel, !m_panel);
+    setPanel(panel);
+}
+
+void GameSheets::closePanel()
+{
+    m_session.sheetClosing();
+    setPanel(std::nullopt);
+    m_session.sheetClosed();
+}
+
+void GameSheets::setCareerTab(CareerTab tab)
+{
+    if (tab == m_careerTab)
+        return;
+    m_careerTab = tab;
+    emit careerTabChanged();
+}
+
+void GameSheets::setCareerTabValue(int value)
+{
+    const QList<CareerTab> tabs = allCareerTabs();
+    if (value >= 0 && value < tabs.size())
+        setCareerTab(tabs[value]);
+}
+
+void GameSheets::openCareer(CareerTab tab)
+{
+    setShowBikes(false);
+    setCareerTab(tab);
+    openPanel(Sheet::Career);
+}
+
+void GameSheets::setShowBikes(bool on)
+{
+    if (on == m_showBikes)
+        return;
+    m_showBikes = on;
+    emit showBikesChanged();
+}
+
+} // namespace pm::app
