@@ -43,6 +43,31 @@ inline std::optional<QByteArray> runTool(const QString &program, const QStringLi
 
 inline bool xdotool(const QStringList &arguments) { return runTool(QStringLiteral("xdotool"), arguments).has_value(); }
 
+// The X windows that `xdotool search` finds with `arguments`, or absent when no search came to its
+// end. xdotool gives up a search with an X error (BadWindow) when any window of the display goes
+// away while it walks the window tree, as an app's short-lived helper windows do while it starts
+// and ends: such a search tells nothing about the windows sought, and is made again.
+inline std::optional<QStringList> searchWindows(const QStringList &arguments)
+{
+    std::optional<QStringList> found;
+    (void)pm::test::waitFor([&] {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("search")} + arguments);
+        if (!pm::test::waitFor([&p] { return p.state() == QProcess::NotRunning; })) {
+            p.kill();
+            p.waitForFinished();
+            return true;
+        }
+        // It ends with status 1 and says nothing when no window matches.
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() > 1
+            || (p.exitCode() == 1 && !p.readAllStandardError().isEmpty()))
+            return false;
+        found = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        return true;
+    });
+    return found;
+}
+
 // A window manager (openbox) and a panel host for the tray item (trayer) on the test's display,
 // as a rider's desktop has them; ended with the object.
 class DesktopHost
@@ -176,22 +201,15 @@ public:
         (void)pm::test::waitFor([this] {
             if (m_process.state() == QProcess::NotRunning)
                 return true;
-            const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(pid()),
-                                                                  "--name", "^pedalmoor$"});
-            if (found && !found->trimmed().isEmpty())
-                m_window = QString::fromLatin1(found->trimmed().split('\n').first());
+            if (const auto found = shownWindows(); found && !found->isEmpty())
+                m_window = found->first();
             return !m_window.isEmpty();
         });
         return m_window;
     }
 
     // Whether the main window is mapped.
-    bool windowShowing() const
-    {
-        const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(pid()),
-                                                              "--name", "^pedalmoor$"});
-        return found && found->trimmed() == m_window.toLatin1();
-    }
+    bool windowShowing() const { return shownWindows() == QStringList{m_window}; }
 
     // The main window's place and size on the screen, as the window manager reports it.
     QRect geometry() const
@@ -256,6 +274,11 @@ public:
     }
 
 private:
+    // The run's main windows that are mapped on the display (viewable), or absent.
+    std::optional<QStringList> shownWindows() const
+    {
+        return searchWindows({"--all", "--onlyvisible", "--pid", QString::number(pid()), "--name", "^pedalmoor$"});
+    }
     void keepErrors()
     {
         const QByteArray bytes = m_process.readAllStandardError();

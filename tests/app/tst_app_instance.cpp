@@ -154,11 +154,26 @@ private:
     int m_count = 0;
 };
 
-// The app's main windows that show on the display, whichever process they belong to.
-QStringList appWindows()
+// Empty when `window` is the one main window of the app that shows on the display, whichever
+// process it belongs to; else what shows, and each main window of the app with its process and
+// its map state as the X server has it ("IsViewable", "IsUnMapped", "IsUnviewable").
+QString notOnlyWindow(const QString &window)
 {
-    const auto found = runTool(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--name", "^pedalmoor$"});
-    return found ? QString::fromLatin1(found->trimmed()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    const auto shown = searchWindows({"--all", "--onlyvisible", "--name", "^pedalmoor$"});
+    if (shown == QStringList{window})
+        return {};
+    QStringList states;
+    for (const QString &each : searchWindows({"--all", "--name", "^pedalmoor$"}).value_or(QStringList())) {
+        QByteArray state = "gone";
+        for (const QByteArray &line : runTool(QStringLiteral("xwininfo"), {"-id", each}).value_or(QByteArray()).split('\n'))
+            if (line.trimmed().startsWith("Map State:"))
+                state = line.mid(line.indexOf(':') + 1).trimmed();
+        const QByteArray pid = runTool(QStringLiteral("xdotool"), {"getwindowpid", each}).value_or("none").trimmed();
+        states << QStringLiteral("%1 of pid %2 %3").arg(each, QString::fromLatin1(pid), QString::fromLatin1(state));
+    }
+    return QStringLiteral("showing: %1 (expected only %2); the app's windows: %3")
+        .arg(shown ? QStringLiteral("[%1]").arg(shown->join(", ")) : QStringLiteral("no search came to its end"), window,
+             states.isEmpty() ? QStringLiteral("none") : states.join(", "));
 }
 
 // The owner and permission bits of `path` itself (not what a symlink there names).
@@ -447,7 +462,8 @@ private slots:
         }
         QCOMPARE(first.waitForExit(), 0);
         QVERIFY2(!second.waitForWindow().isEmpty(), "no window is left after the quit");
-        QCOMPARE(appWindows(), QStringList{second.window()});
+        const QString notOnly = notOnlyWindow(second.window());
+        QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
         second.process().terminate();
         QCOMPARE(second.waitForExit(), 0);
     }
@@ -555,7 +571,8 @@ private slots:
 
         AppProcess later(home);
         QCOMPARE(later.waitForExit(), 0);
-        QCOMPARE(appWindows(), QStringList{first.window()});
+        const QString notOnly = notOnlyWindow(first.window());
+        QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
         first.process().terminate();
         QCOMPARE(first.waitForExit(), 0);
         // A folder the app made for its socket alone goes with it.
@@ -586,7 +603,8 @@ private slots:
 
         AppProcess later(home);
         QCOMPARE(later.waitForExit(), 0);
-        QCOMPARE(appWindows(), QStringList{first.window()});
+        const QString notOnly = notOnlyWindow(first.window());
+        QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
         QCOMPARE(first.process().state(), QProcess::Running);
         first.process().terminate();
         QCOMPARE(first.waitForExit(), 0);
