@@ -8,6 +8,7 @@
 #include "scene/gl/OffscreenScene.h"
 #include "ui/BrandLogo.h"
 #include "ui/Fonts.h"
+#include "ui/ShaderCache.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,6 +19,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 #include <csignal>
 #include <cstdio>
@@ -93,6 +95,7 @@ int main(int argc, char **argv)
     // A widgets application: the desktop HUD's panel item is a QSystemTrayIcon.
     QApplication app(argc, argv);
     pm::app::useSettingsFolder();
+    pm::ui::dropUnfinishedShaders(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("pedalmoor"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // The launcher entry and the icon the desktop shows for the window.
