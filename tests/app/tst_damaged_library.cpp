@@ -13,6 +13,7 @@
 #include "library/LibraryTestData.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "support/FolderContents.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,27 +62,6 @@ QByteArray withoutRiders(const QByteArray &bytes)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-// Every file and folder under `folder` with its bytes; a file this process can't read counts with
-// its permissions instead.
-QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (info.isDir()) {
-            files.insert(info.fileName() + '/', {});
-            for (const auto &[name, bytes] : contents(info.filePath()).asKeyValueRange())
-                files.insert(info.fileName() + '/' + name, bytes);
-            continue;
-        }
-        QFile file(info.filePath());
-        files.insert(info.fileName(), file.open(QIODevice::ReadOnly)
-                                          ? file.readAll()
-                                          : "not readable, permissions " + QByteArray::number(int(info.permissions()), 16));
-    }
-    return files;
-}
-
 // The error the library's load of `folder` throws, or none when it loads.
 std::optional<pm::LibraryError> loadError(const QString &folder)
 {
@@ -93,29 +72,6 @@ std::optional<pm::LibraryError> loadError(const QString &folder)
     }
     return std::nullopt;
 }
-
-// While it lives, this thread opens files as a user other than root, when this process is root:
-// root reads a file of mode 000 all the same.
-class NotRoot
-{
-public:
-    NotRoot()
-    {
-        if (::geteuid() == 0)
-            m_previous = ::setfsuid(nobody);
-    }
-    ~NotRoot()
-    {
-        if (m_previous)
-            ::setfsuid(*m_previous);
-    }
-    NotRoot(const NotRoot &) = delete;
-    NotRoot &operator=(const NotRoot &) = delete;
-
-private:
-    static constexpr uid_t nobody = 65534;
-    std::optional<int> m_previous;
-};
 
 } // namespace
 
@@ -170,11 +126,11 @@ private slots:
             if (damage == Damage::unreadable)
                 QVERIFY(file.setPermissions({}));
         }
-        const QMap<QString, QByteArray> before = contents(data.path());
+        const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
 
         std::optional<pm::LibraryError> expected;
         {
-            const std::optional<NotRoot> other = damage == Damage::unreadable ? std::make_optional<NotRoot>() : std::nullopt;
+            const std::optional<pm::test::NotRoot> other = damage == Damage::unreadable ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
             expected = loadError(data.path());
             if (damage == Damage::unreadable && !expected)
                 QSKIP("this process reads a file of mode 000 and can't open files as another user");
@@ -194,7 +150,7 @@ private slots:
             std::unique_ptr<RideApp> app;
             {
                 // The session reads the library as it is made.
-                const std::optional<NotRoot> other = damage == Damage::unreadable ? std::make_optional<NotRoot>() : std::nullopt;
+                const std::optional<pm::test::NotRoot> other = damage == Damage::unreadable ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
                 app = std::make_unique<RideApp>(std::move(services));
             }
             connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
@@ -265,14 +221,14 @@ private slots:
             rider.ftp += 5;
             game.saveRider(rider);
             QCOMPARE(game.activeRider().ftp, rider.ftp);
-            QCOMPARE(contents(data.path()) == before, expected.has_value());
+            QCOMPARE(pm::test::folderContents(data.path()) == before, expected.has_value());
             app.reset();
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 
         // The file as it was once the app has gone.
         if (expected)
-            QCOMPARE(contents(data.path()), before);
+            QCOMPARE(pm::test::folderContents(data.path()), before);
         if (damage == Damage::unreadable) {
             struct stat status = {};
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);

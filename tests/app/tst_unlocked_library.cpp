@@ -12,6 +12,7 @@
 #include "devices/FakeBle.h"
 #include "library/Library.h"
 #include "scene/gl/OffscreenScene.h"
+#include "support/FolderContents.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
@@ -26,62 +27,9 @@
 #include <QTest>
 
 #include <optional>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 using namespace pm::app;
-
-namespace {
-
-// Every file and folder under `folder` with its bytes (a link with its target, a file this
-// process can't read with its permissions).
-QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(folder);
-    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (info.isSymLink()) {
-            files.insert(info.fileName(), "link to " + QFile::encodeName(info.symLinkTarget()));
-            continue;
-        }
-        if (info.isDir()) {
-            files.insert(info.fileName() + '/', {});
-            for (const auto &[name, bytes] : contents(info.filePath()).asKeyValueRange())
-                files.insert(info.fileName() + '/' + name, bytes);
-            continue;
-        }
-        QFile file(info.filePath());
-        files.insert(info.fileName(), file.open(QIODevice::ReadOnly)
-                                          ? file.readAll()
-                                          : "not readable, permissions " + QByteArray::number(int(info.permissions()), 16));
-    }
-    return files;
-}
-
-// While it lives, this thread opens files as a user other than root, when this process is root:
-// root opens a file of mode 000 all the same.
-class NotRoot
-{
-public:
-    NotRoot()
-    {
-        if (::geteuid() == 0)
-            m_previous = ::setfsuid(nobody);
-    }
-    ~NotRoot()
-    {
-        if (m_previous)
-            ::setfsuid(*m_previous);
-    }
-    NotRoot(const NotRoot &) = delete;
-    NotRoot &operator=(const NotRoot &) = delete;
-
-private:
-    static constexpr uid_t nobody = 65534;
-    std::optional<int> m_previous;
-};
-
-} // namespace
 
 class TestUnlockedLibrary : public QObject
 {
@@ -132,7 +80,7 @@ private slots:
             file.close();
             QVERIFY(file.setPermissions({}));
         }
-        const QMap<QString, QByteArray> before = contents(data.path());
+        const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
         const auto libraryFile = [&data] {
             QFile file(pm::Library::fileURL(data.path()));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -144,7 +92,7 @@ private slots:
             SingleInstance instance(data.path(), runtime.path());
             SingleInstance::Role role;
             {
-                const std::optional<NotRoot> other = obstacle == "mode 000" ? std::make_optional<NotRoot>() : std::nullopt;
+                const std::optional<pm::test::NotRoot> other = obstacle == "mode 000" ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
                 role = instance.claim({});
             }
             if (obstacle == "mode 000" && role == SingleInstance::Role::first)
@@ -205,7 +153,7 @@ private slots:
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
         if (!reason.isEmpty())
-            QCOMPARE(contents(data.path()), before);
+            QCOMPARE(pm::test::folderContents(data.path()), before);
     }
 };
 
