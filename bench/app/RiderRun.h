@@ -11,7 +11,20 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace pm::bench {
+
+// A line to the parent process, on standard output as it is written.
+__attribute__((format(printf, 1, 2))) inline void say(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::fflush(stdout);
+}
 
 class RiderRun
 {

@@ -66,14 +66,7 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
-__attribute__((format(printf, 1, 2))) void say(const char *format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    std::fflush(stdout);
-}
+using pm::bench::say;
 
 // ---------------------------------------------------------------- the child: one rider
 

@@ -91,15 +91,7 @@ void onCrash(int signal)
     std::raise(signal);
 }
 
-// A line to the parent.
-__attribute__((format(printf, 1, 2))) void say(const char *format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    std::fflush(stdout);
-}
+using pm::bench::say;
 
 class Rider
 {
