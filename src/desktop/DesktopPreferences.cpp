@@ -1,5 +1,6 @@
 #include "desktop/DesktopPreferences.h"
 
+#include "base/EnumTable.h"
 #include "desktop/DesktopTexts.h"
 
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pm::desktop {
 
@@ -17,69 +19,75 @@ namespace t = texts;
 using I = DesktopItem;
 using G = ItemGroup;
 
+// Each table is one switch over its enumeration, without a default: a value added to the
+// enumeration does not build until it has its row here (base/EnumTable.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+
 // The keys are the names the settings file holds: a key once written stays as it is, whatever
 // the title becomes.
-constexpr DesktopItemRow itemRows[] = {
-    {I::power, "Power", &t::powerTitle, G::mainNumber, 0},
-    {I::heart, "Heart rate", &t::heartRateTitle, G::mainNumber, 1},
-    {I::cadence, "Cadence", &t::cadenceTitle, G::mainNumber, 2},
-    {I::drive, "Gear or target", &t::gearOrTargetItem, G::mainNumber, 3},
-    {I::elapsed, "Time", &t::timeTitle, G::mainNumber, 4},
-    {I::distance, "Distance", &t::distanceTitle, G::mainNumber, 5},
-    {I::speed, "Speed", &t::speedTitle, G::mainNumber, 6},
-    {I::grade, "Grade", &t::gradeTitle, G::mainNumber, 7},
-    {I::zone, "Power zone", &t::powerZoneItem, G::extraNumber, 0},
-    {I::ratio, "Watts / kg", &t::wattsPerKiloItem, G::extraNumber, 1},
-    {I::average, "Avg power", &t::averagePowerItem, G::extraNumber, 2},
-    {I::peak, "Peak power", &t::peakPowerItem, G::extraNumber, 3},
-    {I::climb, "Climbing", &t::climbingItem, G::extraNumber, 4},
-    {I::work, "Work", &t::workTitle, G::extraNumber, 5},
-    {I::lap, "Lap timer", &t::lapTimerItem, G::extraNumber, 6},
-    {I::remaining, "Time left", &t::timeLeftTitle, G::extraNumber, 7},
-    {I::powerGraph, "Power trace", &t::powerTraceItem, G::graph, 0},
-    {I::heartGraph, "Heart rate trace", &t::heartRateTraceItem, G::graph, 1},
-    {I::cadenceGraph, "Cadence trace", &t::cadenceTraceItem, G::graph, 2},
-    {I::interval, "Interval timer", &t::intervalTimerItem, G::graph, 4},
-    {I::workout, "Workout graph", &t::workoutGraphItem, G::graph, 3},
-    {I::terrain, "Route profile / map", &t::routeItem, G::graph, 5},
-    {I::mission, "Tracked mission", &t::missionItem, G::graph, 6},
-    {I::coach, "AI Trainer hints", &t::hintsItem, G::graph, 7},
-};
-
-constexpr DesktopPresetRow presetRows[] = {
-    {DesktopPreset::minimal, "Minimal", &t::presetMinimal, &t::resetMinimal},
-    {DesktopPreset::medium, "Medium", &t::presetMedium, &t::resetMedium},
-    {DesktopPreset::full, "Full", &t::presetFull, &t::resetFull},
-};
-
-constexpr DesktopCornerRow cornerRows[] = {
-    {DesktopCorner::topLeft, "Top left", &t::cornerTopLeft, "arrow.up.left"},
-    {DesktopCorner::topRight, "Top right", &t::cornerTopRight, "arrow.up.right"},
-    {DesktopCorner::bottomLeft, "Bottom left", &t::cornerBottomLeft, "arrow.down.left"},
-    {DesktopCorner::bottomRight, "Bottom right", &t::cornerBottomRight, "arrow.down.right"},
-};
-
-// Each table follows its enumeration, so a value's row is at its value.
-template <typename Row, std::size_t N, typename E>
-constexpr bool followsTheEnumeration(const Row (&rows)[N], E Row::*value)
+constexpr std::optional<DesktopItemRow> itemRowOf(DesktopItem item)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        if (rows[i].*value != E(i))
-            return false;
-    return true;
-}
-static_assert(followsTheEnumeration(itemRows, &DesktopItemRow::item), "one row per item, in the order of the enumeration");
-static_assert(followsTheEnumeration(presetRows, &DesktopPresetRow::preset), "one row per preset, in the order of the enumeration");
-static_assert(followsTheEnumeration(cornerRows, &DesktopCornerRow::corner), "one row per corner, in the order of the enumeration");
-
-template <typename Row, std::size_t N>
-const Row *rowAt(const Row (&rows)[N], int value)
-{
-    return value >= 0 && std::size_t(value) < N ? &rows[value] : nullptr;
+    switch (item) {
+    case I::power: return DesktopItemRow{item, "Power", &t::powerTitle, G::mainNumber, 0};
+    case I::heart: return DesktopItemRow{item, "Heart rate", &t::heartRateTitle, G::mainNumber, 1};
+    case I::cadence: return DesktopItemRow{item, "Cadence", &t::cadenceTitle, G::mainNumber, 2};
+    case I::drive: return DesktopItemRow{item, "Gear or target", &t::gearOrTargetItem, G::mainNumber, 3};
+    case I::elapsed: return DesktopItemRow{item, "Time", &t::timeTitle, G::mainNumber, 4};
+    case I::distance: return DesktopItemRow{item, "Distance", &t::distanceTitle, G::mainNumber, 5};
+    case I::speed: return DesktopItemRow{item, "Speed", &t::speedTitle, G::mainNumber, 6};
+    case I::grade: return DesktopItemRow{item, "Grade", &t::gradeTitle, G::mainNumber, 7};
+    case I::zone: return DesktopItemRow{item, "Power zone", &t::powerZoneItem, G::extraNumber, 0};
+    case I::ratio: return DesktopItemRow{item, "Watts / kg", &t::wattsPerKiloItem, G::extraNumber, 1};
+    case I::average: return DesktopItemRow{item, "Avg power", &t::averagePowerItem, G::extraNumber, 2};
+    case I::peak: return DesktopItemRow{item, "Peak power", &t::peakPowerItem, G::extraNumber, 3};
+    case I::climb: return DesktopItemRow{item, "Climbing", &t::climbingItem, G::extraNumber, 4};
+    case I::work: return DesktopItemRow{item, "Work", &t::workTitle, G::extraNumber, 5};
+    case I::lap: return DesktopItemRow{item, "Lap timer", &t::lapTimerItem, G::extraNumber, 6};
+    case I::remaining: return DesktopItemRow{item, "Time left", &t::timeLeftTitle, G::extraNumber, 7};
+    case I::powerGraph: return DesktopItemRow{item, "Power trace", &t::powerTraceItem, G::graph, 0};
+    case I::heartGraph: return DesktopItemRow{item, "Heart rate trace", &t::heartRateTraceItem, G::graph, 1};
+    case I::cadenceGraph: return DesktopItemRow{item, "Cadence trace", &t::cadenceTraceItem, G::graph, 2};
+    case I::interval: return DesktopItemRow{item, "Interval timer", &t::intervalTimerItem, G::graph, 4};
+    case I::workout: return DesktopItemRow{item, "Workout graph", &t::workoutGraphItem, G::graph, 3};
+    case I::terrain: return DesktopItemRow{item, "Route profile / map", &t::routeItem, G::graph, 5};
+    case I::mission: return DesktopItemRow{item, "Tracked mission", &t::missionItem, G::graph, 6};
+    case I::coach: return DesktopItemRow{item, "AI Trainer hints", &t::hintsItem, G::graph, 7};
+    }
+    return std::nullopt;
 }
 
+constexpr std::optional<DesktopPresetRow> presetRowOf(DesktopPreset preset)
+{
+    switch (preset) {
+    case DesktopPreset::minimal: return DesktopPresetRow{preset, "Minimal", &t::presetMinimal, &t::resetMinimal};
+    case DesktopPreset::medium: return DesktopPresetRow{preset, "Medium", &t::presetMedium, &t::resetMedium};
+    case DesktopPreset::full: return DesktopPresetRow{preset, "Full", &t::presetFull, &t::resetFull};
+    }
+    return std::nullopt;
+}
+
+constexpr std::optional<DesktopCornerRow> cornerRowOf(DesktopCorner corner)
+{
+    switch (corner) {
+    case DesktopCorner::topLeft: return DesktopCornerRow{corner, "Top left", &t::cornerTopLeft, "arrow.up.left"};
+    case DesktopCorner::topRight: return DesktopCornerRow{corner, "Top right", &t::cornerTopRight, "arrow.up.right"};
+    case DesktopCorner::bottomLeft: return DesktopCornerRow{corner, "Bottom left", &t::cornerBottomLeft, "arrow.down.left"};
+    case DesktopCorner::bottomRight:
+        return DesktopCornerRow{corner, "Bottom right", &t::cornerBottomRight, "arrow.down.right"};
+    }
+    return std::nullopt;
+}
+
+#pragma GCC diagnostic pop
+
+// Each in the order of its enumeration.
+constexpr auto itemRows = tableRows<DesktopItem, itemRowOf>();
+constexpr auto presetRows = tableRows<DesktopPreset, presetRowOf>();
+constexpr auto cornerRows = tableRows<DesktopCorner, cornerRowOf>();
+
 template <typename Row, std::size_t N, typename E>
-QList<E> valuesOf(const Row (&rows)[N], E Row::*value)
+QList<E> valuesOf(const std::array<Row, N> &rows, E Row::*value)
 {
     QList<E> out;
     for (const Row &r : rows)
@@ -117,7 +125,7 @@ const QList<DesktopItem> &allItems()
     return list;
 }
 
-const DesktopItemRow *itemRow(DesktopItem item) { return rowAt(itemRows, int(item)); }
+const DesktopItemRow *itemRow(DesktopItem item) { return tableRow(itemRows, &DesktopItemRow::item, item); }
 QString rawValue(DesktopItem item) { return keyOf(itemRow(item)); }
 std::optional<DesktopItem> itemFromRaw(const QString &raw) { return fromRaw(allItems(), raw); }
 
@@ -161,7 +169,7 @@ const QList<DesktopPreset> &allPresets()
     return list;
 }
 
-const DesktopPresetRow *presetRow(DesktopPreset preset) { return rowAt(presetRows, int(preset)); }
+const DesktopPresetRow *presetRow(DesktopPreset preset) { return tableRow(presetRows, &DesktopPresetRow::preset, preset); }
 QString rawValue(DesktopPreset preset) { return keyOf(presetRow(preset)); }
 std::optional<DesktopPreset> presetFromRaw(const QString &raw) { return fromRaw(allPresets(), raw); }
 
@@ -202,7 +210,7 @@ const QList<DesktopCorner> &allCorners()
     return list;
 }
 
-const DesktopCornerRow *cornerRow(DesktopCorner corner) { return rowAt(cornerRows, int(corner)); }
+const DesktopCornerRow *cornerRow(DesktopCorner corner) { return tableRow(cornerRows, &DesktopCornerRow::corner, corner); }
 QString rawValue(DesktopCorner corner) { return keyOf(cornerRow(corner)); }
 std::optional<DesktopCorner> cornerFromRaw(const QString &raw) { return fromRaw(allCorners(), raw); }
 

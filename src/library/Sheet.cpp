@@ -1,9 +1,10 @@
 #include "library/Sheet.h"
 
+#include "base/EnumTable.h"
 #include "library/LibraryTexts.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 
 namespace pm {
 
@@ -11,30 +12,32 @@ namespace {
 
 namespace t = library::texts;
 
-constexpr SheetRow sheetRows[] = {
-    {Sheet::Setup, &t::setupSheet, "bicycle", false, 0},
-    {Sheet::Devices, &t::devicesSheet, "antenna.radiowaves.left.and.right", true, 1},
-    {Sheet::Workouts, &t::workoutsSheet, "slider.horizontal.3", false, 2},
-    {Sheet::Riders, &t::ridersSheet, "person.2.fill", true, 3},
-    {Sheet::Friends, &t::friendsSheet, "person.2.wave.2.fill", true, 4},
-    {Sheet::History, &t::historySheet, "clock.arrow.circlepath", true, 5},
-    {Sheet::Coach, &t::coachSheet, "waveform", true, 6},
-    {Sheet::Speed, &t::speedSheet, "speedometer", true, -1},
-    {Sheet::Career, &t::careerSheet, "trophy.fill", false, -1},
-    {Sheet::Worlds, &t::worldsSheet, "globe.americas.fill", true, -1},
-    {Sheet::Online, &t::onlineSheet, "person.2.fill", true, -1},
-    {Sheet::RealLife, &t::realLifeSheet, "map.fill", true, -1},
-};
-
-// The rows follow the enumeration, so a sheet's row is at its value.
-constexpr bool rowsFollowTheEnumeration()
+// The row of every sheet. The switch names each sheet, without a default: a sheet added to the
+// enumeration does not build until it has its row here (base/EnumTable.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::optional<SheetRow> sheetRowOf(Sheet sheet)
 {
-    for (std::size_t i = 0; i < std::size(sheetRows); ++i)
-        if (sheetRows[i].sheet != Sheet(i))
-            return false;
-    return true;
+    switch (sheet) {
+    case Sheet::Setup: return SheetRow{sheet, &t::setupSheet, "bicycle", false, 0};
+    case Sheet::Devices: return SheetRow{sheet, &t::devicesSheet, "antenna.radiowaves.left.and.right", true, 1};
+    case Sheet::Workouts: return SheetRow{sheet, &t::workoutsSheet, "slider.horizontal.3", false, 2};
+    case Sheet::Riders: return SheetRow{sheet, &t::ridersSheet, "person.2.fill", true, 3};
+    case Sheet::Friends: return SheetRow{sheet, &t::friendsSheet, "person.2.wave.2.fill", true, 4};
+    case Sheet::History: return SheetRow{sheet, &t::historySheet, "clock.arrow.circlepath", true, 5};
+    case Sheet::Coach: return SheetRow{sheet, &t::coachSheet, "waveform", true, 6};
+    case Sheet::Speed: return SheetRow{sheet, &t::speedSheet, "speedometer", true, -1};
+    case Sheet::Career: return SheetRow{sheet, &t::careerSheet, "trophy.fill", false, -1};
+    case Sheet::Worlds: return SheetRow{sheet, &t::worldsSheet, "globe.americas.fill", true, -1};
+    case Sheet::Online: return SheetRow{sheet, &t::onlineSheet, "person.2.fill", true, -1};
+    case Sheet::RealLife: return SheetRow{sheet, &t::realLifeSheet, "map.fill", true, -1};
+    }
+    return std::nullopt;
 }
-static_assert(rowsFollowTheEnumeration(), "one row per sheet, in the order of the enumeration");
+#pragma GCC diagnostic pop
+
+// In the order of the enumeration.
+constexpr auto sheetRows = tableRows<Sheet, sheetRowOf>();
 
 } // namespace
 
@@ -49,11 +52,7 @@ const QList<Sheet> &allSheets()
     return list;
 }
 
-const SheetRow *sheetRow(Sheet sheet)
-{
-    const auto i = std::size_t(sheet);
-    return i < std::size(sheetRows) ? &sheetRows[i] : nullptr;
-}
+const SheetRow *sheetRow(Sheet sheet) { return tableRow(sheetRows, &SheetRow::sheet, sheet); }
 
 QString sheetTitle(Sheet sheet)
 {

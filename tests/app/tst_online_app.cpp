@@ -6,6 +6,7 @@
 #include "GameRig.h"
 #include "app/RideApp.h"
 #include "hud/HudModel.h"
+#include "library/Sheet.h"
 #include "online/OnlineAccess.h"
 #include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
@@ -16,6 +17,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QMap>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -365,16 +367,19 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<Sheet>("sheet");
-        QTest::addColumn<QString>("shown"); // an item the sheet shows once it is loaded
-        const QList<std::pair<Sheet, QString>> sheets{
+        // An item the sheet shows once its content is loaded; a sheet in a slot without one here
+        // is loaded once its slot has made its item.
+        QTest::addColumn<QString>("shown");
+        const QMap<Sheet, QString> shown{
             {Sheet::Setup, "rideColumn"},     {Sheet::Devices, "devicesTitle"},    {Sheet::Workouts, "powerEditor"},
             {Sheet::Riders, "newRider"},      {Sheet::Friends, "join ana_1"},      {Sheet::History, "historySummary"},
             {Sheet::Coach, "enableSwitch"},   {Sheet::Speed, "speedDefaults"},     {Sheet::Worlds, "realLifeButton"},
             {Sheet::Online, "rankingsCard"},  {Sheet::RealLife, "importButton"}};
-        QCOMPARE(qsizetype(sheets.size()), pm::allSheets().size() - 1); // all but the career sheet
         for (const char *state : {"typed room", "private room ride", "reconnecting"})
-            for (const auto &[sheet, shown] : sheets)
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, pm::sheetTitle(sheet)))) << state << sheet << shown;
+            for (Sheet sheet : pm::allSheets())
+                if (sheet != Sheet::Career) // shown by the career panel, not the card
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(state, pm::sheetTitle(sheet))))
+                        << state << sheet << shown.value(sheet);
     }
     void sheetsKeepInsideTheCard()
     {
@@ -385,7 +390,12 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         game().sheets().openPanel(sheet);
-        QTRY_VERIFY(item(shown));
+        if (!shown.isEmpty()) {
+            QTRY_VERIFY(item(shown));
+        } else {
+            QVERIFY2(pm::sheetRow(sheet)->slot, "a sheet outside a slot names an item it shows");
+            QTRY_VERIFY(item("screenSlot") && item("screenSlot")->property("item").value<QQuickItem *>());
+        }
         QTRY_COMPARE(text("onlineStatus"), m_status);
         QQuickItem *card = item("setupPanel");
         QVERIFY(card);

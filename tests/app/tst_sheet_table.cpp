@@ -3,10 +3,10 @@
 #include "app/RideApp.h"
 #include "library/Sheet.h"
 #include "screens/ScreenSlots.h"
+#include "support/EnumValues.h"
 #include "ui/Icons.h"
 
 #include <QFile>
-#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -19,10 +19,11 @@
 
 using pm::Sheet;
 using pm::screens::ScreenSlots;
+using pm::test::enumKey;
 
-// The sheet table against the enumeration and the slots the app registers: a sheet added to the
-// enumeration without its row, a registration deleted, a slot's file misspelt or a slot's item
-// not given what it requires fails here.
+// The sheet table against the enumeration and the slots the app registers: a row without a title
+// or with a symbol the icon map lacks, two buttons in one place, a registration deleted, a slot's
+// file misspelt or a slot's item not given what it requires fails here and names the sheet.
 class TestSheetTable : public QObject
 {
     Q_OBJECT
@@ -32,15 +33,8 @@ class TestSheetTable : public QObject
     std::unique_ptr<QQmlEngine> engine;
     QStringList warnings;
 
-    static QList<Sheet> enumerated()
-    {
-        const QMetaEnum e = QMetaEnum::fromType<Sheet>();
-        QList<Sheet> out;
-        for (int i = 0; i < e.keyCount(); ++i)
-            out.append(Sheet(e.value(i)));
-        return out;
-    }
-    static const char *key(Sheet sheet) { return QMetaEnum::fromType<Sheet>().valueToKey(int(sheet)); }
+    static QList<Sheet> enumerated() { return pm::test::enumValues<Sheet>(); }
+    static const char *key(Sheet sheet) { return enumKey(sheet); }
 
 private slots:
     // The session as the application makes it (its window not opened), on the fake Bluetooth
@@ -62,12 +56,12 @@ private slots:
     }
 
     // Every value has its own row, a title of its own, a symbol the icon map knows and at most one
-    // section button; the buttons take the places 0, 1, 2, ... without a gap.
+    // section button; the buttons take the places 0, 1, 2, ... without a gap. The value that
+    // stands for nothing has no row.
     void everySheetHasItsRow()
     {
         QCOMPARE(pm::allSheets(), enumerated());
         QSet<QString> titles;
-        QList<int> places;
         for (Sheet sheet : enumerated()) {
             const pm::SheetRow *row = pm::sheetRow(sheet);
             QVERIFY2(row && row->sheet == sheet, key(sheet));
@@ -75,29 +69,42 @@ private slots:
             QVERIFY2(!title.isEmpty() && !titles.contains(title), key(sheet));
             titles.insert(title);
             QVERIFY2(pm::ui::Icons::known(pm::sheetSymbol(sheet)), key(sheet));
-            if (row->order >= 0) {
-                QVERIFY2(!places.contains(row->order), key(sheet));
-                places.append(row->order);
-            }
         }
-        std::sort(places.begin(), places.end());
-        for (int i = 0; i < places.size(); ++i)
-            QCOMPARE(places.at(i), i);
-        QCOMPARE(pm::sectionSheets(),
-                 (QList<Sheet>{Sheet::Setup, Sheet::Devices, Sheet::Workouts, Sheet::Riders, Sheet::Friends,
-                               Sheet::History, Sheet::Coach}));
-        QCOMPARE(pm::sheetRow(Sheet(int(Sheet::RealLife) + 1)), nullptr);
+        const QList<Sheet> sections = pm::sectionSheets();
+        for (int i = 0; i < sections.size(); ++i)
+            QVERIFY2(pm::sheetRow(sections.at(i))->order == i,
+                     qPrintable(QStringLiteral("%1 at place %2, listed %3")
+                                    .arg(key(sections.at(i)))
+                                    .arg(pm::sheetRow(sections.at(i))->order)
+                                    .arg(i)));
+        for (Sheet sheet : enumerated())
+            QVERIFY2(sections.contains(sheet) == (pm::sheetRow(sheet)->order >= 0), key(sheet));
+        if (const auto none = pm::test::noValue<Sheet>())
+            QVERIFY2(!pm::sheetRow(*none) && pm::sheetTitle(*none).isEmpty(), key(*none));
+        QCOMPARE(pm::sheetRow(pm::test::pastTheLast<Sheet>()), nullptr);
+        QCOMPARE(pm::sheetRow(Sheet(-1)), nullptr);
     }
 
-    // The titles the sheets' buttons and headers show.
-    void titles()
+    // What the sheets show, in the words and the order they were given: the titles and symbols
+    // of every sheet and the seven section buttons of the setup card. A sheet added changes the
+    // titles here.
+    void shownTexts()
     {
-        QStringList titles;
-        for (Sheet sheet : pm::allSheets())
+        QStringList titles, symbols;
+        for (Sheet sheet : pm::allSheets()) {
             titles << pm::sheetTitle(sheet);
+            symbols << pm::sheetSymbol(sheet);
+        }
         QCOMPARE(titles, (QStringList{"Ride setup", "Devices", "Builder", "Riders", "Friends", "History", "AI Trainer",
                                       "Speed model", "Career", "Worlds", "Online", "Real Life"}));
-        QCOMPARE(pm::sheetSymbol(Sheet::Riders), pm::sheetSymbol(Sheet::Online));
+        QCOMPARE(symbols, (QStringList{"bicycle", "antenna.radiowaves.left.and.right", "slider.horizontal.3",
+                                       "person.2.fill", "person.2.wave.2.fill", "clock.arrow.circlepath", "waveform",
+                                       "speedometer", "trophy.fill", "globe.americas.fill", "person.2.fill",
+                                       "map.fill"}));
+        QStringList sections;
+        for (Sheet sheet : pm::sectionSheets())
+            sections << pm::sheetTitle(sheet);
+        QCOMPARE(sections, (QStringList{"Ride setup", "Devices", "Builder", "Riders", "Friends", "History", "AI Trainer"}));
     }
 
     // The sheets the table shows through a slot are exactly the ones the app registers, and each

@@ -2,51 +2,71 @@
 #include "desktop/DesktopRules.h"
 #include "hud/HudFixtures.h"
 #include "ride/Ride.h"
+#include "support/EnumValues.h"
 #include "ui/Icons.h"
 
-#include <QMetaEnum>
 #include <QSet>
 #include <QTest>
 
-#include <algorithm>
-
 using namespace pm::desktop;
+using pm::test::enumKey;
+using pm::test::enumValues;
 
 namespace {
 
-template <typename E>
-QList<E> enumerated()
-{
-    const QMetaEnum e = QMetaEnum::fromType<E>();
-    QList<E> out;
-    for (int i = 0; i < e.keyCount(); ++i)
-        out.append(E(e.value(i)));
-    return out;
-}
-
-template <typename E>
-const char *key(E value)
-{
-    return QMetaEnum::fromType<E>().valueToKey(int(value));
-}
-
-// The names the settings file has held since the HUD's first version, in the enumeration's
-// order: a stored name never changes, or the rider's layouts are lost.
-const QStringList storedItems{"Power", "Heart rate", "Cadence", "Gear or target", "Time", "Distance", "Speed",
-                              "Grade", "Power zone", "Watts / kg", "Avg power", "Peak power", "Climbing", "Work",
-                              "Lap timer", "Time left", "Power trace", "Heart rate trace", "Cadence trace",
-                              "Interval timer", "Workout graph", "Route profile / map", "Tracked mission",
-                              "AI Trainer hints"};
+// The names the settings file has held since the HUD's first version: a stored name never
+// changes, or the rider's layouts are lost. Items added later keep names of their own.
+const QList<std::pair<DesktopItem, QString>> storedItems{
+    {DesktopItem::power, "Power"},
+    {DesktopItem::heart, "Heart rate"},
+    {DesktopItem::cadence, "Cadence"},
+    {DesktopItem::drive, "Gear or target"},
+    {DesktopItem::elapsed, "Time"},
+    {DesktopItem::distance, "Distance"},
+    {DesktopItem::speed, "Speed"},
+    {DesktopItem::grade, "Grade"},
+    {DesktopItem::zone, "Power zone"},
+    {DesktopItem::ratio, "Watts / kg"},
+    {DesktopItem::average, "Avg power"},
+    {DesktopItem::peak, "Peak power"},
+    {DesktopItem::climb, "Climbing"},
+    {DesktopItem::work, "Work"},
+    {DesktopItem::lap, "Lap timer"},
+    {DesktopItem::remaining, "Time left"},
+    {DesktopItem::powerGraph, "Power trace"},
+    {DesktopItem::heartGraph, "Heart rate trace"},
+    {DesktopItem::cadenceGraph, "Cadence trace"},
+    {DesktopItem::interval, "Interval timer"},
+    {DesktopItem::workout, "Workout graph"},
+    {DesktopItem::terrain, "Route profile / map"},
+    {DesktopItem::mission, "Tracked mission"},
+    {DesktopItem::coach, "AI Trainer hints"},
+};
 const QStringList storedPresets{"Minimal", "Medium", "Full"};
 const QStringList storedCorners{"Top left", "Top right", "Bottom left", "Bottom right"};
 
 const QList<ItemGroup> groups{ItemGroup::mainNumber, ItemGroup::extraNumber, ItemGroup::graph};
 
+// Every value of the enumeration has its own row, and the value that stands for nothing none.
+template <typename E, typename Row>
+void everyValueHasItsRow(const QList<E> &table, const Row *(*rowOf)(E), E Row::*value)
+{
+    QCOMPARE(table, enumValues<E>());
+    for (E e : enumValues<E>()) {
+        const Row *row = rowOf(e);
+        QVERIFY2(row && row->*value == e, enumKey(e));
+    }
+    if (const auto none = pm::test::noValue<E>())
+        QVERIFY2(!rowOf(*none), enumKey(*none));
+    QVERIFY(!rowOf(pm::test::pastTheLast<E>()));
+    QVERIFY(!rowOf(E(-1)));
+}
+
 } // namespace
 
 // The tables of the HUD's items, presets and corners against their enumerations and the names
-// the settings file holds: an item added to the enumeration without its row, a row without a
-// group or a title, or a stored name changed fails here.
+// the settings file holds: a row without a group or a title, two items in one place, or a stored
+// name changed fails here and names the item.
 class TestDesktopItems : public QObject
 {
     Q_OBJECT
@@ -56,67 +76,71 @@ private slots:
     // of a group are 0, 1, 2, ... without a gap, and every item is on exactly one checklist.
     void everyItemHasItsRow()
     {
-        QCOMPARE(allItems(), enumerated<DesktopItem>());
+        everyValueHasItsRow(allItems(), &itemRow, &DesktopItemRow::item);
+        if (QTest::currentTestFailed())
+            return;
         QSet<QString> titles;
-        for (DesktopItem item : enumerated<DesktopItem>()) {
+        for (DesktopItem item : allItems()) {
             const DesktopItemRow *row = itemRow(item);
-            QVERIFY2(row && row->item == item, key(item));
-            QVERIFY2(groups.contains(row->group), key(item));
+            QVERIFY2(groups.contains(row->group), enumKey(item));
             const QString title = itemTitle(item);
-            QVERIFY2(!title.isEmpty() && !titles.contains(title), key(item));
+            QVERIFY2(!title.isEmpty() && !titles.contains(title), enumKey(item));
             titles.insert(title);
             int inGroups = 0;
             for (ItemGroup g : groups)
                 inGroups += int(groupItems(g).count(item));
-            QVERIFY2(inGroups == 1, key(item));
-            QVERIFY2(numberItems().count(item) + graphItems().count(item) == 1, key(item));
+            QVERIFY2(inGroups == 1, enumKey(item));
+            QVERIFY2(numberItems().count(item) + graphItems().count(item) == 1, enumKey(item));
         }
         for (ItemGroup g : groups) {
-            QList<int> places;
-            for (DesktopItem item : groupItems(g))
-                places.append(itemRow(item)->order);
-            std::sort(places.begin(), places.end());
-            for (int i = 0; i < places.size(); ++i)
-                QCOMPARE(places.at(i), i);
+            const QList<DesktopItem> items = groupItems(g);
+            for (int i = 0; i < items.size(); ++i)
+                QVERIFY2(itemRow(items.at(i))->order == i,
+                         qPrintable(QStringLiteral("%1 at place %2 of its group, listed %3")
+                                        .arg(enumKey(items.at(i)))
+                                        .arg(itemRow(items.at(i))->order)
+                                        .arg(i)));
         }
         QCOMPARE(numberItems(), groupItems(ItemGroup::mainNumber) + groupItems(ItemGroup::extraNumber));
-        QCOMPARE(itemRow(DesktopItem(int(DesktopItem::coach) + 1)), nullptr);
+        everyValueHasItsRow(allPresets(), &presetRow, &DesktopPresetRow::preset);
+        everyValueHasItsRow(allCorners(), &cornerRow, &DesktopCornerRow::corner);
     }
 
-    // The stored names are unique, read back as their items and are the ones written so far.
+    // The names written so far read back as their items, and every item writes a name of its own
+    // that reads as it, exactly as written.
     void storedNamesStay()
     {
-        QStringList items;
-        for (DesktopItem item : allItems()) {
-            items << rawValue(item);
-            QCOMPARE(itemFromRaw(rawValue(item)), std::optional(item));
+        for (const auto &[item, name] : storedItems) {
+            QVERIFY2(rawValue(item) == name, enumKey(item));
+            QVERIFY2(itemFromRaw(name) == item, qPrintable(name));
         }
-        QCOMPARE(items, storedItems);
-        QCOMPARE(QSet<QString>(items.begin(), items.end()).size(), items.size());
+        QSet<QString> names;
+        for (DesktopItem item : allItems()) {
+            QVERIFY2(!rawValue(item).isEmpty() && !names.contains(rawValue(item)), enumKey(item));
+            names.insert(rawValue(item));
+            QVERIFY2(itemFromRaw(rawValue(item)) == item, enumKey(item));
+        }
         QVERIFY(!itemFromRaw("power"));
         QVERIFY(!itemFromRaw("Power "));
 
-        QCOMPARE(allPresets(), enumerated<DesktopPreset>());
         QStringList presets;
         for (DesktopPreset preset : allPresets()) {
-            QVERIFY2(presetRow(preset) && presetRow(preset)->preset == preset, key(preset));
             presets << rawValue(preset);
-            QCOMPARE(presetFromRaw(rawValue(preset)), std::optional(preset));
+            QVERIFY2(presetFromRaw(rawValue(preset)) == preset, enumKey(preset));
         }
         QCOMPARE(presets, storedPresets);
 
-        QCOMPARE(allCorners(), enumerated<DesktopCorner>());
         QStringList corners;
         for (DesktopCorner corner : allCorners()) {
-            QVERIFY2(cornerRow(corner) && cornerRow(corner)->corner == corner, key(corner));
             corners << rawValue(corner);
-            QCOMPARE(cornerFromRaw(rawValue(corner)), std::optional(corner));
+            QVERIFY2(cornerFromRaw(rawValue(corner)) == corner, enumKey(corner));
         }
         QCOMPARE(corners, storedCorners);
     }
 
-    // What the controls show: the two checklists, the preset cards with their reset buttons and
-    // the corner cards with their arrows.
+    // What the controls show, in the words and the order they were given: the two checklists,
+    // the preset cards with their reset buttons and the corner cards with their arrows. An item
+    // added to the HUD changes its checklist here.
     void shownTexts()
     {
         QStringList numbers, graphs;
@@ -139,7 +163,7 @@ private slots:
         QStringList corners;
         for (DesktopCorner corner : allCorners()) {
             corners << cornerTitle(corner);
-            QVERIFY2(pm::ui::Icons::known(cornerSymbol(corner)), key(corner));
+            QVERIFY2(pm::ui::Icons::known(cornerSymbol(corner)), enumKey(corner));
         }
         QCOMPARE(corners, (QStringList{"Top left", "Top right", "Bottom left", "Bottom right"}));
     }
@@ -152,8 +176,8 @@ private slots:
         for (DesktopItem item : allItems()) {
             const DesktopMetric m = makeMetric(item, ride);
             const bool number = itemRow(item)->group != ItemGroup::graph;
-            QVERIFY2(!m.name.isEmpty() == number, key(item));
-            QVERIFY2((m.icon != u"circle") == number, key(item));
+            QVERIFY2(!m.name.isEmpty() == number, enumKey(item));
+            QVERIFY2((m.icon != u"circle") == number, enumKey(item));
         }
         const ItemSet all(allItems().begin(), allItems().end());
         QCOMPARE(extraNumbers(all, ride), groupItems(ItemGroup::extraNumber));

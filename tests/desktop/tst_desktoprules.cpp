@@ -30,20 +30,20 @@ class TestDesktopRules : public QObject
     Q_OBJECT
 
 private slots:
-    void itemsAndPresets()
+    // The default sets of the three presets: Minimal the four first numbers, Medium the eight
+    // main numbers with the interval timer, two traces and the trainer's hints, Full every item
+    // but the route and the interval timer.
+    void presetDefaults()
     {
-        QCOMPARE(allItems().size(), 24);
-        QCOMPARE(defaultItems(DesktopPreset::minimal).size(), 4);
-        QCOMPARE(defaultItems(DesktopPreset::medium).size(), 12);
-        QCOMPARE(defaultItems(DesktopPreset::full).size(), 22);
-        QVERIFY(!defaultItems(DesktopPreset::full).contains(DesktopItem::terrain));
-        QVERIFY(!defaultItems(DesktopPreset::full).contains(DesktopItem::interval));
-        for (DesktopItem i : allItems())
-            QCOMPARE(itemFromRaw(rawValue(i)), i);
-        QVERIFY(!itemFromRaw("power"));
-        QVERIFY(!itemFromRaw("Power "));
-        QCOMPARE(rawValue(graphItems().at(3)), QString("Workout graph"));
-        QCOMPARE(rawValue(graphItems().at(4)), QString("Interval timer"));
+        using I = DesktopItem;
+        const ItemSet minimal{I::power, I::heart, I::cadence, I::drive};
+        QCOMPARE(defaultItems(DesktopPreset::minimal), minimal);
+        const ItemSet medium = minimal + ItemSet{I::elapsed, I::distance, I::speed, I::grade,
+                                                 I::interval, I::powerGraph, I::heartGraph, I::coach};
+        QCOMPARE(defaultItems(DesktopPreset::medium), medium);
+        ItemSet full(allItems().begin(), allItems().end());
+        full -= ItemSet{I::terrain, I::interval};
+        QCOMPARE(defaultItems(DesktopPreset::full), full);
     }
 
     void tiles_data()
@@ -118,14 +118,31 @@ private slots:
         QCOMPARE(m.unit, QString("%"));
     }
 
+    // The extra numbers of a set, in their group's order, "Time left" only while the ride has a
+    // current block.
+    void numberLists_data()
+    {
+        QTest::addColumn<ItemSet>("active");
+        QTest::addColumn<bool>("workout");
+        QTest::addColumn<QList<DesktopItem>>("extras");
+        using I = DesktopItem;
+        QList<DesktopItem> allExtras = groupItems(ItemGroup::extraNumber);
+        const ItemSet full = defaultItems(DesktopPreset::full);
+        QTest::newRow("full, workout") << full << true << allExtras;
+        allExtras.removeOne(I::remaining);
+        QTest::newRow("full, free ride") << full << false << allExtras;
+        const ItemSet some{I::remaining, I::lap, I::power, I::zone, I::coach};
+        QTest::newRow("some, workout") << some << true << QList<DesktopItem>{I::zone, I::lap, I::remaining};
+        QTest::newRow("some, free ride") << some << false << QList<DesktopItem>{I::zone, I::lap};
+        QTest::newRow("main numbers only") << defaultItems(DesktopPreset::minimal) << true << QList<DesktopItem>{};
+    }
     void numberLists()
     {
-        Ride free = hudfixture::freeRide();
-        Ride workout = hudfixture::workoutRide({{60, 100}});
-        ItemSet full = defaultItems(DesktopPreset::full);
-        QCOMPARE(extraNumbers(full, workout).size(), 8);
-        QCOMPARE(extraNumbers(full, free).size(), 7); // no "Time left" without a block
-        QCOMPARE(extraNumbers(full, free).last(), DesktopItem::lap);
+        QFETCH(ItemSet, active);
+        QFETCH(bool, workout);
+        QFETCH(QList<DesktopItem>, extras);
+        const Ride ride = workout ? hudfixture::workoutRide({{60, 100}}) : hudfixture::freeRide();
+        QCOMPARE(extraNumbers(active, ride), extras);
     }
 
     void designWidthRule_data()

@@ -24,6 +24,9 @@ QSet<QString> titles(const ItemSet &set)
     return out;
 }
 
+// The count line under the checklists.
+QString selected(qsizetype count) { return QStringLiteral("%1 elements selected").arg(count); }
+
 } // namespace
 
 // The HUD's stored preferences: loading, saving, the item toggles and the layout reset.
@@ -44,8 +47,17 @@ private slots:
         s->clear();
     }
 
-    // Without a store the preferences are the defaults: Medium, with eight primary numbers.
-    void primaryNumbers() { QCOMPARE(DesktopSettings(nullptr).primaryNumbers().size(), 8); }
+    // The primary numbers are the main numbers of the active set, in their group's order.
+    void primaryNumbers()
+    {
+        using I = DesktopItem;
+        DesktopSettings settings(nullptr);
+        DesktopPreferences p;
+        p.preset = DesktopPreset::medium;
+        p.selections.insert("Medium", {I::grade, I::coach, I::speed, I::zone, I::power});
+        settings.setPreferences(p);
+        QCOMPARE(settings.primaryNumbers(), (QList<DesktopItem>{I::power, I::speed, I::grade}));
+    }
 
     void loadStored_data()
     {
@@ -115,7 +127,13 @@ private slots:
         QCOMPARE(o.value("preset").toString(), QString("Full"));
         QCOMPARE(o.value("corner").toString(), QString("Bottom left"));
         QCOMPARE(o.value("displayID").toDouble(), 4000000000.0);
-        QCOMPARE(o.value("selections").toObject().value("Full").toArray().size(), 23);
+        // Full's default set with the route added, each item once.
+        const QJsonArray full = o.value("selections").toObject().value("Full").toArray();
+        QSet<QString> names;
+        for (const QJsonValue &v : full)
+            names << v.toString();
+        QCOMPARE(names, titles(defaultItems(DesktopPreset::full) + ItemSet{DesktopItem::terrain}));
+        QCOMPARE(names.size(), full.size());
         DesktopSettings again(s.get());
         QCOMPARE(again.preset(), DesktopPreset::full);
         QCOMPARE(again.scale(), 1.25);
@@ -127,9 +145,9 @@ private slots:
         QVERIFY(!QJsonDocument::fromJson(s->value(DesktopSettings::key).toByteArray()).object().contains("displayID"));
     }
 
-    // A settings file as the HUD has written it since its first version: every item, preset and
-    // corner by its stored name. It reads as the preferences it was written from and is written
-    // again byte for byte.
+    // A settings file as the HUD has written it since its first version: every item it had then,
+    // every preset and a corner by their stored names. It reads as the preferences it was
+    // written from and is written again byte for byte, whatever items came after it.
     void storedFileReadsAndWritesTheSame()
     {
         const QByteArray written = "[General]\n"
@@ -164,8 +182,12 @@ private slots:
         expected.scale = 1.25;
         expected.opacity = 0.4;
         expected.displayID = 3254641847u;
-        expected.selections.insert("Full", ItemSet(allItems().begin(), allItems().end()));
-        expected.selections.insert("Medium", {DesktopItem::heart, DesktopItem::drive, DesktopItem::interval, DesktopItem::workout});
+        using I = DesktopItem;
+        expected.selections.insert("Full", {I::power, I::heart, I::cadence, I::drive, I::elapsed, I::distance, I::speed,
+                                            I::grade, I::zone, I::ratio, I::average, I::peak, I::climb, I::work, I::lap,
+                                            I::remaining, I::powerGraph, I::heartGraph, I::cadenceGraph, I::interval,
+                                            I::workout, I::terrain, I::mission, I::coach});
+        expected.selections.insert("Medium", {I::heart, I::drive, I::interval, I::workout});
         expected.selections.insert("Minimal", {});
         QCOMPARE(settings.preferences(), expected);
         // Emptied first, so that the bytes compared are the ones written now.
@@ -190,8 +212,11 @@ private slots:
             settings.toggle(item);
         QVERIFY(settings.activeItems().isEmpty());
         QCOMPARE(settings.countText(), QString("0 elements selected"));
+        settings.toggle(DesktopItem::heart);
+        QCOMPARE(settings.countText(), QString("1 elements selected"));
+        settings.toggle(DesktopItem::heart);
         settings.setPreset(DesktopPreset::full);
-        QCOMPARE(settings.countText(), QString("22 elements selected"));
+        QCOMPARE(settings.countText(), selected(defaultItems(DesktopPreset::full).size()));
         settings.setPreset(DesktopPreset::minimal);
         QVERIFY(settings.activeItems().isEmpty());
         QCOMPARE(settings.resetItemsTitle(), QString("Reset Minimal"));

@@ -405,7 +405,11 @@ private slots:
         QQuickItem *controls = show("import QtQuick\nimport Pedalmoor.Desktop\nDesktopControls { running: true }",
                                     {{"settings", QVariant::fromValue(settings.get())}}, QSize(460, 720));
         QVERIFY(controls);
-        QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("12 elements selected"));
+        // The count under the checklists follows the preset's set and every toggle.
+        const auto footer = [controls] { return findItem(controls, "footerText")->property("text").toString(); };
+        const auto selected = [](qsizetype count) { return QStringLiteral("%1 elements selected").arg(count); };
+        const qsizetype medium = defaultItems(DesktopPreset::medium).size();
+        QCOMPARE(footer(), selected(medium));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-numbers.png"));
         // A click on the row's empty part toggles the item.
         QQuickItem *power = findItem(controls, "item:Power", true);
@@ -414,10 +418,10 @@ private slots:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(power, 0.9, 0.5));
         QTRY_VERIFY(!settings->activeItems().contains(DesktopItem::power));
         QVERIFY(!power->property("shown").toBool());
-        QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("11 elements selected"));
+        QCOMPARE(footer(), selected(medium - 1));
         clickItem(window.get(), findItem(controls, "preset:Full", true));
         QCOMPARE(rawValue(settings->preset()), QString("Full"));
-        QCOMPARE(findItem(controls, "footerText")->property("text").toString(), QString("22 elements selected"));
+        QCOMPARE(footer(), selected(defaultItems(DesktopPreset::full).size()));
         clickItem(window.get(), findItem(controls, "tab:Graphs & extras", true));
         QVERIFY(findItem(controls, "item:Workout graph", true));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-graphs.png"));

@@ -135,21 +135,19 @@ private slots:
     {
         QTest::addColumn<Screen>("screen");
         QTest::addColumn<Sheet>("shown");
-        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("seam");
-        QTest::newRow("none") << Screen() << Sheet::Setup << "Ride setup" << "Ride setup";
-        QTest::newRow("career") << Screen(Sheet::Career) << Sheet::Setup << "Ride setup" << "Ride setup";
-        QTest::newRow("setup") << Screen(Sheet::Setup) << Sheet::Setup << "Ride setup" << "Ride setup";
-        QTest::newRow("devices") << Screen(Sheet::Devices) << Sheet::Devices << "Devices" << "Devices";
-        QTest::newRow("riders") << Screen(Sheet::Riders) << Sheet::Riders << "Riders" << "Rider profiles screen";
-        QTest::newRow("friends") << Screen(Sheet::Friends) << Sheet::Friends << "Friends"
-                                 << "Friends pane and its pages";
-        QTest::newRow("history") << Screen(Sheet::History) << Sheet::History << "History" << "History screen";
-        QTest::newRow("coach") << Screen(Sheet::Coach) << Sheet::Coach << "AI Trainer" << "Coach pane";
-        QTest::newRow("speed") << Screen(Sheet::Speed) << Sheet::Speed << "Speed model" << "Speed-model settings";
-        QTest::newRow("worlds") << Screen(Sheet::Worlds) << Sheet::Worlds << "Worlds" << "World picker";
-        QTest::newRow("online") << Screen(Sheet::Online) << Sheet::Online << "Online" << "Ride online pane";
-        QTest::newRow("real life") << Screen(Sheet::RealLife) << Sheet::RealLife << "Real Life" << "Real Life pane";
+        QTest::newRow("none") << Screen() << Sheet::Setup << "Ride setup";
+        QTest::newRow("career") << Screen(Sheet::Career) << Sheet::Setup << "Ride setup";
+        QTest::newRow("setup") << Screen(Sheet::Setup) << Sheet::Setup << "Ride setup";
+        QTest::newRow("devices") << Screen(Sheet::Devices) << Sheet::Devices << "Devices";
+        QTest::newRow("riders") << Screen(Sheet::Riders) << Sheet::Riders << "Rider profiles screen";
+        QTest::newRow("friends") << Screen(Sheet::Friends) << Sheet::Friends << "Friends pane and its pages";
+        QTest::newRow("history") << Screen(Sheet::History) << Sheet::History << "History screen";
+        QTest::newRow("coach") << Screen(Sheet::Coach) << Sheet::Coach << "Coach pane";
+        QTest::newRow("speed") << Screen(Sheet::Speed) << Sheet::Speed << "Speed-model settings";
+        QTest::newRow("worlds") << Screen(Sheet::Worlds) << Sheet::Worlds << "World picker";
+        QTest::newRow("online") << Screen(Sheet::Online) << Sheet::Online << "Ride online pane";
+        QTest::newRow("real life") << Screen(Sheet::RealLife) << Sheet::RealLife << "Real Life pane";
     }
     void screenArea()
     {
@@ -157,7 +155,6 @@ private slots:
         fake.open = DATA(Screen, screen);
         SetupModel model(&fake, nullptr);
         QCOMPARE(model.shownScreen(), DATA(Sheet, shown));
-        QCOMPARE(sheetTitle(model.shownScreen()), DATA(QString, title));
         QCOMPARE(model.seamTitle(), DATA(QString, seam));
         QCOMPARE(model.builder() != nullptr, false);
         // Friends and Speed model are built for the active rider; the others for nobody.
@@ -166,7 +163,8 @@ private slots:
         QCOMPARE(model.shownIdentity(), perRider ? fake.lib.active.toString(QUuid::WithoutBraces) : QString());
     }
 
-    // Seven section buttons in order; each sets the screen directly; the others open by chips.
+    // The section buttons of the sheet table in its order, each with the sheet's title and
+    // symbol; each sets the screen directly; the others open by chips.
     void sectionsAndControls()
     {
         SetupFake fake;
@@ -174,10 +172,15 @@ private slots:
         SetupModel model(&fake, nullptr);
         test::ModelTesters models;
         models.watch(&model, "sections");
-        QStringList titles;
-        for (int i = 0; i < model.sections()->count(); ++i)
-            titles << model.sections()->value(i, "title").toString();
-        QCOMPARE(titles, (QStringList{"Ride setup", "Devices", "Builder", "Riders", "Friends", "History", "AI Trainer"}));
+        const QList<Sheet> sections = sectionSheets();
+        QCOMPARE(model.sections()->count(), int(sections.size()));
+        for (int i = 0; i < sections.size(); ++i) {
+            const Sheet sheet = sections.at(i);
+            const QString row = QStringLiteral("section %1, %2").arg(i).arg(sheetTitle(sheet));
+            QVERIFY2(model.sections()->value(i, "screen").toInt() == int(sheet), qPrintable(row));
+            QVERIFY2(model.sections()->value(i, "title").toString() == sheetTitle(sheet), qPrintable(row));
+            QVERIFY2(model.sections()->value(i, "symbol").toString() == sheetSymbol(sheet), qPrintable(row));
+        }
         QCOMPARE(model.openScreenIndex(), int(Sheet::Setup));
 
         model.showScreen(Sheet::History);
