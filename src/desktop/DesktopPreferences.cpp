@@ -59,12 +59,12 @@ constexpr DesktopCornerRow cornerRows[] = {
     {DesktopCorner::bottomRight, "Bottom right", &t::cornerBottomRight, "arrow.down.right"},
 };
 
-// Each table follows its enumeration, so a value's row is at its value.
+// Each table follows its enumeration after None, so a value's row is at its value less one.
 template <typename Row, std::size_t N, typename E>
 constexpr bool followsTheEnumeration(const Row (&rows)[N], E Row::*value)
 {
     for (std::size_t i = 0; i < N; ++i)
-        if (rows[i].*value != E(i))
+        if (rows[i].*value != E(i + 1))
             return false;
     return true;
 }
@@ -75,7 +75,7 @@ static_assert(followsTheEnumeration(cornerRows, &DesktopCornerRow::corner), "one
 template <typename Row, std::size_t N>
 const Row *rowAt(const Row (&rows)[N], int value)
 {
-    return value >= 0 && std::size_t(value) < N ? &rows[value] : nullptr;
+    return value >= 1 && std::size_t(value) <= N ? &rows[value - 1] : nullptr;
 }
 
 template <typename Row, std::size_t N, typename E>
@@ -188,12 +188,14 @@ const ItemSet &defaultItems(DesktopPreset preset)
         s.remove(I::interval);
         return s;
     }();
+    static const ItemSet none;
     switch (preset) {
     case DesktopPreset::minimal: return minimal;
     case DesktopPreset::medium: return medium;
-    case DesktopPreset::full: break;
+    case DesktopPreset::full: return full;
+    case DesktopPreset::None: break;
     }
-    return full;
+    return none;
 }
 
 const QList<DesktopCorner> &allCorners()

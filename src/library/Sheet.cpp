@@ -26,11 +26,11 @@ constexpr SheetRow sheetRows[] = {
     {Sheet::RealLife, &t::realLifeSheet, "map.fill", true, -1},
 };
 
-// The rows follow the enumeration, so a sheet's row is at its value.
+// The rows follow the enumeration after None, so a sheet's row is at its value less one.
 constexpr bool rowsFollowTheEnumeration()
 {
     for (std::size_t i = 0; i < std::size(sheetRows); ++i)
-        if (sheetRows[i].sheet != Sheet(i))
+        if (sheetRows[i].sheet != Sheet(i + 1))
             return false;
     return true;
 }
@@ -51,7 +51,7 @@ const QList<Sheet> &allSheets()
 
 const SheetRow *sheetRow(Sheet sheet)
 {
-    const auto i = std::size_t(sheet);
+    const auto i = std::size_t(sheet) - 1; // None wraps round to the largest value
     return i < std::size(sheetRows) ? &sheetRows[i] : nullptr;
 }
 

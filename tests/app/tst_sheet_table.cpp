@@ -32,12 +32,14 @@ class TestSheetTable : public QObject
     std::unique_ptr<QQmlEngine> engine;
     QStringList warnings;
 
+    // Every value but None, which is no sheet and has no row.
     static QList<Sheet> enumerated()
     {
         const QMetaEnum e = QMetaEnum::fromType<Sheet>();
         QList<Sheet> out;
         for (int i = 0; i < e.keyCount(); ++i)
-            out.append(Sheet(e.value(i)));
+            if (Sheet(e.value(i)) != Sheet::None)
+                out.append(Sheet(e.value(i)));
         return out;
     }
     static const char *key(Sheet sheet) { return QMetaEnum::fromType<Sheet>().valueToKey(int(sheet)); }
@@ -87,6 +89,7 @@ private slots:
                  (QList<Sheet>{Sheet::Setup, Sheet::Devices, Sheet::Workouts, Sheet::Riders, Sheet::Friends,
                                Sheet::History, Sheet::Coach}));
         QCOMPARE(pm::sheetRow(Sheet(int(Sheet::RealLife) + 1)), nullptr);
+        QCOMPARE(pm::sheetRow(Sheet::None), nullptr);
     }
 
     // The titles the sheets' buttons and headers show.

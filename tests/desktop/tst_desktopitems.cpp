@@ -14,13 +14,15 @@ using namespace pm::desktop;
 
 namespace {
 
+// Every value but None, which is no item, preset or corner and has no row.
 template <typename E>
 QList<E> enumerated()
 {
     const QMetaEnum e = QMetaEnum::fromType<E>();
     QList<E> out;
     for (int i = 0; i < e.keyCount(); ++i)
-        out.append(E(e.value(i)));
+        if (E(e.value(i)) != E::None)
+            out.append(E(e.value(i)));
     return out;
 }
 
@@ -81,6 +83,9 @@ private slots:
         }
         QCOMPARE(numberItems(), groupItems(ItemGroup::mainNumber) + groupItems(ItemGroup::extraNumber));
         QCOMPARE(itemRow(DesktopItem(int(DesktopItem::coach) + 1)), nullptr);
+        QCOMPARE(itemRow(DesktopItem::None), nullptr);
+        QCOMPARE(presetRow(DesktopPreset::None), nullptr);
+        QCOMPARE(cornerRow(DesktopCorner::None), nullptr);
     }
 
     // The stored names are unique, read back as their items and are the ones written so far.
