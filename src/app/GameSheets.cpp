@@ -1,5 +1,7 @@
 #include "app/GameSheets.h"
 
+#include "ui/QmlArguments.h"
+
 namespace pm::app {
 
 GameSheets::GameSheets(Session &session, QObject *parent) : QObject(parent), m_session(session) {}
@@ -15,6 +17,8 @@ void GameSheets::setPanel(std::optional<Sheet> panel)
 
 void GameSheets::openPanel(Sheet panel)
 {
+    if (ui::refused(panel, Q_FUNC_INFO, this))
+        return;
     m_session.sheetOpening(panel, !m_panel);
     setPanel(panel);
 }
@@ -28,17 +32,10 @@ void GameSheets::closePanel()
 
 void GameSheets::setCareerTab(CareerTab tab)
 {
-    if (tab == m_careerTab)
+    if (tab == m_careerTab || ui::refused(tab, Q_FUNC_INFO, this))
         return;
     m_careerTab = tab;
     emit careerTabChanged();
-}
-
-void GameSheets::setCareerTabValue(int value)
-{
-    const QList<CareerTab> tabs = allCareerTabs();
-    if (value >= 0 && value < tabs.size())
-        setCareerTab(tabs[value]);
 }
 
 void GameSheets::openCareer(CareerTab tab)

@@ -23,9 +23,9 @@ class GameSheets : public QObject
     Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
     Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged)
     Q_PROPERTY(QString panelSymbol READ panelSymbol NOTIFY panelChanged)
-    // The career sheet's tab: a CareerTab value (`CareerSession.Garage`); its label. A number
-    // that is no tab's value is ignored.
-    Q_PROPERTY(int careerTab READ careerTabValue WRITE setCareerTabValue NOTIFY careerTabChanged)
+    // The career sheet's tab (`CareerSession.Garage`); its label. None, or a number that is no
+    // tab's value, is refused with a warning.
+    Q_PROPERTY(pm::careerpanel::CareerTab careerTab READ careerTab WRITE setCareerTab NOTIFY careerTabChanged)
     Q_PROPERTY(QString careerTabTitle READ careerTabRaw NOTIFY careerTabChanged)
     Q_PROPERTY(bool showBikes READ showBikes WRITE setShowBikes NOTIFY showBikesChanged)
 
@@ -58,10 +58,8 @@ public:
     void setPanel(std::optional<Sheet> panel);
 
     CareerTab careerTab() const { return m_careerTab; }
-    int careerTabValue() const { return int(m_careerTab); }
     QString careerTabRaw() const { return rawValue(m_careerTab); }
     void setCareerTab(CareerTab tab);
-    void setCareerTabValue(int value);
     // The career sheet on `tab`, the garage on its own section.
     void openCareer(CareerTab tab);
 

@@ -5,6 +5,7 @@
 
 #include "ride/HistoryCalendar.h"
 #include "ui/Palette.h"
+#include "ui/QmlArguments.h"
 
 #include <QMetaEnum>
 
@@ -170,7 +171,9 @@ void CareerSession::trigger(Action action)
     case Action::BackToRide:
     case Action::BackToResults: emit closeRequested(); return;
     case Action::NewRide: emit newRideRequested(); return;
+    case Action::None: break;
     }
+    ui::refuse(action, Q_FUNC_INFO, this);
 }
 
 } // namespace pm::career

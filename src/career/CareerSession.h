@@ -90,7 +90,8 @@ public:
     Q_INVOKABLE void togglePin(const QString &shownID);
     Q_INVOKABLE void stepGoal(int delta);
     Q_INVOKABLE void toggleTracking(const QString &missionID);
-    // Carries out an action of the action row; a value outside the enumeration does nothing.
+    // Carries out an action of the action row; None or a value outside the enumeration does
+    // nothing but warn.
     Q_INVOKABLE void trigger(pm::careerpanel::Action action);
 
 signals:

@@ -10,6 +10,7 @@ QString rawValue(CareerTab tab)
     case CareerTab::Missions: return QStringLiteral("Missions");
     case CareerTab::Stats: return QStringLiteral("Stats");
     case CareerTab::Garage: return QStringLiteral("Garage");
+    case CareerTab::None: break;
     }
     return {};
 }
@@ -22,6 +23,7 @@ QString careerTabSymbol(CareerTab tab)
     case CareerTab::Missions: return QStringLiteral("scope");
     case CareerTab::Stats: return QStringLiteral("chart.bar.fill");
     case CareerTab::Garage: return QStringLiteral("tshirt.fill");
+    case CareerTab::None: break;
     }
     return {};
 }

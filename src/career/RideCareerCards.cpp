@@ -2,6 +2,7 @@
 
 #include "ride/RideSummary.h"
 #include "ui/Palette.h"
+#include "ui/QmlArguments.h"
 
 #include <QSettings>
 
@@ -82,6 +83,8 @@ void RideCareerCards::derive()
 
 void RideCareerCards::openCareer(CareerTab tab)
 {
+    if (ui::refused(tab, Q_FUNC_INFO, this))
+        return;
     emit openCareerRequested(tab);
 }
 

@@ -29,6 +29,7 @@ using G = ItemGroup;
 constexpr std::optional<DesktopItemRow> itemRowOf(DesktopItem item)
 {
     switch (item) {
+    case I::None: break;
     case I::power: return DesktopItemRow{item, "Power", &t::powerTitle, G::mainNumber, 0};
     case I::heart: return DesktopItemRow{item, "Heart rate", &t::heartRateTitle, G::mainNumber, 1};
     case I::cadence: return DesktopItemRow{item, "Cadence", &t::cadenceTitle, G::mainNumber, 2};
@@ -60,6 +61,7 @@ constexpr std::optional<DesktopItemRow> itemRowOf(DesktopItem item)
 constexpr std::optional<DesktopPresetRow> presetRowOf(DesktopPreset preset)
 {
     switch (preset) {
+    case DesktopPreset::None: break;
     case DesktopPreset::minimal: return DesktopPresetRow{preset, "Minimal", &t::presetMinimal, &t::resetMinimal};
     case DesktopPreset::medium: return DesktopPresetRow{preset, "Medium", &t::presetMedium, &t::resetMedium};
     case DesktopPreset::full: return DesktopPresetRow{preset, "Full", &t::presetFull, &t::resetFull};
@@ -70,6 +72,7 @@ constexpr std::optional<DesktopPresetRow> presetRowOf(DesktopPreset preset)
 constexpr std::optional<DesktopCornerRow> cornerRowOf(DesktopCorner corner)
 {
     switch (corner) {
+    case DesktopCorner::None: break;
     case DesktopCorner::topLeft: return DesktopCornerRow{corner, "Top left", &t::cornerTopLeft, "arrow.up.left"};
     case DesktopCorner::topRight: return DesktopCornerRow{corner, "Top right", &t::cornerTopRight, "arrow.up.right"};
     case DesktopCorner::bottomLeft: return DesktopCornerRow{corner, "Bottom left", &t::cornerBottomLeft, "arrow.down.left"};
@@ -196,12 +199,14 @@ const ItemSet &defaultItems(DesktopPreset preset)
         s.remove(I::interval);
         return s;
     }();
+    static const ItemSet none;
     switch (preset) {
     case DesktopPreset::minimal: return minimal;
     case DesktopPreset::medium: return medium;
-    case DesktopPreset::full: break;
+    case DesktopPreset::full: return full;
+    case DesktopPreset::None: break;
     }
-    return full;
+    return none;
 }
 
 const QList<DesktopCorner> &allCorners()

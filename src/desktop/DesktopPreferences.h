@@ -18,18 +18,19 @@ namespace layout {
 Q_NAMESPACE
 // What the HUD can show. Each item has one row in the item table (DesktopPreferences.cpp): the
 // name the settings file keeps, its title, its group and its place there. The controls pass the
-// value itself (`settings.toggle(row.item)`), never its title.
+// value itself (`settings.toggle(row.item)`), never its title. None, in each of the three, is no
+// value and has no row: what a misspelt name in QML arrives as, which the settings refuse.
 enum class DesktopItem {
-    power, heart, cadence, drive, elapsed, distance, speed, grade,
+    None, power, heart, cadence, drive, elapsed, distance, speed, grade,
     zone, ratio, average, peak, climb, work, lap, remaining,
     powerGraph, heartGraph, cadenceGraph, interval, workout, terrain, mission, coach
 };
 Q_ENUM_NS(DesktopItem)
 // The three layouts, each with its own item set; one row each in the preset table.
-enum class DesktopPreset { minimal, medium, full };
+enum class DesktopPreset { None, minimal, medium, full };
 Q_ENUM_NS(DesktopPreset)
 // Where the main numbers sit; one row each in the corner table.
-enum class DesktopCorner { topLeft, topRight, bottomLeft, bottomRight };
+enum class DesktopCorner { None, topLeft, topRight, bottomLeft, bottomRight };
 Q_ENUM_NS(DesktopCorner)
 } // namespace layout
 using layout::DesktopCorner;
@@ -54,7 +55,7 @@ struct DesktopItemRow
 
 // Every item, in the order of the enumeration (the order the settings file lists them in).
 const QList<DesktopItem> &allItems();
-// The item's row; none for a value outside the enumeration.
+// The item's row; none for None and a value outside the enumeration.
 const DesktopItemRow *itemRow(DesktopItem item);
 // The stored name: "Power", "Gear or target", "Route profile / map", ...
 QString rawValue(DesktopItem item);

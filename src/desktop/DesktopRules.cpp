@@ -98,7 +98,8 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
         return {name, "flag.checkered", clockText(wholeSeconds(ride.elapsed - ride.lapStart)), {}, T::muted};
     }
     case I::remaining: return {texts::timeLeftTitle, "timer", clockText(workoutLeft(ride)), {}, T::muted};
-    // Not numbers: each draws a block of its own.
+    // Not numbers: each draws a block of its own; None is no item.
+    case I::None:
     case I::powerGraph:
     case I::heartGraph:
     case I::cadenceGraph:

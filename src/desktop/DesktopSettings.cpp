@@ -1,6 +1,7 @@
 #include "desktop/DesktopSettings.h"
 
 #include "desktop/DesktopTexts.h"
+#include "ui/QmlArguments.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -119,7 +120,7 @@ QList<DesktopDisplayChoice> DesktopSettings::displayChoices()
 
 void DesktopSettings::toggle(DesktopItem item)
 {
-    if (!itemRow(item))
+    if (ui::refused(item, Q_FUNC_INFO, this))
         return;
     DesktopPreferences p = m_preferences;
     p.toggle(item);
@@ -128,7 +129,7 @@ void DesktopSettings::toggle(DesktopItem item)
 
 void DesktopSettings::setPreset(DesktopPreset preset)
 {
-    if (!presetRow(preset))
+    if (ui::refused(preset, Q_FUNC_INFO, this))
         return;
     DesktopPreferences p = m_preferences;
     p.preset = preset;
@@ -137,7 +138,7 @@ void DesktopSettings::setPreset(DesktopPreset preset)
 
 void DesktopSettings::setCorner(DesktopCorner corner)
 {
-    if (!cornerRow(corner))
+    if (ui::refused(corner, Q_FUNC_INFO, this))
         return;
     DesktopPreferences p = m_preferences;
     p.corner = corner;

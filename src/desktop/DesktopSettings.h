@@ -92,7 +92,7 @@ public:
     // The game's display (id undefined), then each connected screen with its id.
     Q_INVOKABLE static QList<pm::desktop::DesktopDisplayChoice> displayChoices();
 
-    // Values outside their enumeration change nothing.
+    // None and values outside their enumeration change nothing but warn.
     Q_INVOKABLE void toggle(pm::desktop::layout::DesktopItem item);
     Q_INVOKABLE void setPreset(pm::desktop::layout::DesktopPreset preset);
     Q_INVOKABLE void setCorner(pm::desktop::layout::DesktopCorner corner);

@@ -1,6 +1,7 @@
 #include "garage/BodyDraftModel.h"
 
 #include "garage/GarageTexts.h"
+#include "ui/QmlArguments.h"
 
 #include <QVariantMap>
 
@@ -42,7 +43,7 @@ void BodyDraftModel::setAge(const QString &v) { editText(&BodyDraft::age, v); }
 
 void BodyDraftModel::setSource(BodyProfile::Source source)
 {
-    if (!BodyProfile::allSources().contains(source))
+    if (ui::refused(source, Q_FUNC_INFO, this))
         return;
     BodyDraft d = m_draft;
     d.source = source;

@@ -47,7 +47,7 @@ public:
     QString age() const { return m_draft.age; }
     void setAge(const QString &v);
     BodyProfile::Source source() const { return m_draft.source; }
-    // A value outside the enumeration changes nothing.
+    // None or a value outside the enumeration changes nothing but warn.
     void setSource(BodyProfile::Source source);
     QString sex() const;
     void setSex(const QString &key);

@@ -43,6 +43,7 @@ std::optional<double> BodyProfile::bodyFatPercent(double weightKg) const
     if (!measurementsInRange(*this))
         return std::nullopt;
     switch (source) {
+    case Source::None:
     case Source::Proportions:
         return std::nullopt;
     case Source::Entered:
@@ -85,6 +86,7 @@ QString BodyProfile::sourceKey(Source s)
     case Source::Proportions: return QStringLiteral("Height & weight");
     case Source::Estimate: return QStringLiteral("Estimate");
     case Source::Entered: return QStringLiteral("Enter %");
+    case Source::None: break;
     }
     return {};
 }

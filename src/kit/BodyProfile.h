@@ -14,8 +14,9 @@ namespace pm {
 namespace bodyfat {
 Q_NAMESPACE
 // How the body-fat figure is obtained. The raw values (BodyProfile::sourceKey) are what the
-// rider's file keeps and the body editor's labels; QML passes the value itself.
-enum class BodyFatSource { Proportions, Estimate, Entered };
+// rider's file keeps and the body editor's labels; QML passes the value itself. None is no
+// source: what a misspelt name in QML arrives as, which the editor refuses; no profile has it.
+enum class BodyFatSource { None, Proportions, Estimate, Entered };
 Q_ENUM_NS(BodyFatSource)
 } // namespace bodyfat
 
@@ -46,9 +47,9 @@ struct BodyProfile {
     static constexpr double minPercent = 1, maxPercent = 75;
     static constexpr double minBMI = 13.9, maxBMI = 40.9;
 
-    // Every source, in the order of the enumeration.
+    // Every source, in the order of the enumeration (None is none).
     static const QList<Source> &allSources();
-    static QString sourceKey(Source s); // "Height & weight", "Estimate", "Enter %"
+    static QString sourceKey(Source s); // "Height & weight", "Estimate", "Enter %"; empty for None
     static std::optional<Source> sourceFromKey(QStringView key);
     static QString sexKey(Sex s);       // "Female", "Male"
     static std::optional<Sex> sexFromKey(QStringView key);

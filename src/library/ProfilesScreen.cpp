@@ -180,15 +180,19 @@ void ProfilesScreen::setWeight(const QString &text)
 
 QStringList ProfilesScreen::sources()
 {
-    return {BodyProfile::sourceKey(BodyProfile::Source::Proportions), BodyProfile::sourceKey(BodyProfile::Source::Estimate),
-            BodyProfile::sourceKey(BodyProfile::Source::Entered)};
+    QStringList out;
+    for (BodyProfile::Source s : BodyProfile::allSources())
+        out << BodyProfile::sourceKey(s);
+    return out;
 }
+
+int ProfilesScreen::source() const { return int(BodyProfile::allSources().indexOf(m_body.source)); }
 
 void ProfilesScreen::setSource(int index)
 {
-    if (index < 0 || index > 2)
+    if (index < 0 || index >= BodyProfile::allSources().size())
         return;
-    m_body.source = BodyProfile::Source(index);
+    m_body.source = BodyProfile::allSources().at(index);
     emit changed();
 }
 

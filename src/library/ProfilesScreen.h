@@ -94,7 +94,8 @@ public:
     QString bodyFat() const { return m_body.readout(); }
     // "Height & weight", "Estimate", "Enter %".
     static QStringList sources();
-    int source() const { return int(m_body.source); }
+    // The body-fat source's place in `sources`.
+    int source() const;
     void setSource(int index);
     QString age() const { return m_body.age; }
     void setAge(const QString &text);

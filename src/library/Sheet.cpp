@@ -19,6 +19,7 @@ namespace t = library::texts;
 constexpr std::optional<SheetRow> sheetRowOf(Sheet sheet)
 {
     switch (sheet) {
+    case Sheet::None: break;
     case Sheet::Setup: return SheetRow{sheet, &t::setupSheet, "bicycle", false, 0};
     case Sheet::Devices: return SheetRow{sheet, &t::devicesSheet, "antenna.radiowaves.left.and.right", true, 1};
     case Sheet::Workouts: return SheetRow{sheet, &t::workoutsSheet, "slider.horizontal.3", false, 2};

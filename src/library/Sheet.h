@@ -9,8 +9,9 @@ namespace pm {
 namespace sheets {
 Q_NAMESPACE
 // The sheets that can be shown over the ride. QML reaches the values through the types that
-// extend this namespace (`Game.Online`, `SetupModel.Riders`); the titles are only shown.
-enum class Sheet { Setup, Devices, Workouts, Riders, Friends, History, Coach, Speed, Career, Worlds, Online, RealLife };
+// extend this namespace (`Game.Online`, `SetupModel.Riders`); the titles are only shown. None is
+// no sheet: what a misspelt name in QML arrives as, which the calls that take a sheet refuse.
+enum class Sheet { None, Setup, Devices, Workouts, Riders, Friends, History, Coach, Speed, Career, Worlds, Online, RealLife };
 Q_ENUM_NS(Sheet)
 } // namespace sheets
 using sheets::Sheet;
@@ -25,9 +26,9 @@ struct SheetRow
     int order;            // the place of its button among the setup panel's sections; -1: none
 };
 
-// Every sheet, in the order of the enumeration.
+// Every sheet, in the order of the enumeration (None is none).
 const QList<Sheet> &allSheets();
-// The sheet's row; none for a value outside the enumeration.
+// The sheet's row; none for None and a value outside the enumeration.
 const SheetRow *sheetRow(Sheet sheet);
 // "Ride setup", "Builder", "AI Trainer", ...
 QString sheetTitle(Sheet sheet);

@@ -76,6 +76,8 @@ std::optional<QString> BodyDraft::validationMessage() const
     if (!p)
         return ridertext::heightRange;
     switch (source) {
+    case BodyProfile::Source::None: // no source gives a figure
+        return ridertext::bodyFatRange;
     case BodyProfile::Source::Proportions:
         return std::nullopt;
     case BodyProfile::Source::Entered:
@@ -129,6 +131,7 @@ QString BodyDraft::hint() const
     case BodyProfile::Source::Proportions: return bodytext::proportionsHint;
     case BodyProfile::Source::Estimate: return bodytext::estimateHint;
     case BodyProfile::Source::Entered: return bodytext::enteredHint;
+    case BodyProfile::Source::None: break;
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include "ride/RideSummary.h"
 #include "screens/BuilderSession.h"
 #include "screens/BuilderTexts.h"
+#include "ui/QmlArguments.h"
 
 #include <QLocale>
 #include <QSet>
@@ -321,7 +322,7 @@ void Builder::insertSelectedSet()
 
 void Builder::pick(End end, int i)
 {
-    if (i < 0 || i >= count())
+    if (ui::refused(end, Q_FUNC_INFO, this) || i < 0 || i >= count())
         return;
     if (end == FirstEnd) {
         m_selection.first = i + 1;

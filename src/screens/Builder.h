@@ -80,7 +80,9 @@ class Builder : public QObject
     Q_PROPERTY(bool unsaved READ hasUnsavedEdits NOTIFY changed)
 
 public:
-    enum End { FirstEnd, LastEnd };
+    // The end of the selection a pick moves (`Builder.FirstEnd`); None, what a misspelt name in
+    // QML arrives as, is refused.
+    enum End { None, FirstEnd, LastEnd };
     Q_ENUM(End)
 
     // The initial state: the three-interval template, "Tempo" selected, no baseline.

@@ -1,5 +1,7 @@
 #include "screens/ScreenSlots.h"
 
+#include "ui/QmlArguments.h"
+
 #include <QMap>
 #include <QVariant>
 
@@ -55,11 +57,16 @@ bool ScreenSlots::filled(Sheet sheet) { return sheetSlots().contains(sheet); }
 
 QStringList ScreenSlots::controls() { return controlSlots().keys(); }
 
-QUrl ScreenSlots::sheetUrl(Sheet sheet) { return sheetSlots().value(sheet).url; }
+QUrl ScreenSlots::sheetUrl(Sheet sheet)
+{
+    return ui::refused(sheet, Q_FUNC_INFO, nullptr) ? QUrl() : sheetSlots().value(sheet).url;
+}
+
+bool ScreenSlots::sheetFilled(Sheet sheet) { return !ui::refused(sheet, Q_FUNC_INFO, nullptr) && filled(sheet); }
 
 QVariantMap ScreenSlots::sheetProperties(Sheet sheet, QObject *session)
 {
-    return slotProperties(sheetSlots(), sheet, session);
+    return ui::refused(sheet, Q_FUNC_INFO, nullptr) ? QVariantMap() : slotProperties(sheetSlots(), sheet, session);
 }
 
 QUrl ScreenSlots::url(const QString &key) { return controlSlots().value(key).url; }

@@ -42,9 +42,10 @@ public:
     // The names of the registered controls.
     static QStringList controls();
 
-    // The file of a sheet's slot; empty when nothing is registered.
+    // The file of a sheet's slot; empty when nothing is registered. These three, called from
+    // QML, refuse None with a warning in the log.
     Q_INVOKABLE static QUrl sheetUrl(pm::sheets::Sheet sheet);
-    Q_INVOKABLE static bool sheetFilled(pm::sheets::Sheet sheet) { return filled(sheet); }
+    Q_INVOKABLE static bool sheetFilled(pm::sheets::Sheet sheet);
     // The initial properties of a sheet's slot, taken from `session`.
     Q_INVOKABLE static QVariantMap sheetProperties(pm::sheets::Sheet sheet, QObject *session);
     // The same for the control `key`.

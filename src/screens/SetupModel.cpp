@@ -11,6 +11,7 @@
 #include "ride/Rider.h"
 #include "screens/Builder.h"
 #include "screens/SetupTexts.h"
+#include "ui/QmlArguments.h"
 
 #include <QVariantMap>
 
@@ -192,6 +193,7 @@ QString SetupModel::seamTitle(Sheet screen)
     case Sheet::Worlds: return setuptext::seamWorlds;
     case Sheet::Online: return setuptext::seamOnline;
     case Sheet::RealLife: return setuptext::seamRealLife;
+    case Sheet::None: break;
     }
     return {};
 }
@@ -390,15 +392,20 @@ void SetupModel::setGearIndex(int index)
 
 // ---------------------------------------------------------------- controls
 
+QString SetupModel::sheetTitle(Sheet sheet) const
+{
+    return ui::refused(sheet, Q_FUNC_INFO, this) ? QString() : pm::sheetTitle(sheet);
+}
+
 void SetupModel::showScreen(Sheet screen)
 {
-    if (sheetRow(screen))
+    if (!ui::refused(screen, Q_FUNC_INFO, this))
         m_session->showScreen(screen);
 }
 
 void SetupModel::openScreen(Sheet screen)
 {
-    if (sheetRow(screen))
+    if (!ui::refused(screen, Q_FUNC_INFO, this))
         m_session->openScreen(screen);
 }
 

@@ -144,7 +144,7 @@ public:
     static QString seamTitle(Sheet screen);
     QString seamTitle() const { return seamTitle(shownScreen()); }
     // A sheet's title from the sheet table, for the chips and buttons that lead to it.
-    Q_INVOKABLE QString sheetTitle(pm::sheets::Sheet sheet) const { return pm::sheetTitle(sheet); }
+    Q_INVOKABLE QString sheetTitle(pm::sheets::Sheet sheet) const;
     Builder *builder() const { return m_builder; }
 
     ActionForm actionForm() const;

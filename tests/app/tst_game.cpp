@@ -31,6 +31,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,17 +202,18 @@ private slots:
         QCOMPARE(preview.game->library().riders.size(), 1);
     }
 
-    // The career tab is set by its value, as the career sheet's tab bar sets it; a number that is
-    // no tab's leaves the tab as it was.
+    // The career tab is set by its value, as the career sheet's tab bar sets it; None (what a
+    // misspelt name gives) and a number that is no tab's leave the tab as it was, with a warning.
     void careerTabValues_data()
     {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("overview") << 0 << "Overview";
-        QTest::newRow("garage") << 4 << "Garage";
+        QTest::newRow("overview") << int(pm::CareerTab::Overview) << "Overview";
+        QTest::newRow("garage") << int(pm::CareerTab::Garage) << "Garage";
+        QTest::newRow("none") << int(pm::CareerTab::None) << "Badges";
         QTest::newRow("below the first") << -1 << "Badges";
-        QTest::newRow("past the last") << 5 << "Badges";
+        QTest::newRow("past the last") << int(pm::CareerTab::Garage) + 1 << "Badges";
     }
     void careerTabValues()
     {
@@ -221,6 +223,8 @@ private slots:
         GameRig rig([](GameServices &s) { s.previewOnly = true; });
         pm::app::GameSheets &sheets = rig.game->sheets();
         sheets.setCareerTab(pm::CareerTab::Badges);
+        if (shown == u"Badges")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("GameSheets::setCareerTab.* no CareerTab")));
         QVERIFY(sheets.setProperty("careerTab", value));
         QCOMPARE(sheets.careerTabRaw(), shown);
         QCOMPARE(sheets.property("careerTabTitle").toString(), shown);

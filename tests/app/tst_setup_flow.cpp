@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
         QTRY_VERIFY(item("setupPanel"));
         shot("flow-setup.png");
-        click("section2"); // Builder
+        click(QStringLiteral("section%1").arg(int(pm::Sheet::Workouts))); // Builder
         QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Builder"));
         QTRY_VERIFY(item("powerEditor"));
         pm::screens::Builder *builder = game().setupModel()->builder();

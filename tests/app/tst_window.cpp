@@ -854,7 +854,8 @@ private slots:
         const QList<QSize> sizes{{940, 632}, {1203, 720}, {1440, 850}, {1512, 920}, {940, 1000}};
         for (const QSize &size : sizes) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            QTest::newRow(qPrintable("setup " + tag)) << size << pm::Sheet::Setup << "setupPanel" << "section0";
+            QTest::newRow(qPrintable("setup " + tag)) << size << pm::Sheet::Setup << "setupPanel"
+                                                           << QStringLiteral("section%1").arg(int(pm::Sheet::Setup));
             QTest::newRow(qPrintable("career " + tag)) << size << pm::Sheet::Career << "careerPanel" << "tab_Overview";
         }
     }

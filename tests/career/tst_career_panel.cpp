@@ -11,12 +11,14 @@
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
@@ -121,11 +123,11 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("overview") << 0 << "Overview";
-        QTest::newRow("badges") << 1 << "Badges";
-        QTest::newRow("missions") << 2 << "Missions";
-        QTest::newRow("stats") << 3 << "Stats";
-        QTest::newRow("garage") << 4 << "Garage";
+        QTest::newRow("overview") << int(CareerTab::Overview) << "Overview";
+        QTest::newRow("badges") << int(CareerTab::Badges) << "Badges";
+        QTest::newRow("missions") << int(CareerTab::Missions) << "Missions";
+        QTest::newRow("stats") << int(CareerTab::Stats) << "Stats";
+        QTest::newRow("garage") << int(CareerTab::Garage) << "Garage";
     }
 
     void tabValues()
@@ -228,8 +230,8 @@ private slots:
         QCOMPARE(requests([&] { click(button); }), asked);
     }
 
-    // Every action has a labelled button in some state of the row and is carried out; a value
-    // outside the enumeration asks for nothing.
+    // Every action has a labelled button in some state of the row and is carried out; None and
+    // a value outside the enumeration ask for nothing and warn.
     void everyActionShowsAndActs()
     {
         QSet<int> shown;
@@ -244,10 +246,48 @@ private slots:
                 }
         const QMetaEnum actions = QMetaEnum::fromType<Action>();
         for (int i = 0; i < actions.keyCount(); ++i) {
+            if (Action(actions.value(i)) == Action::None)
+                continue;
             QVERIFY2(shown.contains(actions.value(i)), actions.key(i));
             QVERIFY2(!requests([&] { session->trigger(Action(actions.value(i))); }).isEmpty(), actions.key(i));
         }
-        QVERIFY(requests([&] { session->trigger(Action(actions.keyCount())); }).isEmpty());
+        QVERIFY(!shown.contains(int(Action::None)));
+        for (const Action refused : {Action::None, Action(actions.keyCount())}) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("CareerSession::trigger.* no Action")));
+            QVERIFY(requests([&] { session->trigger(refused); }).isEmpty());
+        }
+    }
+
+    // A misspelt value in the panel's QML, `CareerSession.BackToRid` for the close button's
+    // `CareerSession.BackToRide`, reaches trigger() as 0: the button then asks for nothing, where
+    // it once opened the Riders sheet, and the engine warns at the QML line that made the call.
+    void misspeltActionIsRefused()
+    {
+        QFile file(QStringLiteral(":/Pedalmoor/Career/CareerPanel.qml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray source = file.readAll();
+        const QByteArray right = "panel.session.trigger(CareerSession.BackToRide)";
+        QCOMPARE(source.count(right), 1);
+        const int line = int(source.left(source.indexOf(right)).count('\n')) + 1;
+        source.replace(right, "panel.session.trigger(CareerSession.BackToRid)");
+
+        const Rider solo = rider("Solo");
+        session->setData({solo}, solo.id, {}, now);
+        session->setFlags(false, false, true);
+        window = std::make_unique<QQuickWindow>();
+        QString error;
+        panel = pm::test::showItem(engine, source, {{"session", QVariant::fromValue(session)}, {"careerTab", int(CareerTab::Overview)}},
+                                   window.get(), QSize(868, 650), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(warnings.isEmpty());
+
+        QCOMPARE(requests([&] { click("closeButton"); }), QStringList());
+        QCOMPARE(warnings.size(), 1);
+        const QQmlError refusal = warnings.takeFirst();
+        QCOMPARE(refusal.line(), line);
+        QVERIFY2(refusal.description().contains(QStringLiteral("CareerSession::trigger"))
+                     && refusal.description().contains(QStringLiteral("no Action")),
+                 qPrintable(refusal.toString()));
     }
 
     // Two riders with several rides: standings, pinning, tracking, a fresh gallery per visit.

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -121,7 +122,11 @@ private slots:
         QSignalSpy changed(draft, &BodyDraftModel::changed);
         draft->setHeight(draft->height());
         draft->setSource(BodyProfile::Source::Proportions);
-        draft->setSource(BodyProfile::Source(BodyProfile::allSources().size()));
+        // None, what a misspelt name in QML gives, and a number past the sources: refused.
+        for (const auto refused : {BodyProfile::Source::None, BodyProfile::Source(int(BodyProfile::allSources().last()) + 1)}) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("BodyDraftModel::setSource.* no BodyFatSource")));
+            draft->setSource(refused);
+        }
         QCOMPARE(changed.size(), 0);
         draft->setHeight("181");
         QCOMPARE(changed.size(), 1);

@@ -75,6 +75,8 @@ Window {
         window->show();
         QVERIFY(pm::test::waitForExposed(window.get()));
     }
+    // The section button of `sheet`, named by its value.
+    static QString section(Sheet sheet) { return QStringLiteral("section%1").arg(int(sheet)); }
     // The visible item called `name`; null when there is none.
     QQuickItem *item(const QString &name) { return pm::test::findItem(window->contentItem(), name, true); }
     void click(const QString &name)
@@ -218,7 +220,7 @@ private slots:
         click("newWorkoutButton");
         QCOMPARE(fake->calls.last(), QStringLiteral("show Builder"));
         QTRY_VERIFY(item("powerEditor"));
-        QVERIFY(item("section2")->property("selected").toBool());
+        QVERIFY(item(section(Sheet::Workouts))->property("selected").toBool());
         QVERIFY(item("idleOtherBar"));
         click("insertButton");
         QTRY_COMPARE(model->builder()->count(), 4);
@@ -236,7 +238,7 @@ private slots:
     void screenSlots()
     {
         open();
-        click("section5");
+        click(section(Sheet::History));
         QCOMPARE(fake->calls.last(), QStringLiteral("show History"));
         QTRY_COMPARE(textOf("seamTitle"), QStringLiteral("History screen"));
         QVERIFY(item("idleOtherBar"));
@@ -249,7 +251,7 @@ private slots:
         probe.write("import QtQuick\nItem { objectName: \"probe\"; required property QtObject game }\n");
         probe.close();
         ScreenSlots::add(Sheet::History, QUrl::fromLocalFile(probe.fileName()));
-        click("section5");
+        click(section(Sheet::History));
         QTRY_VERIFY(item("probe"));
         QCOMPARE(item("probe")->property("game").value<QObject *>(), model->game());
         QVERIFY(!item("seamTitle"));
@@ -257,7 +259,7 @@ private slots:
 
         // A screen built for the active rider starts afresh when another rider becomes active.
         ScreenSlots::add(Sheet::Friends, QUrl::fromLocalFile(probe.fileName()));
-        click("section4");
+        click(section(Sheet::Friends));
         QTRY_VERIFY(item("probe"));
         QPointer<QQuickItem> first = item("probe");
         Rider other = fake->lib.riders.front();
@@ -281,7 +283,7 @@ private slots:
         QCOMPARE(textOf("finishButton"), setuptext::endAndRelease);
         QCOMPARE(textOf("middleText"), setuptext::appliesOnResume);
         shoot("setup-riding-coach");
-        click("section0");
+        click(section(Sheet::Setup));
         QTRY_VERIFY(!item("middleText"));
         QVERIFY(!item("realLifeChip")->isEnabled());
         QVERIFY(!item("worldChip")->isEnabled());
