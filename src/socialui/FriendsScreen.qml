@@ -9,7 +9,7 @@ import Pedalmoor.SocialUi
 Item {
     id: screen
     required property FriendsPane pane
-    readonly property QtObject online: pane.online
+    readonly property Multiplayer online: pane.online
     // "Multiplayer" beside the server caption: the host shows its online screen.
     signal openMultiplayer()
     // How the pages' "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the
