@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace pm {
 class FriendsPane;
@@ -46,6 +47,7 @@ private:
 class OnlineScreens : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_MOC_INCLUDE("socialui/FriendsPane.h")
     Q_MOC_INCLUDE("socialui/OnlineHudModel.h")
     Q_PROPERTY(pm::FriendsPane *friends READ friends CONSTANT)

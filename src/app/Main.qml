@@ -85,8 +85,8 @@ ApplicationWindow {
             title: AppText.appName
             Action { text: AppText.about; onTriggered: about.open() }
             MenuSeparator {}
-            Action { text: AppText.hide; shortcut: "Ctrl+H"; onTriggered: app.hide() }
-            Action { text: AppText.quit; shortcut: "Ctrl+Q"; onTriggered: app.requestQuit() }
+            Action { text: AppText.hide; shortcut: "Ctrl+H"; onTriggered: window.app.hide() }
+            Action { text: AppText.quit; shortcut: "Ctrl+Q"; onTriggered: window.app.requestQuit() }
         }
         BarMenu {
             objectName: "editMenu"
@@ -100,8 +100,8 @@ ApplicationWindow {
         BarMenu {
             objectName: "viewMenu"
             title: AppText.viewMenu
-            Action { text: AppText.toggleDesktop; shortcut: "Ctrl+Shift+O"; onTriggered: app.toggleDesktop() }
-            Action { text: AppText.fullScreen; shortcut: "F11"; onTriggered: app.toggleFullScreen() }
+            Action { text: AppText.toggleDesktop; shortcut: "Ctrl+Shift+O"; onTriggered: window.app.toggleDesktop() }
+            Action { text: AppText.fullScreen; shortcut: "F11"; onTriggered: window.app.toggleFullScreen() }
             Action { text: AppText.close; shortcut: "Ctrl+W"; onTriggered: window.close() }
         }
     }

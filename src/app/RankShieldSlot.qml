@@ -4,6 +4,7 @@ import Pedalmoor.Career as Career
 
 // The career chip's level emblem; the slot takes the emblem's ideal size, the emblem keeps it.
 Item {
+    id: slot
     required property Game game
     objectName: "rankShield"
     implicitWidth: shield.width
@@ -12,7 +13,7 @@ Item {
     Career.RankShield {
         id: shield
         anchors.centerIn: parent
-        level: game.setup.careerLevel
+        level: slot.game.setup.careerLevel
         size: 31
     }
 }

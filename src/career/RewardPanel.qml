@@ -26,6 +26,7 @@ Item {
         font.letterSpacing: 1
     }
     component RewardRow: RowLayout {
+        id: rewardRow
         property string symbol
         property color tint
         property string caption
@@ -33,14 +34,14 @@ Item {
         spacing: 10
         Rectangle {
             width: 37; height: 37; radius: 18.5
-            color: Ui.Palette.tint(parent.tint, 0.14)
-            Ui.Symbol { anchors.centerIn: parent; name: parent.parent.symbol; size: 19; color: parent.parent.tint }
+            color: Ui.Palette.tint(rewardRow.tint, 0.14)
+            Ui.Symbol { anchors.centerIn: parent; name: rewardRow.symbol; size: 19; color: rewardRow.tint }
         }
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Caption { text: parent.parent.caption; color: parent.parent.tint }
-            Ui.PlainText { text: parent.parent.title; font.weight: Font.DemiBold; elide: Text.ElideRight; Layout.fillWidth: true }
+            Caption { text: rewardRow.caption; color: rewardRow.tint }
+            Ui.PlainText { text: rewardRow.title; font.weight: Font.DemiBold; elide: Text.ElideRight; Layout.fillWidth: true }
         }
     }
 
@@ -106,14 +107,15 @@ Item {
                 Repeater {
                     model: [[CareerText.rideColumn, root.p.rideText], [CareerText.badgesColumn, root.p.badgeText], [CareerText.missionsColumn, root.p.missionText]]
                     delegate: RowLayout {
+                        id: splitColumn
                         required property var modelData
                         required property int index
-                        Item { visible: index > 0; Layout.fillWidth: true }
+                        Item { visible: splitColumn.index > 0; Layout.fillWidth: true }
                         ColumnLayout {
                             spacing: 3
-                            Caption { objectName: "splitCaption" + index; text: modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
+                            Caption { objectName: "splitCaption" + splitColumn.index; text: splitColumn.modelData[0]; color: Ui.Palette.muted; Layout.alignment: Qt.AlignHCenter }
                             Text {
-                                text: modelData[1] || ""
+                                text: splitColumn.modelData[1] || ""
                                 color: Ui.Palette.light
                                 font.family: Ui.Fonts.rounded
                                 font.pixelSize: 18

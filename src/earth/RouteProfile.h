@@ -6,7 +6,7 @@ namespace pm::earth {
 
 // The elevation profile of a route, drawn as the ride's profile graph draws a course: the
 // silhouette in the route's colour and, when asked, the rider's marker at `distance`.
-class RouteProfile : public RouteCanvas
+class RouteProfile : public pm::earth::RouteCanvas
 {
     Q_OBJECT
     QML_ELEMENT

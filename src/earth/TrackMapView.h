@@ -27,7 +27,7 @@ using MapStreets = std::vector<std::vector<Double2>>;
 // A route on its own local map, north up: nearby (about 460 m × 255 m around the rider) or the
 // whole route, with a metric grid, the streets around the rider, the other riders who share
 // their position, the finish, the rider and a north mark.
-class TrackMapView : public RouteCanvas
+class TrackMapView : public pm::earth::RouteCanvas
 {
     Q_OBJECT
     QML_ELEMENT

@@ -33,7 +33,7 @@ public:
 
     // A fresh studio for the field's current text and the kit.
     void open(const QString &current, const RiderKit &kit);
-    Q_INVOKABLE void open(const QString &current, KitDraftModel *kit);
+    Q_INVOKABLE void open(const QString &current, pm::KitDraftModel *kit);
 
     QByteArray work() const;
     QString selected() const { return m_studio->selected(); }

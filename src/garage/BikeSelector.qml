@@ -81,7 +81,7 @@ ColumnLayout {
             Accessible.description: cell.subtitle
             Accessible.selected: cell.current
             Ui.SelectableCard {
-                anchors { fill: parent; leftMargin: index % 2 ? 3 : 0; rightMargin: index % 2 ? 0 : 3; bottomMargin: 5 }
+                anchors { fill: parent; leftMargin: cell.index % 2 ? 3 : 0; rightMargin: cell.index % 2 ? 0 : 3; bottomMargin: 5 }
                 selected: cell.current
                 Row {
                     anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }

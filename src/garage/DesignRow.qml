@@ -239,6 +239,7 @@ RowLayout {
                 background: Rectangle { implicitWidth: 220; radius: 8; color: Ui.Palette.surface; border.color: Ui.Palette.line }
                 delegate: C.MenuItem {}
                 C.MenuItem {
+                    id: defaultItem
                     objectName: "menu_default"
                     text: GarageText.defaultTitle
                     onTriggered: row.kit.reset(row.key)
@@ -247,7 +248,7 @@ RowLayout {
                         Item { width: 14; height: 14 }
                         Ui.PlainText { text: GarageText.defaultTitle; font.pixelSize: 13 }
                     }
-                    background: Rectangle { color: parent.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
+                    background: Rectangle { color: defaultItem.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
                 }
                 C.MenuSeparator {
                     contentItem: Rectangle { implicitHeight: 1; color: Ui.Palette.line }
@@ -270,7 +271,7 @@ RowLayout {
                             }
                             Ui.PlainText { text: item.text; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
                         }
-                        background: Rectangle { color: parent.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
+                        background: Rectangle { color: item.highlighted ? Ui.Palette.tint(Ui.Palette.accent, 0.6) : "transparent"; radius: 4 }
                     }
                     onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
                     onObjectRemoved: (index, object) => menu.removeItem(object)

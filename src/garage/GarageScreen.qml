@@ -16,6 +16,7 @@ Ui.PanelCard {
     radius: 26
 
     component Chip: Rectangle {
+        id: chipBase
         property alias text: label.text
         property string symbol: ""
         implicitWidth: row.implicitWidth + 24
@@ -26,7 +27,7 @@ Ui.PanelCard {
             id: row
             anchors.centerIn: parent
             spacing: 5
-            Ui.Symbol { name: parent.parent.symbol; size: 13; visible: name !== ""; anchors.verticalCenter: parent.verticalCenter }
+            Ui.Symbol { name: chipBase.symbol; size: 13; visible: name !== ""; anchors.verticalCenter: parent.verticalCenter }
             Ui.PlainText { id: label; font.pixelSize: 12; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
         }
     }
@@ -85,6 +86,7 @@ Ui.PanelCard {
                     Repeater {
                         model: screen.garage.sectionTitles
                         delegate: Rectangle {
+                            id: sectionTab
                             required property string modelData
                             required property int index
                             readonly property bool selected: screen.garage.section === index
@@ -98,15 +100,15 @@ Ui.PanelCard {
                                 anchors.centerIn: parent
                                 spacing: 6
                                 Ui.Symbol {
-                                    name: screen.garage.sectionSymbols[index]; size: 15
-                                    color: parent.parent.selected ? Ui.Palette.background : Ui.Palette.muted
+                                    name: screen.garage.sectionSymbols[sectionTab.index]; size: 15
+                                    color: sectionTab.selected ? Ui.Palette.background : Ui.Palette.muted
                                 }
                                 Ui.PlainText {
-                                    text: modelData; font.pixelSize: 14; font.bold: true
-                                    color: parent.parent.selected ? Ui.Palette.background : Ui.Palette.muted
+                                    text: sectionTab.modelData; font.pixelSize: 14; font.bold: true
+                                    color: sectionTab.selected ? Ui.Palette.background : Ui.Palette.muted
                                 }
                             }
-                            TapHandler { onTapped: screen.garage.selectSection(index) }
+                            TapHandler { onTapped: screen.garage.selectSection(sectionTab.index) }
                         }
                     }
                 }
@@ -369,15 +371,16 @@ Ui.PanelCard {
                         Repeater {
                             model: screen.garage.fieldKeys
                             delegate: ColumnLayout {
+                                id: fieldRow
                                 required property string modelData
                                 Layout.fillWidth: true
                                 spacing: 0
                                 DesignRow {
-                                    objectName: "row_" + modelData
+                                    objectName: "row_" + fieldRow.modelData
                                     Layout.fillWidth: true
                                     kit: screen.garage.kit
-                                    key: modelData
-                                    onOpenLogo: (value) => logoSheet.edit(modelData, value)
+                                    key: fieldRow.modelData
+                                    onOpenLogo: (value) => logoSheet.edit(fieldRow.modelData, value)
                                 }
                                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Ui.Palette.line; opacity: 0.6 }
                             }

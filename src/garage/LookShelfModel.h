@@ -19,7 +19,7 @@ class LookShelfModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(KitDraftModel *kit READ kit WRITE setKit NOTIFY changed)
+    Q_PROPERTY(pm::KitDraftModel *kit READ kit WRITE setKit NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)

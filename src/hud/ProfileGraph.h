@@ -8,7 +8,7 @@ namespace pm::hud {
 
 // The elevation card's profile of the ride of its source (ProfileLine drawn by ui::drawProfile),
 // with the sprint segment and the rider's marker unless `marker` is off.
-class ProfileGraph : public HudCanvas
+class ProfileGraph : public pm::hud::HudCanvas
 {
     Q_OBJECT
     QML_ELEMENT

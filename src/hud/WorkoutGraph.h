@@ -22,7 +22,7 @@ namespace pm::hud {
 
 // The power chart of a structured ride: target blocks, the measured power, the present moment,
 // the FTP line, a watt scale and a progress bar. Computed afresh from a ride copy on every draw.
-class WorkoutGraph : public HudCanvas
+class WorkoutGraph : public pm::hud::HudCanvas
 {
     Q_OBJECT
     QML_ELEMENT

@@ -54,7 +54,7 @@ class ProfilesScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the host with its session")
-    Q_PROPERTY(RiderRows *rows READ rows CONSTANT)
+    Q_PROPERTY(pm::library::RiderRows *rows READ rows CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString ftpText READ ftpText WRITE setFtpText NOTIFY changed)
     Q_PROPERTY(QString height READ height WRITE setHeight NOTIFY changed)

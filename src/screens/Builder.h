@@ -58,7 +58,7 @@ class Builder : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the setup panel")
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
-    Q_PROPERTY(IntervalRows *rows READ rows CONSTANT)
+    Q_PROPERTY(pm::screens::IntervalRows *rows READ rows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(int first READ first NOTIFY changed)
     Q_PROPERTY(int last READ last NOTIFY changed)

@@ -94,7 +94,7 @@ ColumnLayout {
         objectName: "modePanel"
         Layout.fillWidth: true
         Layout.fillHeight: column.setup.modePanel === SetupModel.WorkoutList
-        Layout.preferredHeight: item ? item.implicitHeight : 0
+        Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
         sourceComponent: [freeRideCard, earthSettings, workoutList, testCard][column.setup.modePanel]
     }
     Item { Layout.fillHeight: column.setup.modePanel !== SetupModel.WorkoutList }

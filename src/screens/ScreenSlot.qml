@@ -15,10 +15,10 @@ Item {
     // A change of identity builds the slot's item afresh, with new state.
     property string identity: ""
     readonly property bool filled: sheet >= 0 ? ScreenSlots.sheetFilled(sheet) : ScreenSlots.filled(key)
-    readonly property Item item: loader.item
+    readonly property Item item: loader.item as Item
 
-    implicitWidth: loader.item ? loader.item.implicitWidth : (placeholder !== "" ? note.implicitWidth : 0)
-    implicitHeight: loader.item ? loader.item.implicitHeight : (placeholder !== "" ? note.implicitHeight : 0)
+    implicitWidth: item ? item.implicitWidth : (placeholder !== "" ? note.implicitWidth : 0)
+    implicitHeight: item ? item.implicitHeight : (placeholder !== "" ? note.implicitHeight : 0)
 
     function reload() {
         loader.source = "";

@@ -145,7 +145,7 @@ private:
 
 // The statistics page of one period and one metric over `stats`. Made by the page, which keeps
 // the period and metric.
-class StatsPageModel : public StatsViewModel
+class StatsPageModel : public pm::screens::StatsViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -178,7 +178,7 @@ private:
 // metric over `stats`, with the hovered bucket (-1: none). Derived again whenever one of them
 // changes; empty while not `shown`. Levels, bars and date labels change row by row, so moving the
 // pointer only changes the bars it selects.
-class TrendChartModel : public StatsViewModel
+class TrendChartModel : public pm::screens::StatsViewModel
 {
     Q_OBJECT
     QML_ELEMENT

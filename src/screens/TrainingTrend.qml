@@ -104,18 +104,19 @@ Ui.SelectableCard {
             Repeater {
                 model: chartModel.levels
                 delegate: Item {
+                    id: level
                     required property var model // y, label
                     Text {
                         x: trend.labelWidth - 10 - width
-                        y: model.y - height / 2
-                        text: model.label
+                        y: level.model.y - height / 2
+                        text: level.model.label
                         color: Ui.Palette.muted
                         font.family: Ui.Fonts.system
                         font.pixelSize: 10
                     }
                     Rectangle {
                         x: trend.labelWidth
-                        y: model.y
+                        y: level.model.y
                         width: trend.g.plotWidth
                         height: 1
                         color: Ui.Palette.line
@@ -125,6 +126,7 @@ Ui.SelectableCard {
             Repeater {
                 model: chartModel.bars
                 delegate: Rectangle {
+                    id: bar
                     required property var model // x (centre), width, height, radius, selected
                     required property int index
                     objectName: "bar_" + index
@@ -136,8 +138,8 @@ Ui.SelectableCard {
                     radius: model.radius
                     readonly property color tint: model.selected ? Ui.Palette.accent : Ui.Palette.mint
                     gradient: Gradient {
-                        GradientStop { position: 0; color: tint }
-                        GradientStop { position: 1; color: Ui.Palette.tint(tint, 0.42) }
+                        GradientStop { position: 0; color: bar.tint }
+                        GradientStop { position: 1; color: Ui.Palette.tint(bar.tint, 0.42) }
                     }
                 }
             }

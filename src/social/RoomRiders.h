@@ -10,7 +10,7 @@ namespace pm {
 // The other riders of the room during an online ride, one row per rider id in the order the
 // room reports them: a rider who stays keeps its row while its values change, so a view keeps its
 // scroll position and selection. Roles: riderId, name, distance (m), speed (m/s) and watts.
-class RoomRiders : public RowListModel
+class RoomRiders : public pm::RowListModel
 {
     Q_OBJECT
 

@@ -9,7 +9,7 @@ import Pedalmoor.SocialUi
 ColumnLayout {
     id: list
     required property FriendsPane pane
-    readonly property QtObject online: pane.online
+    readonly property Multiplayer online: pane.online
     spacing: 10
 
     RowLayout {

@@ -9,7 +9,7 @@ namespace pm {
 // The friends list's rows: the entries of the social data in rank order, by username. Roles:
 // username, title, subtitle, subtitleColor, tint, avatar, live, incoming, outgoing, help, and
 // isFriend (neither request) and joinable (a friend riding now).
-class FriendsListModel : public RowListModel
+class FriendsListModel : public pm::RowListModel
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ public:
 
 // The ride calendar's rows: the scheduled rides in the server's order, by rideId. Roles: rideId,
 // title, month, day, time, host, course, courseSymbol, courseTint, status, statusColor.
-class RideCalendarModel : public RowListModel
+class RideCalendarModel : public pm::RowListModel
 {
     Q_OBJECT
 

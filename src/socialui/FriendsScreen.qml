@@ -9,7 +9,7 @@ import Pedalmoor.SocialUi
 Item {
     id: screen
     required property FriendsPane pane
-    readonly property QtObject online: pane.online
+    readonly property Multiplayer online: pane.online
     // "Multiplayer" beside the server caption: the host shows its online screen.
     signal openMultiplayer()
     // How the pages' "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the
@@ -24,7 +24,7 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 18
-        visible: pane.showsSignIn
+        visible: screen.pane.showsSignIn
 
         ColumnLayout {
             Layout.preferredWidth: 354
@@ -77,7 +77,7 @@ Item {
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: pane.content === FriendsPane.Content.guest ? guestCard : signInCard
+            sourceComponent: screen.pane.content === FriendsPane.Content.guest ? guestCard : signInCard
         }
     }
 
@@ -122,19 +122,19 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
-        visible: !pane.showsSignIn
+        visible: !screen.pane.showsSignIn
 
         Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: {
-                switch (pane.content) {
+                switch (screen.pane.content) {
                 case FriendsPane.Content.loading: return loading
                 case FriendsPane.Content.unavailable: return unavailable
                 case FriendsPane.Content.pages: break
                 default: return null
                 }
-                switch (pane.page) {
+                switch (screen.pane.page) {
                 case FriendsPane.Page.overview: return overview
                 case FriendsPane.Page.plan: return plan
                 case FriendsPane.Page.friendDetail: return detail
@@ -177,7 +177,7 @@ Item {
                     small: true
                     text: SocialUiText.tryAgain
                     Layout.alignment: Qt.AlignHCenter
-                    onClicked: pane.refresh()
+                    onClicked: screen.pane.refresh()
                 }
             }
         }
@@ -192,7 +192,7 @@ Item {
                 Ui.Press {
                     text: SocialUiText.backToFriends
                     Layout.alignment: Qt.AlignHCenter
-                    onClicked: pane.openOverview()
+                    onClicked: screen.pane.openOverview()
                 }
             }
         }

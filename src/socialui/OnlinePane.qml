@@ -8,7 +8,7 @@ import Pedalmoor.SocialUi
 // "Ride online", the room and the rankings of the shown world.
 Item {
     id: pane
-    required property QtObject online
+    required property Multiplayer online
     // The shown world: a built-in world's id, or the session's course as it hands it on.
     property var world: "vuraz"
     property bool preview: true

@@ -7,7 +7,7 @@ import Pedalmoor.SocialUi
 // The rankings card: board tabs, the board, the rider's statistics or a message.
 Ui.SelectableCard {
     id: card
-    property QtObject online
+    property Multiplayer online
     property var world
     readonly property OnlineRankings rankings: model
 

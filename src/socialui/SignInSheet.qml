@@ -7,7 +7,7 @@ import Pedalmoor.SocialUi
 // The sign-in card: guest, sign in or sign up, handed to the session's sign-in.
 Ui.SelectableCard {
     id: card
-    property QtObject online
+    property Multiplayer online
     property bool membersOnly: false
     readonly property OnlineSignIn sheet: form
 

@@ -2,6 +2,7 @@
 // program on PATH: it checks only the packages running needs, and only while the lists changed;
 // it never installs npm packages; PM_JOBS sets the build's parallelism. CI's build (.ci/run)
 // makes compiler warnings errors, scripts/test on its own does not; both configure the build alike.
+// scripts/test lints the QML after the build, and a lint that fails stops it before the tests.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -86,7 +87,7 @@ class TestRunScript : public QObject
     QByteArray calls(const char *tool) const { return readFile(log + u'/' + QLatin1String(tool)); }
     void forget() const
     {
-        for (const char *tool : {"dpkg-query", "apt-get", "npm", "cmake", "pedalmoor", "xvfb-run"})
+        for (const char *tool : {"dpkg-query", "apt-get", "npm", "cmake", "pedalmoor", "xvfb-run", "python3"})
             QFile::remove(log + u'/' + QLatin1String(tool));
     }
 
@@ -118,6 +119,10 @@ private slots:
                                 record + "dpkg-query'\nshift 2\nfor p in \"$@\"; do echo \"$p ii \"; done\n"));
         for (const char *tool : {"apt-get", "npm", "cmake", "sudo", "xvfb-run"})
             QVERIFY(writeExecutable(bin + u'/' + QLatin1String(tool), record + tool + "'\n"));
+        // The QML lint notes its parallelism too, and fails while the log folder holds "lint-fails".
+        QVERIFY(writeExecutable(bin + QStringLiteral("/python3"),
+                                "echo \"PM_JOBS=$PM_JOBS $*\" >> '" + log.toUtf8() + "/python3'\n"
+                                "[ ! -e '" + log.toUtf8() + "/lint-fails' ]\n"));
     }
 
     void installsOnlyWhatRunningNeeds()
@@ -209,11 +214,25 @@ private slots:
         QVERIFY2(cmake[0].startsWith("-S . -B build ") && cmake[0].endsWith(" -DCMAKE_COMPILE_WARNING_AS_ERROR=" + werror),
                  cmake[0].constData());
         QCOMPARE(cmake[1], QByteArray("--build build -j3"));
+        // The QML lint over the built modules.
+        QCOMPARE(calls("python3"), QByteArray("PM_JOBS=3 tools/qmllint/check.py build\n"));
         // The tests then run under Xvfb.
         QVERIFY2(calls("xvfb-run").endsWith(" ctest --output-on-failure --timeout 600 -j3\n"), calls("xvfb-run").constData());
         // The server stays up between clients: one that resets when its last client leaves
         // refuses the next for a moment.
         QVERIFY2(calls("xvfb-run").contains(" -noreset"), calls("xvfb-run").constData());
+    }
+
+    void aFailedLintFailsTheTests()
+    {
+        forget();
+        QFile flag(log + QStringLiteral("/lint-fails"));
+        QVERIFY(flag.open(QIODevice::WriteOnly));
+        flag.close();
+        QVERIFY(run(QStringLiteral("3"), QStringLiteral("scripts/test"), {}) != 0);
+        QVERIFY(QFile::remove(flag.fileName()));
+        QCOMPARE(calls("python3"), QByteArray("PM_JOBS=3 tools/qmllint/check.py build\n"));
+        QVERIFY2(calls("xvfb-run").isEmpty(), calls("xvfb-run").constData());
     }
 };
 
