@@ -130,6 +130,7 @@ RowLayout {
                 TapHandler { onTapped: { dialog.parentWindow = row.Window.window; dialog.selectedColor = row.r.color; dialog.open(); } }
                 D.ColorDialog {
                     id: dialog
+                    objectName: "colourDialog"
                     title: row.r.label
                     onAccepted: row.kit.pickColor(row.key, selectedColor)
                 }

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QScopeGuard>
@@ -27,6 +29,8 @@ public slots:
         shown.append(uris);
         startups.append(startupId);
     }
+    // Answered in turn with the calls before it, as every call here.
+    void Ping() {}
 };
 
 // Catches what would go to the default browser or file manager.
@@ -38,6 +42,20 @@ public:
 public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+// A call to the file manager's name, made after the one under test: the file manager (or, without
+// one, the bus) answers it after that one, and Qt hands the answers on in order, so once its answer
+// is in, the earlier one has been acted on.
+static bool answeredAfter()
+{
+    QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("Ping"));
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(ping));
+    bool answered = false;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&answered] { answered = true; });
+    return pm::test::waitFor([&answered] { return answered; });
+}
 
 class TestDesktop : public QObject
 {
@@ -90,7 +108,7 @@ private slots:
         QCOMPARE(m_manager.shown.first(), QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
         QVERIFY(m_manager.shown.first().first().startsWith("file:///"));
         QVERIFY(m_manager.shown.first().first().contains("ABC%201.fit"));
-        QTest::qWait(50);
+        QVERIFY(answeredAfter());
         QVERIFY(m_catcher.opened.isEmpty()); // the folder is not opened as well
         QCOMPARE(desktop.revealed, QStringList{file});
         QVERIFY(!unseen);
@@ -105,7 +123,8 @@ private slots:
         desktop.revealFile(file, [&] { unseen = true; });
         QTRY_COMPARE(m_catcher.opened.size(), 1);
         QCOMPARE(m_catcher.opened.first(), QUrl::fromLocalFile(m_dir.filePath("rides")));
-        QTest::qWait(50);
+        QVERIFY(answeredAfter());
+        QCOMPARE(m_catcher.opened.size(), 1);
         QVERIFY(!unseen);
     }
 

@@ -78,6 +78,22 @@ pm::OnlineRider roomRider(double distance, double speed, bool demo)
 
 namespace {
 
+// A clock that moves only when told, and counts how often it is read.
+class LookedAtClock final : public pm::app::Clock
+{
+public:
+    double now() const override
+    {
+        ++reads;
+        return m_now;
+    }
+    void advance(double seconds) { m_now += seconds; }
+    mutable int reads = 0;
+
+private:
+    double m_now = 1000.0;
+};
+
 // A rider pedalling the fake trainer: an Indoor Bike Data notification every 0.25 s.
 struct Pedalling
 {
@@ -1735,10 +1751,9 @@ private slots:
 
     void quitWaitsForRelease()
     {
-        GameRig rig;
         // The quit path of the delegate on this session: a Bluetooth ride is finished (saved),
         // then the quit waits while the trainer is released.
-        std::shared_ptr<ManualClock> clock = rig.clock;
+        auto clock = std::make_shared<LookedAtClock>();
         FakeCentral *central = new FakeCentral();
         GameServices services;
         services.clock = clock;
@@ -1783,7 +1798,12 @@ private slots:
         QVERIFY(library.readAll().contains(id.toUtf8()));
         QCOMPARE(game.devices().controller.state, TrainerControl::State::releasing);
         QCOMPARE(ready.count(), 0); // termination deferred
-        QTest::qWait(200);
+        // The quit looks again on a timer of its own, comparing the session's clock with its
+        // limit each time; nothing else here reads that clock while the test turns no tick. A
+        // look that ended the wait would be the last, so once the clock has been read three more
+        // times, the quit has looked again and kept waiting, more than once.
+        const int looks = clock->reads;
+        QVERIFY(pm::test::waitFor([&] { return clock->reads >= looks + 3 || ready.count() > 0; }));
         QCOMPARE(ready.count(), 0);
         for (int i = 0; i < 30; ++i)
             pedalTick(); // the release completes

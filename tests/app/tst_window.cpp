@@ -994,7 +994,7 @@ private slots:
         QSignalSpy ready(app.get(), &RideApp::quitReady);
         QEventLoop loop;
         QTimer::singleShot(0, app.get(), [this] { app->requestQuit(); });
-        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(99); });
+        QTimer::singleShot(pm::test::waitLimitMs, &loop, [&loop] { loop.exit(99); });
         QCOMPARE(loop.exec(), 0);
         QCOMPARE(ready.count(), 1);
     }

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace pm::devices;
 
 class TstFakeBluez : public QObject {
@@ -43,6 +45,7 @@ private slots:
 private:
     void loadScenario(const QString &name);
     QList<QJsonObject> logSinceStart() const;
+    bool linksDown() const;
     QStringList controlPointWrites() const;
     void waitForListed(const QString &name, BikeDevice &found);
     void connectAndWait(const QString &name, const std::function<bool()> &ready);
@@ -90,7 +93,8 @@ void TstFakeBluez::cleanup()
     if (m_devices) {
         m_devices->disconnectAll();
         QTRY_VERIFY(!m_devices->trainerName() && !m_devices->heartName() && !m_devices->clickName());
-        QTest::qWait(200);
+        // The next scenario starts once the stand-in has let every link go as well.
+        QTRY_VERIFY(linksDown());
     }
     m_devices.reset();
 }
@@ -102,6 +106,16 @@ void TstFakeBluez::loadScenario(const QString &name)
     QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
     const QDBusMessage reply = fake.call("LoadScenario", pm::test::sourcePath("tests/devices/fakebluez/" + name));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+bool TstFakeBluez::linksDown() const
+{
+    QDBusInterface fake("org.bluez", "/fakebluez", "fakebluez.Control1", QDBusConnection::systemBus());
+    const QDBusReply<QString> state = fake.call("GetState", "");
+    if (!state.isValid())
+        return false;
+    const QJsonArray devices = QJsonDocument::fromJson(state.value().toUtf8()).object().value("devices").toArray();
+    return std::none_of(devices.begin(), devices.end(), [](const QJsonValue &d) { return d["connected"].toBool(); });
 }
 
 QList<QJsonObject> TstFakeBluez::logSinceStart() const
@@ -287,11 +301,18 @@ void TstFakeBluez::failedConnectionReadsAsLayerText()
 void TstFakeBluez::powerMeterOnly()
 {
     loadScenario("power-meter.json");
+    QList<bool> controllable; // every change of canControl
+    QObject guard;            // ends the connection with this function
+    QObject::connect(m_devices.get(), &BikeDevices::canControlChanged, &guard,
+                     [&] { controllable << m_devices->canControl(); });
     connectAndWait("SIM POWER 2024", [&] { return m_devices->cadence().has_value(); });
     QTRY_COMPARE(m_devices->watts(), std::optional<int>(210));
     QVERIFY(qAbs(*m_devices->cadence() - 90) <= 1);
-    QTest::qWait(500);
+    // The meter's services are read and its readings come in; the next tick, with its power
+    // fresh, still finds nothing to control.
+    m_devices->tick();
     QVERIFY(!m_devices->canControl());
+    QCOMPARE(controllable, QList<bool>());
     m_devices->requestControl();
     QVERIFY(!m_devices->requestingControl());
     QVERIFY(controlPointWrites().isEmpty());

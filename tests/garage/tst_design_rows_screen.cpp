@@ -114,12 +114,29 @@ private slots:
     void colourDialog()
     {
         load({"jerseyColor"}, {700, 680});
+        QObject *dialog = form->find("row_jerseyColor")->findChild<QObject *>("colourDialog");
+        QVERIFY(dialog);
+        QSignalSpy accepted(dialog, SIGNAL(accepted()));
+        QSignalSpy rejected(dialog, SIGNAL(rejected()));
         form->click(inRow("jerseyColor", "colourWell"));
-        QTest::qWait(1000);
+        // The dialog is a popup of the window; once it has opened, it takes the Escape key.
+        QVERIFY(pm::test::waitFor([&] {
+            const QList<QObject *> objects = form->window->findChildren<QObject *>();
+            return std::any_of(objects.begin(), objects.end(), [](QObject *o) {
+                return o->inherits("QQuickColorDialogImpl") && o->property("opened").toBool();
+            });
+        }));
         QVERIFY(form->shot("colour-dialog"));
+        // The dialog takes the key only in the active window (tests sharing the display may take it).
+        if (!form->window->isActive()) {
+            form->window->requestActivate();
+            QVERIFY(pm::test::waitForActive(form->window.get()));
+        }
         QTest::keyClick(form->window.get(), Qt::Key_Escape);
-        QTest::qWait(200);
-        QVERIFY(!kit->draft().design); // cancelled: nothing picked
+        // Cancelled: the dialog says so, and nothing was picked.
+        QTRY_COMPARE(rejected.size(), 1);
+        QCOMPARE(accepted.size(), 0);
+        QVERIFY(!kit->draft().design);
     }
 
     void choiceMenuWithLocks()

@@ -286,17 +286,26 @@ void TestRealScenery::staleResults()
     scenery.reset();
     QVERIFY(!scenery.building());
     QCOMPARE(scenery.status(), sceneryText::gpxOnly);
+    // What the driver is shown from here on.
+    QStringList statuses;
+    QList<int> snapshots; // revisions, 0 for none
+    connect(&scenery, &RealScenery::statusChanged, &scenery, [&] { statuses << scenery.status(); });
+    connect(&scenery, &RealScenery::snapshotChanged, &scenery,
+            [&] { snapshots << (scenery.snapshot() ? scenery.snapshot()->revision : 0); });
     // The cancelled build ends; nothing reaches the driver.
     QTRY_COMPARE(builds.finishedCount(), 1);
-    QTest::qWait(50);
     QVERIFY(!scenery.snapshot());
     QCOMPARE(scenery.status(), sceneryText::gpxOnly);
 
-    // A new route start: revision 2 runs; its result is for revision 2 and is shown.
+    // A new route start: revision 2 runs; its result is for revision 2 and is shown. It runs on
+    // the scenery's thread after the cancelled one, so whatever that one handed back came first.
     scenery.update(route, 300, true);
     QCOMPARE(scenery.revision(), 2);
     deliver(scenery, builds, false);
+    QVERIFY(scenery.snapshot());
     QCOMPARE(scenery.snapshot()->revision, 2);
+    QCOMPARE(statuses, (QStringList{sceneryText::loading, QStringLiteral("Map + terrain")}));
+    QCOMPARE(snapshots, QList<int>{2});
     QSignalSpy snapshot(&scenery, &RealScenery::snapshotChanged);
     scenery.reset();
     QCOMPARE(snapshot.count(), 1);

@@ -252,8 +252,16 @@ private slots:
     void selectScrollsOnTheNextTurn()
     {
         auto b = builderWith(lettered(5));
-        QTest::qWait(0); // the scroll that loading posted
         QSignalSpy scrolled(b.get(), &Builder::scrollRequested);
+        const auto rows = [&] {
+            QList<int> out;
+            for (const QList<QVariant> &args : std::as_const(scrolled))
+                out << args.at(0).toInt();
+            return out;
+        };
+        // Loading selected the first row, and posted its scroll as well.
+        QTRY_COMPARE(rows(), QList<int>{1});
+        scrolled.clear();
         b->setCopies(3);
         b->select(4);
         QCOMPARE(b->selection(), (IntervalSet{4, 4, 1}));
@@ -264,8 +272,10 @@ private slots:
             b->select(n);
             QCOMPARE(b->selection(), (IntervalSet{4, 4, 1}));
         }
-        QTest::qWait(10);
-        QCOMPARE(scrolled.size(), 1);
+        // Then a row that exists: its scroll is posted after anything the others posted.
+        b->select(2);
+        QTRY_VERIFY(rows().endsWith(2));
+        QCOMPARE(rows(), (QList<int>{4, 2}));
     }
 
     void statusText_data()

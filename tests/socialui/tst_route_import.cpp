@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <mutex>
+
 using namespace pm;
 
 namespace {
@@ -229,9 +231,7 @@ private slots:
         importer.importFile(QUrl::fromLocalFile(path));
         QVERIFY(importer.busy());
         QCOMPARE(importer.label(), QString("Loading…"));
-        importer.importFile(QUrl::fromLocalFile(path)); // the button does not react meanwhile
         QVERIFY(finished.wait(pm::test::waitLimitMs));
-        QTest::qWait(50);
         QCOMPARE(finished.size(), 1);
         QVERIFY(!importer.busy());
         QCOMPARE(importer.label(), QString("Import GPX"));
@@ -252,6 +252,39 @@ private slots:
         // Dismissing the alert clears the message; the control can be used again.
         importer.dismissError();
         QVERIFY(!importer.hasError());
+    }
+
+    // While an import runs the button does not react: a file chosen meanwhile is not read. The
+    // imports run one after another on the control's thread, so once the next file chosen after
+    // the first import is read, anything the second choice had queued would have been read.
+    void oneImportAtATime()
+    {
+        QStringList named;
+        ImportSocialRoute import(std::nullopt, nullptr, [&](const auto &route) { named << route->name(); });
+        QSignalSpy finished(&import, &ImportSocialRoute::finished);
+        std::mutex mutex;
+        QStringList read;
+        const auto files = [&] {
+            const std::lock_guard lock(mutex);
+            return read;
+        };
+        import.load = [&](const QUrl &file, const JobCancel &) {
+            {
+                const std::lock_guard lock(mutex);
+                read << file.fileName();
+            }
+            return fixtureRoute("Ridge climb.gpx");
+        };
+        import.importFile(QUrl::fromLocalFile(m_dir.filePath("first.gpx")));
+        QVERIFY(import.busy());
+        import.importFile(QUrl::fromLocalFile(m_dir.filePath("meanwhile.gpx")));
+        QVERIFY(finished.wait(pm::test::waitLimitMs));
+        QVERIFY(!import.busy());
+        import.importFile(QUrl::fromLocalFile(m_dir.filePath("next.gpx")));
+        QTRY_VERIFY(files().contains("next.gpx"));
+        QCOMPARE(files(), (QStringList{"first.gpx", "next.gpx"}));
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(named, (QStringList{"Ridge climb", "Ridge climb"}));
     }
 
     // The control goes (its page closes, the application quits) while an import runs: the

@@ -87,7 +87,7 @@ QByteArray FakeStrava::control(const QByteArray &method, const QString &path, co
     QNetworkReply *reply = manager.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(pm::test::waitLimitMs, &loop, &QEventLoop::quit);
     loop.exec();
     const QByteArray out = reply->readAll();
     delete reply;
@@ -97,6 +97,11 @@ QByteArray FakeStrava::control(const QByteArray &method, const QString &path, co
 void FakeStrava::script(const QString &kind, const QJsonArray &replies)
 {
     control("POST", QStringLiteral("/_script/") + kind, QJsonDocument(replies).toJson(QJsonDocument::Compact));
+}
+
+void FakeStrava::release()
+{
+    control("POST", QStringLiteral("/_release"));
 }
 
 QJsonArray FakeStrava::requests()

@@ -24,9 +24,13 @@ public:
     // Empty when the server runs, else why it could not start.
     QString problem() const { return m_problem; }
     pm::strava::StravaEndpoint endpoint() const;
-    // Queues replies for "token", "upload" or "status".
+    // Queues replies for "token", "upload" or "status". A reply with "hold": true waits for a
+    // release().
     void script(const QString &kind, const QJsonArray &replies);
-    // Every request the server has seen, oldest first (control requests left out).
+    // Lets the oldest held reply go; given before it is held, the next one to be held goes at once.
+    void release();
+    // Every request the server has seen, oldest first (control requests left out); "closed" is
+    // true once the connection it came on has ended.
     QJsonArray requests();
     QJsonArray requests(const QString &path);
     void reset();

@@ -2,8 +2,11 @@
 
 Usage: fake_strava.py CERT KEY. Prints "PORT <n>" once it listens. Replies are scripted per
 endpoint ("token", "upload", "status") through POST /_script/<endpoint> with a JSON list of
-{"status", "headers", "body"}; once a script runs out the default reply is used. GET /_log
-returns every request seen, the upload's multipart body parsed with the standard library.
+{"status", "headers", "body"}; once a script runs out the default reply is used. A reply with
+"hold": true is sent only once POST /_release lets it go (one held reply per release, in turn; a
+release that comes first lets the next held reply go at once). GET /_log returns every request
+seen, the upload's multipart body parsed with the standard library; a request is marked
+"closed" once the connection it came on has ended.
 """
 import email
 import email.policy
@@ -19,6 +22,25 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 lock = threading.Lock()
 scripts = {"token": [], "upload": [], "status": []}
 log = []
+# Held replies: each takes the next ticket and goes once that many releases have come.
+releases = threading.Condition(lock)
+held = 0
+released = 0
+
+
+def wait_for_release():
+    global held
+    with lock:
+        held += 1
+        ticket = held
+        releases.wait_for(lambda: released >= ticket)
+
+
+def release_one():
+    global released
+    with lock:
+        released += 1
+        releases.notify_all()
 
 
 def default(kind, path):
@@ -59,6 +81,17 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def setup(self):
+        super().setup()
+        self.entries = []  # the requests of this connection
+
+    def finish(self):
+        # Runs also when the client went away mid-request.
+        with lock:
+            for entry in self.entries:
+                entry["closed"] = True
+        super().finish()
+
     def reply(self, status, headers=None, body=b""):
         if not isinstance(body, bytes):
             body = json.dumps(body).encode() if not isinstance(body, str) else body.encode()
@@ -77,8 +110,8 @@ class Handler(BaseHTTPRequestHandler):
         with lock:
             queue = scripts[kind]
             answer = queue.pop(0) if queue else default(kind, self.path)
-        if answer.get("delay"):
-            time.sleep(answer["delay"])
+        if answer.get("hold"):
+            wait_for_release()
         self.reply(answer["status"], answer.get("headers"), answer.get("body", b""))
 
     def do_GET(self):
@@ -89,6 +122,7 @@ class Handler(BaseHTTPRequestHandler):
         entry = {"method": "GET", "path": self.path, "headers": dict(self.headers.items())}
         with lock:
             log.append(entry)
+            self.entries.append(entry)
         if self.path.startswith("/api/v3/uploads/"):
             self.scripted("status")
         else:
@@ -99,6 +133,10 @@ class Handler(BaseHTTPRequestHandler):
         if self.path.startswith("/_script/"):
             with lock:
                 scripts[self.path[len("/_script/"):]].extend(json.loads(body))
+            self.reply(204)
+            return
+        if self.path == "/_release":
+            release_one()
             self.reply(204)
             return
         if self.path == "/_reset":
@@ -119,10 +157,12 @@ class Handler(BaseHTTPRequestHandler):
         else:
             with lock:
                 log.append(entry)
+                self.entries.append(entry)
             self.reply(404)
             return
         with lock:
             log.append(entry)
+            self.entries.append(entry)
         self.scripted(kind)
 
 

@@ -283,14 +283,15 @@ private slots:
         QCOMPARE(store->saves, 0);
     }
 
-    // Cancelling while the token request is on its way: no keyring write happens.
+    // Cancelling while the token request is on its way: no keyring write happens, also once the
+    // server answers.
     void cancelMidExchange()
     {
         FakeStrava server;
         QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
-        QJsonObject slow = fakeReply(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}, {"expires_at", now() + 3600}});
-        slow.insert("delay", 1.5);
-        server.script("token", {slow});
+        QJsonObject held = fakeReply(200, QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}, {"expires_at", now() + 3600}});
+        held.insert("hold", true);
+        server.script("token", {held});
         auto *store = new MemoryStore;
         StravaLogin login(std::unique_ptr<StravaCredentialStore>(store), followingBrowser(), server.endpoint());
         Waiter w;
@@ -301,7 +302,11 @@ private slots:
         QVERIFY(w.wait());
         QVERIFY(w.outcome->cancelled);
         QVERIFY(!login.signingIn());
-        QTest::qWait(2000);
+        // The server answers now. The sign-in's connection ends only after an answer that reached
+        // it has been handled (its session goes once the answer is read), so once the server has
+        // seen that connection end, a write would have been made.
+        server.release();
+        QTRY_VERIFY(server.requests("/oauth/token").at(0)["closed"].toBool());
         QCOMPARE(store->saves, 0);
         QVERIFY(store->items.isEmpty());
     }
@@ -329,9 +334,9 @@ private slots:
 
         // 60 s or less: one refresh, shared by two callers.
         store->items.insert(rider, storedAccount(now() + 59));
-        QJsonObject slow = fakeReply(200, QJsonObject{{"access_token", "new-access"}, {"refresh_token", "new-refresh"}, {"expires_at", now() + 3600}});
-        slow.insert("delay", 0.5);
-        server.script("token", {slow});
+        QJsonObject held = fakeReply(200, QJsonObject{{"access_token", "new-access"}, {"refresh_token", "new-refresh"}, {"expires_at", now() + 3600}});
+        held.insert("hold", true);
+        server.script("token", {held});
         Waiter a, b;
         login.accessToken(rider, false, a.done());
         QTRY_VERIFY(login.refreshing(rider));
@@ -341,6 +346,7 @@ private slots:
         login.connect(rider, "1", "x", busy.done());
         QVERIFY(busy.wait());
         QCOMPARE(busy.outcome->error, StravaLoginError::busy);
+        server.release();
         QVERIFY(a.wait());
         QVERIFY(b.wait());
         QCOMPARE(a.outcome->token, QStringLiteral("new-access"));
