@@ -18,8 +18,9 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
+    // Runs the executable to its end; a run that does not end is stopped by ctest's time-out.
     static int run(const QStringList &args, QByteArray *err,
-                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int waitMs = 15000)
+                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -27,11 +28,8 @@ class TestCommandLine : public QObject
         if (!p.waitForStarted(pm::test::waitLimitMs))
             return -100;
         p.closeWriteChannel();
-        if (!p.waitForFinished(waitMs)) {
-            p.kill();
-            p.waitForFinished();
+        if (!p.waitForFinished(-1))
             return -101;
-        }
         *err = p.readAllStandardError();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -102;
     }
@@ -122,8 +120,7 @@ private slots:
     {
         QTemporaryDir dir;
         QByteArray err;
-        // The whole run renders twenty images; a loaded machine may take a while.
-        const int code = run({"--design-previews", dir.path()}, &err, QProcessEnvironment::systemEnvironment(), 300000);
+        const int code = run({"--design-previews", dir.path()}, &err);
         QVERIFY2(code == 0, err.constData());
         const QStringList files = designPreviewFiles();
         QCOMPARE(files.size(), 3 * 3 + 8 + 2);

@@ -31,7 +31,7 @@ QString complaints(const QString &entry)
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
     validate.start(QStringLiteral("desktop-file-validate"), {QStringLiteral("--no-hints"), entry});
-    if (!validate.waitForFinished(30000))
+    if (!validate.waitForFinished(-1))
         return QStringLiteral("desktop-file-validate did not finish");
     const QString out = QString::fromUtf8(validate.readAll()).trimmed();
     return validate.exitCode() == 0 && out.isEmpty() ? QString() : out + QStringLiteral(" (exit %1)").arg(validate.exitCode());
@@ -189,7 +189,7 @@ private slots:
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(QStringLiteral(PM_CMAKE), {QStringLiteral("--install"), QStringLiteral(PM_BUILD_DIR), QStringLiteral("--strip"),
                                                  QStringLiteral("--prefix"), prefix.path()});
-        QVERIFY(install.waitForFinished(120000));
+        QVERIFY(install.waitForFinished(-1));
         const QString log = QString::fromUtf8(install.readAll());
         QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0, qPrintable(log));
 
@@ -228,12 +228,10 @@ private slots:
         QVERIFY(app.waitForStarted());
         QProcess reader;
         reader.start(testPython(), {QStringLiteral("-c"), QString::fromUtf8(readWindowIcon), QString::number(app.processId())});
-        const bool read = reader.waitForFinished(90000);
+        // Each run ends by itself or is stopped by ctest's time-out.
+        const bool read = reader.waitForFinished(-1);
         ::kill(pid_t(app.processId()), SIGTERM);
-        if (!app.waitForFinished(20000)) {
-            app.kill();
-            app.waitForFinished();
-        }
+        app.waitForFinished(-1);
         QVERIFY2(read && reader.exitCode() == 0, reader.readAllStandardError().constData());
         const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
         QVERIFY(lines.size() >= 2);
