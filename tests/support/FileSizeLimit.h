@@ -12,4 +12,9 @@ namespace pm::test {
 // an exception), a text that starts with "child ".
 QByteArray underFileSizeLimit(long long limit, const std::function<QByteArray()> &body);
 
+// The same with the child's address space limited to what it has mapped at the start plus
+// `headroom` bytes (RLIMIT_AS): a read without end fails there with std::bad_alloc, quickly and
+// without taking the machine's memory, instead of growing until the kernel ends a process.
+QByteArray underMemoryLimit(long long headroom, const std::function<QByteArray()> &body);
+
 } // namespace pm::test
