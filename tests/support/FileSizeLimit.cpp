@@ -83,6 +83,23 @@ long long mappedBytes()
     return n > 0 ? std::atoll(text) * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
+// Limits the address space of this process to what it has mapped plus `headroom`; a reason when
+// it could not.
+const char *limitMemory(long long headroom, rlim_t *previous = nullptr)
+{
+    const long long mapped = mappedBytes();
+    if (mapped <= 0)
+        return "could not tell the mapped memory";
+    rlimit space{};
+    ::getrlimit(RLIMIT_AS, &space);
+    if (previous)
+        *previous = space.rlim_cur;
+    space.rlim_cur = rlim_t(mapped + headroom);
+    if (space.rlim_max != RLIM_INFINITY && space.rlim_max < space.rlim_cur)
+        space.rlim_cur = space.rlim_max;
+    return ::setrlimit(RLIMIT_AS, &space) == 0 ? nullptr : "could not set the memory limit";
+}
+
 } // namespace
 
 QByteArray underFileSizeLimit(long long limit, const std::function<QByteArray()> &body)
@@ -102,19 +119,25 @@ QByteArray underFileSizeLimit(long long limit, const std::function<QByteArray()>
 
 QByteArray underMemoryLimit(long long headroom, const std::function<QByteArray()> &body)
 {
-    return inChild(
-        [headroom]() -> const char * {
-            const long long mapped = mappedBytes();
-            if (mapped <= 0)
-                return "child could not tell its mapped memory";
-            rlimit space{};
-            ::getrlimit(RLIMIT_AS, &space);
-            space.rlim_cur = rlim_t(mapped + headroom);
-            if (space.rlim_max != RLIM_INFINITY && space.rlim_max < space.rlim_cur)
-                space.rlim_cur = space.rlim_max;
-            return ::setrlimit(RLIMIT_AS, &space) == 0 ? nullptr : "child could not set its memory limit";
-        },
-        body);
+    return inChild([headroom]() -> const char * { return limitMemory(headroom) ? "child could not limit its memory" : nullptr; },
+                   body);
+}
+
+MemoryLimit::MemoryLimit(long long headroom)
+{
+    rlim_t previous = 0;
+    m_set = limitMemory(headroom, &previous) == nullptr;
+    m_previous = previous;
+}
+
+MemoryLimit::~MemoryLimit()
+{
+    if (!m_set)
+        return;
+    rlimit space{};
+    ::getrlimit(RLIMIT_AS, &space);
+    space.rlim_cur = rlim_t(m_previous);
+    ::setrlimit(RLIMIT_AS, &space);
 }
 
 } // namespace pm::test
