@@ -9,6 +9,7 @@
 //     open of a pipe (the kernel names where a thread sleeps in /proc), and waited() says so; for
 //     a reader that would refuse the bytes anyway. Where the kernel does not name it, such a
 //     reader waits until ctest's TIMEOUT.
+// The pipe is reached through a handle of its own, so the feed follows it when it is renamed.
 // Made and ended on one thread; the pipe stays where it is.
 
 #include <QByteArray>
@@ -41,6 +42,12 @@ public:
         m_made = ::mkfifo(m_path.constData(), 0600) == 0;
         if (!m_made)
             return;
+        // O_PATH opens neither end: it only names the pipe, under /proc/self/fd, wherever it goes.
+        m_node = ::open(m_path.constData(), O_PATH | O_CLOEXEC);
+        m_made = m_node >= 0;
+        if (!m_made)
+            return;
+        m_pipe = "/proc/self/fd/" + QByteArray::number(m_node);
         m_writer = std::thread([this] { feed(); });
     }
 
@@ -51,7 +58,7 @@ public:
         m_ending = true;
         if (m_when == Writer::atOnce) {
             // A writer that still waits for a reader is let through; what it writes is read.
-            const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const int fd = ::open(m_pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             m_opened.get_future().wait(); // a reader is there now, so the writer's open returns
             if (fd >= 0) {
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -65,6 +72,7 @@ public:
             }
         }
         m_writer.join();
+        ::close(m_node);
     }
 
     FifoFeed(const FifoFeed &) = delete;
@@ -100,7 +108,7 @@ private:
         }
         int fd = -1;
         do
-            fd = ::open(m_path.constData(), O_WRONLY | O_CLOEXEC);
+            fd = ::open(m_pipe.constData(), O_WRONLY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (m_when == Writer::atOnce)
             m_opened.set_value();
@@ -121,6 +129,8 @@ private:
     }
 
     QByteArray m_path;
+    QByteArray m_pipe;
+    int m_node = -1;
     QByteArray m_bytes;
     Writer m_when;
     QByteArray m_wchan;
