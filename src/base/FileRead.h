@@ -13,7 +13,9 @@ namespace pm {
 //     before) is checked to be a regular file; a folder, a pipe, a device or a socket is refused;
 //   - a link to /dev/zero, a file that keeps growing while it is read or a file system that
 //     reads without end would fill the memory, and such files often report no size at all (as
-//     devices and the files of /proc do), so the read itself stops one byte past the cap.
+//     devices and the files of /proc do), so the read itself stops one byte past the cap;
+//   - the file is read, never mapped, so one that shrinks or lives on a network mount cannot
+//     fault the process.
 // The caller states its cap beside the file it reads: well above anything real, far below what
 // the memory holds.
 struct FileRead
