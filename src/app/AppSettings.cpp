@@ -1,23 +1,70 @@
 #include "app/AppSettings.h"
 
+#include "base/FileRead.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace pm::app {
 
+namespace {
+
+QString &unusable()
+{
+    static QString file;
+    return file;
+}
+
+// Where QSettings keeps an application's settings in the native format of this system.
+QString settingsFile(const QString &organization)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+           + (organization.isEmpty() ? QStringLiteral("Unknown Organization") : organization) + QLatin1Char('/')
+           + applicationName + QStringLiteral(".conf");
+}
+
+// Whether QSettings may open the file: absent, or a regular file within the cap. The file is
+// looked at by the descriptor it was opened on; QSettings opens it again by name, so one that is
+// replaced in between is still read, as any program reads a file that changes under it.
+bool usable(const QString &path)
+{
+    const FileRead read = readFile(path, maxSettingsBytes);
+    return read.ok() || read.failure == FileRead::Failure::missing;
+}
+
+} // namespace
+
+QString unusableSettingsFile() { return unusable(); }
+
 void useSettingsFolder()
 {
-    QCoreApplication::setOrganizationName(QString());
-    QCoreApplication::setApplicationName(applicationName);
-    const QString old = QSettings().fileName();
     QCoreApplication::setOrganizationName(organizationName);
+    QCoreApplication::setApplicationName(applicationName);
+    const QString old = settingsFile(QString());
+    const QString current = settingsFile(organizationName);
+    unusable().clear();
+    if (!usable(current)) {
+        // This run's settings go to a folder of their own, gone when the program ends.
+        static std::unique_ptr<QTemporaryDir> elsewhere;
+        elsewhere = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, elsewhere->path());
+        unusable() = current;
+        return;
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 
     QSettings settings;
-    if (old == settings.fileName() || !QFileInfo::exists(old) || QFileInfo::exists(settings.fileName()))
+    if (old == settings.fileName() || !QFileInfo::exists(old) || QFileInfo::exists(settings.fileName())
+        || !usable(old))
         return;
     QSettings earlier(old, QSettings::NativeFormat);
     const QStringList keys = earlier.allKeys();
@@ -37,6 +84,10 @@ SettingsCheck::SettingsCheck(QObject *parent) : QObject(parent)
     m_timer.start();
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+    if (const QString file = unusableSettingsFile(); !file.isEmpty()) {
+        m_reported = true;
+        QMetaObject::invokeMethod(this, [this, file] { emit failed(file); }, Qt::QueuedConnection);
+    }
 }
 
 SettingsCheck::~SettingsCheck()

@@ -1,5 +1,6 @@
 #include "coach/CodexRun.h"
 
+#include "base/FileRead.h"
 #include "coach/CoachFrame.h"
 
 #include <QDir>
@@ -148,12 +149,12 @@ void CodexRun::kill()
 
 void CodexRun::processEnded(bool cleanExit)
 {
+    // The tool's answer: a hint of at most 160 characters, perhaps with blank lines around it.
+    // Anything past 64 KiB, or a pipe or a device in the file's place, is no answer.
     std::optional<QString> answer;
-    QFile file(m_folder + QStringLiteral("/hint.txt"));
-    if (file.open(QIODevice::ReadOnly)) {
-        answer = QString::fromUtf8(file.readAll()).trimmed();
-        file.close();
-    }
+    const FileRead read = readFile(m_folder + QStringLiteral("/hint.txt"), 64 * 1024);
+    if (read.ok())
+        answer = QString::fromUtf8(read.bytes).trimmed();
     QDir(m_folder).removeRecursively();
     m_process->deleteLater();
     m_process = nullptr;

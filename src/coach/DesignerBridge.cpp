@@ -1,5 +1,6 @@
 #include "coach/DesignerBridge.h"
 
+#include "base/FileRead.h"
 #include "coach/CoachFiles.h"
 #include "coach/CoachFrame.h"
 #include "coach/DesignCatalog.h"
@@ -60,13 +61,11 @@ std::optional<QUuid> DesignerBridge::activeNonce() const
 {
     if (!isPrivateDirectory(directory))
         return std::nullopt;
-    QFile file(markerPath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file of one id's 36 characters; a pipe in its place is not waited on.
+    const FileRead read = readFile(markerPath(), 36);
+    if (!read.ok() || read.bytes.size() != 36)
         return std::nullopt;
-    const QByteArray bytes = file.read(37);
-    if (bytes.size() != 36)
-        return std::nullopt;
-    const QUuid nonce = parseUuid(QString::fromUtf8(bytes));
+    const QUuid nonce = parseUuid(QString::fromUtf8(read.bytes));
     if (nonce.isNull())
         return std::nullopt;
     return nonce;

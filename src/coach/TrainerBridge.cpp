@@ -1,5 +1,6 @@
 #include "coach/TrainerBridge.h"
 
+#include "base/FileRead.h"
 #include "coach/CoachFiles.h"
 
 #include <QCoreApplication>
@@ -57,14 +58,11 @@ std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
         return std::nullopt;
     if (cueMovedAside)
         cueMovedAside();
-    QFile file(taken);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(maxLineBytes);
-    file.close();
+    // Only a regular file of at most a line is a cue: a pipe in its place is not waited on.
+    const FileRead read = readFile(taken, maxLineBytes);
     QFile::remove(taken);
 
-    const auto cue = CoachCue::decode(bytes);
+    const auto cue = CoachCue::decode(read.bytes);
     if (!cue || cue->ride != ride)
         return std::nullopt;
     const double age = now - cue->created;
@@ -85,10 +83,10 @@ std::optional<CoachFrame> TrainerBridge::freshFrame() const
 {
     if (!isPrivateDirectory(directory))
         return std::nullopt;
-    QFile file(framePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = readFile(framePath(), maxLineBytes);
+    if (!read.ok())
         return std::nullopt;
-    const auto frame = CoachFrame::decode(file.read(maxLineBytes));
+    const auto frame = CoachFrame::decode(read.bytes);
     if (!frame)
         return std::nullopt;
     const double age = (now ? now() : referenceNow()) - frame->time;

@@ -1,11 +1,12 @@
 #include "earth/EarthMap.h"
+
+#include "base/FileRead.h"
 #include "earth/MapLabel.h"
 #include "earth/RealLifeTexts.h"
 
 #include "reallife/GPXTrackLoading.h"
 #include "ui/Palette.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
@@ -49,8 +50,9 @@ std::vector<EarthMap::Polygon> EarthMap::decodeLand(const QByteArray &json)
 
 std::vector<EarthMap::Polygon> EarthMap::loadLand(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? decodeLand(f.readAll()) : std::vector<Polygon>{};
+    // The shipped outline is 72 kB; a file many times that, or a pipe, is no land.
+    const FileRead read = readFile(path, 4 * 1024 * 1024);
+    return read.ok() ? decodeLand(read.bytes) : std::vector<Polygon>{};
 }
 
 QString EarthMap::landPath()

@@ -2,8 +2,9 @@
 // made from picture files.
 #include "kit/KitDecal.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "base/FileRead.h"
+
+#include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -125,13 +126,17 @@ KitDecal KitDecal::printedText(QStringView text)
 std::variant<KitDecal, KitDecal::ImportError> KitDecal::importImage(const QString &path)
 {
     const ImportError corrupt{ImportError::Kind::corrupt, {}};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImportError{ImportError::Kind::unreadable, file.errorString()};
-    const QFileInfo info(file);
-    if (!info.isFile() || file.size() > 16 * 1024 * 1024)
+    // A picture a rider picks is a few megabytes at most; 16 MiB leaves room for a large
+    // uncompressed one. A folder, a pipe or a device is no picture.
+    FileRead read = readFile(path, 16 * 1024 * 1024);
+    if (read.failure == FileRead::Failure::notAFile || read.failure == FileRead::Failure::tooLarge)
         return corrupt;
+    if (!read.ok())
+        return ImportError{ImportError::Kind::unreadable, read.reason};
 
+    QBuffer file(&read.bytes);
+    file.open(QIODevice::ReadOnly); // a buffer over a byte array always opens
+    // Told by its bytes, whatever the file's name says.
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     QImage picture = reader.read();

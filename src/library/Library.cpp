@@ -217,7 +217,7 @@ Library Library::load(const QString &folder, double now, const RideWorld::RouteL
     const QString path = fileURL(folder);
     if (!QFileInfo::exists(path))
         return makeDefault();
-    Library library = decode(libraryfiles::readAll(path), routes);
+    Library library = decode(libraryfiles::readAll(path, libraryfiles::maxLibraryBytes), routes);
     library.validate();
     library.backfillHistory(folder, now);
     return library;
@@ -355,7 +355,7 @@ void Library::backfillHistory(const QString &folder, double now)
             continue;
         QList<RidePoint> samples;
         try {
-            const QByteArray bytes = libraryfiles::readAll(samplesURL(entry.id, folder));
+            const QByteArray bytes = libraryfiles::readAll(samplesURL(entry.id, folder), libraryfiles::maxSampleLogBytes);
             samples = readSamples(QString::fromUtf8(bytes));
         } catch (const LibraryError &) {
             continue;

@@ -1,6 +1,7 @@
 #include "library/LibraryFiles.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileRead.h"
 #include "library/LibraryError.h"
 
 #include <QDir>
@@ -38,15 +39,12 @@ void writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnl
         throw LibraryError::writeFailed(path, *failure);
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readAll(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw LibraryError::readFailed(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw LibraryError::readFailed(path, file.errorString());
-    return bytes;
+    FileRead read = readFile(path, maxBytes);
+    if (!read.ok())
+        throw LibraryError::readFailed(path, read.reason);
+    return std::move(read.bytes);
 }
 
 } // namespace libraryfiles

@@ -19,8 +19,23 @@ void ensureFolder(const QString &folder);
 // Throws LibraryError (writeFailed) with the reason; an older file of the same name stays whole.
 void writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly);
 
-// Reads a whole file; throws LibraryError (readFailed).
-QByteArray readAll(const QString &path);
+// The most bytes each kind of file may hold before it is refused unread: far above what any
+// rider's file holds, far below what would take the machine's memory (a link to /dev/zero or a
+// file that never ends stops there).
+// - library.json: a ride's history entry takes about 350 bytes, 800 with every field and long
+//   names, a rider's lap ghosts of all eight worlds about 110 kB; two rides a day for forty years
+//   and a dozen riders' ghosts come to about 25 MB.
+inline constexpr qint64 maxLibraryBytes = qint64(64) << 20;
+// - a sample log: one line of about 50 bytes for each second ridden, so a day in the saddle is
+//   about 5 MB and the cap more than twelve days without a stop.
+inline constexpr qint64 maxSampleLogBytes = qint64(64) << 20;
+// - a FIT activity file: fewer bytes for each second than its sample log.
+inline constexpr qint64 maxActivityBytes = maxSampleLogBytes;
+
+// Reads a whole regular file of at most `maxBytes` bytes (readFile); throws LibraryError
+// (readFailed) with the reason: no such file, a folder, pipe or device in its place, larger
+// than the cap, or the system's error.
+QByteArray readAll(const QString &path, qint64 maxBytes);
 
 } // namespace libraryfiles
 

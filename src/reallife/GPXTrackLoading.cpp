@@ -1,10 +1,10 @@
 #include "reallife/GPXTrackLoading.h"
 
+#include "base/FileRead.h"
 #include "reallife/GPXReader.h"
 #include "reallife/RealTrackError.h"
 #include "reallife/TrackLine.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 static void initRealLifeResources()
@@ -88,22 +88,22 @@ std::shared_ptr<const RealTrack> loadGPXTrack(const QUrl &url, bool fetchHeights
     if (pathExtension(fileName).toLower() != u"gpx")
         throw RealTrackException(RealTrackError::format);
 
-    const QFileInfo info(local);
-    if (!info.exists())
+    // Only a regular file is read, and only up to the reader's limit: a pipe, a device or a file
+    // without end in the track's place is refused at once.
+    FileRead read = readFile(local, GPXReader::maxBytes);
+    switch (read.failure) {
+    case FileRead::Failure::none:
+        break;
+    case FileRead::Failure::missing:
         throw TrackFileException(QStringLiteral("%1: No such file or directory").arg(fileName));
-    if (!info.isFile())
+    case FileRead::Failure::notAFile:
+    case FileRead::Failure::tooLarge:
         throw RealTrackException(RealTrackError::limits);
-    if (info.size() > GPXReader::maxBytes)
-        throw RealTrackException(RealTrackError::limits);
-
-    QFile file(local);
-    if (!file.open(QIODevice::ReadOnly))
-        throw TrackFileException(file.errorString());
-    // A plain bounded read; never mapped, so a file that shrinks or lives on a network mount
-    // cannot fault the process.
-    const QByteArray bytes = file.read(GPXReader::maxBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw TrackFileException(file.errorString());
+    case FileRead::Failure::refused:
+    case FileRead::Failure::readError:
+        throw TrackFileException(read.reason);
+    }
+    const QByteArray bytes = std::move(read.bytes);
 
     const QString name = url == resourceURL(RealTrackSample::fileName) ? RealTrackSample::routeName
                                                                      : fileName.left(fileName.lastIndexOf(QLatin1Char('.')));

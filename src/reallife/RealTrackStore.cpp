@@ -1,6 +1,7 @@
 #include "reallife/RealTrackStore.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileRead.h"
 #include "reallife/BinaryPropertyList.h"
 #include "reallife/RealTrackError.h"
 #include "ride/NameOrder.h"
@@ -128,12 +129,12 @@ std::shared_ptr<const RealTrack> RealTrackStore::load(const QString &id) const
     if (auto hit = m_cache.find(key))
         return hit;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read through the opened file, not the name looked at above: what stands there now may be
+    // something else (a pipe would hold a plain open).
+    const FileRead read = readFile(path, maxFileSize, Links::refuse);
+    if (!read.ok() || read.bytes.size() != size)
         return nullptr;
-    const QByteArray bytes = file.read(size + 1);
-    if (bytes.size() != size)
-        return nullptr;
+    const QByteArray &bytes = read.bytes;
     std::shared_ptr<const RealTrack> track;
     try {
         track = decode(bytes, id);

@@ -1,11 +1,12 @@
 #include "strava/StravaPane.h"
 
+#include "base/FileRead.h"
 #include "library/LibraryError.h"
+#include "library/LibraryFiles.h"
 #include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "strava/StravaTexts.h"
 
-#include <QFile>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
@@ -262,12 +263,12 @@ void StravaPane::startUpload(const QString &token, const Finish &finish)
         finish({false, error, false, false});
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        finish({false, file.errorString(), false, false});
+    FileRead read = readFile(path, libraryfiles::maxActivityBytes);
+    if (!read.ok()) {
+        finish({false, read.reason, false, false});
         return;
     }
-    const QByteArray fit = file.readAll();
+    const QByteArray fit = std::move(read.bytes);
     const QString externalID = m_ride.id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".fit");
     QPointer<StravaPane> self(this);
     m_api->upload(fit, uploadName(m_title), externalID, token, uploadKind() == RideExportKind::realLife,

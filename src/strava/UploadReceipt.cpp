@@ -1,10 +1,10 @@
 #include "strava/UploadReceipt.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileRead.h"
 #include "strava/StravaTexts.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -62,10 +62,12 @@ std::optional<UploadReceipt> UploadReceipt::fromJson(const QByteArray &json)
 
 std::optional<UploadReceipt> UploadReceipt::read(const QString &folder, const QUuid &ride)
 {
-    QFile file(filePath(folder, ride));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = filePath(folder, ride);
+    if (path.isEmpty())
         return std::nullopt;
-    return fromJson(file.readAll());
+    // A receipt is under a hundred bytes; anything much larger, or not a file, is no receipt.
+    const FileRead read = readFile(path, maxBytes);
+    return read.ok() ? fromJson(read.bytes) : std::nullopt;
 }
 
 QString UploadReceipt::write(const QString &folder, const QUuid &ride) const

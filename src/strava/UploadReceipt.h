@@ -23,7 +23,9 @@ struct UploadReceipt
     QByteArray toJson() const;
     // None for anything that is not a JSON object with an integer "upload".
     static std::optional<UploadReceipt> fromJson(const QByteArray &json);
-    // None when the file is missing, unreadable or does not decode.
+    // The most bytes a receipt file may hold: one is under a hundred.
+    static constexpr qint64 maxBytes = 64 * 1024;
+    // None when the file is missing, unreadable, not a file, over maxBytes or does not decode.
     static std::optional<UploadReceipt> read(const QString &folder, const QUuid &ride);
     // Replaces the file atomically; the folder is not created. Returns the error text, or
     // empty on success.

@@ -1,7 +1,9 @@
 // The real window started on a library file that can't be used: empty, cut short, without
-// riders, a folder in its place, or one the rider may not read. Each start shows the ride with the
-// problem banner clear of the HUD's cards from the first frame, saves nothing, and leaves the file
-// as it was, byte for byte; on the same file whole, the rider's edit is saved.
+// riders, a folder in its place, one the rider may not read, a link to /dev/zero or a pipe. Each
+// start shows the ride with the problem banner clear of the HUD's cards from the first frame,
+// saves nothing, and leaves the file as it was, byte for byte; on the same file whole, the
+// rider's edit is saved. A ride's sample log that is a link to /dev/zero or a pipe leaves that ride
+// without analytics: the library loads and the edit is saved, the log left as it was.
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
@@ -13,6 +15,8 @@
 #include "library/LibraryTestData.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "support/FifoFeed.h"
+#include "support/FileSizeLimit.h"
 #include "support/FolderContents.h"
 #include "support/QuickItems.h"
 #include "ui/Fonts.h"
@@ -26,6 +30,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,18 +45,29 @@ using Code = pm::LibraryError::Code;
 
 namespace {
 
-// What stands where the library file goes.
-enum class Damage { none, empty, cutAt4096, cutBeforeEnd, noRiders, folder, unreadable };
+// What stands where the library file goes, or where its newest ride's sample log goes.
+enum class Damage { none, empty, cutAt4096, cutBeforeEnd, noRiders, folder, unreadable, linkToZero, pipe, logLinkToZero, logPipe };
 
-// A rider's library after a season: twenty rides, well over 4 kB.
-QByteArray seasonLibrary()
+bool damagesTheLog(Damage damage) { return damage == Damage::logLinkToZero || damage == Damage::logPipe; }
+
+// A rider's library after a season: twenty rides, well over 4 kB, none of them with its
+// analytics yet (the load works them out from the sample logs), and their sample logs.
+struct Season {
+    QByteArray library;
+    QList<std::pair<QUuid, QByteArray>> logs; // newest first, as the history
+};
+Season seasonLibrary()
 {
     pm::Library library = pm::Library::makeDefault();
     library.riders.first().name = QStringLiteral("Ana");
-    for (int day = 0; day < 20; ++day)
-        library.history.prepend(pm::test::summaryFor(pm::test::steadySamples(1800 + 60 * day, 8.5), library.active,
-                                                     787000000 + day * 86400.0));
-    return library.encode();
+    Season season;
+    for (int day = 0; day < 20; ++day) {
+        const QList<pm::RidePoint> samples = pm::test::steadySamples(1800 + 60 * day, 8.5);
+        library.history.prepend(pm::test::summaryFor(samples, library.active, 787000000 + day * 86400.0));
+        season.logs.prepend({library.history.first().id, pm::Library::samplesText(samples)});
+    }
+    season.library = library.encode();
+    return season;
 }
 
 // The library's bytes with no riders in it.
@@ -62,11 +78,14 @@ QByteArray withoutRiders(const QByteArray &bytes)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-// The error the library's load of `folder` throws, or none when it loads.
-std::optional<pm::LibraryError> loadError(const QString &folder)
+// The error the library's load of `folder` throws, or none when it loads (and then the library
+// in `loaded`).
+std::optional<pm::LibraryError> loadError(const QString &folder, std::optional<pm::Library> *loaded = nullptr)
 {
     try {
-        (void)pm::Library::load(folder);
+        pm::Library library = pm::Library::load(folder);
+        if (loaded)
+            *loaded = std::move(library);
     } catch (const pm::LibraryError &error) {
         return error;
     }
@@ -97,12 +116,17 @@ private slots:
         QTest::newRow("no riders") << Damage::noRiders << std::optional(Code::corruptFile);
         QTest::newRow("a folder in its place") << Damage::folder << std::optional(Code::readFailed);
         QTest::newRow("mode 000") << Damage::unreadable << std::optional(Code::readFailed);
+        QTest::newRow("a link to /dev/zero") << Damage::linkToZero << std::optional(Code::readFailed);
+        QTest::newRow("a pipe") << Damage::pipe << std::optional(Code::readFailed);
+        QTest::newRow("a ride's sample log a link to /dev/zero") << Damage::logLinkToZero << std::optional<Code>();
+        QTest::newRow("a ride's sample log a pipe") << Damage::logPipe << std::optional<Code>();
     }
     void startsOnTheDefaultLibrary()
     {
         QFETCH(Damage, damage);
         QFETCH(std::optional<Code>, error);
-        const QByteArray season = seasonLibrary();
+        const Season seasonMade = seasonLibrary();
+        const QByteArray &season = seasonMade.library;
         QVERIFY(season.size() > 4096 + 300);
 
         // The rider's data folder with the file as the row has it.
@@ -111,8 +135,25 @@ private slots:
         QVERIFY(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                        | QFile::ExeOther));
         const QString path = pm::Library::fileURL(data.path());
+        const QUuid newest = seasonMade.logs.first().first;
+        const QString log = pm::Library::samplesURL(newest, data.path());
+        for (const auto &[ride, bytes] : seasonMade.logs) {
+            QFile file(pm::Library::samplesURL(ride, data.path()));
+            if (ride == newest && damagesTheLog(damage))
+                continue;
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        // A pipe feeds a whole file to a reader that waits for it: such a start would go on with
+        // it instead of hanging.
+        std::optional<pm::test::FifoFeed> fifo;
         if (damage == Damage::folder) {
             QVERIFY(QDir().mkdir(path));
+        } else if (damage == Damage::linkToZero) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (damage == Damage::pipe) {
+            fifo.emplace(path, season);
+            QVERIFY(fifo->made());
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -125,15 +166,33 @@ private slots:
             file.close();
             if (damage == Damage::unreadable)
                 QVERIFY(file.setPermissions({}));
+            if (damage == Damage::logLinkToZero)
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), log));
+            if (damage == Damage::logPipe) {
+                fifo.emplace(log, seasonMade.logs.first().second);
+                QVERIFY(fifo->made());
+            }
         }
         const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
 
+        // A read without end fails at once under this limit instead of taking the machine's memory.
+        std::optional<pm::test::MemoryLimit> memory;
+        if (damage == Damage::linkToZero || damage == Damage::logLinkToZero) {
+            memory.emplace(qint64(1) << 30);
+            QVERIFY(memory->set());
+        }
         std::optional<pm::LibraryError> expected;
         {
             const std::optional<pm::test::NotRoot> other = damage == Damage::unreadable ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
-            expected = loadError(data.path());
+            std::optional<pm::Library> loaded;
+            expected = loadError(data.path(), &loaded);
             if (damage == Damage::unreadable && !expected)
                 QSKIP("this process reads a file of mode 000 and can't open files as another user");
+            // Every ride but the one with the damaged log gets its analytics.
+            if (loaded)
+                for (const pm::RideSummary &ride : loaded->history)
+                    QVERIFY2(ride.analytics.has_value() != (damagesTheLog(damage) && ride.id == newest),
+                             qPrintable(ride.id.toString()));
         }
         QCOMPARE(expected ? std::optional(expected->code()) : std::nullopt, error);
 
@@ -153,6 +212,7 @@ private slots:
                 const std::optional<pm::test::NotRoot> other = damage == Damage::unreadable ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
                 app = std::make_unique<RideApp>(std::move(services));
             }
+            memory.reset();
             connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
             QVERIFY(app->launch(false));
             QQuickWindow *window = app->window();
@@ -212,7 +272,7 @@ private slots:
                 const QRectF atQuarter = bannerAtFirst->translated(0, quarter - bannerAtFirst->center().y());
                 if (std::none_of(keptAtFirst.begin(), keptAtFirst.end(), [&](const auto &k) { return atQuarter.intersects(k.second); }))
                     QCOMPARE(bannerAtFirst->center().y(), quarter);
-                const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+                const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
                 QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-%1.png").arg(tag)));
             }
 
@@ -223,6 +283,17 @@ private slots:
             QCOMPARE(game.activeRider().ftp, rider.ftp);
             QCOMPARE(pm::test::folderContents(data.path()) == before, expected.has_value());
             app.reset();
+        }
+        // The damaged log as it was, and its ride saved without analytics.
+        if (damagesTheLog(damage)) {
+            const QString name = QFileInfo(log).fileName();
+            QVERIFY(before.contains(name));
+            QCOMPARE(pm::test::folderContents(data.path()).value(name), before.value(name));
+            QFile saved(path);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            const pm::Library written = pm::Library::decode(saved.readAll());
+            QCOMPARE(written.history.first().id, newest);
+            QVERIFY(!written.history.first().analytics);
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 

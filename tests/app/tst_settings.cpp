@@ -10,7 +10,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSettings : public QObject
 {
@@ -98,6 +103,40 @@ private slots:
         const QSettings written(newFile(), QSettings::NativeFormat);
         QCOMPARE(written.value("audio.bikeMix").toString(), QStringLiteral("{\"wind\":0.5}"));
         QCOMPARE(written.value("reduceMotion").toBool(), false);
+    }
+
+    // A settings file that is not a regular file, here a pipe, is neither read nor written (a
+    // plain open of a pipe waits for a writer for good): the run's settings stay in memory, the
+    // check says so once, and the pipe stays. The test holds the pipe open for writing, so that a
+    // start that opened it anyway would go on and fail here rather than hang.
+    void settingsFileThatIsNotAFile()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(newFile()).absolutePath()));
+        QFile::remove(newFile());
+        const QByteArray pipe = QFile::encodeName(newFile());
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        const int writer = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
+        {
+            pm::app::useSettingsFolder();
+            QSettings settings;
+            QVERIFY(QDir::cleanPath(settings.fileName()) != QDir::cleanPath(newFile()));
+            settings.setValue("audio.bikeMix", "{\"wind\":0.75}");
+            pm::app::SettingsCheck check;
+            QSignalSpy failed(&check, &pm::app::SettingsCheck::failed);
+            QVERIFY(check.check());
+            QTRY_COMPARE(failed.count(), 1);
+            QCOMPARE(failed.first().first().toString(), newFile());
+            QCOMPARE(QSettings().value("audio.bikeMix").toString(), QStringLiteral("{\"wind\":0.75}"));
+            struct stat status {};
+            QCOMPARE(::lstat(pipe.constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
+        // Once the file can be used again, the next start uses it.
+        QVERIFY(QFile::remove(newFile()));
+        pm::app::useSettingsFolder();
+        QCOMPARE(QDir::cleanPath(QSettings().fileName()), QDir::cleanPath(newFile()));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "coach/CoachFrame.h"
 #include "coach/DesignCatalog.h"
 #include "coach/DesignerBridge.h"
+#include "support/FifoFeed.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <optional>
 #include <sys/stat.h>
 
 using namespace pm::coach;
@@ -92,6 +94,7 @@ private slots:
         QTest::newRow("trailing newline") << "newline" << false;
         QTest::newRow("not a uuid") << "garbage" << false;
         QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("a pipe") << "pipe" << false;
     }
     void marker()
     {
@@ -108,8 +111,14 @@ private slots:
             text += '\n';
         else if (variant == "garbage")
             text = QByteArray(36, 'Z');
-        if (variant != "missing")
+        // A pipe fed the right text: a reader that waited for it would reach the garage.
+        std::optional<pm::test::FifoFeed> pipe;
+        if (variant == "pipe") {
+            pipe.emplace(bridge.markerPath(), text);
+            QVERIFY(pipe->made());
+        } else if (variant != "missing") {
             QVERIFY(writePrivateFile(bridge.markerPath(), text));
+        }
         const QJsonObject result = bridge.call("designer_read", {});
         if (reaches) {
             QCOMPARE(result, parse(goodReply));
@@ -117,6 +126,8 @@ private slots:
             QCOMPARE(result, DesignerBridge::errorResult(designerText::openGarage));
             QCOMPARE(garage.requests().size(), 0);
         }
+        if (pipe)
+            QVERIFY(QFile::remove(bridge.markerPath()));
     }
 
     void staleMarker()
@@ -139,6 +150,11 @@ private slots:
 
     void withoutRuntimeFolderUsesDesignerFolder()
     {
+        // The socket then lies deep in the cache folder: a folder name of one character keeps
+        // its path within an address however many cases ran before.
+        bridge = DesignerBridge(caches.filePath(QStringLiteral("w")) + "/Rolvanter/Designer");
+        bridge.uptime = [] { return 100.0; };
+        bridge.receiveTimeoutMs = 400;
         qunsetenv("XDG_RUNTIME_DIR");
         QCOMPARE(bridge.socketDirectory(), bridge.directory);
         FakeGarage garage(bridge);

@@ -1,6 +1,7 @@
 #include "coach/CoachFiles.h"
 #include "coach/TrainerBridge.h"
 
+#include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <optional>
 #include <sys/stat.h>
 
 using namespace pm::coach;
@@ -233,6 +235,35 @@ private slots:
         QCOMPARE(cue.has_value(), taken);
         QVERIFY(!QFile::exists(bridge.cuePath()));
         QCOMPARE(QDir(bridge.directory).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    // A pipe in the place of the cue or of the ride's frame is passed over at once: fed a whole
+    // fresh cue or frame, a reader that waited for it would use it. A taken pipe is removed like
+    // a taken cue.
+    void pipesAreNotWaitedOn_data()
+    {
+        QTest::addColumn<bool>("cue"); // else the frame
+        QTest::newRow("cue") << true;
+        QTest::newRow("frame") << false;
+    }
+    void pipesAreNotWaitedOn()
+    {
+        QFETCH(bool, cue);
+        TrainerBridge bridge = bridgeIn(base + "/Trainer");
+        QVERIFY(makePrivatePath(bridge.directory));
+        bridge.now = [] { return 700.0; };
+        std::optional<pm::test::FifoFeed> pipe;
+        if (cue) {
+            pipe.emplace(bridge.cuePath(), CoachCue{rideID, 700, "Hold 90 rpm"}.encode());
+            QVERIFY(pipe->made());
+            QVERIFY(!bridge.take(rideID, 700));
+            QCOMPARE(QDir(bridge.directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList{});
+        } else {
+            pipe.emplace(bridge.framePath(), sampleFrame(700).encode());
+            QVERIFY(pipe->made());
+            QVERIFY(!bridge.freshFrame());
+        }
     }
 
     void takeWithoutCueTouchesNothing()

@@ -2,6 +2,7 @@
 
 #include "coach/CoachTexts.h"
 #include "coach/LocalCue.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,6 +405,15 @@ private slots:
         QTest::newRow("empty") << QByteArray(": > \"${10}\"\n") << local << unavailable;
         QTest::newRow("no file") << QByteArray("echo printed; echo noise >&2\n") << local << unavailable;
         QTest::newRow("exit 3") << QByteArray("printf 'ok' > \"${10}\"\nexit 3\n") << local << unavailable;
+        // An answer that is no file of a hint: a pipe (with a writer waiting to feed it, so that a
+        // reader that waited would take a hint), a link to /dev/zero, a hint with 64 KiB of blank
+        // lines after it.
+        QTest::newRow("a pipe") << QByteArray("mkfifo \"${10}\"\nprintf 'Spin easy.' > \"${10}\" &\n"
+                                              "until [ \"$(cat /proc/$!/wchan 2>/dev/null)\" = wait_for_partner ]; do sleep 0.01; done\n")
+                                << local << unavailable;
+        QTest::newRow("a link to /dev/zero") << QByteArray("ln -s /dev/zero \"${10}\"\n") << local << unavailable;
+        QTest::newRow("past 64 KiB") << QByteArray("{ printf 'Spin easy.'; head -c 65536 /dev/zero | tr '\\0' '\\n'; } > \"${10}\"\n")
+                                     << local << unavailable;
         QTest::newRow("output ignored") << QByteArray("echo stdout; echo stderr >&2; printf 'file' > \"${10}\"\n")
                                         << "file" << connected;
     }
@@ -417,7 +427,12 @@ private slots:
         Trainer &t = rig.coachTo(30);
         QCOMPARE(t.status(), QStringLiteral("Codex is reading the ride"));
         QVERIFY(t.requestRunning());
-        QTRY_VERIFY(!t.requestRunning());
+        {
+            // A read without end fails at once under this limit instead of taking the memory.
+            const pm::test::MemoryLimit memory(qint64(1) << 30);
+            QVERIFY(memory.set());
+            QTRY_VERIFY(!t.requestRunning());
+        }
         QTEST(t.hint(), "hint");
         QTEST(t.status(), "status");
         QCOMPARE(t.author(), t.status() == coachText::connected ? QStringLiteral("Codex") : QStringLiteral("Local coach"));

@@ -15,6 +15,7 @@
 #include "ride/Ride.h"
 #include "ride/Rider.h"
 #include "ride/Workout.h"
+#include "support/FifoFeed.h"
 #include "support/FileDialogs.h"
 #include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
@@ -852,6 +853,14 @@ Window {
         QVERIFY(!EarthMap::landPath().startsWith(QDir::currentPath()));
         QVERIFY(EarthMap::loadLand(files.filePath(QStringLiteral("Land.json"))).empty());
         QVERIFY(EarthMap::loadLand(write(files, QStringLiteral("bad.json"), "[[[1,2]],[[\"x\"]]]")).empty());
+        // A pipe is no land either, and is not waited on: fed the shipped outline, a reader that
+        // waited would load it.
+        QFile outline(EarthMap::landPath());
+        QVERIFY(outline.open(QIODevice::ReadOnly));
+        const test::FifoFeed pipe(files.filePath(QStringLiteral("pipe.json")), outline.readAll());
+        QVERIFY(pipe.made());
+        QVERIFY(EarthMap::loadLand(files.filePath(QStringLiteral("pipe.json"))).empty());
+        QVERIFY(QFile::remove(files.filePath(QStringLiteral("pipe.json"))));
     }
 
     // The shipped outline is what the converter makes of Natural Earth's land polygons.

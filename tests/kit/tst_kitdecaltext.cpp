@@ -1,5 +1,8 @@
 #include "kit/KitDecal.h"
 
+#include "support/FifoFeed.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -193,6 +196,35 @@ void TestKitDecalText::importFailures()
         f.write("not a picture");
     }
     QCOMPARE(asError(textPath), Kind::corrupt);
+
+    // A pipe or a device named like a picture is refused at once: the import does not wait for
+    // something to write into the pipe.
+    QImage logo(32, 32, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    logo.setPixel(5, 5, qRgba(0, 0, 0, 255));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(logo.save(&buffer, "PNG"));
+    }
+    {
+        const pm::test::FifoFeed pipe(dir.filePath(QStringLiteral("pipe.png")), png,
+                                      pm::test::FifoFeed::Writer::whenThisThreadWaits);
+        QVERIFY(pipe.made());
+        QCOMPARE(asError(dir.filePath(QStringLiteral("pipe.png"))), Kind::corrupt);
+        QVERIFY(!pipe.waited());
+    }
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.png"))));
+    QCOMPARE(asError(dir.filePath(QStringLiteral("zero.png"))), Kind::corrupt);
+    // The same picture as a file makes a logo, also under a name that is not its format's.
+    for (const QString &name : {QStringLiteral("logo.png"), QStringLiteral("logo.jpg")}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(png), png.size());
+        f.close();
+        QVERIFY2(!asError(f.fileName()), qPrintable(name));
+    }
 
     // A valid picture padded to one byte over 16 MiB fails; at exactly 16 MiB it reads.
     QImage mark(32, 32, QImage::Format_ARGB32);

@@ -1,20 +1,25 @@
 #include "library/Library.h"
 #include "library/LibraryError.h"
+#include "library/LibraryFiles.h"
 #include "library/fit/ActivityFiles.h"
 
 #include "FitPeer.h"
 #include "LibraryTestData.h"
+#include "support/FifoFeed.h"
+#include "support/FileSizeLimit.h"
 
 #include "reallife/RealTrack.h"
 #include "ride/JsonFields.h"
 #include "ride/RideWorld.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <sys/stat.h>
 
 using namespace pm;
@@ -210,6 +215,52 @@ private slots:
         QFile::remove(Library::samplesURL(ride.id, fx.dir.path()));
         QCOMPARE(files.activityFile(ride, RideExportKind::realLife), realPath);
         QCOMPARE(contents(realPath), bytes);
+    }
+
+    // A log that is not a file of a size a ride makes: the export says it can't be read, at
+    // once (in a child whose memory is limited, so that a read without end fails quickly), and
+    // writes nothing.
+    void logsThatAreNotReadWhole_data()
+    {
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link to /dev/zero") << "a link to /dev/zero" << "Not a regular file";
+        QTest::newRow("a pipe") << "a pipe" << "Not a regular file";
+        QTest::newRow("a file past the cap") << "a file past the cap" << "Larger than 64 MiB";
+    }
+    void logsThatAreNotReadWhole()
+    {
+        QFETCH(QString, thing);
+        QFETCH(QString, reason);
+        Fixture fx;
+        const QList<RidePoint> samples = test::steadySamples(250, 6.789);
+        const RideSummary ride = fx.ride(samples);
+        const QString path = Library::samplesURL(ride.id, fx.dir.path());
+        // What a reader that waits for the pipe would get, and what the file holds before its
+        // empty lines: both the whole log.
+        const QByteArray log = Library::samplesText(samples);
+        std::optional<test::FifoFeed> fifo;
+        if (thing == "a link to /dev/zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (thing == "a pipe") {
+            fifo.emplace(path, log);
+            QVERIFY(fifo->made());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(log + QByteArray(libraryfiles::maxSampleLogBytes + 1 - log.size(), '\n')) > 0);
+        }
+        const ActivityFiles files = fx.files();
+        const QByteArray said = test::underMemoryLimit(qint64(1) << 30, [&]() -> QByteArray {
+            try {
+                return "written to " + files.activityFile(ride, RideExportKind::virtualRide).toUtf8();
+            } catch (const LibraryError &e) {
+                return e.message().toUtf8();
+            }
+        });
+        QCOMPARE(said, LibraryError::readFailed(path, reason).message().toUtf8());
+        QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
     }
 
     void headerOnlyLog()

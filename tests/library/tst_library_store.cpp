@@ -1,8 +1,10 @@
 #include "library/Library.h"
 #include "library/LibraryError.h"
+#include "library/LibraryFiles.h"
 #include "library/fit/ActivityFiles.h"
 
 #include "LibraryTestData.h"
+#include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +23,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -399,6 +402,91 @@ private slots:
         QVERIFY(loaded.ghosts && loaded.ghosts->contains(jsonout::uuidText(riderId) + "/dunes"));
         // The backfill stays in memory until the next save.
         QVERIFY(!Library::decode(contents(Library::fileURL(dir.path()))).history[2].analytics);
+    }
+
+    // Something that is not a library or a sample log of a size a rider makes stands in the
+    // file's place. The load returns at once (each load runs in a child whose memory is limited,
+    // so a read without end fails there quickly): the library is unreadable and stays as it was;
+    // a sample log leaves its ride without analytics and the library loads.
+    void filesThatAreNotReadWhole_data()
+    {
+        QTest::addColumn<bool>("log");   // the sample log stands there, else the library
+        QTest::addColumn<QString>("thing");
+        for (const bool log : {false, true})
+            for (const char *thing : {"a link to /dev/zero", "a pipe", "a file past the cap", "a folder"})
+                QTest::newRow(qPrintable(QString(log ? "sample log: " : "library: ") + thing)) << log << QString(thing);
+    }
+    void filesThatAreNotReadWhole()
+    {
+        QFETCH(bool, log);
+        QFETCH(QString, thing);
+        QTemporaryDir dir;
+        // A library whose one ride still lacks its analytics, and that ride's sample log: what a
+        // pipe in either place would give a reader that waits for it, and what a file past the cap
+        // holds before its padding (spaces after the JSON, empty lines after the log: both would
+        // load).
+        Library library = fixtureLibrary();
+        const QList<RidePoint> samples = test::steadySamples(1000, 10);
+        const RideSummary ride = dunesRide(samples, now - 7200);
+        library.history = {ride};
+        library.ghosts.reset();
+        const QByteArray libraryBytes = library.encode();
+        const QByteArray logBytes = Library::samplesText(samples);
+        const QString libraryPath = Library::fileURL(dir.path());
+        const QString logPath = Library::samplesURL(ride.id, dir.path());
+        put(log ? libraryPath : logPath, log ? libraryBytes : logBytes);
+        const QString path = log ? logPath : libraryPath;
+        const QByteArray bytes = log ? logBytes : libraryBytes;
+
+        std::optional<test::FifoFeed> fifo;
+        if (thing == "a link to /dev/zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (thing == "a pipe") {
+            fifo.emplace(path, bytes);
+            QVERIFY(fifo->made());
+        } else if (thing == "a file past the cap") {
+            const qint64 cap = log ? libraryfiles::maxSampleLogBytes : libraryfiles::maxLibraryBytes;
+            put(path, bytes + QByteArray(cap + 1 - bytes.size(), log ? '\n' : ' '));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const auto describe = [&] {
+            const QFileInfo info(path);
+            return info.isSymLink() ? "link to " + info.symLinkTarget()
+                   : info.isDir()   ? QString("folder")
+                   : info.isFile()  ? QString("file of %1 bytes, changed %2").arg(info.size()).arg(info.lastModified().toString(Qt::ISODateWithMs))
+                                    : QString("something else");
+        };
+        const QString before = describe();
+        const QByteArray libraryBefore = log ? contents(libraryPath) : QByteArray();
+
+        const QByteArray said = test::underMemoryLimit(qint64(1) << 30, [&]() -> QByteArray {
+            try {
+                const Library loaded = Library::load(dir.path(), now);
+                return loaded.history.size() == 1 && !loaded.history[0].analytics ? "loaded without analytics"
+                                                                                    : "loaded with analytics";
+            } catch (const LibraryError &e) {
+                return "refused: " + QByteArray::number(int(e.code())) + " " + e.message().toUtf8();
+            }
+        });
+        if (log) {
+            QCOMPARE(said, QByteArray("loaded without analytics"));
+        } else {
+            const QString reason = thing == "a file past the cap" ? "Larger than 64 MiB"
+                                   : thing == "a folder"          ? "Is a directory"
+                                                                  : "Not a regular file";
+            QCOMPARE(said, "refused: " + QByteArray::number(int(LibraryError::Code::readFailed)) + " "
+                               + LibraryError::readFailed(path, reason).message().toUtf8());
+        }
+        QCOMPARE(describe(), before);
+        // The same library with the whole sample log gives the ride its analytics.
+        if (log) {
+            QCOMPARE(contents(libraryPath), libraryBefore);
+            fifo.reset();
+            QVERIFY(QFile::remove(path) || QDir(path).removeRecursively());
+            put(path, bytes);
+            QVERIFY(Library::load(dir.path(), now).history[0].analytics);
+        }
     }
 
     void saveRideOrderAndRollback()

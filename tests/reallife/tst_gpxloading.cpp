@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "support/FifoFeed.h"
 #include "support/TestPython.h"
 
 using namespace pm;
@@ -101,6 +102,15 @@ void TestGPXLoading::sizeChecks()
     // A folder named like a GPX file.
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.gpx")));
     QCOMPARE(loadError(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("folder.gpx")))), int(RealTrackError::limits));
+    // A pipe named like one is refused at once (fed a whole track, a reader that waited for it
+    // would load it), and so is a link to a device that reads without end.
+    {
+        const pm::test::FifoFeed pipe(m_dir.filePath(QStringLiteral("pipe.gpx")), kilometre);
+        QVERIFY(pipe.made());
+        QCOMPARE(loadError(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("pipe.gpx")))), int(RealTrackError::limits));
+    }
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("zero.gpx"))));
+    QCOMPARE(loadError(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("zero.gpx")))), int(RealTrackError::limits));
     // Missing file: the file system's error.
     QCOMPARE(loadError(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("missing.gpx")))), 100);
     // 32 MiB exactly passes; one byte more is refused.

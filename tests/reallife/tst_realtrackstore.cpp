@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPython.h"
 
@@ -297,6 +298,7 @@ private slots:
     void removeEmptiesCache();
     void removeErrors();
     void symlinkIsNotARoute();
+    void pipeIsNotARoute();
 
 private:
     // The route of the current row of writtenFilesReadByPlistlib_data, saved in the store.
@@ -889,6 +891,21 @@ void TestRealTrackStore::symlinkIsNotARoute()
     QVERIFY_THROWS_EXCEPTION(RealTrackException, m_store->remove(track->id()));
     QVERIFY(QFileInfo::exists(elsewhere));
     Q_UNUSED(link);
+}
+
+// A pipe under a route's name is passed over at once, by the load and by the list: fed the whole
+// route, a reader that waited for it would load the route.
+void TestRealTrackStore::pipeIsNotARoute()
+{
+    auto track = route(62);
+    auto other = route(63);
+    m_store->save(*other);
+    const pm::test::FifoFeed pipe(path(track->id()), RealTrackStore::encode(*track));
+    QVERIFY(pipe.made());
+    QVERIFY(!m_store->load(track->id()));
+    const auto listed = m_store->list();
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed.front()->id(), other->id());
 }
 
 QTEST_GUILESS_MAIN(TestRealTrackStore)

@@ -3,6 +3,9 @@
 
 #include "strava/StravaPane.h"
 #include "strava/StravaTexts.h"
+#include "library/LibraryFiles.h"
+#include "support/FifoFeed.h"
+#include "support/FileSizeLimit.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 
@@ -12,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace pm::strava;
 
@@ -279,6 +284,46 @@ private slots:
         QVERIFY(!pane->connected());
         QVERIFY(!store->items.contains(pane->ride().riderID));
         QVERIFY(UploadReceipt::read(folder->path(), pane->ride().id));
+    }
+
+    // A ride's FIT file that is a pipe (fed a whole file), a link to /dev/zero or a file past the
+    // cap is not uploaded: the note says why at once, and nothing reaches Strava. The link's row
+    // runs under a limit of the process's memory, so that a read without end fails quickly.
+    void fitFilesThatAreNotReadWhole_data()
+    {
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a pipe") << "a pipe" << "Not a regular file";
+        QTest::newRow("a link to /dev/zero") << "a link to /dev/zero" << "Not a regular file";
+        QTest::newRow("a file past the cap") << "a file past the cap" << "Larger than 64 MiB";
+    }
+    void fitFilesThatAreNotReadWhole()
+    {
+        QFETCH(QString, thing);
+        QFETCH(QString, note);
+        open(rideOf(false), true);
+        const QString path = QDir(folder->path()).filePath(pm::ActivityFiles::fileName(pane->ride().id, pm::RideExportKind::virtualRide));
+        QVERIFY(QFile::remove(path));
+        std::optional<pm::test::FifoFeed> pipe;
+        std::optional<pm::test::MemoryLimit> memory;
+        if (thing == "a pipe") {
+            pipe.emplace(path, "VIRTUALFIT");
+            QVERIFY(pipe->made());
+        } else if (thing == "a link to /dev/zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+            memory.emplace(qint64(1) << 30);
+            QVERIFY(memory->set());
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(pm::libraryfiles::maxActivityBytes + 1));
+        }
+        click("stravaPrimary");
+        QTRY_VERIFY(!pane->busy());
+        memory.reset();
+        QCOMPARE(pane->note(), note);
+        QCOMPARE(server->requests("/api/v3/uploads").size(), 0);
+        QVERIFY(!UploadReceipt::read(folder->path(), pane->ride().id));
     }
 
     // Processing that never ends: exactly 12 checks, then the note says so.

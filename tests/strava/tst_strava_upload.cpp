@@ -3,6 +3,7 @@
 #include "strava/StravaUpload.h"
 #include "strava/UploadReceipt.h"
 
+#include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 using namespace pm::strava;
 
@@ -347,6 +350,40 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // Something other than a receipt in a receipt's place is no receipt, and is passed over at
+    // once (in a child whose memory is limited, so that a read without end fails quickly): a pipe
+    // fed a whole receipt, a link to /dev/zero, a receipt padded past the cap.
+    void receiptsThatAreNotReadWhole_data()
+    {
+        QTest::addColumn<QString>("thing");
+        for (const char *thing : {"a pipe", "a link to /dev/zero", "a file past the cap"})
+            QTest::newRow(thing) << QString(thing);
+    }
+    void receiptsThatAreNotReadWhole()
+    {
+        QFETCH(QString, thing);
+        QTemporaryDir dir;
+        const QUuid ride = QUuid::createUuid();
+        const QString path = UploadReceipt::filePath(dir.path(), ride);
+        const QByteArray receipt = UploadReceipt{123, 456, pm::RideExportKind::virtualRide}.toJson();
+        std::optional<pm::test::FifoFeed> pipe;
+        if (thing == "a pipe") {
+            pipe.emplace(path, receipt);
+            QVERIFY(pipe->made());
+        } else if (thing == "a link to /dev/zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(receipt + QByteArray(UploadReceipt::maxBytes + 1 - receipt.size(), ' ')) > 0);
+        }
+        const QByteArray said = pm::test::underMemoryLimit(qint64(1) << 30, [&]() -> QByteArray {
+            const auto read = UploadReceipt::read(dir.path(), ride);
+            return read ? "upload " + QByteArray::number(read->upload) : "none";
+        });
+        QCOMPARE(said, QByteArray("none"));
     }
 
     void receiptFiles()

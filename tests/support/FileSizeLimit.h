@@ -12,4 +12,26 @@ namespace pm::test {
 // an exception), a text that starts with "child ".
 QByteArray underFileSizeLimit(long long limit, const std::function<QByteArray()> &body);
 
+// The same with the child's address space limited to what it has mapped at the start plus
+// `headroom` bytes (RLIMIT_AS): a read without end fails there with std::bad_alloc, quickly and
+// without taking the machine's memory, instead of growing until the kernel ends a process.
+QByteArray underMemoryLimit(long long headroom, const std::function<QByteArray()> &body);
+
+// While it lives, this process (every thread of it) can map at most `headroom` bytes more than
+// it had mapped when it was made; for a step that can't run in a child, such as making a window.
+class MemoryLimit
+{
+public:
+    explicit MemoryLimit(long long headroom);
+    ~MemoryLimit();
+    MemoryLimit(const MemoryLimit &) = delete;
+    MemoryLimit &operator=(const MemoryLimit &) = delete;
+
+    bool set() const { return m_set; }
+
+private:
+    bool m_set = false;
+    unsigned long long m_previous = 0;
+};
+
 } // namespace pm::test

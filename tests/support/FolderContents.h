@@ -17,7 +17,7 @@
 namespace pm::test {
 
 // Every file and folder under `folder` with its bytes (a link with its target, a file this
-// process can't read with its permissions).
+// process can't read with its permissions, a pipe or a device unopened).
 inline QMap<QString, QByteArray> folderContents(const QString &folder)
 {
     QMap<QString, QByteArray> files;
@@ -31,6 +31,11 @@ inline QMap<QString, QByteArray> folderContents(const QString &folder)
             files.insert(info.fileName() + '/', {});
             for (const auto &[name, bytes] : folderContents(info.filePath()).asKeyValueRange())
                 files.insert(info.fileName() + '/' + name, bytes);
+            continue;
+        }
+        if (!info.isFile()) {
+            // Opened, a pipe would wait for a writer.
+            files.insert(info.fileName(), "a pipe, a device or a socket");
             continue;
         }
         QFile file(info.filePath());

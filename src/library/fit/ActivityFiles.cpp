@@ -97,7 +97,7 @@ QString ActivityFiles::activityFile(const RideSummary &summary, RideExportKind k
     if (QFileInfo::exists(target))
         return target;
     const QString log = QDir(directory).filePath(jsonout::uuidText(summary.id) + QStringLiteral(".csv"));
-    const QByteArray text = libraryfiles::readAll(log);
+    const QByteArray text = libraryfiles::readAll(log, libraryfiles::maxSampleLogBytes);
     const QList<RidePoint> samples = Library::readSamples(QString::fromUtf8(text));
     return write(summary, samples, nullptr, kind);
 }

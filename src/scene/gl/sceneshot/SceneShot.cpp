@@ -2,6 +2,7 @@
 // Needs an OpenGL 3.3 context: on a machine without a display run it under
 //   xvfb-run -a -s "-screen 0 1600x1000x24" pm_sceneshot ...
 #include "base/AtomicFile.h"
+#include "base/FileRead.h"
 #include "kit/ClubBike.h"
 #include "kit/RiderKit.h"
 #include "reallife/RealTrackStore.h"
@@ -13,7 +14,6 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,12 +76,13 @@ std::optional<RiderKit> readKit(const QString &value, QString *error)
         return kit;
     QByteArray text = value.toUtf8();
     if (value.startsWith(u'@')) {
-        QFile file(value.mid(1));
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read %1: %2").arg(value.mid(1), file.errorString());
+        // A kit is a few hundred bytes of JSON; 1 MiB leaves room for a whole rider profile.
+        FileRead read = readFile(value.mid(1), 1024 * 1024);
+        if (!read.ok()) {
+            *error = QStringLiteral("cannot read %1: %2").arg(value.mid(1), read.reason);
             return std::nullopt;
         }
-        text = file.readAll();
+        text = std::move(read.bytes);
     }
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parse);
