@@ -63,8 +63,10 @@ void keepFrameMemory();
 // Hands the memory the heaps hold free back to the system (glibc's malloc_trim): the free pages
 // inside every heap and the free top of the main thread's. For a moment when the frames pause,
 // such as a sheet just closed; the next frame faults its memory in once more, and the heap the
-// main thread grows from then on is in 4 kB pages. It takes a few ms (median 2.4 to 3.6 ms, at
-// most 44 ms on a loaded machine, once a sheet closes in bench_sheets).
+// main thread grows from then on is in 4 kB pages. The trim takes a few ms and on a loaded
+// machine up to tens of ms (bench_sheets), so it runs on a thread of its own and the call returns
+// at once: the caller's thread, which may tick the ride, only waits while it needs a heap the trim
+// holds.
 void releaseFreeMemory();
 
 } // namespace pm
