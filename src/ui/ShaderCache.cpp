@@ -170,7 +170,7 @@ private:
     // row-major (one byte), then the members of its struct.
     bool member(int depth)
     {
-        if (depth > 16)
+        if (depth >= 16)
             return false;
         return bytes() && numbers(3) && listOf([this] { return number(); }) && numbers(2) && take(1)
             && listOf([this, depth] { return member(depth + 1); });
