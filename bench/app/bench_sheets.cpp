@@ -273,7 +273,7 @@ public:
             const double gap = double(m_ticks[i] - m_ticks[i - 1]) / 1e6;
             if (i < closed)
                 closing = std::max(closing, gap);
-            if (i >= closed - 1)
+            if (i >= closed)
                 after = std::max(after, gap);
             if (m_ticks[i] >= span.start && m_ticks[i - 1] <= span.end)
                 during = std::max(during, gap);
