@@ -5,15 +5,21 @@
 // PulseAudio null sink, a private home). Each key waits for the keyboard focus in the ride view.
 //
 // Each run is a child process of this program, so that each starts with a fresh heap; the runs:
-// every sheet, every sheet with MALLOC_ARENA_MAX=1 (one malloc arena: what the allocator's spread
-// over threads adds), the Career sheet alone (key P, seven times a round) and, for comparison, no
-// sheet at all: the ride paused and let go on with Space, as a sheet holds it (key S in --keys,
-// seven times a round). Reported per run, per opening after the first round (which fills the
-// caches), as the slope over the ends of the rounds: the growth of the resident set (VmRSS), of the bytes allocated with malloc and not
+// every sheet; every sheet with the trim after a close (malloc_trim, which hands what the sheet
+// freed back to the system) run on the main thread, which ticks the ride, as it was before it had
+// a thread of its own; every sheet without the trim; every sheet with MALLOC_ARENA_MAX=1 (one
+// malloc arena: what the allocator's spread over threads adds); the Career sheet alone (key P,
+// seven times a round) and, for comparison, no sheet at all: the ride paused and let go on with
+// Space, as a sheet holds it (key S in --keys, seven times a round). Reported per run, per
+// opening after the first round (which fills the caches), as the slope over the ends of the
+// rounds: the growth of the resident set (VmRSS), of the bytes allocated with malloc and not
 // freed (mallinfo2; the ride's own work makes it swing by tens of MB, so only a long run shows a
 // trend) and of the live QObjects (counted through Qt's object hooks); and the peak resident set
-// (VmHWM). With --classes, the classes whose live objects grew most. It asserts no figure: the
-// exit status is 1 only when a run could not be set up or a sheet did not open or close.
+// (VmHWM). With --classes, the classes whose live objects grew most. Per close: how long its trim
+// took, and the longest gap between two ticks of the ride from the Escape to the frame without
+// the sheet, from then to ten ticks after the trim (the driver waits for those before the next
+// key), and of the gaps that overlap the trim. It asserts no figure: the exit status is
+// 1 only when a run could not be set up or a sheet did not open or close.
 //
 // One command, from the top of the tree, once built (cmake --build build --target bench_sheets):
 //   xvfb-run -a -s "-screen 0 1600x1000x24 +extension GLX" build/bench/app/bench_sheets
@@ -22,22 +28,28 @@
 // is on screen, as a rider looks at it; default 0), --classes (the classes that grew).
 // PM_SHEETS_QUICK_EXIT=1 ends a child right after its rounds, without tearing the window down,
 // so that a heap profiler (heaptrack) reports what the rounds left allocated as leaked.
+// PM_SHEETS_TRIM=main or none moves the trim to the main thread or leaves it out (with --keys).
 #include "LiveObjects.h"
 #include "RiderRun.h"
 #include "app/AppSettings.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
+#include "app/RideLoop.h"
 #include "app/RideControls.h"
 #include "scene/gl/OffscreenScene.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThread>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +57,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <malloc.h>
 
 using namespace pm::app;
@@ -68,6 +81,89 @@ qint64 statusKb(const char *field)
 
 using pm::bench::say;
 
+// ---------------------------------------------------------------- the trim
+
+// The app hands the memory a closed sheet freed back to the system with malloc_trim. This
+// program's own malloc_trim stands in for glibc's (the executable's definition comes first):
+// it times each call and runs it where PM_SHEETS_TRIM says: "thread" (where the app calls it;
+// the default), "main" (on the main thread, which also ticks the ride) or "none" (not at all).
+namespace trim {
+
+enum class Where { Thread, Main, None };
+
+Where where()
+{
+    static const Where chosen = [] {
+        const QByteArray name = qgetenv("PM_SHEETS_TRIM");
+        return name == "main" ? Where::Main : name == "none" ? Where::None : Where::Thread;
+    }();
+    return chosen;
+}
+
+QElapsedTimer &clock()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+// When a trim began and ended, in ns on clock(); a trim left out begins and ends when asked.
+struct Span
+{
+    qint64 start = 0, end = 0;
+};
+
+std::atomic<int> done{0};
+QMutex mutex;
+QList<Span> spans; // of the trims not yet reported
+
+void record(Span span)
+{
+    {
+        const QMutexLocker lock(&mutex);
+        spans << span;
+    }
+    ++done;
+}
+
+int timed(size_t pad)
+{
+    static const auto real = reinterpret_cast<int (*)(size_t)>(::dlsym(RTLD_NEXT, "malloc_trim"));
+    const qint64 start = clock().nsecsElapsed();
+    const int result = real ? real(pad) : 0;
+    record({start, clock().nsecsElapsed()});
+    return result;
+}
+
+} // namespace trim
+
+} // namespace
+
+extern "C" int malloc_trim(size_t pad)
+{
+    switch (trim::where()) {
+    case trim::Where::None: {
+        const qint64 now = trim::clock().nsecsElapsed();
+        trim::record({now, now});
+        return 0;
+    }
+    case trim::Where::Main:
+        if (qApp && QThread::currentThread() != qApp->thread()) {
+            QMetaObject::invokeMethod(qApp, [pad] { trim::timed(pad); }, Qt::QueuedConnection);
+            return 0;
+        }
+        break;
+    case trim::Where::Thread:
+        break;
+    }
+    return trim::timed(pad);
+}
+
+namespace {
+
 // ---------------------------------------------------------------- the child: one rider
 
 class Rider
@@ -80,6 +176,9 @@ public:
                          Qt::DirectConnection);
         QObject::connect(app.window(), &QQuickWindow::frameSwapped, app.window(), [this] { m_shownSync = m_syncs.load(); },
                          Qt::DirectConnection);
+        // The ride's beat, on the main thread.
+        QObject::connect(app.game().loop().timer(), &QTimer::timeout, app.window(),
+                         [this] { m_ticks << trim::clock().nsecsElapsed(); });
     }
 
     // Waits until the window shows what the main thread has changed: a frame synchronised with
@@ -128,8 +227,12 @@ public:
             return true;
         }
         QTest::keyClick(m_app.window(), Qt::Key(key));
-        if (!QTest::qWaitFor([&] { return game.sheets().panel().has_value(); }, waitMs) || !shown()) {
-            say("setup: key %c opened no sheet\n", key);
+        if (!QTest::qWaitFor([&] { return game.sheets().panel().has_value(); }, waitMs)) {
+            say("setup: key %c opened no sheet (%s)\n", key, qPrintable(state()));
+            return false;
+        }
+        if (!shown()) {
+            say("setup: the sheet of key %c drew no frame (%s)\n", key, qPrintable(state()));
             return false;
         }
         if (holdMs > 0)
@@ -138,18 +241,77 @@ public:
             say("setup: the sheet of key %c did not leave the keyboard focus in the ride view\n", key);
             return false;
         }
+        const int trims = trim::done;
+        m_ticks.clear();
+        m_ticks << trim::clock().nsecsElapsed();
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
         if (!QTest::qWaitFor([&] { return !game.sheets().panel().has_value(); }, waitMs) || !shown()) {
             say("setup: Escape did not close the sheet of key %c\n", key);
             return false;
         }
+        const qsizetype closed = m_ticks.size();
+        // Then ten ticks after the trim that follows the close.
+        if (!QTest::qWaitFor([&] { return trim::done > trims; }, waitMs)) {
+            say("setup: no trim followed the close of the sheet of key %c\n", key);
+            return false;
+        }
+        const qsizetype trimmed = m_ticks.size();
+        if (!QTest::qWaitFor([&] { return m_ticks.size() >= trimmed + 10; }, waitMs)) {
+            say("setup: the ride stopped ticking after the sheet of key %c closed\n", key);
+            return false;
+        }
+        // The longest gap between two ticks up to the frame without the sheet, from the last
+        // tick before that frame on, and of those that overlap the trim.
+        QList<trim::Span> spans;
+        {
+            const QMutexLocker lock(&trim::mutex);
+            spans.swap(trim::spans);
+        }
+        const trim::Span span = spans.isEmpty() ? trim::Span{} : spans.last();
+        double closing = 0, after = 0, during = 0;
+        for (qsizetype i = 1; i < m_ticks.size(); ++i) {
+            const double gap = double(m_ticks[i] - m_ticks[i - 1]) / 1e6;
+            if (i < closed)
+                closing = std::max(closing, gap);
+            if (i >= closed)
+                after = std::max(after, gap);
+            if (m_ticks[i] >= span.start && m_ticks[i - 1] <= span.end)
+                during = std::max(during, gap);
+        }
+        say("close %.3f %.3f %.3f %.3f\n", closing, after, during, double(span.end - span.start) / 1e6);
         return true;
+    }
+
+    // What decides where a key goes, for a failure's report.
+    QString state() const
+    {
+        QQuickWindow *window = m_app.window();
+        const QQuickItem *focus = window->activeFocusItem();
+        QStringList popups;
+        for (QQuickItem *layer : window->contentItem()->childItems())
+            if (layer->inherits("QQuickOverlay"))
+                for (QQuickItem *item : layer->childItems())
+                    if (item->isVisible() && item->parent())
+                        popups << QString::fromLatin1(item->parent()->metaObject()->className()) + u' '
+                                      + item->parent()->objectName();
+        const QWindow *focusWindow = QGuiApplication::focusWindow();
+        Game &game = m_app.game();
+        return QStringLiteral("focus %1 %2, in the ride view %3, focus window %4, active %5, popups [%6], result %7, "
+                              "desktop %8, frames %9")
+            .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none"),
+                 focus ? focus->objectName() : QString(), rideViewFocused() ? QStringLiteral("yes") : QStringLiteral("no"),
+                 focusWindow == window ? QStringLiteral("main") : focusWindow ? focusWindow->objectName() : QStringLiteral("none"),
+                 window->isActive() ? QStringLiteral("yes") : QStringLiteral("no"), popups.join(QStringLiteral(", ")),
+                 game.hasResult() ? QStringLiteral("yes") : QStringLiteral("no"),
+                 game.desktopActive() ? QStringLiteral("yes") : QStringLiteral("no"))
+            .arg(m_shownSync.load());
     }
 
 private:
     RideApp &m_app;
     std::atomic<int> m_syncs{0};
     std::atomic<int> m_shownSync{0};
+    QList<qint64> m_ticks; // ns on trim::clock(), since the last Escape
 };
 
 // "round <n> openings <n> rss <kB> hwm <kB> heap <kB> objects <n> threads <n>" after each round,
@@ -208,6 +370,14 @@ struct Round
     qint64 rss = 0, hwm = 0, heap = 0, objects = 0;
 };
 
+// A sheet's close: the longest gap between two ticks of the ride from its Escape to the frame
+// without the sheet, from then to ten ticks after the trim that follows, and of those that
+// overlap the trim; the trim's duration; in ms.
+struct Close
+{
+    double closing = 0, after = 0, during = 0, trim = 0;
+};
+
 struct Run
 {
     QString name;
@@ -217,6 +387,7 @@ struct Run
     Run(QString n, QByteArray k, QStringList e = {}) : name(std::move(n)), keys(std::move(k)), environment(std::move(e)) {}
 
     QList<Round> rounds;
+    QList<Close> closes;
     QMap<QByteArray, int> firstClasses, lastClasses;
     bool failed = false;
 };
@@ -245,6 +416,8 @@ void runChild(Run &run, int rounds, int holdMs, bool classes)
             const QList<QByteArray> w = out.left(end).split(' ');
             if (w.value(0) == "round" && w.size() >= 12) {
                 run.rounds << Round{w[3].toInt(), w[5].toLongLong(), w[7].toLongLong(), w[9].toLongLong(), w[11].toLongLong()};
+            } else if (w.value(0) == "close" && w.size() >= 5) {
+                run.closes << Close{w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble()};
             } else if (w.value(0) == "class" && w.size() >= 4) {
                 (w[1] == "first" ? run.firstClasses : run.lastClasses)[w[2]] = w[3].toInt();
             } else if (w.value(0) == "done") {
@@ -305,7 +478,34 @@ void report(const QList<Run> &runs, bool classes)
     }
     std::printf("per sheet opening after the first round (the slope over the rounds' ends): the growth of the\n"
                 "resident set (rss), of the bytes allocated with malloc and not freed (heap) and of the live\n"
-                "QObjects; hwm: the peak resident set\n");
+                "QObjects; hwm: the peak resident set\n\n");
+
+    const auto median = [](QList<double> values) {
+        if (values.isEmpty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("%-26s %6s %15s %15s %15s %15s %8s\n", "run", "closes", "trim ms", "close gap ms", "after gap ms",
+                "trim gap ms", "trim >20");
+    for (const Run &run : runs) {
+        if (run.closes.isEmpty())
+            continue;
+        const auto figure = [&run, &median](double Close::*field) {
+            QList<double> values;
+            for (const Close &close : run.closes)
+                values << close.*field;
+            return QString::asprintf("%6.1f / %6.1f", median(values), *std::max_element(values.begin(), values.end()));
+        };
+        const qint64 over = std::count_if(run.closes.begin(), run.closes.end(), [](const Close &c) { return c.during > 20; });
+        std::printf("%-26s %6lld %15s %15s %15s %15s %8lld\n", qPrintable(run.name), qint64(run.closes.size()),
+                    qPrintable(figure(&Close::trim)), qPrintable(figure(&Close::closing)),
+                    qPrintable(figure(&Close::after)), qPrintable(figure(&Close::during)), over);
+    }
+    std::printf("per sheet closed, the median / the longest: how long its trim took; the longest gap between two\n"
+                "ticks of the ride from its Escape to the frame without the sheet (close gap), from then to ten\n"
+                "ticks after the trim (after gap), and of the gaps that overlap the trim (trim gap), with how many\n"
+                "closes had a trim gap over 20 ms; the ride ticks every 16.7 ms\n");
 }
 
 } // namespace
@@ -336,6 +536,8 @@ int main(int argc, char **argv)
             runs << Run{QStringLiteral("keys ") + QString::fromLatin1(keys), keys};
         } else {
             runs << Run{QStringLiteral("every sheet"), "MDLJPGB"}
+                 << Run{QStringLiteral("every sheet, trim on main"), "MDLJPGB", {QStringLiteral("PM_SHEETS_TRIM=main")}}
+                 << Run{QStringLiteral("every sheet, no trim"), "MDLJPGB", {QStringLiteral("PM_SHEETS_TRIM=none")}}
                  << Run{QStringLiteral("every sheet, one arena"), "MDLJPGB", {QStringLiteral("MALLOC_ARENA_MAX=1")}}
                  << Run{QStringLiteral("career sheet (P)"), "PPPPPPP"}
                  << Run{QStringLiteral("no sheet: pause, go on"), "SSSSSSS"};

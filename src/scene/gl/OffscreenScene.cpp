@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+#include <mutex>
 #include <sys/mman.h>
+#include <thread>
 
 namespace pm {
 
@@ -54,9 +57,63 @@ void keepFrameMemory()
         ::free(b);
 }
 
+namespace {
+
+// The thread that hands free memory back, asked by releaseFreeMemory(); calls that come while it
+// trims ask for one pass more.
+class MemoryRelease
+{
+public:
+    MemoryRelease() : m_thread([this] { run(); }) {}
+    ~MemoryRelease()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    MemoryRelease(const MemoryRelease &) = delete;
+    MemoryRelease &operator=(const MemoryRelease &) = delete;
+
+    void request()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_requested || m_stopping; });
+            if (m_stopping)
+                return;
+            m_requested = false;
+            lock.unlock();
+            ::malloc_trim(0);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_requested = false;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+} // namespace
+
 void releaseFreeMemory()
 {
-    ::malloc_trim(0);
+    static MemoryRelease release;
+    release.request();
 }
 
 std::unique_ptr<OffscreenScene> OffscreenScene::create(QString *error, int samples, ContextFactory factory,

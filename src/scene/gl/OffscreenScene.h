@@ -63,8 +63,12 @@ void keepFrameMemory();
 // Hands the memory the heaps hold free back to the system (glibc's malloc_trim): the free pages
 // inside every heap and the free top of the main thread's. For a moment when the frames pause,
 // such as a sheet just closed; the next frame faults its memory in once more, and the heap the
-// main thread grows from then on is in 4 kB pages. It takes a few ms (median 2.4 to 3.6 ms, at
-// most 44 ms on a loaded machine, once a sheet closes in bench_sheets).
+// main thread grows from then on is in 4 kB pages. The trim takes a median of 3 to 6 ms and on a
+// loaded machine up to 130 ms (bench_sheets), so it runs on a thread of its own and the call
+// returns at once. glibc holds each heap's lock while it trims that heap, so the caller's thread,
+// which may tick the ride, still waits when it allocates meanwhile: at most 2.4 ms at a time in
+// a trace of the main thread through 30 s of sheets opened and closed (load 40), where the trim
+// on that thread held it for the whole trim.
 void releaseFreeMemory();
 
 } // namespace pm
