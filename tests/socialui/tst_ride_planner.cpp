@@ -9,6 +9,8 @@
 #include "socialui/RidePlanner.h"
 #include "socialui/SocialUiTexts.h"
 #include "SocialUiFixtures.h"
+#include "earth/RealLifeTexts.h"
+#include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
 #include "support/FileDialogs.h"
 #include "support/ModelTesters.h"
@@ -241,9 +243,11 @@ private slots:
 
     // "Import GPX" in the planner through the desktop's file dialog (Qt's widget dialog here), as
     // a rider uses it: over the Friends window with "Import GPX", for GPX files in any letter
-    // case, in the home folder. Escape and Cancel change nothing; a typed path imports its file,
-    // whose name with markup is listed and shown as typed; the next time the dialog opens in that
-    // file's folder, where a double click on ride.GPX imports it.
+    // case, in the home folder, titled "Import GPX". Escape and Cancel change nothing; a typed
+    // path imports its file, whose name with markup is listed and shown as typed; the next time
+    // the dialog opens in that file's folder, where a double click on ride.GPX imports it. A
+    // folder handed back (as GTK's dialog does for a typed folder) is never read: the alert says
+    // it is a folder.
     void importInThePlannerThroughTheFileDialog()
     {
         RidePlanner *planner = m_pane->planner();
@@ -289,6 +293,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(m_quick.window.get()));
         QCOMPARE(test::shownFolder(shown), QDir::homePath());
+        QCOMPARE(shown->windowTitle(), QString("Import GPX"));
         QCOMPARE(test::acceptButton(shown)->text(), QString("Import GPX"));
         QCOMPARE(test::shownFilter(shown), QString("GPX files"));
         QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
@@ -319,6 +324,20 @@ private slots:
         QTRY_COMPARE(planner->courseTitle(), QString("ride"));
         QCOMPARE(m_pane->tracks().size(), known + 2);
         QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
+
+        ui::FakeFilePicker picker;
+        ui::FileFolders::of(m_quick.engine)->setPicker(&picker);
+        QVERIFY(QDir(downloads.path()).mkdir(QStringLiteral("Routes.gpx")));
+        m_quick.click("plannerImport");
+        QCOMPARE(picker.opened, 1);
+        picker.choose(QUrl::fromLocalFile(downloads.filePath(QStringLiteral("Routes.gpx"))));
+        QTRY_VERIFY(alertShown(m_quick));
+        QCOMPARE(m_quick.popupItem("importAlertMessage")->property("text").toString(), earth::texts::chosenFolder);
+        m_quick.click(m_quick.popupItem("importAlertOK"));
+        QTRY_VERIFY(!planner->importer()->hasError());
+        QCOMPARE(planner->courseTitle(), QString("ride"));
+        QCOMPARE(m_pane->tracks().size(), known + 2);
+        ui::FileFolders::of(m_quick.engine)->setPicker(nullptr);
         ui::FileFolders::of(m_quick.engine)->setSettings(nullptr);
         QVERIFY(button->setProperty("chooser", chooser));
     }
