@@ -134,7 +134,11 @@ private slots:
         launch();
         QTest::qWait(50);
     }
-    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanup()
+    {
+        pm::test::closeLeftFileDialog();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
     void cleanupTestCase() { app.reset(); }
 
     void garageByMouse()

@@ -162,6 +162,7 @@ private slots:
         QVERIFY(m_quick.open(test::friendsScreenWindow({840, 500}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
+    void cleanup() { pm::test::closeLeftFileDialog(); }
     void cleanupTestCase()
     {
         m_quick.window.reset();

@@ -50,6 +50,14 @@ inline QFileDialog *waitForFileDialog()
     return shown;
 }
 
+// A case that failed with a file dialog open leaves it modal over the windows of the cases that
+// follow: closed as by Cancel (for a test's cleanup).
+inline void closeLeftFileDialog()
+{
+    if (QFileDialog *left = shownFileDialog())
+        left->reject();
+}
+
 // Waits until no file dialog is on screen; false when one is still open at the limit (its
 // state for the message: shownFileDialogState).
 [[nodiscard]] inline bool waitForFileDialogClosed()
