@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,12 +255,18 @@ private slots:
         RidePlanner *planner = m_pane->planner();
         QQuickItem *button = m_quick.item("plannerImport");
         QVERIFY(button);
-        // The window's own chooser stands aside for this case.
+        // The window's own chooser stands aside for this case, also when it fails.
         const QVariant chooser = button->property("chooser");
         QVERIFY(button->setProperty("chooser", QVariant::fromValue(nullptr)));
         QTemporaryDir settingsFolder;
         QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        ui::FileFolders::of(m_quick.engine)->setSettings(&settings);
+        ui::FileFolders *folders = ui::FileFolders::of(m_quick.engine);
+        folders->setSettings(&settings);
+        const auto restore = qScopeGuard([&] {
+            folders->setPicker(nullptr);
+            folders->setSettings(nullptr);
+            button->setProperty("chooser", chooser);
+        });
         // Two more roads: the ridge moved north, as files in the rider's downloads.
         QTemporaryDir downloads;
         const auto road = [&](const QString &name, double north) {
@@ -327,7 +334,7 @@ private slots:
         QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
 
         ui::FakeFilePicker picker;
-        ui::FileFolders::of(m_quick.engine)->setPicker(&picker);
+        folders->setPicker(&picker);
         QVERIFY(QDir(downloads.path()).mkdir(QStringLiteral("Routes.gpx")));
         m_quick.click("plannerImport");
         QCOMPARE(picker.opened, 1);
@@ -338,9 +345,6 @@ private slots:
         QTRY_VERIFY(!planner->importer()->hasError());
         QCOMPARE(planner->courseTitle(), QString("ride"));
         QCOMPARE(m_pane->tracks().size(), known + 2);
-        ui::FileFolders::of(m_quick.engine)->setPicker(nullptr);
-        ui::FileFolders::of(m_quick.engine)->setSettings(nullptr);
-        QVERIFY(button->setProperty("chooser", chooser));
     }
 
     // "Import GPX" in the planner accepts any route and picks it as the course.
