@@ -1,5 +1,6 @@
 #include "earth/RealLifePane.h"
 
+#include "earth/RealLifeTexts.h"
 #include "reallife/RealTrack.h"
 #include "reallife/RealTrackError.h"
 #include "reallife/RealTrackStore.h"
@@ -235,6 +236,12 @@ void RealLifePane::importFile(const QUrl &url)
 {
     if (!url.isEmpty())
         load(url);
+}
+
+void RealLifePane::refuseFile(bool folder)
+{
+    if (!m_busy)
+        setMessage(folder ? texts::chosenFolder : texts::chosenUnreadable);
 }
 
 bool RealLifePane::handleDrop(const QList<QUrl> &urls)

@@ -23,9 +23,11 @@ Item {
         id: fileDialog
         objectName: "routeChooser"
         kind: "routes"
+        title: EarthText.importGPX
         acceptLabel: EarthText.importPrompt
         nameFilters: [EarthText.gpxFilter]
         onChosen: (file) => pane.importFile(file)
+        onRefused: (file, folder) => pane.refuseFile(folder)
     }
 
     DropArea {

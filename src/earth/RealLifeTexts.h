@@ -22,6 +22,9 @@
     X(removeMessage, "Past ride summaries and FIT files stay on this computer, including any route maps saved with those rides.") \
     X(importPrompt, "Import route") \
     X(gpxFilter, "GPX files (*.gpx)") \
+    /* What the file dialog handed back and no import reads: a folder, or no readable file. */ \
+    X(chosenFolder, "That’s a folder. Choose a GPX file.") \
+    X(chosenUnreadable, "That file can’t be read. Choose a GPX file.") \
     X(routes, "Routes") \
     X(endsAtLast, "Ends at the last GPX point") \
     X(liveHelp, "Fetch nearby map and terrain tiles and request weather using approximate virtual coordinates.") \

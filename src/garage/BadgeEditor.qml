@@ -162,7 +162,9 @@ ColumnLayout {
         id: picker
         objectName: "logoPicker"
         kind: "pictures"
+        title: GarageText.badgeImportTitle
         nameFilters: [GarageText.imageFilter]
         onChosen: (file) => studio.model.importFile(file.toString())
+        onRefused: () => studio.model.refuseFile()
     }
 }

@@ -92,6 +92,12 @@ void BadgeStudioModel::importFile(const QString &pathOrUrl)
     emit changed();
 }
 
+void BadgeStudioModel::refuseFile()
+{
+    m_studio->imported(std::nullopt);
+    emit changed();
+}
+
 void BadgeStudioModel::finish()
 {
     emit applied(m_studio->finish());

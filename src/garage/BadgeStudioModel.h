@@ -53,6 +53,9 @@ public:
     Q_INVOKABLE void clear();
     // A picture file chosen in the open panel (a local path or file URL).
     Q_INVOKABLE void importFile(const QString &pathOrUrl);
+    // What the open panel handed back is no picture file that can be read (a folder too): the
+    // import failed, as for a picture that can't be read.
+    Q_INVOKABLE void refuseFile();
     Q_INVOKABLE void finish();
     Q_INVOKABLE void cancel();
 

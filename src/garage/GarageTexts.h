@@ -56,6 +56,7 @@
     /* The logo studio. */ \
     X(badgeTitle, "Logo studio") \
     X(badgeImport, "Import\u2026") \
+    X(badgeImportTitle, "Import logo") /* the file dialog's title */ \
     X(onThisKit, "On this kit") \
     X(reuseHelp, "Reuse artwork") \
     X(badgeHint, "Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best.") \

@@ -29,9 +29,11 @@ Ui.Press {
         id: fileDialog
         objectName: "routeChooser"
         kind: "routes"
+        title: Earth.EarthText.importGPX
         acceptLabel: Earth.EarthText.importGPX
         nameFilters: [Earth.EarthText.gpxFilter]
         onChosen: (file) => button.importer.importFile(file)
+        onRefused: (file, folder) => button.importer.refuseFile(folder)
     }
 
     // The alert follows the importer's message; dismissing it in any way clears the message.

@@ -72,6 +72,14 @@ void ImportSocialRoute::importFile(const QUrl &url)
         });
 }
 
+void ImportSocialRoute::refuseFile(bool folder)
+{
+    if (m_busy)
+        return;
+    m_error = folder ? pm::earth::texts::chosenFolder : pm::earth::texts::chosenUnreadable;
+    emit changed();
+}
+
 void ImportSocialRoute::dismissError()
 {
     if (!m_error)

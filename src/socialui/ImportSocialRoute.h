@@ -59,6 +59,9 @@ public:
 
     // The file chosen in the file dialog; ignored while an import runs or for an empty URL.
     Q_INVOKABLE void importFile(const QUrl &url);
+    // What the file dialog handed back is a folder (`folder`) or no file that can be read: the
+    // alert says so; ignored while an import runs.
+    Q_INVOKABLE void refuseFile(bool folder);
     // The alert was dismissed.
     Q_INVOKABLE void dismissError();
 

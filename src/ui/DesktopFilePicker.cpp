@@ -2,14 +2,136 @@
 
 #include "ui/Palette.h"
 
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 namespace pm::ui {
+
+namespace {
+
+// Qt's dialog names its accept button "Open" while the name field or the selection names a
+// folder (the button then opens that folder); the import's words are put back before the
+// button is drawn.
+class AcceptLabel : public QObject
+{
+public:
+    AcceptLabel(QAbstractButton *button, QString text) : QObject(button), m_text(std::move(text))
+    {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *button = static_cast<QAbstractButton *>(watched);
+            if (button->text() != m_text)
+                button->setText(m_text);
+        }
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return out;
+}
+
+// Qt drops a close request (the window manager's close button, Alt+F4 on the window, a
+// taskbar's Close) for a window that a modal dialog blocks, and forgets it. While the dialog is
+// open, a close request for the window it is over closes the dialog first, as a cancel, so that
+// the request goes on to the window, no longer blocked: the main window then quits as on any
+// close. On X11 only (Qt's xcb platform), where the request is the WM_DELETE_WINDOW message.
+class CloseRequests : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    CloseRequests(QDialog *dialog, QWindow *window) : QObject(dialog), m_dialog(dialog)
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+        if (!c)
+            return;
+        m_window = xcb_window_t(window->winId());
+        m_protocols = atom(c, "WM_PROTOCOLS");
+        m_delete = atom(c, "WM_DELETE_WINDOW");
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *request = static_cast<const xcb_client_message_event_t *>(message);
+        if (request->format == 32 && request->window == m_window && request->type == m_protocols
+            && request->data.data32[0] == m_delete && m_dialog && m_dialog->isVisible())
+            m_dialog->reject();
+        // Qt goes on to hand the window its close event.
+        return false;
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_delete = XCB_ATOM_NONE;
+};
+
+// Qt's widget dialog opens at its size hint, about 630 × 430, with the places as wide as the
+// first of them and the detail columns as wide as short sample values: "Pictur", "GPX…ata",
+// "24 Dec…". It opens at three fifths of the screen's free area instead (960 × 600 on a
+// 1600 × 1000 screen), never smaller than its hint; the places are as wide as the widest of them,
+// the size, type and date as wide as what they show, and the names take the rest.
+void fitToScreen(QFileDialog *dialog, const QWindow *over)
+{
+    const QScreen *screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize hint = dialog->sizeHint();
+    dialog->resize(std::clamp(free.width() * 3 / 5, hint.width(), std::max(hint.width(), free.width())),
+                   std::clamp(free.height() * 3 / 5, hint.height(), std::max(hint.height(), free.height())));
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *split = dialog->findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (places && split && split->count() == 2) {
+        const int width = places->sizeHintForColumn(0) + 2 * places->frameWidth();
+        split->setSizes({width, std::max(1, split->width() - width)});
+    }
+}
+
+} // namespace
 
 QPalette DesktopFilePicker::dialogPalette()
 {
@@ -57,12 +179,20 @@ void DesktopFilePicker::open(const FileRequest &request, QWindow *window, QObjec
     // The filters' patterns are case-insensitive classes ("*.[gG][pP][xX]"): the list shows
     // the filters' names only.
     dialog->setOption(QFileDialog::HideNameFilterDetails);
+    // Patterns match as written, as in the desktop's dialogs; their classes match any case.
+    dialog->setFilter(dialog->filter() | QDir::CaseSensitive);
     QStringList filters;
     for (const QString &filter : request.nameFilters)
         filters.append(caselessFilter(filter));
     dialog->setNameFilters(filters);
-    if (!request.acceptLabel.isEmpty())
+    if (!request.title.isEmpty())
+        dialog->setWindowTitle(request.title);
+    if (!request.acceptLabel.isEmpty()) {
         dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
+            if (QAbstractButton *accept = buttons->button(QDialogButtonBox::Open))
+                new AcceptLabel(accept, request.acceptLabel);
+    }
     dialog->setDirectoryUrl(request.folder);
     // The widget dialog's places: the folders a rider keeps files in, where they exist, and the
     // computer's drives.
@@ -77,11 +207,13 @@ void DesktopFilePicker::open(const FileRequest &request, QWindow *window, QObjec
     dialog->setSidebarUrls(places);
     dialog->setPalette(dialogPalette());
     dialog->setWindowModality(Qt::WindowModal);
+    fitToScreen(dialog, window);
     if (window) {
         // A dialog without a parent widget stays over the window it was opened from, and a
         // native dialog is handed that window as its parent.
         dialog->winId();
         dialog->windowHandle()->setTransientParent(window);
+        new CloseRequests(dialog, window);
     }
     QObject::connect(dialog, &QDialog::finished, owner,
                      [dialog, done = std::move(done), over = QPointer<QWindow>(window)](int result) {

@@ -1,5 +1,8 @@
 #include "ui/FilePicker.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace pm::ui {
 
 QString caselessFilter(const QString &filter)
@@ -27,6 +30,21 @@ QString caselessFilter(const QString &filter)
         }
     }
     return out + filter.mid(to);
+}
+
+PickedFile checkPickedFile(const QUrl &file)
+{
+    if (!file.isLocalFile())
+        return PickedFile::unreadable;
+    const QString path = file.toLocalFile();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return PickedFile::folder;
+    // Only a regular file is opened: opening a pipe would wait for a writer.
+    if (!info.isFile())
+        return PickedFile::unreadable;
+    QFile opened(path);
+    return opened.open(QIODevice::ReadOnly) ? PickedFile::readable : PickedFile::unreadable;
 }
 
 } // namespace pm::ui

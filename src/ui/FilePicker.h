@@ -14,6 +14,8 @@ namespace pm::ui {
 // What an import asks the rider for: one file that exists, never a folder.
 struct FileRequest
 {
+    // The dialog's title: the import's own words ("Import GPX"); empty for the dialog's own.
+    QString title;
     // The accept button's text; empty for the dialog's own ("Open").
     QString acceptLabel;
     // Filters in Qt's form, "GPX files (*.gpx)"; the dialog matches them whatever the letter
@@ -28,6 +30,13 @@ struct FileRequest
 // case-sensitively, and a camera names its pictures IMG_0001.JPG. A filter without patterns in
 // brackets is taken as patterns alone; letters already in a [set] stay as they are.
 QString caselessFilter(const QString &filter);
+
+// What came back from a dialog, as an import can take it: a regular file (or a link to one) that
+// opens for reading, a folder, or anything else (a missing file, one without read permission,
+// a pipe or a device, an address that is not a local file). The desktop's dialogs hand back what
+// the rider typed: GTK's returns the folder it shows when its name is typed and Enter pressed.
+enum class PickedFile { readable, folder, unreadable };
+PickedFile checkPickedFile(const QUrl &file);
 
 // The dialog that asks for the file: the desktop's own (DesktopFilePicker) or a test's.
 class FilePicker

@@ -29,6 +29,7 @@ void OpenFileDialog::choose()
         return;
     FileFolders *folders = FileFolders::of(*engine);
     FileRequest request;
+    request.title = m_title;
     request.acceptLabel = m_acceptLabel;
     request.nameFilters = m_nameFilters;
     request.folder = folders->startFolder(m_kind);
@@ -40,6 +41,10 @@ void OpenFileDialog::choose()
         emit showingChanged();
         if (file.isEmpty())
             return;
+        if (const PickedFile picked = checkPickedFile(file); picked != PickedFile::readable) {
+            emit refused(file, picked == PickedFile::folder);
+            return;
+        }
         if (keeper)
             keeper->remember(kind, file);
         emit chosen(file);

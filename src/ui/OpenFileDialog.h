@@ -11,13 +11,16 @@ namespace pm::ui {
 // The file dialog of an import, for QML: `choose()` asks the rider for one file through the
 // engine's file picker (FileFolders::picker: the desktop's dialog), modal over the window of the
 // item that holds it, in the folder of the file last chosen for the same `kind` ("routes" or
-// "pictures", FileFolders::startFolder). A chosen file's folder is remembered for the next time
-// before `chosen` hands the file on; a cancel does nothing.
+// "pictures", FileFolders::startFolder), titled by the import's own words. A chosen file's
+// folder is remembered for the next time before `chosen` hands the file on; a cancel does
+// nothing. What is not a readable regular file never reaches the import as a file: `refused`
+// names it instead (`folder` when it is a folder), and the import says so in its own way.
 class OpenFileDialog : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString kind MEMBER m_kind NOTIFY requestChanged)
+    Q_PROPERTY(QString title MEMBER m_title NOTIFY requestChanged)
     Q_PROPERTY(QString acceptLabel MEMBER m_acceptLabel NOTIFY requestChanged)
     Q_PROPERTY(QStringList nameFilters MEMBER m_nameFilters NOTIFY requestChanged)
     // The dialog is open, waiting for the rider.
@@ -32,9 +35,11 @@ signals:
     void requestChanged();
     void showingChanged();
     void chosen(const QUrl &file);
+    void refused(const QUrl &file, bool folder);
 
 private:
     QString m_kind = QStringLiteral("routes");
+    QString m_title;
     QString m_acceptLabel;
     QStringList m_nameFilters;
     bool m_showing = false;

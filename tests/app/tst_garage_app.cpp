@@ -4,19 +4,24 @@
 // header's buttons lead back to the career sheet and close it; the hub group's freehub audition
 // writes the hub into the draft and plays it through the session's bike audio, over a fake
 // output; the logo studio imports pictures through the desktop's file dialog, which goes with
-// the session when it quits. Pictures go to garage-app-shots.
+// the session when it quits and closes when the window manager closes the window, which then
+// quits. Pictures go to garage-app-shots.
 
 #include "app/Game.h"
 #include "app/GameGarage.h"
 #include "app/RideApp.h"
+#include "AppProcess.h"
 #include "GameRig.h"
 #include "garage/Garage.h"
+#include "garage/GarageTexts.h"
 #include "library/Library.h"
 #include "scene/gl/RideSceneView.h"
 #include "sound/BikeAudio.h"
 #include "sound/FakePlayback.h"
 #include "support/FileDialogs.h"
 #include "support/QuickItems.h"
+#include "ui/FakeFilePicker.h"
+#include "ui/FileFolders.h"
 #include "ui/Fonts.h"
 
 #include <QCoreApplication>
@@ -24,13 +29,21 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 using namespace pm::app;
 using pm::Sheet;
@@ -73,16 +86,9 @@ class TestGarageApp : public QObject
         QTest::qWait(300);
         QVERIFY(pm::test::saveShot(window(), "garage-app-shots", name));
     }
-
-private slots:
-    void initTestCase()
+    // The session and its window over the library on disk.
+    void launch()
     {
-        pm::ui::Fonts::load();
-        QVERIFY(runtime.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        pm::Library library = pm::Library::makeDefault();
-        library.save();
-
         GameServices services;
         services.clock = std::make_shared<ManualClock>();
         services.runDeviceTimer = false;
@@ -94,9 +100,45 @@ private slots:
         QVERIFY(app->launch(false));
         QVERIFY(pm::test::waitForExposed(window()));
         window()->resize(1280, 820);
+    }
+    // Asks the window manager to close `window` as its close button and a taskbar's Close do
+    // (_NET_CLOSE_WINDOW); the manager sends the window its close request.
+    static void askToClose(WId window)
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11->connection();
+        static const char name[] = "_NET_CLOSE_WINDOW";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = xcb_window_t(window);
+        request.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        request.data.data32[0] = XCB_CURRENT_TIME;
+        request.data.data32[1] = 2; // from the rider's pager or taskbar
+        std::free(atom);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&request));
+        xcb_flush(c);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pm::ui::Fonts::load();
+        QVERIFY(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        pm::Library library = pm::Library::makeDefault();
+        library.save();
+        launch();
         QTest::qWait(50);
     }
-    void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
+    void cleanup()
+    {
+        pm::test::closeLeftFileDialog();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
     void cleanupTestCase() { app.reset(); }
 
     void garageByMouse()
@@ -238,11 +280,13 @@ private slots:
         click("finishButton");
         QTRY_COMPARE(logo(), QStringLiteral("Bolt"));
 
-        // Import a picture through the desktop's file dialog (Qt's widget dialog here): it opens
-        // over the window in the pictures folder, one of its places, and offers pictures in any
-        // letter case, names drawn as typed. Escape and Cancel change nothing; a typed path
-        // imports its picture, and the next time the dialog opens in its folder, where a double
-        // click imports a camera's IMG_0001.JPG.
+        // Import a picture through the desktop's file dialog (Qt's widget dialog here): titled
+        // "Import logo", it opens over the window in the pictures folder, one of its places, and
+        // offers pictures in any letter case, names drawn as typed, every place and column whole.
+        // Escape and Cancel change nothing; a typed path imports its picture, and the next time
+        // the dialog opens in its folder, where a double click imports a camera's IMG_0001.JPG. A
+        // folder handed back (as GTK's dialog does for a typed folder) is never read as a
+        // picture: the studio says the import failed.
         QTemporaryDir pictures;
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
@@ -269,8 +313,10 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(window()));
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(picturesFolder));
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Import logo"));
         QCOMPARE(pm::test::shownFilter(shown), QStringLiteral("Images"));
         QVERIFY(shown->sidebarUrls().contains(QUrl::fromLocalFile(picturesFolder)));
+        QTRY_VERIFY2(pm::test::clippedTexts(shown).isEmpty(), qPrintable(pm::test::clippedTexts(shown).join("; ")));
         QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY(shown = openDialog());
@@ -297,11 +343,25 @@ private slots:
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(pictures.path()));
         QTRY_COMPARE(pm::test::listedNames(shown), (QStringList{marked, QStringLiteral("IMG_0001.JPG"), QStringLiteral("scan.TIFF")}));
         QVERIFY(pm::test::listedPlain(shown, marked));
+        QTRY_VERIFY2(pm::test::clippedTexts(shown).isEmpty(), qPrintable(pm::test::clippedTexts(shown).join("; ")));
         QVERIFY(pm::test::saveScreenShot(window(), "garage-app-shots", "garage-logo-import"));
         QVERIFY(pm::test::doubleClickEntry(shown, QStringLiteral("IMG_0001.JPG")));
         QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")) && logo() != imported);
+
+        openStudio();
+        pm::ui::FakeFilePicker picker;
+        pm::ui::FileFolders *folders = pm::ui::FileFolders::of(*app->engine());
+        folders->setPicker(&picker);
+        click("importButton");
+        QTRY_VERIFY(picker.showing());
+        QVERIFY(QDir(pictures.path()).mkdir(QStringLiteral("Holiday.jpg")));
+        picker.choose(QUrl::fromLocalFile(pictures.filePath(QStringLiteral("Holiday.jpg"))));
+        folders->setPicker(nullptr);
+        QTRY_COMPARE(text("hint"), pm::garagetext::badgeFailedHint);
+        click("cancelButton");
+        QTRY_VERIFY(!find("grid"));
 
         // Clear and remove: the field goes back to "Add logo".
         openStudio();
@@ -397,10 +457,23 @@ private slots:
         QTRY_VERIFY(!find("garageScreen"));
     }
 
-    // Quitting with the logo studio's file dialog open: once the event loop has ended, the
-    // session goes as after any quit, and the dialog with it.
+    // Quitting with the logo studio's file dialog open. Once the event loop has ended (after
+    // Ctrl+Q or SIGTERM), the session goes as after any quit, and the dialog with it. The window
+    // manager's close of the window (its close button, a taskbar's Close), under a window manager
+    // of the test's own: the dialog closes as a cancel and the window quits as on any close, its
+    // event loop ending with status 0 (Qt drops a close request for a window that a modal dialog
+    // blocks).
+    void quitWithTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("closeRequest");
+        QTest::newRow("session ends") << false;
+        QTest::newRow("close request") << true;
+    }
     void quitWithTheDialogOpen()
     {
+        QFETCH(bool, closeRequest);
+        if (!app)
+            launch();
         game().sheets().openPanel(Sheet::Career);
         game().sheets().setCareerTab(pm::CareerTab::Garage);
         QTRY_VERIFY(find("garageScreen"));
@@ -413,9 +486,37 @@ private slots:
         click("importButton");
         QPointer<QFileDialog> dialog;
         QTRY_VERIFY((dialog = pm::test::shownFileDialog()));
+        if (!closeRequest) {
+            app.reset();
+            QVERIFY(!dialog);
+            QVERIFY(!pm::test::shownFileDialog());
+            return;
+        }
+
+        if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        pm::app::test::DesktopHost desktop;
+        QVERIFY(desktop.start());
+        // The manager has framed the window once it tells the frame's size.
+        const WId id = window()->winId();
+        QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
+                        .value_or(QByteArray())
+                        .contains('='));
+        QSignalSpy quitBegan(app.get(), &RideApp::quitBegan);
+        QTimer::singleShot(0, this, [id] { askToClose(id); });
+        // A close request that never quits ends the loop at the tests' wait limit, with status 1.
+        QTimer lost;
+        lost.setSingleShot(true);
+        connect(&lost, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+        lost.start(pm::test::waitLimitMs);
+        const int status = QCoreApplication::exec();
+        lost.stop();
+        QCOMPARE(status, 0);
+        QCOMPARE(quitBegan.count(), 1);
+        QVERIFY(!pm::test::shownFileDialog());
+        QVERIFY(find("grid")); // the studio as it was: the dialog's close was a cancel
         app.reset();
         QVERIFY(!dialog);
-        QVERIFY(!pm::test::shownFileDialog());
     }
 };
 

@@ -21,6 +21,7 @@
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
+#include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
 #include "ui/Fonts.h"
 #include "ui/Palette.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <sys/stat.h>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_EarthPlugin)
@@ -444,11 +446,12 @@ private slots:
     }
 
     // "Import GPX" through the desktop's file dialog (Qt's widget dialog here), as a rider uses
-    // it: it opens over the sheet with "Import route", for GPX files in any letter case, in the
-    // home folder and not in the folder the program was started from. Escape and Cancel change
-    // nothing. A typed path imports its file; a name with markup is listed and named as typed.
-    // The next time, also in a new screen, it opens in that file's folder, where a double click
-    // on ride.GPX imports it.
+    // it: it opens over the sheet titled "Import GPX" with "Import route", for GPX files in any
+    // letter case, in the home folder and not in the folder the program was started from. Escape
+    // and Cancel change nothing. A typed path imports its file; a name with markup is listed and
+    // named as typed. The next time, also in a new screen, it opens in that file's folder, where
+    // a double click on ride.GPX imports it. A folder handed back (as GTK's dialog does for a
+    // typed folder) is never read, nor a pipe: the footer says what they are.
     void importThroughTheFileDialog()
     {
         const QByteArray plain = R"(
@@ -484,6 +487,7 @@ Window {
         QVERIFY(shown);
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(ui->window.get()));
         QCOMPARE(test::shownFolder(shown), QDir::homePath());
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Import GPX"));
         QCOMPARE(test::acceptButton(shown)->text(), QStringLiteral("Import route"));
         QCOMPARE(test::shownFilter(shown), QStringLiteral("GPX files"));
         QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
@@ -534,6 +538,23 @@ Window {
         QCOMPARE(test::shownFolder(shown), QDir::cleanPath(routes.path()));
         QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY2(test::waitForFileDialogClosed(), qPrintable(test::shownFileDialogState()));
+
+        pm::ui::FakeFilePicker picker;
+        pm::ui::FileFolders::of(ui->engine)->setPicker(&picker);
+        const QDir folder(routes.path());
+        QVERIFY(folder.mkdir(QStringLiteral("Rides.gpx")));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.gpx"))).constData(), 0600), 0);
+        const std::pair<QString, QString> refusals[] = {{QStringLiteral("Rides.gpx"), texts::chosenFolder},
+                                                        {QStringLiteral("pipe.gpx"), texts::chosenUnreadable}};
+        for (const auto &[name, message] : refusals) {
+            ui->click("importButton");
+            QVERIFY(picker.showing());
+            picker.choose(QUrl::fromLocalFile(folder.filePath(name)));
+            QVERIFY(!pane()->busy());
+            QCOMPARE(ui->text("footerMessage"), message);
+            QCOMPARE(pane()->selectedName(), QStringLiteral("ride"));
+        }
+        pm::ui::FileFolders::of(ui->engine)->setPicker(nullptr);
     }
 
     // A ride on the sample route in rain: the chips with the reading, and the streaks.

@@ -9,6 +9,8 @@
 #include "socialui/RidePlanner.h"
 #include "socialui/SocialUiTexts.h"
 #include "SocialUiFixtures.h"
+#include "earth/RealLifeTexts.h"
+#include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
 #include "support/FileDialogs.h"
 #include "support/ModelTesters.h"
@@ -22,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +163,7 @@ private slots:
         QVERIFY(m_quick.open(test::friendsScreenWindow({840, 500}), {{"pane", QVariant::fromValue(m_pane.get())}}));
     }
 
+    void cleanup() { pm::test::closeLeftFileDialog(); }
     void cleanupTestCase()
     {
         m_quick.window.reset();
@@ -241,20 +245,28 @@ private slots:
 
     // "Import GPX" in the planner through the desktop's file dialog (Qt's widget dialog here), as
     // a rider uses it: over the Friends window with "Import GPX", for GPX files in any letter
-    // case, in the home folder. Escape and Cancel change nothing; a typed path imports its file,
-    // whose name with markup is listed and shown as typed; the next time the dialog opens in that
-    // file's folder, where a double click on ride.GPX imports it.
+    // case, in the home folder, titled "Import GPX". Escape and Cancel change nothing; a typed
+    // path imports its file, whose name with markup is listed and shown as typed; the next time
+    // the dialog opens in that file's folder, where a double click on ride.GPX imports it. A
+    // folder handed back (as GTK's dialog does for a typed folder) is never read: the alert says
+    // it is a folder.
     void importInThePlannerThroughTheFileDialog()
     {
         RidePlanner *planner = m_pane->planner();
         QQuickItem *button = m_quick.item("plannerImport");
         QVERIFY(button);
-        // The window's own chooser stands aside for this case.
+        // The window's own chooser stands aside for this case, also when it fails.
         const QVariant chooser = button->property("chooser");
         QVERIFY(button->setProperty("chooser", QVariant::fromValue(nullptr)));
         QTemporaryDir settingsFolder;
         QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        ui::FileFolders::of(m_quick.engine)->setSettings(&settings);
+        ui::FileFolders *folders = ui::FileFolders::of(m_quick.engine);
+        folders->setSettings(&settings);
+        const auto restore = qScopeGuard([&] {
+            folders->setPicker(nullptr);
+            folders->setSettings(nullptr);
+            button->setProperty("chooser", chooser);
+        });
         // Two more roads: the ridge moved north, as files in the rider's downloads.
         QTemporaryDir downloads;
         const auto road = [&](const QString &name, double north) {
@@ -289,6 +301,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(m_quick.window.get()));
         QCOMPARE(test::shownFolder(shown), QDir::homePath());
+        QCOMPARE(shown->windowTitle(), QString("Import GPX"));
         QCOMPARE(test::acceptButton(shown)->text(), QString("Import GPX"));
         QCOMPARE(test::shownFilter(shown), QString("GPX files"));
         QVERIFY2(pm::test::pressKey(shown, Qt::Key_Escape), qPrintable(pm::test::shownFileDialogState()));
@@ -319,8 +332,19 @@ private slots:
         QTRY_COMPARE(planner->courseTitle(), QString("ride"));
         QCOMPARE(m_pane->tracks().size(), known + 2);
         QTRY_COMPARE(m_quick.text("plannerImport"), QString("Import GPX"));
-        ui::FileFolders::of(m_quick.engine)->setSettings(nullptr);
-        QVERIFY(button->setProperty("chooser", chooser));
+
+        ui::FakeFilePicker picker;
+        folders->setPicker(&picker);
+        QVERIFY(QDir(downloads.path()).mkdir(QStringLiteral("Routes.gpx")));
+        m_quick.click("plannerImport");
+        QCOMPARE(picker.opened, 1);
+        picker.choose(QUrl::fromLocalFile(downloads.filePath(QStringLiteral("Routes.gpx"))));
+        QTRY_VERIFY(alertShown(m_quick));
+        QCOMPARE(m_quick.popupItem("importAlertMessage")->property("text").toString(), earth::texts::chosenFolder);
+        m_quick.click(m_quick.popupItem("importAlertOK"));
+        QTRY_VERIFY(!planner->importer()->hasError());
+        QCOMPARE(planner->courseTitle(), QString("ride"));
+        QCOMPARE(m_pane->tracks().size(), known + 2);
     }
 
     // "Import GPX" in the planner accepts any route and picks it as the course.

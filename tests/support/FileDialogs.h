@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -47,6 +48,14 @@ inline QFileDialog *waitForFileDialog()
         || !pm::test::waitForExposed(shown->windowHandle()))
         return nullptr;
     return shown;
+}
+
+// A case that failed with a file dialog open leaves it modal over the windows of the cases that
+// follow: closed as by Cancel (for a test's cleanup).
+inline void closeLeftFileDialog()
+{
+    if (QFileDialog *left = shownFileDialog())
+        left->reject();
 }
 
 // Waits until no file dialog is on screen; false when one is still open at the limit (its
@@ -112,6 +121,32 @@ inline bool listedPlain(QFileDialog *dialog, const QString &name)
     return view->sizeHintForIndex(index).width() >= QFontMetrics(view->font()).horizontalAdvance(name);
 }
 
+// What the dialog's columns cut short: each place and each shown entry's name, size, type and
+// date that its column is too narrow for, as "column: text (needs N of M px)"; empty when every
+// one reads whole.
+inline QStringList clippedTexts(QFileDialog *dialog)
+{
+    QStringList clipped;
+    const auto check = [&](QAbstractItemView *view, const QModelIndex &index, const QString &column, int room) {
+        const int needs = view->sizeHintForIndex(index).width();
+        if (needs > room)
+            clipped << QStringLiteral("%1: %2 (needs %3 of %4 px)").arg(column, index.data().toString()).arg(needs).arg(room);
+    };
+    if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"))) {
+        for (int row = 0; row < places->model()->rowCount(); ++row)
+            check(places, places->model()->index(row, 0), QStringLiteral("places"), places->viewport()->width());
+    }
+    auto *details = qobject_cast<QTreeView *>(fileList(dialog));
+    if (!details)
+        return {QStringLiteral("the details are not shown")};
+    const QHeaderView *header = details->header();
+    for (const QModelIndex &entry : listedEntries(dialog))
+        for (int column = 0; column < header->count(); ++column)
+            check(details, entry.siblingAtColumn(column), details->model()->headerData(column, Qt::Horizontal).toString(),
+                  header->sectionSize(column));
+    return clipped;
+}
+
 // The folder the dialog shows.
 inline QString shownFolder(QFileDialog *dialog) { return QDir::cleanPath(dialog->directory().absolutePath()); }
 
@@ -163,9 +198,9 @@ inline void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
 }
 
 // The text typed into the dialog's name field (where the focus is when it opens) once the dialog
-// has the keys, then Enter. False, with no key sent, when the dialog never took the keys or the
-// focus is not in the name field; false, with no Enter, when the field does not show the text.
-[[nodiscard]] inline bool typeAndEnter(QFileDialog *dialog, const QString &text)
+// has the keys. False, with no key sent, when the dialog never took the keys or the focus is not
+// in the name field; false when the field does not show the text.
+[[nodiscard]] inline bool typeInto(QFileDialog *dialog, const QString &text)
 {
     if (!waitForKeys(dialog) || !fileNameField(dialog) || !fileNameField(dialog)->hasFocus())
         return false;
@@ -177,9 +212,15 @@ inline void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
         sendKey(shown, c.unicode() < 0x80 ? QTest::asciiToKey(ascii) : Qt::Key(c.toUpper().unicode()), QString(c));
     }
     const QLineEdit *field = shown ? fileNameField(shown) : nullptr;
-    if (!field || !field->hasFocus() || field->text() != text)
+    return field && field->hasFocus() && field->text() == text;
+}
+
+// The text typed as typeInto types it, then Enter; false, with no Enter, when typeInto fails.
+[[nodiscard]] inline bool typeAndEnter(QFileDialog *dialog, const QString &text)
+{
+    if (!typeInto(dialog, text))
         return false;
-    sendKey(shown, Qt::Key_Return);
+    sendKey(dialog, Qt::Key_Return);
     return true;
 }
 

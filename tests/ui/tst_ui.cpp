@@ -10,6 +10,7 @@
 #include "ui/PowerZone.h"
 #include "support/QuickHarness.h"
 #include "support/FileDialogs.h"
+#include "support/FolderContents.h"
 #include "support/QuickItems.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <sys/stat.h>
 #include <cmath>
 #include <limits>
 
@@ -593,8 +595,8 @@ private slots:
     }
 
     // Ui.OpenFileDialog asks its engine's picker for one file, over the window of the item that
-    // holds it, in the kind's start folder, with the import's filters and accept label; one ask
-    // at a time. A cancel changes nothing; a chosen file is handed on and its folder is where
+    // holds it, in the kind's start folder, with the import's title, filters and accept label;
+    // one ask at a time. A cancel changes nothing; a chosen file is handed on and its folder is where
     // the next ask starts. A dialog still open when the QML goes answers no one.
     void openFileDialog()
     {
@@ -605,7 +607,7 @@ private slots:
         QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
                         "property alias dialog: dialog; property int picked: 0; property url file; "
                         "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
-                        "acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
+                        "title: \"Import GPX\"; acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
                         "onChosen: (f) => { picked += 1; file = f } } } }",
                         {}));
         FakeFilePicker picker;
@@ -618,6 +620,7 @@ private slots:
         QMetaObject::invokeMethod(dialog, "choose");
         QCOMPARE(picker.opened, 1);
         QVERIFY(dialog->property("showing").toBool());
+        QCOMPARE(picker.last.title, QString("Import GPX"));
         QCOMPARE(picker.last.acceptLabel, QString("Import route"));
         QCOMPARE(picker.last.nameFilters, QStringList{"GPX files (*.gpx)"});
         QCOMPARE(picker.last.folder, QUrl::fromLocalFile(QDir::homePath()));
@@ -631,6 +634,9 @@ private slots:
         QVERIFY(!settings.contains(FileFolders::key("routes")));
 
         const QUrl file = QUrl::fromLocalFile(dir.filePath("ride.GPX"));
+        QFile ride(file.toLocalFile());
+        QVERIFY(ride.open(QIODevice::WriteOnly));
+        ride.close();
         QMetaObject::invokeMethod(dialog, "choose");
         QCOMPARE(picker.opened, 2);
         picker.choose(file);
@@ -647,11 +653,82 @@ private slots:
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
     }
 
+    // What a dialog hands back reaches the import only as a regular file that opens for reading
+    // (a link to one too); anything else is refused, a folder as a folder, and is not remembered.
+    // The desktop's dialogs return a folder when its name is typed; the rest comes from a typed
+    // path as well.
+    void picksThatAreNoFile_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<int>("picked"); // 0 refused, 1 chosen
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << "ride.gpx" << 1 << false;
+        QTest::newRow("link to a file") << "link.gpx" << 1 << false;
+        QTest::newRow("folder") << "Routes" << 0 << true;
+        QTest::newRow("folder named as a file") << "folder.gpx" << 0 << true;
+        QTest::newRow("link to a folder") << "folder link.gpx" << 0 << true;
+        QTest::newRow("pipe") << "pipe.gpx" << 0 << false;
+        QTest::newRow("link to a device") << "zero.gpx" << 0 << false;
+        QTest::newRow("missing") << "gone.gpx" << 0 << false;
+        QTest::newRow("no read permission") << "locked.gpx" << 0 << false;
+        QTest::newRow("not a local file") << "https://example.com/ride.gpx" << 0 << false;
+    }
+    void picksThatAreNoFile()
+    {
+        QFETCH(QString, pick);
+        QFETCH(int, picked);
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        // Others may look into the folder: the file without read permission is refused as it is
+        // to a rider, with this process's files opened as another user when it is root.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QDir files(dir.path());
+        for (const QString &name : {"ride.gpx", "locked.gpx"}) {
+            QFile file(files.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("<gpx/>") > 0);
+        }
+        QVERIFY(QFile::setPermissions(files.filePath("locked.gpx"), {}));
+        QVERIFY(files.mkdir("Routes") && files.mkdir("folder.gpx"));
+        QVERIFY(QFile::link(files.filePath("ride.gpx"), files.filePath("link.gpx")));
+        QVERIFY(QFile::link(files.filePath("Routes"), files.filePath("folder link.gpx")));
+        QVERIFY(QFile::link("/dev/zero", files.filePath("zero.gpx")));
+        QCOMPARE(::mkfifo(QFile::encodeName(files.filePath("pipe.gpx")).constData(), 0644), 0);
+
+        QTemporaryDir settingsFolder;
+        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
+        pm::test::QuickHarness ui;
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
+                        "property alias dialog: dialog; property string picks; "
+                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
+                        "onChosen: (f) => picks += 'chosen ' + f + ';'; "
+                        "onRefused: (f, folder) => picks += (folder ? 'folder ' : 'refused ') + f + ';' } } }",
+                        {}));
+        FakeFilePicker picker;
+        FileFolders *folders = FileFolders::of(ui.engine);
+        folders->setSettings(&settings);
+        folders->setPicker(&picker);
+        QObject *dialog = ui.window->property("dialog").value<QObject *>();
+        const QUrl url = pick.contains(u':') ? QUrl(pick) : QUrl::fromLocalFile(files.filePath(pick));
+        QMetaObject::invokeMethod(dialog, "choose");
+        {
+            const pm::test::NotRoot otherUser;
+            picker.choose(url);
+        }
+        const QString expected = QString(picked ? "chosen " : folder ? "folder " : "refused ") + url.toString() + ';';
+        QCOMPARE(ui.window->property("picks").toString(), expected);
+        QCOMPARE(settings.contains(FileFolders::key("routes")), bool(picked));
+        QVERIFY(!dialog->property("showing").toBool());
+        folders->setPicker(nullptr);
+        QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
+    }
+
     // The desktop's dialog, Qt's widget dialog here: modal over the window, in the start folder,
-    // one file that exists, the import's accept label; the files of the filter in any letter
-    // case, folders, names drawn as typed; the panels' colours. A typed path and a double click
-    // choose a file; Cancel and Escape choose none; the window has the keys again once it
-    // closes. A dialog left open goes with its QML.
+    // one file that exists, titled and labelled in the import's words; the files of the filter in
+    // any letter case, folders, names drawn as typed, every place and column whole on the screen;
+    // the panels' colours. A typed path and a double click choose a file; a typed folder is
+    // opened, the accept button keeping its words; Cancel and Escape choose none; the window has
+    // the keys again once it closes. A dialog left open goes with its QML.
     void desktopDialog()
     {
         QTemporaryDir dir;
@@ -668,7 +745,7 @@ private slots:
         pm::test::QuickHarness ui;
         QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 900; height: 640; "
                         "color: Ui.Palette.background; property alias dialog: dialog; property url file; "
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
+                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; title: \"Import GPX\"; "
                         "acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; onChosen: (f) => file = f } } }",
                         {}));
         FileFolders::of(ui.engine)->setSettings(&settings);
@@ -686,11 +763,15 @@ private slots:
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(ui.window.get()));
         QCOMPARE(shown->fileMode(), QFileDialog::ExistingFile);
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(dir.path()));
+        QCOMPARE(shown->windowTitle(), QString("Import GPX"));
         QCOMPARE(pm::test::acceptButton(shown)->text(), QString("Import route"));
         QCOMPARE(pm::test::shownFilter(shown), QString("GPX files"));
         const QStringList listed{"Rides", "<b>bold &amp; loop.gpx", "a.gpx", "coast.Gpx", "ride.GPX"};
         QTRY_COMPARE(pm::test::listedNames(shown), listed);
         QVERIFY(pm::test::listedPlain(shown, "<b>bold &amp; loop.gpx"));
+        QTRY_VERIFY2(pm::test::clippedTexts(shown).isEmpty(), qPrintable(pm::test::clippedTexts(shown).join("; ")));
+        const QRect screen = shown->screen()->availableGeometry();
+        QVERIFY2(screen.contains(shown->frameGeometry()), qPrintable(QString("%1×%2 at %3, %4").arg(shown->width()).arg(shown->height()).arg(shown->x()).arg(shown->y())));
         QCOMPARE(shown->palette().color(QPalette::Window), Palette::windowFill());
         QCOMPARE(pm::test::fileList(shown)->palette().color(QPalette::Base), Palette::fieldFill());
         QVERIFY(pm::test::saveScreenShot(ui.window.get(), "ui-shots", "file-dialog"));
@@ -717,8 +798,11 @@ private slots:
         QCOMPARE(settings.value(FileFolders::key("routes")).toString(), folder.filePath("Rides"));
         QVERIFY(shown = open());
         QCOMPARE(pm::test::shownFolder(shown), folder.filePath("Rides"));
-        QVERIFY2(pm::test::typeAndEnter(shown, dir.path()), qPrintable(pm::test::shownFileDialogState()));
+        QVERIFY2(pm::test::typeInto(shown, dir.path()), qPrintable(pm::test::shownFileDialogState()));
+        QTRY_COMPARE(pm::test::acceptButton(shown)->text(), QString("Import route"));
+        pm::test::sendKey(shown, Qt::Key_Return);
         QTRY_COMPARE(pm::test::shownFolder(shown), QDir::cleanPath(dir.path()));
+        QTRY_COMPARE(pm::test::acceptButton(shown)->text(), QString("Import route"));
         QTRY_VERIFY(pm::test::listedEntry(shown, "ride.GPX").isValid());
         QVERIFY(pm::test::doubleClickEntry(shown, "ride.GPX"));
         QTRY_COMPARE(chosen(), QUrl::fromLocalFile(folder.filePath("ride.GPX")));
