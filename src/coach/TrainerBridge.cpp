@@ -46,7 +46,7 @@ TrainerBridge::WriteError TrainerBridge::write(const CoachFrame &frame) const
     return WriteError::none;
 }
 
-std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
+std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, const std::function<double()> &now) const
 {
     if (!isPrivateDirectory(directory))
         return std::nullopt;
@@ -57,6 +57,8 @@ std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
         return std::nullopt;
     if (cueMovedAside)
         cueMovedAside();
+    // Every cue in the moved file was written before this moment.
+    const double takenAt = now();
     QFile file(taken);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
@@ -67,7 +69,7 @@ std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
     const auto cue = CoachCue::decode(bytes);
     if (!cue || cue->ride != ride)
         return std::nullopt;
-    const double age = now - cue->created;
+    const double age = takenAt - cue->created;
     if (!(age >= 0 && age <= cueMaxAge))
         return std::nullopt;
     if (graphemeCount(cue->message) > maxMessageGraphemes)
