@@ -404,7 +404,9 @@ void Trainer::tick(const pm::Ride &ride, double now)
     if (m_bridge.write(frame) != TrainerBridge::WriteError::none)
         setStatus(coachText::mcpUnavailable);
 
-    if (const auto cue = m_bridge.take(m_id, date)) {
+    // The snapshot's write can take a while; a cue queued meanwhile is aged on the clock read
+    // once it has been taken, not on the snapshot's time.
+    if (const auto cue = m_bridge.take(m_id, m_date)) {
         cancelRequest();
         if (!cue->message.isEmpty())
             showHint(cue->message, coachText::authorChat);

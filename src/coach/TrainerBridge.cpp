@@ -47,7 +47,7 @@ TrainerBridge::WriteError TrainerBridge::write(const CoachFrame &frame) const
     return WriteError::none;
 }
 
-std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
+std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, const std::function<double()> &now) const
 {
     if (!isPrivateDirectory(directory))
         return std::nullopt;
@@ -58,6 +58,8 @@ std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
         return std::nullopt;
     if (cueMovedAside)
         cueMovedAside();
+    // Every cue in the moved file was written before this moment.
+    const double takenAt = now();
     // Only a regular file of at most a line is a cue: a pipe in its place is not waited on.
     const FileRead read = readFile(taken, maxLineBytes);
     QFile::remove(taken);
@@ -65,7 +67,7 @@ std::optional<CoachCue> TrainerBridge::take(const QUuid &ride, double now) const
     const auto cue = CoachCue::decode(read.bytes);
     if (!cue || cue->ride != ride)
         return std::nullopt;
-    const double age = now - cue->created;
+    const double age = takenAt - cue->created;
     if (!(age >= 0 && age <= cueMaxAge))
         return std::nullopt;
     if (graphemeCount(cue->message) > maxMessageGraphemes)

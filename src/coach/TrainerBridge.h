@@ -56,7 +56,10 @@ public:
 
     // Application side.
     WriteError write(const CoachFrame &frame) const;
-    std::optional<CoachCue> take(const QUuid &ride, double now) const;
+    // The queued cue for `ride`, if any. Its age is measured on `now` (the wall clock) once the
+    // cue has been moved aside: a cue the tool server wrote while this step was under way is
+    // never taken for one from the future and lost.
+    std::optional<CoachCue> take(const QUuid &ride, const std::function<double()> &now) const;
     void clear() const;
 
     // Tool server side.

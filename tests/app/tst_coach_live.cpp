@@ -43,7 +43,8 @@ private slots:
         QVERIFY(coach.live());
         QVERIFY(QFile::exists(frameFile));
 
-        // The client runs while the ride goes on at about its real pace.
+        // The client runs while the ride goes on, writing a fresh snapshot each ride second.
+        const QString chatCue = QStringLiteral("Spin up, stay smooth");
         QProcess node;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("NODE_PATH", pm::test::nodeModules());
@@ -52,13 +53,16 @@ private slots:
                             caches, runtime});
         QVERIFY(node.waitForStarted(pm::test::waitLimitMs));
         node.closeWriteChannel();
-        // A step of the ride each turn of the event loop until the client is done.
+        // A step of the ride each turn of the event loop until the coach shows the chat cue or the
+        // client is done, whichever comes first: the ride stops at the cue, so however long the
+        // client takes to exit, the cue is still on show when it is checked below.
         QVERIFY(pm::test::waitFor([&] {
-            if (node.state() == QProcess::NotRunning)
+            if (coach.hint() == chatCue || node.state() == QProcess::NotRunning)
                 return true;
             rig.run(1.0 / 60);
             return false;
         }));
+        QVERIFY(pm::test::waitFor([&] { return node.state() == QProcess::NotRunning; }));
         QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
         const QJsonObject seen = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
 
@@ -75,11 +79,12 @@ private slots:
         QCOMPARE(seen["showHint"].toObject(),
                  (QJsonObject{{"isError", false}, {"texts", QJsonArray{QStringLiteral("Queued for the current HUD.")}}}));
 
-        // The next once-a-second step takes the cue.
+        // A cue queued after the last step is taken by the next once-a-second step.
         pm::coach::TrainerView card;
         card.setCoach(&coach);
-        rig.run(1.1);
-        QCOMPARE(coach.hint(), QStringLiteral("Spin up, stay smooth"));
+        if (coach.hint() != chatCue)
+            rig.run(1.1);
+        QCOMPARE(coach.hint(), chatCue);
         QCOMPARE(coach.author(), QStringLiteral("Codex chat"));
         // The HUD's cue card shows it under its author.
         QVERIFY(card.showsCard());

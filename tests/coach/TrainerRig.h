@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace pm::coach::test {
@@ -95,6 +96,9 @@ struct TrainerRig
     MemoryCoachPreferences *preferences = nullptr;
     std::unique_ptr<Trainer> trainer;
     pm::Ride ride;
+    // Runs each time the coach has read the wall clock (a test moves it on there, or queues a cue
+    // as the tool server would at that moment).
+    std::function<void()> dateRead;
 
     explicit TrainerRig(RigOptions options = {})
     {
@@ -116,7 +120,12 @@ struct TrainerRig
             options.settings(*p);
         setup.preferences = std::move(p);
         setup.clock = [this] { return clock; };
-        setup.date = [this] { return date; };
+        setup.date = [this] {
+            const double now = date;
+            if (dateRead)
+                dateRead();
+            return now;
+        };
         setup.codexTiming = options.timing;
         setup.speechCutOff = options.speechCutOff;
         trainer = std::make_unique<Trainer>(std::move(setup));

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -31,6 +32,12 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A wall clock standing at `seconds`.
+std::function<double()> at(double seconds)
+{
+    return [seconds] { return seconds; };
 }
 
 bool writeRaw(const QString &path, const QByteArray &bytes)
@@ -136,7 +143,7 @@ private slots:
             QVERIFY(writeRaw(folder + "/cue.json", CoachCue{rideID, 1, "hi"}.encode()));
             bridge.now = [] { return 2.0; };
             QVERIFY(!bridge.freshFrame());
-            QVERIFY(!bridge.take(rideID, 2));
+            QVERIFY(!bridge.take(rideID, at(2)));
             QVERIFY(!bridge.writeCue(CoachCue{rideID, 2, "again"}));
             QCOMPARE(CoachCue::decode(readAll(folder + "/cue.json"))->message, QStringLiteral("hi"));
         }
@@ -231,7 +238,7 @@ private slots:
         const TrainerBridge bridge = bridgeIn(base + "/Trainer");
         QVERIFY(makePrivatePath(bridge.directory));
         QVERIFY(writeRaw(bridge.cuePath(), content));
-        const auto cue = bridge.take(rideID, 1000);
+        const auto cue = bridge.take(rideID, at(1000));
         QCOMPARE(cue.has_value(), taken);
         QVERIFY(!QFile::exists(bridge.cuePath()));
         QCOMPARE(QDir(bridge.directory).entryList(QDir::Files | QDir::Hidden), QStringList{});
@@ -256,7 +263,7 @@ private slots:
         if (cue) {
             pipe.emplace(bridge.cuePath(), CoachCue{rideID, 700, "Hold 90 rpm"}.encode());
             QVERIFY(pipe->made());
-            QVERIFY(!bridge.take(rideID, 700));
+            QVERIFY(!bridge.take(rideID, at(700)));
             QCOMPARE(QDir(bridge.directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                      QStringList{});
         } else {
@@ -270,7 +277,7 @@ private slots:
     {
         const TrainerBridge bridge = bridgeIn(base + "/Trainer");
         QCOMPARE(bridge.write(sampleFrame(1)), TrainerBridge::WriteError::none);
-        QVERIFY(!bridge.take(rideID, 1));
+        QVERIFY(!bridge.take(rideID, at(1)));
         QCOMPARE(QDir(bridge.directory).entryList(QDir::Files | QDir::Hidden), QStringList{"now.json"});
     }
 
@@ -283,11 +290,23 @@ private slots:
         QVERIFY(bridge.writeCue(CoachCue{rideID, 500, "first"}));
         bool wrote = false;
         bridge.cueMovedAside = [&] { wrote = bridge.writeCue(CoachCue{rideID, 500, "second"}); };
-        QCOMPARE(bridge.take(rideID, 500).value_or(CoachCue{}).message, QStringLiteral("first"));
+        QCOMPARE(bridge.take(rideID, at(500)).value_or(CoachCue{}).message, QStringLiteral("first"));
         QVERIFY(wrote);
         bridge.cueMovedAside = nullptr;
-        QCOMPARE(bridge.take(rideID, 500).value_or(CoachCue{}).message, QStringLiteral("second"));
-        QVERIFY(!bridge.take(rideID, 500));
+        QCOMPARE(bridge.take(rideID, at(500)).value_or(CoachCue{}).message, QStringLiteral("second"));
+        QVERIFY(!bridge.take(rideID, at(500)));
+    }
+
+    // A cue written as the step begins, while its clock still reads earlier, is aged once it has
+    // been moved aside: it is taken, not refused as one from the future.
+    void cueAgedOnceMovedAside()
+    {
+        TrainerBridge bridge = bridgeIn(base + "/Trainer");
+        QVERIFY(makePrivatePath(bridge.directory));
+        QVERIFY(bridge.writeCue(CoachCue{rideID, 500.25, "just queued"}));
+        double clock = 500;
+        bridge.cueMovedAside = [&] { clock = 500.25; };
+        QCOMPARE(bridge.take(rideID, [&] { return clock; }).value_or(CoachCue{}).message, QStringLiteral("just queued"));
     }
 
     void clearRemovesBoth()

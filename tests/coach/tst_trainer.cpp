@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 using namespace pm::coach;
@@ -196,6 +197,25 @@ private slots:
         rig.rideTo(3);
         QCOMPARE(rig.trainer->hint(), shown ? message : QString());
         QVERIFY(!QFile::exists(rig.bridge().cuePath()));
+    }
+
+    // The tool server may queue a cue while the step writes its snapshot, after the step has
+    // read the clock for it: the cue is shown, not refused as one from the future.
+    void cueQueuedDuringTheStepIsShown()
+    {
+        TrainerRig rig;
+        Trainer &t = rig.coachTo(2);
+        bool queued = false;
+        rig.dateRead = [&] {
+            if (std::exchange(queued, true))
+                return;
+            rig.date += 0.25;
+            QVERIFY(rig.queueCue(tip));
+        };
+        rig.rideTo(3);
+        QVERIFY(queued);
+        QCOMPARE(t.hint(), tip);
+        QCOMPARE(t.author(), QStringLiteral("Codex chat"));
     }
 
     // A cue queued before a pause belongs to the old coaching id and is dropped.
