@@ -28,7 +28,9 @@ inline constexpr qsizetype requestHeaderBytes = 8;
 inline constexpr qsizetype replyHeaderBytes = 4;
 // The largest reply the client accepts (a preview PNG of up to 6 MiB travels as base64).
 inline constexpr qsizetype maxReplyBytes = 16 * 1024 * 1024;
-inline constexpr qsizetype maxSocketPathBytes = 107;
+// The longest path a local socket listens on: Qt's local server refuses a path of 107 bytes,
+// though the system's address holds 107 and the terminator.
+inline constexpr qsizetype maxSocketPathBytes = 106;
 inline constexpr double deadlineSeconds = 4.0;
 
 QByteArray requestFrame(const QByteArray &payload, quint32 id = messageID);

@@ -148,6 +148,34 @@ private slots:
         QCOMPARE(garage.requests().size(), 0);
     }
 
+    // The longest socket path that a local server takes is 106 bytes: one of 107 is refused before
+    // anything listens on it, not left to a listen that fails.
+    void longestSocketPath_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("relays");
+        QTest::newRow("106 bytes") << 106 << true;
+        QTest::newRow("107 bytes") << 107 << false;
+    }
+    void longestSocketPath()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, relays);
+        const QString name = QStringLiteral("/org.rolvanter.garage.") + uuidText(QUuid::createUuid());
+        const QString folder = runtime.path() + u'/' + QString(bytes - int(runtime.path().size() + 1 + name.size()), u'r');
+        QVERIFY(QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        FakeGarage garage(bridge);
+        QCOMPARE(garage.begin(), relays);
+        if (relays) {
+            QCOMPARE(QFile::encodeName(bridge.socketPath(garage.nonce)).size(), bytes);
+            garage.setBehaviour(FakeGarage::Behaviour::reply, goodReply);
+            QCOMPARE(bridge.call("designer_read", {}), parse(goodReply));
+        } else {
+            QCOMPARE(bridge.socketPath(garage.nonce), QString());
+        }
+    }
+
     void withoutRuntimeFolderUsesDesignerFolder()
     {
         // The socket then lies deep in the cache folder: a folder name of one character keeps
