@@ -166,12 +166,16 @@ public:
         bool keepErrors = false;
         // Runs in the child between fork and exec (a resource limit).
         std::function<void()> inChild;
+        // Set in the run's environment besides its home's.
+        QProcessEnvironment environment;
     };
 
     explicit AppProcess(const AppHome &home, const QStringList &arguments = {}) : AppProcess(home, arguments, Start{}) {}
     AppProcess(const AppHome &home, const QStringList &arguments, const Start &start)
     {
         QProcessEnvironment env = home.environment();
+        for (const QString &name : start.environment.keys())
+            env.insert(name, start.environment.value(name));
         if (start.keepErrors) {
             env.insert("PEDALMOOR_STARTUP_TRACE", "1");
             QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { keepErrors(); });
