@@ -6,17 +6,19 @@
 // message; a lock left by a killed app does not keep the next start from running; another library
 // of the same user runs beside it. A quit and a quick restart leave one window whatever order they
 // reach the app in, its main thread idle or busy; a start waits as long as a busy or quitting app
-// is alive; a lock that can't be taken leaves both starts running without writing the library,
-// and says why;
+// is alive; a lock that can't be taken leaves both starts running without writing the library
+// (an edit in each window leaves it as it was), and says why;
 // without XDG_RUNTIME_DIR the socket lies only in folders of the user's own; a lock file that
 // can't be written is reported as such, and a later start still finds the app. Under openbox,
 // with trayer as the panel host.
 #include "AppProcess.h"
+#include "library/Library.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -634,50 +636,83 @@ private slots:
 
     // Where the lock file goes stands something that can't be opened as one. Both starts run
     // (neither can tell whether the other holds the library), say why on standard error and
-    // never write the library; the window shows the reason in its problem banner, with saves off,
-    // for every kind of obstacle in tst_unlocked_library. A file of mode 000 only stops a rider
-    // who is not root.
+    // never write the library: the rider's edit in each window (traffic on, key T, which the
+    // library keeps) leaves library.json as it was, byte for byte, or still absent. The window
+    // shows the reason in its problem banner, with saves off, for every kind of obstacle in
+    // tst_unlocked_library. With the lock taken the same edit is saved. A file of mode 000 only
+    // stops a rider who is not root.
     void lockCannotBeTaken_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << "folder" << "is a folder";
-        QTest::newRow("a dangling symbolic link") << "dangling" << "is a symbolic link";
-        QTest::newRow("a file the rider may not open") << "mode 000" << "can’t be opened: Permission denied";
+        QTest::addColumn<QString>("reason"); // after the lock file's path; empty: the lock is taken
+        QTest::addColumn<bool>("library");   // there is a library.json
+        QTest::newRow("nothing: the lock is taken") << "none" << "" << true;
+        QTest::newRow("a folder, no library yet") << "folder" << "is a folder" << false;
+        QTest::newRow("a folder") << "folder" << "is a folder" << true;
+        QTest::newRow("a dangling symbolic link") << "dangling" << "is a symbolic link" << true;
+        QTest::newRow("a file the rider may not open") << "mode 000" << "can’t be opened: Permission denied" << true;
     }
     void lockCannotBeTaken()
     {
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
+        QFETCH(bool, library);
         if (obstacle == "mode 000" && ::geteuid() == 0)
             QSKIP("root opens a file of mode 000");
         AppHome home;
         QVERIFY(QDir().mkpath(home.data()));
+        const QString file = pm::Library::fileURL(home.data());
+        if (library)
+            pm::Library::makeDefault().save(home.data());
         const QString lock = home.data() + "/.pedalmoor.lock";
         if (obstacle == "folder") {
             QVERIFY(QDir().mkdir(lock));
         } else if (obstacle == "dangling") {
             QVERIFY(QFile::link("nothing-here", lock));
-        } else {
-            QFile file(lock);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.close();
-            QVERIFY(file.setPermissions({}));
+        } else if (obstacle == "mode 000") {
+            QFile blocked(lock);
+            QVERIFY(blocked.open(QIODevice::WriteOnly));
+            blocked.close();
+            QVERIFY(blocked.setPermissions({}));
         }
-        const QStringList library = home.dataFiles();
+        const QStringList before = home.dataFiles();
+        const auto bytes = [&file]() -> std::optional<QByteArray> {
+            QFile library(file);
+            if (!library.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return library.readAll();
+        };
+        const std::optional<QByteArray> saved = bytes();
+        QCOMPARE(saved.has_value(), library);
         const QByteArray said = ("pedalmoor: the library can't be locked: " + lock + ' ' + reason + "; saves are off.\n").toUtf8();
 
+        // The edit, then full screen on and off: once it is off again the app has handled the key.
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const auto edit = [&screen](AppProcess &app) {
+            return app.activate() && AppProcess::keys({"t", "F11"}) && pm::test::waitFor([&] { return app.geometry().size() == screen; })
+                   && AppProcess::keys({"F11"}) && pm::test::waitFor([&] { return app.geometry().size() != screen; });
+        };
         AppProcess first(home, {}, {.keepErrors = true});
         QVERIFY2(!first.waitForWindow().isEmpty(), "the first start did not run");
-        AppProcess second(home, {}, {.keepErrors = true});
-        QVERIFY2(!second.waitForWindow().isEmpty(), "the second start did not run");
-        for (AppProcess *app : {&first, &second})
-            QVERIFY2(app->errors().contains(said), app->errors().constData());
-        for (AppProcess *app : {&second, &first}) {
-            app->process().terminate();
-            QCOMPARE(app->waitForExit(), 0);
+        QVERIFY2(edit(first), "the first window did not take the keys");
+        std::optional<AppProcess> second;
+        if (!reason.isEmpty()) {
+            second.emplace(home, QStringList(), AppProcess::Start{.keepErrors = true});
+            QVERIFY2(!second->waitForWindow().isEmpty(), "the second start did not run");
+            QVERIFY2(edit(*second), "the second window did not take the keys");
+            for (AppProcess *app : {&first, &*second})
+                QVERIFY2(app->errors().contains(said), app->errors().constData());
+            second->process().terminate();
+            QCOMPARE(second->waitForExit(), 0);
         }
-        QCOMPARE(home.dataFiles(), library);
+        first.process().terminate();
+        QCOMPARE(first.waitForExit(), 0);
+        if (reason.isEmpty()) {
+            QVERIFY2(bytes() && bytes() != saved, "the edit was not saved");
+        } else {
+            QCOMPARE(bytes(), saved);
+            QCOMPARE(home.dataFiles(), before);
+        }
     }
 
     // Without XDG_RUNTIME_DIR the app's runtime folder would be one of a fixed name in the shared
