@@ -219,6 +219,31 @@ Reach handOver(const QString &address, const QByteArray &frame, const QDeadlineT
     }
 }
 
+// Makes `folder` and the folders above it that are missing, the folder itself for its owner
+// alone, as the library makes it; empty, or what failed with the system's reason.
+QString makeFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return {};
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    QString at;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        at += u'/' + parts[i];
+        const bool last = i + 1 == parts.size();
+        if (::mkdir(QFile::encodeName(at).constData(), last ? 0700 : 0777) == 0)
+            continue;
+        int error = errno;
+        if (error == EEXIST && QFileInfo(at).isDir())
+            continue;
+        // A file where a folder above it must be: what making the folder itself says.
+        if (error == EEXIST && !last)
+            error = ENOTDIR;
+        return LibraryError::folderFailed(path, errorText(error)).message();
+    }
+    return {};
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString library, QString runtime, QObject *parent)
@@ -265,13 +290,9 @@ void SingleInstance::markQuitting()
 SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
 {
     // The lock lives in the library folder, so the folder must exist before the library does.
-    try {
-        libraryfiles::ensureFolder(m_library);
-    } catch (const LibraryError &error) {
-        m_failure = error.message();
-        if (m_failure.endsWith(u'.'))
-            m_failure.chop(1);
-        return Role::unguarded;
+    if (QString failed = makeFolder(m_library); !failed.isEmpty()) {
+        m_failure = std::move(failed);
+        return Role::noFolder;
     }
     // flock, not a lock file whose existence or process id is the lock: the kernel releases it
     // with the last descriptor, so a crashed holder never leaves a lock behind that has to be

@@ -40,6 +40,7 @@ public:
         notEnded,    // another process holds the library and is quitting, but has not ended
         unreachable, // this process holds the library, but a later start may not reach it
         unguarded,   // the library folder holds no lock: this process must not write the library
+        noFolder,    // the library folder can't be made: this process can't write the library
     };
 
     // `library` is the folder the run reads and writes; `runtime` is where the private socket
@@ -60,8 +61,8 @@ public:
     // "holder-quitting" when it finds the holder quitting and waits for its end, and
     // "answer-wait-over" when either wait has outlasted the time a hand-over may take.
     Role claim(const QStringList &arguments);
-    // What failed when the claim ended unreachable or unguarded, as one clause naming the file or
-    // folder ("…/.pedalmoor.lock can’t be written: No space left on device").
+    // What failed when the claim ended unreachable, unguarded or noFolder, as one clause naming
+    // the file or folder ("…/.pedalmoor.lock can’t be written: No space left on device").
     const QString &failure() const { return m_failure; }
 
     // Safe in a signal handler: the process has been asked to quit and will (SIGTERM, SIGINT),

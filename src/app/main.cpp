@@ -141,6 +141,10 @@ int main(int argc, char **argv)
                      instance.failure().toLocal8Bit().constData());
         services.libraryNotLocked = instance.failure();
         break;
+    case pm::app::SingleInstance::Role::noFolder:
+        std::fprintf(stderr, "pedalmoor: %s; saves are off.\n", instance.failure().toLocal8Bit().constData());
+        services.libraryFolderFailed = instance.failure();
+        break;
     case pm::app::SingleInstance::Role::first:
         break;
     }
