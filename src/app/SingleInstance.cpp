@@ -485,11 +485,12 @@ void SingleInstance::answer(std::uint64_t id, bool take)
         QLocalSocket *socket = found->second;
         m_considered.erase(found);
         // A quit that began since is the later start's: it waits for the lock.
-        if (take && !m_quitting) {
+        if (take && !quitting()) {
             socket->write(&taken, 1);
             socket->flush();
             socket->disconnectFromServer();
         } else {
+            markQuitting();
             socket->abort();
         }
     }, Qt::QueuedConnection);
