@@ -4,13 +4,11 @@
 // with "--background"; the library is the folder, not its spelling (a symlink to it, another
 // runtime folder); a stopped app that takes no command line makes the second start fail with a
 // message; a lock left by a killed app does not keep the next start from running; another library
-// of the same user runs beside it. A quit and a quick restart leave one window whatever order they
-// reach the app in, its main thread idle or busy; a start waits as long as a busy or quitting app
-// is alive; a lock that can't be taken leaves both starts running without writing the library
-// (an edit in each window leaves it as it was), and says why;
-// without XDG_RUNTIME_DIR the socket lies only in folders of the user's own; a lock file that
-// can't be written is reported as such, and a later start still finds the app. Under openbox,
-// with trayer as the panel host.
+// of the same user runs beside it. A lock that can't be taken leaves both starts running without
+// writing the library (an edit in each window leaves it as it was), and says why; without
+// XDG_RUNTIME_DIR the socket lies only in folders of the user's own; a lock file that can't be
+// written is reported as such, and a later start still finds the app. A quit and a quick restart
+// are tst_app_quickrestart's. Under openbox, with trayer as the panel host.
 #include "AppProcess.h"
 #include "library/Library.h"
 
@@ -20,19 +18,15 @@
 #include <QRasterWindow>
 #include <QScreen>
 #include <QScopeGuard>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace pm::app::test;
@@ -48,170 +42,6 @@ QByteArray processState(qint64 pid)
     const QByteArray line = stat.readAll();
     // After the command name in parentheses, which may itself hold spaces.
     return line.mid(line.lastIndexOf(')') + 2, 1);
-}
-
-// Whether process `pid`'s main thread waits in a write to its descriptor `fd`.
-bool writingTo(qint64 pid, int fd)
-{
-    QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
-    if (!syscall.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> fields = syscall.readAll().split(' ');
-    return fields.size() > 1 && fields[0] == QByteArray::number(SYS_write) && fields[1] == "0x" + QByteArray::number(fd, 16);
-}
-
-// A run's standard error on a pipe of the test's own, read and passed on to the test's as it
-// comes. Held, the pipe is full: the run stops at its next write to standard error, alive and
-// wherever it is, until it is let go.
-class ErrorPipe
-{
-public:
-    ErrorPipe()
-    {
-        if (::pipe2(m_ends, O_CLOEXEC) != 0)
-            return;
-        ::fcntl(m_ends[0], F_SETFL, O_NONBLOCK);
-        // The filler goes in through an end of the test's own that does not block; the run's end
-        // blocks, as a standard error does.
-        m_filler = ::open(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(m_ends[1])).constData(),
-                          O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        m_reader = std::make_unique<QSocketNotifier>(m_ends[0], QSocketNotifier::Read);
-        QObject::connect(m_reader.get(), &QSocketNotifier::activated, m_reader.get(), [this] { passOn(); });
-    }
-    ~ErrorPipe()
-    {
-        m_reader.reset();
-        for (int fd : {m_ends[0], m_ends[1], m_filler})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    bool ready() const { return m_filler >= 0; }
-    // What the run has written so far.
-    const QByteArray &text() const { return m_text; }
-    // For AppProcess::Start::inChild.
-    std::function<void()> inChild() const
-    {
-        const int end = m_ends[1];
-        return [end] { ::dup2(end, STDERR_FILENO); };
-    }
-    void hold()
-    {
-        m_reader->setEnabled(false);
-        passOn();
-        const QByteArray page(4096, '\0');
-        while (::write(m_filler, page.constData(), size_t(page.size())) > 0) {
-        }
-        while (::write(m_filler, page.constData(), 1) > 0) {
-        }
-    }
-    void letGo()
-    {
-        passOn();
-        m_reader->setEnabled(true);
-    }
-
-private:
-    void passOn()
-    {
-        char bytes[65536];
-        for (ssize_t n; (n = ::read(m_ends[0], bytes, sizeof bytes)) > 0;) {
-            QByteArray text(bytes, qsizetype(n));
-            text.removeIf([](char c) { return c == '\0'; });
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-            m_text += text;
-        }
-    }
-
-    int m_ends[2] = {-1, -1};
-    int m_filler = -1;
-    std::unique_ptr<QSocketNotifier> m_reader;
-    QByteArray m_text;
-};
-
-// Counts the reads of a file by any process.
-class ReadCounter
-{
-public:
-    explicit ReadCounter(const QString &path) : m_inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_inotify >= 0 && ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), IN_ACCESS) < 0) {
-            ::close(m_inotify);
-            m_inotify = -1;
-        }
-    }
-    ~ReadCounter()
-    {
-        if (m_inotify >= 0)
-            ::close(m_inotify);
-    }
-    bool ready() const { return m_inotify >= 0; }
-    int count()
-    {
-        alignas(inotify_event) char events[4096];
-        for (ssize_t n; (n = ::read(m_inotify, events, sizeof events)) > 0;)
-            for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event *>(events + at)->len))
-                ++m_count;
-        return m_count;
-    }
-
-private:
-    int m_inotify = -1;
-    int m_count = 0;
-};
-
-// Keeps the app's main thread busy where the test wants it (app/StartupTrace.h): held, it waits on
-// a FIFO of the test's and handles nothing until the test lets it go.
-class MainThreadHold
-{
-public:
-    explicit MainThreadHold(const AppHome &home) : m_path(home.dir.filePath(QStringLiteral("hold")))
-    {
-        if (::mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0)
-            m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    }
-    ~MainThreadHold()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ready() const { return m_fd >= 0; }
-    // For a run that reports its milestones (AppProcess::Start::keepErrors).
-    void addTo(AppProcess::Start &start) const
-    {
-        start.environment.insert(QStringLiteral("PEDALMOOR_TEST"), QStringLiteral("1"));
-        start.environment.insert(QStringLiteral("PEDALMOOR_TEST_HOLD"), m_path);
-    }
-    // Once the run's main thread is idle; false when it did not report that it is held.
-    bool hold(AppProcess &app) { return send('h') && app.waitForMilestone("test-held"); }
-    void letGo() { (void)send('g'); }
-
-private:
-    bool send(char byte) { return m_fd >= 0 && ::write(m_fd, &byte, 1) == 1; }
-
-    QString m_path;
-    int m_fd = -1;
-};
-
-// Empty when `window` is the one main window of the app that shows on the display, whichever
-// process it belongs to; else what shows, and each main window of the app with its process and
-// its map state as the X server has it ("IsViewable", "IsUnMapped", "IsUnviewable").
-QString notOnlyWindow(const QString &window)
-{
-    const auto shown = searchWindows({"--all", "--onlyvisible", "--name", "^pedalmoor$"});
-    if (shown == QStringList{window})
-        return {};
-    QStringList states;
-    for (const QString &each : searchWindows({"--all", "--name", "^pedalmoor$"}).value_or(QStringList())) {
-        QByteArray state = "gone";
-        for (const QByteArray &line : runTool(QStringLiteral("xwininfo"), {"-id", each}).value_or(QByteArray()).split('\n'))
-            if (line.trimmed().startsWith("Map State:"))
-                state = line.mid(line.indexOf(':') + 1).trimmed();
-        const QByteArray pid = runTool(QStringLiteral("xdotool"), {"getwindowpid", each}).value_or("none").trimmed();
-        states << QStringLiteral("%1 of pid %2 %3").arg(each, QString::fromLatin1(pid), QString::fromLatin1(state));
-    }
-    return QStringLiteral("showing: %1 (expected only %2); the app's windows: %3")
-        .arg(shown ? QStringLiteral("[%1]").arg(shown->join(", ")) : QStringLiteral("no search came to its end"), window,
-             states.isEmpty() ? QStringLiteral("none") : states.join(", "));
 }
 
 // The owner and permission bits of `path` itself (not what a symlink there names).
@@ -431,206 +261,6 @@ private slots:
         for (AppProcess *app : {&second, &first}) {
             app->process().terminate();
             QCOMPARE(app->waitForExit(), 0);
-        }
-    }
-
-    // The rider quits and starts the app again at once. Whatever order the quit and the new start
-    // reach the app in, one window is left: once the app has been asked to quit it takes no start,
-    // and the new start waits for it to end and shows its own window. The ways of quitting: the
-    // window manager's close (Alt+F4 under openbox), SIGTERM and Ctrl+Q. The app's main thread is
-    // idle, or busy as the quit and the start come in (held, as a long frame on a loaded machine
-    // holds it; in its quit, its standard error is full, so it stops at its report that it has
-    // closed its hand-overs). The new start comes at once once the quit has reached the app;
-    // during the quit (as the app reports that it has closed its hand-overs, or while it is held
-    // there); once the app has ended; and to a busy app, just before the quit.
-    void quickRestart_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("busy");
-        QTest::addColumn<QString>("moment");
-        for (const char *way : {"close", "SIGTERM", "Ctrl+Q"})
-            for (const bool busy : {false, true})
-                for (const char *moment : {"just before the quit", "at once", "during the quit", "after it"})
-                    if (busy || moment != QLatin1String("just before the quit"))
-                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, start %3").arg(way, busy ? "busy" : "idle", moment)))
-                            << QString::fromLatin1(way) << busy << QString::fromLatin1(moment);
-    }
-    void quickRestart()
-    {
-        QFETCH(QString, way);
-        QFETCH(bool, busy);
-        QFETCH(QString, moment);
-        const bool quitHeld = busy && moment == "during the quit";
-        const bool mainHeld = busy && !quitHeld;
-        AppHome home;
-        const QString lock = home.data() + "/.pedalmoor.lock";
-        ErrorPipe errors;
-        MainThreadHold hold(home);
-        QVERIFY(errors.ready() && hold.ready());
-        AppProcess::Start start;
-        start.keepErrors = true;
-        if (quitHeld)
-            start.inChild = errors.inChild();
-        if (mainHeld)
-            hold.addTo(start);
-        AppProcess first(home, {}, start);
-        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
-        // The window manager activates this window once it has sent the close before.
-        QRasterWindow other;
-        other.setTitle("Another application");
-        other.setGeometry(100, 100, 600, 400);
-        other.show();
-        QVERIFY(pm::test::waitForExposed(&other));
-        QVERIFY(first.activate());
-        // Its last report of the start, the first frame that shows the scene, is through.
-        if (quitHeld) {
-            QVERIFY(pm::test::waitFor([&errors] { return errors.text().contains("pedalmoor startup first-scene-frame "); }));
-            errors.hold();
-        } else {
-            QVERIFY(first.waitForMilestone("first-scene-frame"));
-        }
-        if (mainHeld)
-            QVERIFY2(hold.hold(first), "the main thread was not held");
-        auto letGo = qScopeGuard([&] {
-            if (quitHeld)
-                errors.letGo();
-            if (mainHeld)
-                hold.letGo();
-        });
-        // Once the quit has reached the app.
-        const auto quit = [&]() -> bool {
-            if (way == "close") {
-                // The window manager takes its input in order: once it has activated the other
-                // window it has sent the close.
-                return AppProcess::keys({"alt+F4"}) && xdotool({"windowactivate", "--sync", QString::number(other.winId())});
-            }
-            if (way == "Ctrl+Q")
-                return AppProcess::keys({"ctrl+q"});
-            first.process().terminate();
-            // Held, the main thread runs the signal's handler.
-            return !mainHeld || first.waitForMilestone("test-signalled");
-        };
-
-        std::optional<AppProcess> second;
-        const auto ended = [&second] { return second->process().state() == QProcess::NotRunning; };
-        if (moment == "just before the quit") {
-            // The busy app has the new start's line, and has not taken it yet as the quit comes.
-            second.emplace(home, QStringList(), AppProcess::Start{.keepErrors = true});
-            QVERIFY(pm::test::waitFor([&] { return second->milestones("handover-received") > 0 || ended(); }));
-            QVERIFY2(!ended(), "the new start ended while the app was busy");
-            QVERIFY2(quit(), "the quit did not reach the app");
-        } else {
-            QVERIFY2(quit(), "the quit did not reach the app");
-            if (moment == "after it") {
-                if (mainHeld)
-                    hold.letGo();
-                QCOMPARE(first.waitForExit(), 0);
-            } else if (quitHeld) {
-                QVERIFY2(pm::test::waitFor([&first] { return writingTo(first.pid(), STDERR_FILENO); }),
-                         "the quit did not reach its report");
-            } else if (moment == "during the quit") {
-                QVERIFY2(first.waitForMilestone("handovers-closed"), "the quit did not close the hand-overs");
-            }
-            ReadCounter reads(lock);
-            QVERIFY(reads.ready());
-            second.emplace(home, QStringList(), AppProcess::Start{.keepErrors = true});
-            if (quitHeld) {
-                // The new start reads the lock file and reads it again: it waits for the lock and
-                // has not handed its command line to the app that is quitting.
-                QVERIFY(pm::test::waitFor([&] { return reads.count() >= 2 || ended(); }));
-                QVERIFY2(!ended(), "the new start ended while the app was quitting");
-                QVERIFY(first.process().state() == QProcess::Running);
-            } else if (mainHeld && moment == "at once") {
-                // The busy app has the new start's line and keeps it waiting; after the signal its
-                // other thread knows of the quit, turns the start away, and the start waits for the
-                // lock.
-                QVERIFY(pm::test::waitFor([&] {
-                    return second->milestones("handover-received") + second->milestones("holder-quitting") > 0 || ended();
-                }));
-                QVERIFY2(!ended(), "the new start ended while the app was busy");
-                QCOMPARE(second->milestones("handover-received"), way == "SIGTERM" ? 0 : 1);
-                QCOMPARE(second->milestones("holder-quitting"), way == "SIGTERM" ? 1 : 0);
-            }
-        }
-        letGo.dismiss();
-        if (quitHeld)
-            errors.letGo();
-        if (mainHeld)
-            hold.letGo();
-        QCOMPARE(first.waitForExit(), 0);
-        QVERIFY2(!second->waitForWindow().isEmpty(), "no window is left after the quit");
-        const QString notOnly = notOnlyWindow(second->window());
-        QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
-        second->process().terminate();
-        QCOMPARE(second->waitForExit(), 0);
-    }
-
-    // A later start waits as long as the app is alive, past the time a hand-over may take (the
-    // start reports when it has passed): while the app's busy main thread has not yet taken its
-    // line, the start is taken once the app is free and brings it to the front; while the app is
-    // held in a long quit, the start waits for the lock and runs the app once the quit has ended.
-    void longWait_data()
-    {
-        QTest::addColumn<bool>("quitting");
-        QTest::newRow("a busy app") << false;
-        QTest::newRow("a long quit") << true;
-    }
-    void longWait()
-    {
-        QFETCH(bool, quitting);
-        AppHome home;
-        ErrorPipe errors;
-        MainThreadHold hold(home);
-        QVERIFY(errors.ready() && hold.ready());
-        AppProcess::Start start;
-        start.keepErrors = true;
-        if (quitting)
-            start.inChild = errors.inChild();
-        else
-            hold.addTo(start);
-        AppProcess first(home, {}, start);
-        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
-        if (quitting) {
-            QVERIFY(pm::test::waitFor([&errors] { return errors.text().contains("pedalmoor startup first-scene-frame "); }));
-            errors.hold();
-        } else {
-            QVERIFY(first.waitForMilestone("first-scene-frame"));
-            QVERIFY2(hold.hold(first), "the main thread was not held");
-        }
-        auto letGo = qScopeGuard([&] {
-            if (quitting)
-                errors.letGo();
-            else
-                hold.letGo();
-        });
-        if (quitting) {
-            first.process().terminate();
-            QVERIFY2(pm::test::waitFor([&first] { return writingTo(first.pid(), STDERR_FILENO); }),
-                     "the quit did not reach its report");
-        }
-
-        AppProcess second(home, {}, {.keepErrors = true});
-        const auto ended = [&second] { return second.process().state() == QProcess::NotRunning; };
-        QVERIFY(pm::test::waitFor([&] { return second.milestones("answer-wait-over") > 0 || ended(); }));
-        QVERIFY2(!ended(), "the new start gave up");
-        QCOMPARE(first.process().state(), QProcess::Running);
-        letGo.dismiss();
-        if (quitting) {
-            errors.letGo();
-            QCOMPARE(first.waitForExit(), 0);
-            QVERIFY2(!second.waitForWindow().isEmpty(), "no window is left after the quit");
-            const QString notOnly = notOnlyWindow(second.window());
-            QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
-            second.process().terminate();
-            QCOMPARE(second.waitForExit(), 0);
-        } else {
-            hold.letGo();
-            QCOMPARE(second.waitForExit(), 0);
-            QVERIFY(first.waitForMilestone("reopen-raise"));
-            const QString notOnly = notOnlyWindow(first.window());
-            QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
-            first.process().terminate();
-            QCOMPARE(first.waitForExit(), 0);
         }
     }
 
