@@ -2,7 +2,8 @@
 // is busy, and a close request of its window has come before it: the app takes the line only once
 // it has handled the window system's earlier events, so the close is seen first and the line is
 // closed unanswered (the later start waits for the lock and runs the app). With no close before
-// it, the line is taken.
+// it, the line is taken. A later start also takes the word of a holder that answers "taken" at
+// once, without saying first that it has the line, as an earlier version of the app does.
 #include "app/SingleInstance.h"
 #include "app/WindowSystemFence.h"
 #include "coach/DesignerBridge.h"
@@ -12,14 +13,20 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <functional>
 #include <utility>
 
@@ -171,6 +178,49 @@ private slots:
             QCOMPARE(answer, char(0x06));
             QCOMPARE(taken, QStringList{QStringLiteral("--background")});
         }
+    }
+
+    void holderThatTakesAtOnce()
+    {
+        QTemporaryDir data;
+        QTemporaryDir runtime;
+        QVERIFY(data.isValid() && runtime.isValid());
+        // The holder: the lock taken through a descriptor of its own, the address of its socket in
+        // the file, and a server on a thread of its own that answers each line with "taken".
+        const QString lockPath = QDir(data.path()).filePath(SingleInstance::lockFileName());
+        const int lock = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        const auto closeLock = qScopeGuard([lock] { ::close(lock); });
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        QThread thread;
+        QLocalServer server;
+        QVERIFY(server.listen(QDir(runtime.path()).filePath(QStringLiteral("holder"))));
+        const QByteArray address = QFile::encodeName(server.fullServerName()) + '\n';
+        QCOMPARE(::pwrite(lock, address.constData(), size_t(address.size()), 0), ssize_t(address.size()));
+        QByteArray line;
+        connect(&server, &QLocalServer::newConnection, &server, [&server, &line] {
+            QLocalSocket *socket = server.nextPendingConnection();
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, &line] {
+                line += socket->readAll();
+                socket->write("\x06", 1);
+                socket->flush();
+            });
+        });
+        server.moveToThread(&thread);
+        thread.start();
+        auto stop = qScopeGuard([&thread, &server] {
+            QMetaObject::invokeMethod(&server, [&server] { server.close(); }, Qt::BlockingQueuedConnection);
+            thread.quit();
+            thread.wait();
+        });
+
+        SingleInstance later(data.path(), runtime.path());
+        QCOMPARE(later.claim({QStringLiteral("--background")}), SingleInstance::Role::handedOver);
+        stop.dismiss();
+        QMetaObject::invokeMethod(&server, [&server] { server.close(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        QVERIFY(line.contains("--background"));
     }
 };
 
