@@ -36,9 +36,9 @@ private slots:
     // window manager's close (Alt+F4 under openbox), SIGTERM and Ctrl+Q. The app's main thread is
     // idle, or busy as the quit and the start come in (held, as a long frame on a loaded machine
     // holds it; in its quit, its standard error is full, so it stops at its report that it has
-    // closed its hand-overs). The new start comes at once once the quit has reached the app;
-    // during the quit (as the app reports that it has closed its hand-overs, or while it is held
-    // there); once the app has ended; and to a busy app, just before the quit.
+    // closed its hand-overs). The new start comes at once, as soon as the quit has reached the
+    // app; during the quit (as the app reports that it has closed its hand-overs, or while it is
+    // held there); once the app has ended; and, to a busy app, just before the quit.
     void quickRestart_data()
     {
         QTest::addColumn<QString>("way");
