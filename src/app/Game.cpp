@@ -109,6 +109,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
             m_canWrite = false;
             libraryProblem = texts::libraryUnavailable() + error.message();
         }
+        if (!m_services.libraryFolderFailed.isEmpty()) {
+            m_canWrite = false;
+            if (!libraryProblem)
+                libraryProblem = texts::libraryUnavailable() + m_services.libraryFolderFailed;
+        }
         if (!m_services.libraryNotLocked.isEmpty()) {
             m_canWrite = false;
             if (!libraryProblem)

@@ -63,6 +63,9 @@ struct GameServices
     // Why the library folder could not be locked against another start; set, the session never
     // writes the library and shows why as its problem.
     QString libraryNotLocked;
+    // Why the library folder could not be made (a home that can't be written); set, the session
+    // never writes the library and shows why as its problem.
+    QString libraryFolderFailed;
     // The saved Real Life routes; empty: the store over the application's route folder.
     std::shared_ptr<const pm::RealTrackStore> routes;
     std::unique_ptr<pm::sound::BikeAudio> bikeAudio;

@@ -13,11 +13,15 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,20 +33,29 @@ namespace {
 
 namespace wire = pm::coach::designerWire;
 
-// How long a later start waits for the first to take its command line, and how long the first
-// waits for a connection's command line.
+// How long a later start waits for the first to say that it has its command line (a process that
+// is stopped or hung says nothing), and how long the first waits for a connection's command line.
 constexpr int answerMs = 10000;
 constexpr int connectionMs = 5000;
+// How long a later start waits, once the first has its command line, for the first to take it: its
+// main thread may be busy for a while first (a long frame on a loaded machine).
+constexpr int takingMs = 60000;
 // How long a later start waits for a holder that is quitting to end. Its quit is bounded by its
 // own limits (at most 3.5 s for a trainer's release, then the teardown); this leaves room for a
 // loaded machine.
 constexpr int quittingMs = 30000;
-// The first's answer once it has taken a command line.
+// The first's answers: it has the command line (from its listening thread, at once); it has taken
+// it (from its main thread). A first that sends only the second is taken at its word.
+constexpr char received = 0x16;
 constexpr char taken = 0x06;
 // The lock file's line while its holder is quitting.
 constexpr char quittingLine[] = "quitting";
 // The socket's name inside its folder.
 constexpr char socketName[] = "instance";
+
+// Set by SingleInstance::quitRequested, in a signal handler.
+std::atomic<bool> quitAsked = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 int remainingMs(const QDeadlineTimer &deadline) { return int(std::max<qint64>(1, deadline.remainingTime())); }
 
@@ -140,12 +153,31 @@ bool fitsSocketPath(const QString &folder)
 }
 
 enum class Reach {
-    absent,  // nobody listens there (yet), or the holder closed without taking the line
-    taken,   // the holder acknowledged the command line
-    refused, // connected, but the command line was not acknowledged in time
+    absent,  // nobody listens there (yet), or the holder closed without an answer
+    dropped, // the holder had the command line but closed without taking it: it is quitting
+    taken,   // the holder took the command line
+    refused, // connected, but the command line was not taken in time
 };
 
-Reach handOver(const QString &address, const QByteArray &frame, const QDeadlineTimer &deadline)
+// The time a hand-over may take has passed while this start waits for a holder that is alive (it
+// has the line, or it is quitting): reported once, for the tests.
+struct AnswerWait
+{
+    QDeadlineTimer deadline{answerMs};
+    bool reported = false;
+
+    void note()
+    {
+        if (!reported && deadline.hasExpired()) {
+            reported = true;
+            traceStartup("answer-wait-over");
+        }
+    }
+    // When to look again, waiting until `limit`.
+    QDeadlineTimer next(const QDeadlineTimer &limit) const { return reported ? limit : std::min(limit, deadline); }
+};
+
+Reach handOver(const QString &address, const QByteArray &frame, const QDeadlineTimer &deadline, AnswerWait &wait)
 {
     QLocalSocket socket;
     socket.connectToServer(address);
@@ -154,24 +186,62 @@ Reach handOver(const QString &address, const QByteArray &frame, const QDeadlineT
     if (!wire::peerIsThisUser(socket))
         return Reach::refused;
     // Once connected the line may have been taken, so it is sent again only when the holder has
-    // closed the connection without an answer, which it does only with a line it did not take.
+    // closed the connection without taking it, which it does only with a line it did not act on.
     socket.write(frame);
+    // Until the holder says it has the line, `deadline`; from then on as long as it keeps the
+    // connection, up to the time its main thread may take.
+    QDeadlineTimer limit = deadline;
+    bool has = false;
     for (;;) {
-        if (socket.bytesAvailable() > 0) {
-            char answer = 0;
-            return socket.getChar(&answer) && answer == taken ? Reach::taken : Reach::refused;
+        char answer = 0;
+        while (socket.getChar(&answer)) {
+            if (answer == taken)
+                return Reach::taken;
+            if (answer != received || has)
+                return Reach::refused;
+            has = true;
+            limit = QDeadlineTimer(takingMs);
+            traceStartup("handover-received");
         }
         if (socket.state() != QLocalSocket::ConnectedState)
-            return Reach::absent;
+            return has ? Reach::dropped : Reach::absent;
         // A process that is stopped or hung still has the connection queued by the system, but
         // never answers.
-        if (deadline.hasExpired())
+        if (limit.hasExpired())
             return Reach::refused;
+        if (has)
+            wait.note();
+        const QDeadlineTimer next = has ? wait.next(limit) : limit;
         if (socket.bytesToWrite() > 0)
-            socket.waitForBytesWritten(remainingMs(deadline));
+            socket.waitForBytesWritten(remainingMs(next));
         else
-            socket.waitForReadyRead(remainingMs(deadline));
+            socket.waitForReadyRead(remainingMs(next));
     }
+}
+
+// Makes `folder` and the folders above it that are missing, the folder itself for its owner
+// alone, as the library makes it; empty, or what failed with the system's reason.
+QString makeFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return {};
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    QString at;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        at += u'/' + parts[i];
+        const bool last = i + 1 == parts.size();
+        if (::mkdir(QFile::encodeName(at).constData(), last ? 0700 : 0777) == 0)
+            continue;
+        int error = errno;
+        if (error == EEXIST && QFileInfo(at).isDir())
+            continue;
+        // A file where a folder above it must be: what making the folder itself says.
+        if (error == EEXIST && !last)
+            error = ENOTDIR;
+        return LibraryError::folderFailed(path, errorText(error)).message();
+    }
+    return {};
 }
 
 } // namespace
@@ -207,16 +277,22 @@ QString SingleInstance::defaultRuntime()
 
 QString SingleInstance::lockFileName() { return QStringLiteral(".pedalmoor.lock"); }
 
+void SingleInstance::quitRequested() noexcept { quitAsked.store(true); }
+
+bool SingleInstance::quitting() const { return m_quitting.load() || quitAsked.load(); }
+
+void SingleInstance::markQuitting()
+{
+    if (m_lock >= 0 && !m_marked.exchange(true))
+        (void)rewrite(m_lock, quittingLine);
+}
+
 SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
 {
     // The lock lives in the library folder, so the folder must exist before the library does.
-    try {
-        libraryfiles::ensureFolder(m_library);
-    } catch (const LibraryError &error) {
-        m_failure = error.message();
-        if (m_failure.endsWith(u'.'))
-            m_failure.chop(1);
-        return Role::unguarded;
+    if (QString failed = makeFolder(m_library); !failed.isEmpty()) {
+        m_failure = std::move(failed);
+        return Role::noFolder;
     }
     // flock, not a lock file whose existence or process id is the lock: the kernel releases it
     // with the last descriptor, so a crashed holder never leaves a lock behind that has to be
@@ -238,7 +314,16 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
     const QByteArray frame = wire::requestFrame(payload);
     const QString key = libraryKey(m_library);
     QDeadlineTimer deadline(answerMs);
+    AnswerWait answerWait;
     bool holderQuitting = false;
+    // The holder takes no command line any more: this start waits for its end and takes the lock.
+    auto waitForEnd = [&] {
+        if (holderQuitting)
+            return;
+        holderQuitting = true;
+        deadline = QDeadlineTimer(quittingMs);
+        traceStartup("holder-quitting");
+    };
     for (;;) {
         if (::flock(m_lock, LOCK_EX | LOCK_NB) == 0) {
             // What an earlier holder left in the file (its address, that it was quitting) ended
@@ -254,10 +339,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
         }
         const Holder holder = readHolder(m_lock);
         if (holder.quitting) {
-            // It takes no command line any more; once it has ended this start takes the lock.
-            if (!holderQuitting)
-                deadline = QDeadlineTimer(quittingMs);
-            holderQuitting = true;
+            waitForEnd();
         } else {
             // The holder may have taken the lock but not written its address yet, or could not
             // write it (a full disk), and the file may still name the socket of a holder that
@@ -266,15 +348,20 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
             if (address.isEmpty())
                 if (const QString folder = standardFolder(m_runtime, key, false); !folder.isEmpty())
                     address = QDir(folder).filePath(QString::fromLatin1(socketName));
-            switch (address.isEmpty() ? Reach::absent : handOver(address, frame, deadline)) {
+            switch (address.isEmpty() ? Reach::absent : handOver(address, frame, deadline, answerWait)) {
             case Reach::taken:
                 return leave(Role::handedOver);
             case Reach::refused:
                 return leave(Role::noAnswer);
+            case Reach::dropped:
+                waitForEnd();
+                continue;
             case Reach::absent:
                 break;
             }
         }
+        if (holderQuitting)
+            answerWait.note();
         if (deadline.hasExpired())
             return leave(holderQuitting ? Role::notEnded : Role::noAnswer);
         QThread::msleep(50);
@@ -345,27 +432,78 @@ void SingleInstance::stopListening()
     if (m_stopped || m_lock < 0)
         return;
     m_stopped = true;
+    m_quitting = true;
+    // First, so that a later start whose connection is closed reads here that this process is
+    // quitting and waits for the lock; without it (a full disk) the start finds no socket and
+    // still waits, as long as a hand-over may take.
+    markQuitting();
     if (m_port)
         QMetaObject::invokeMethod(
             m_port,
             [this] {
-                // A line whose connection is still open is not taken: it is closed unanswered.
-                m_quitting = true;
                 if (m_server)
                     m_server->close();
+                // The lines not taken yet are closed unanswered.
+                for (const auto &[id, socket] : std::exchange(m_considered, {}))
+                    socket->abort();
             },
             Qt::BlockingQueuedConnection);
-    // A later start that reads this waits for the lock; without it (a full disk) it finds no
-    // socket and still waits, as long as a hand-over may take.
-    (void)rewrite(m_lock, quittingLine);
     traceStartup("handovers-closed");
+}
+
+void SingleInstance::consider(std::uint64_t id, const QStringList &arguments)
+{
+    if (quitting()) {
+        answer(id, false);
+        return;
+    }
+    // What came before the line, a close request or a key that quits, is handled first.
+    auto decide = [self = QPointer<SingleInstance>(this), id, arguments] {
+        if (!self)
+            return;
+        if (self->quitting()) {
+            self->answer(id, false);
+            return;
+        }
+        emit self->started(arguments);
+        self->answer(id, true);
+    };
+    if (m_settle)
+        m_settle(std::move(decide));
+    else
+        QMetaObject::invokeMethod(this, std::move(decide), Qt::QueuedConnection);
+}
+
+void SingleInstance::answer(std::uint64_t id, bool take)
+{
+    if (!m_port)
+        return;
+    QMetaObject::invokeMethod(m_port, [this, id, take] {
+        const auto found = m_considered.find(id);
+        if (found == m_considered.end())
+            return;
+        QLocalSocket *socket = found->second;
+        m_considered.erase(found);
+        // A quit that began since is the later start's: it waits for the lock.
+        if (take && !quitting()) {
+            socket->write(&taken, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+        } else {
+            markQuitting();
+            socket->abort();
+        }
+    }, Qt::QueuedConnection);
 }
 
 void SingleInstance::accept(QLocalServer *server)
 {
     while (server->hasPendingConnections()) {
         QLocalSocket *socket = server->nextPendingConnection();
-        if (m_quitting || !wire::peerIsThisUser(*socket)) {
+        const bool quits = quitting();
+        if (quits)
+            markQuitting();
+        if (quits || !wire::peerIsThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -380,8 +518,11 @@ void SingleInstance::serve(QLocalSocket *socket)
     auto *buffer = new QByteArray;
     connect(socket, &QObject::destroyed, socket, [buffer] { delete buffer; });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(connectionMs, socket, [socket] { socket->abort(); });
-    auto read = [this, socket, buffer] {
+    auto *timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    timer->start(connectionMs);
+    auto read = [this, socket, buffer, timer] {
         *buffer += socket->readAll();
         if (buffer->size() < wire::requestHeaderBytes)
             return;
@@ -395,20 +536,29 @@ void SingleInstance::serve(QLocalSocket *socket)
             return;
         const QJsonDocument document = QJsonDocument::fromJson(buffer->mid(wire::requestHeaderBytes, length));
         disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-        // Closed unanswered, the later start waits for the lock of a process that is quitting.
-        if (!document.isArray() || m_quitting) {
+        timer->stop();
+        if (!document.isArray()) {
+            socket->abort();
+            return;
+        }
+        // Closed unanswered, the later start reads that this process is quitting and waits for the
+        // lock; the main thread may not have begun the quit yet (a signal while it is busy).
+        if (quitting()) {
+            markQuitting();
             socket->abort();
             return;
         }
         QStringList arguments;
         for (const QJsonValue &v : document.array())
             arguments << v.toString();
-        // The line is the main thread's from here on; the later start ends once it reads the
-        // answer, which is sent before anything else can close the connection.
-        QMetaObject::invokeMethod(this, [this, arguments] { emit started(arguments); }, Qt::QueuedConnection);
-        socket->write(&taken, 1);
+        // The main thread takes the line or closes it unanswered; until then the later start
+        // knows that this process is alive and has it, however long the main thread is busy.
+        const std::uint64_t id = ++m_lastConnection;
+        m_considered.emplace(id, socket);
+        connect(socket, &QObject::destroyed, socket, [this, id] { m_considered.erase(id); });
+        socket->write(&received, 1);
         socket->flush();
-        socket->disconnectFromServer();
+        QMetaObject::invokeMethod(this, [this, id, arguments] { consider(id, arguments); }, Qt::QueuedConnection);
     };
     connect(socket, &QLocalSocket::readyRead, socket, read);
     if (socket->bytesAvailable() > 0)

@@ -5,6 +5,11 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -15,11 +20,14 @@ namespace pm::app {
 // (a symlink, another runtime folder, another session of the same user) meets the same lock; the
 // kernel drops it when the process ends in any way (a crash, kill -9). The holder listens on a
 // local socket in a private folder of its runtime directory and writes that socket's path into
-// the lock file; a later start reads it there, hands its command line over and ends once the
-// holder has answered that it has the line. The holder listens and answers on a thread of its
-// own, so a window that is busy (a loaded machine, a software renderer) answers at once; a
-// stopped process answers nothing. Once the holder begins to quit it takes no more command lines
-// and says so in the lock file: a later start then waits for the lock and runs the app itself.
+// the lock file; a later start reads it there and hands its command line over. The holder listens
+// on a thread of its own and says at once that it has the line, so a window that is busy (a
+// loaded machine, a software renderer) is not taken for a stopped one, which answers nothing. It
+// takes the line, and the later start ends, only once the main thread has handled everything that
+// came before it and is not quitting: a quit request that came first (a close, a key, a signal)
+// is never outrun by a start that is then left without a window. Once the holder begins to quit
+// it takes no more command lines, closes those it has not taken and says so in the lock file: a
+// later start then waits for the lock and runs the app itself.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -32,6 +40,7 @@ public:
         notEnded,    // another process holds the library and is quitting, but has not ended
         unreachable, // this process holds the library, but a later start may not reach it
         unguarded,   // the library folder holds no lock: this process must not write the library
+        noFolder,    // the library folder can't be made: this process can't write the library
     };
 
     // `library` is the folder the run reads and writes; `runtime` is where the private socket
@@ -47,23 +56,46 @@ public:
     // The name of the lock file inside the library folder.
     static QString lockFileName();
 
-    // Takes the lock, or hands `arguments` to the process that holds it.
+    // Takes the lock, or hands `arguments` to the process that holds it. A later start reports
+    // the start-up milestones (StartupTrace.h) "handover-received" when the holder has its line,
+    // "holder-quitting" when it finds the holder quitting and waits for its end, and
+    // "answer-wait-over" when either wait has outlasted the time a hand-over may take.
     Role claim(const QStringList &arguments);
-    // What failed when the claim ended unreachable or unguarded, as one clause naming the file or
-    // folder ("…/.pedalmoor.lock can’t be written: No space left on device").
+    // What failed when the claim ended unreachable, unguarded or noFolder, as one clause naming
+    // the file or folder ("…/.pedalmoor.lock can’t be written: No space left on device").
     const QString &failure() const { return m_failure; }
 
+    // Safe in a signal handler: the process has been asked to quit and will (SIGTERM, SIGINT),
+    // though its main thread may not have begun to: from here on no later start is taken.
+    static void quitRequested() noexcept;
+
+    // How the main thread makes sure, before it takes a later start's line, that whatever the
+    // window system delivered before (a close request, a key that quits) has been handled: it
+    // calls `done` on the main thread once that is so. Without it, after a turn of the event loop.
+    using Settle = std::function<void(std::function<void()> done)>;
+    void setSettle(Settle settle) { m_settle = std::move(settle); }
+
     // The app has begun to quit: later starts are no longer taken (the process would end without
-    // acting on them) but wait until this process has ended and then run the app. Reports the
-    // start-up milestone "handovers-closed" (StartupTrace.h). Main thread; once is enough.
+    // acting on them), those whose line is not taken yet are closed unanswered, and all of them
+    // wait until this process has ended and then run the app. Reports the start-up milestone
+    // "handovers-closed" (StartupTrace.h). Main thread; once is enough.
     void stopListening();
 
 signals:
-    // A later start's command line (without the program), on the first process's main thread.
+    // A later start's command line (without the program), on the first process's main thread,
+    // as it is taken.
     void started(const QStringList &arguments);
 
 private:
     bool listen();
+    bool quitting() const;
+    // Writes the lock file's quitting line, once, from either thread.
+    void markQuitting();
+    // On the main thread: takes the line of connection `id` once the window system has settled,
+    // unless the app is quitting by then.
+    void consider(std::uint64_t id, const QStringList &arguments);
+    // Sends connection `id` its answer (taken, or closed unanswered) on the listening thread.
+    void answer(std::uint64_t id, bool taken);
     // On the listening thread.
     void accept(QLocalServer *server);
     void serve(QLocalSocket *socket);
@@ -75,8 +107,14 @@ private:
     QThread m_thread;
     QObject *m_port = nullptr;       // lives on m_thread; owns the server and its connections
     QLocalServer *m_server = nullptr; // m_port's
-    bool m_quitting = false;         // m_thread's: command lines are no longer taken
-    bool m_stopped = false;          // the main thread's: stopListening ran
+    // Command lines are no longer taken: read on both threads.
+    std::atomic<bool> m_quitting = false;
+    std::atomic<bool> m_marked = false; // the lock file says the holder is quitting
+    bool m_stopped = false;             // the main thread's: stopListening ran
+    Settle m_settle;
+    // m_thread's: the connections whose line the main thread is considering, by their number.
+    std::map<std::uint64_t, QLocalSocket *> m_considered;
+    std::uint64_t m_lastConnection = 0;
     QString m_ownFolder;             // a socket folder made for this process alone, removed at the end
 };
 

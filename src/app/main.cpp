@@ -4,6 +4,7 @@
 #include "app/RideApp.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
+#include "app/WindowSystemFence.h"
 #include "coach/TrainerBridge.h"
 #include "scene/gl/OffscreenScene.h"
 #include "ui/BrandLogo.h"
@@ -36,6 +37,9 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // At once, for the listening thread and the hand-over in course; the quit itself is begun
+    // on the main thread.
+    pm::app::SingleInstance::quitRequested();
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
 }
@@ -137,6 +141,10 @@ int main(int argc, char **argv)
                      instance.failure().toLocal8Bit().constData());
         services.libraryNotLocked = instance.failure();
         break;
+    case pm::app::SingleInstance::Role::noFolder:
+        std::fprintf(stderr, "pedalmoor: %s; saves are off.\n", instance.failure().toLocal8Bit().constData());
+        services.libraryFolderFailed = instance.failure();
+        break;
     case pm::app::SingleInstance::Role::first:
         break;
     }
@@ -144,6 +152,10 @@ int main(int argc, char **argv)
     pm::app::RideApp rideApp(std::move(services));
     pm::app::traceStartup("session");
     QObject::connect(&instance, &pm::app::SingleInstance::started, &rideApp, &pm::app::RideApp::reopen);
+    // A later start is taken once what the window system delivered before it has been handled:
+    // a close request or a key that quits, which came first, is not outrun by it.
+    pm::app::WindowSystemFence fence;
+    instance.setSettle([&fence](std::function<void()> done) { fence.after(std::move(done)); });
     // A start once the quit has begun would be taken by a process that is ending: it waits for
     // this one to end instead, and runs the app itself.
     QObject::connect(&rideApp, &pm::app::RideApp::quitBegan, &instance, &pm::app::SingleInstance::stopListening);
@@ -161,6 +173,7 @@ int main(int argc, char **argv)
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
     }
+    pm::app::installTestHold(&app);
 
     if (!rideApp.launch(launch.background)) {
         std::fputs("pedalmoor: the main window could not be created.\n", stderr);

@@ -35,6 +35,11 @@ LibraryError LibraryError::folderFailed(const QString &path)
     return {Code::folderFailed, QStringLiteral("The folder “%1” couldn’t be created.").arg(path)};
 }
 
+LibraryError LibraryError::folderFailed(const QString &path, const QString &reason)
+{
+    return {Code::folderFailed, QStringLiteral("The folder “%1” couldn’t be created: %2").arg(path, reason)};
+}
+
 LibraryError LibraryError::decodeFailed(const QString &reason)
 {
     return {Code::decodeFailed, reason};

@@ -35,6 +35,7 @@ public:
     static LibraryError readFailed(const QString &path, const QString &reason);
     static LibraryError writeFailed(const QString &path, const QString &reason);
     static LibraryError folderFailed(const QString &path);
+    static LibraryError folderFailed(const QString &path, const QString &reason);
     static LibraryError decodeFailed(const QString &reason);
     static LibraryError encodeFailed();
 

@@ -171,12 +171,16 @@ public:
         bool keepErrors = false;
         // Runs in the child between fork and exec (a resource limit).
         std::function<void()> inChild;
+        // Set in the run's environment besides its home's.
+        QProcessEnvironment environment;
     };
 
     explicit AppProcess(const AppHome &home, const QStringList &arguments = {}) : AppProcess(home, arguments, Start{}) {}
     AppProcess(const AppHome &home, const QStringList &arguments, const Start &start)
     {
         QProcessEnvironment env = home.environment();
+        for (const QString &name : start.environment.keys())
+            env.insert(name, start.environment.value(name));
         if (start.keepErrors) {
             env.insert("PEDALMOOR_STARTUP_TRACE", "1");
             QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process, [this] { keepErrors(); });
@@ -296,5 +300,27 @@ private:
     QProcess m_process;
     QString m_window;
 };
+
+// Empty when `window` is the one main window of the app that shows on the display, whichever
+// process it belongs to; else what shows, and each main window of the app with its process and
+// its map state as the X server has it ("IsViewable", "IsUnMapped", "IsUnviewable").
+inline QString notOnlyWindow(const QString &window)
+{
+    const auto shown = searchWindows({"--all", "--onlyvisible", "--name", "^pedalmoor$"});
+    if (shown == QStringList{window})
+        return {};
+    QStringList states;
+    for (const QString &each : searchWindows({"--all", "--name", "^pedalmoor$"}).value_or(QStringList())) {
+        QByteArray state = "gone";
+        for (const QByteArray &line : runTool(QStringLiteral("xwininfo"), {"-id", each}).value_or(QByteArray()).split('\n'))
+            if (line.trimmed().startsWith("Map State:"))
+                state = line.mid(line.indexOf(':') + 1).trimmed();
+        const QByteArray pid = runTool(QStringLiteral("xdotool"), {"getwindowpid", each}).value_or("none").trimmed();
+        states << QStringLiteral("%1 of pid %2 %3").arg(each, QString::fromLatin1(pid), QString::fromLatin1(state));
+    }
+    return QStringLiteral("showing: %1 (expected only %2); the app's windows: %3")
+        .arg(shown ? QStringLiteral("[%1]").arg(shown->join(", ")) : QStringLiteral("no search came to its end"), window,
+             states.isEmpty() ? QStringLiteral("none") : states.join(", "));
+}
 
 } // namespace pm::app::test

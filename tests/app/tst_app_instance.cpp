@@ -4,30 +4,29 @@
 // with "--background"; the library is the folder, not its spelling (a symlink to it, another
 // runtime folder); a stopped app that takes no command line makes the second start fail with a
 // message; a lock left by a killed app does not keep the next start from running; another library
-// of the same user runs beside it. A start while the app quits waits for it and runs the app; a
-// lock that can't be taken leaves both starts running without writing the library, and says why;
-// without XDG_RUNTIME_DIR the socket lies only in folders of the user's own; a lock file that
-// can't be written is reported as such, and a later start still finds the app. Under openbox,
-// with trayer as the panel host.
+// of the same user runs beside it. A lock that can't be taken leaves both starts running without
+// writing the library (an edit in each window leaves it as it was), and says why; without
+// XDG_RUNTIME_DIR the socket lies only in folders of the user's own; a lock file that can't be
+// written is reported as such, and a later start still finds the app. A quit and a quick restart
+// are tst_app_quickrestart's. Under openbox, with trayer as the panel host.
 #include "AppProcess.h"
+#include "library/Library.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRasterWindow>
+#include <QScreen>
 #include <QScopeGuard>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <memory>
-#include <sys/inotify.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace pm::app::test;
@@ -43,137 +42,6 @@ QByteArray processState(qint64 pid)
     const QByteArray line = stat.readAll();
     // After the command name in parentheses, which may itself hold spaces.
     return line.mid(line.lastIndexOf(')') + 2, 1);
-}
-
-// Whether process `pid`'s main thread waits in a write to its descriptor `fd`.
-bool writingTo(qint64 pid, int fd)
-{
-    QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
-    if (!syscall.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> fields = syscall.readAll().split(' ');
-    return fields.size() > 1 && fields[0] == QByteArray::number(SYS_write) && fields[1] == "0x" + QByteArray::number(fd, 16);
-}
-
-// A run's standard error on a pipe of the test's own, read and passed on to the test's as it
-// comes. Held, the pipe is full: the run stops at its next write to standard error, alive and
-// wherever it is, until it is let go.
-class ErrorPipe
-{
-public:
-    ErrorPipe()
-    {
-        if (::pipe2(m_ends, O_CLOEXEC) != 0)
-            return;
-        ::fcntl(m_ends[0], F_SETFL, O_NONBLOCK);
-        // The filler goes in through an end of the test's own that does not block; the run's end
-        // blocks, as a standard error does.
-        m_filler = ::open(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(m_ends[1])).constData(),
-                          O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        m_reader = std::make_unique<QSocketNotifier>(m_ends[0], QSocketNotifier::Read);
-        QObject::connect(m_reader.get(), &QSocketNotifier::activated, m_reader.get(), [this] { passOn(); });
-    }
-    ~ErrorPipe()
-    {
-        m_reader.reset();
-        for (int fd : {m_ends[0], m_ends[1], m_filler})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    bool ready() const { return m_filler >= 0; }
-    // What the run has written so far.
-    const QByteArray &text() const { return m_text; }
-    // For AppProcess::Start::inChild.
-    std::function<void()> inChild() const
-    {
-        const int end = m_ends[1];
-        return [end] { ::dup2(end, STDERR_FILENO); };
-    }
-    void hold()
-    {
-        m_reader->setEnabled(false);
-        passOn();
-        const QByteArray page(4096, '\0');
-        while (::write(m_filler, page.constData(), size_t(page.size())) > 0) {
-        }
-        while (::write(m_filler, page.constData(), 1) > 0) {
-        }
-    }
-    void letGo()
-    {
-        passOn();
-        m_reader->setEnabled(true);
-    }
-
-private:
-    void passOn()
-    {
-        char bytes[65536];
-        for (ssize_t n; (n = ::read(m_ends[0], bytes, sizeof bytes)) > 0;) {
-            QByteArray text(bytes, qsizetype(n));
-            text.removeIf([](char c) { return c == '\0'; });
-            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-            m_text += text;
-        }
-    }
-
-    int m_ends[2] = {-1, -1};
-    int m_filler = -1;
-    std::unique_ptr<QSocketNotifier> m_reader;
-    QByteArray m_text;
-};
-
-// Counts the reads of a file by any process.
-class ReadCounter
-{
-public:
-    explicit ReadCounter(const QString &path) : m_inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (m_inotify >= 0 && ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), IN_ACCESS) < 0) {
-            ::close(m_inotify);
-            m_inotify = -1;
-        }
-    }
-    ~ReadCounter()
-    {
-        if (m_inotify >= 0)
-            ::close(m_inotify);
-    }
-    bool ready() const { return m_inotify >= 0; }
-    int count()
-    {
-        alignas(inotify_event) char events[4096];
-        for (ssize_t n; (n = ::read(m_inotify, events, sizeof events)) > 0;)
-            for (ssize_t at = 0; at < n; at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event *>(events + at)->len))
-                ++m_count;
-        return m_count;
-    }
-
-private:
-    int m_inotify = -1;
-    int m_count = 0;
-};
-
-// Empty when `window` is the one main window of the app that shows on the display, whichever
-// process it belongs to; else what shows, and each main window of the app with its process and
-// its map state as the X server has it ("IsViewable", "IsUnMapped", "IsUnviewable").
-QString notOnlyWindow(const QString &window)
-{
-    const auto shown = searchWindows({"--all", "--onlyvisible", "--name", "^pedalmoor$"});
-    if (shown == QStringList{window})
-        return {};
-    QStringList states;
-    for (const QString &each : searchWindows({"--all", "--name", "^pedalmoor$"}).value_or(QStringList())) {
-        QByteArray state = "gone";
-        for (const QByteArray &line : runTool(QStringLiteral("xwininfo"), {"-id", each}).value_or(QByteArray()).split('\n'))
-            if (line.trimmed().startsWith("Map State:"))
-                state = line.mid(line.indexOf(':') + 1).trimmed();
-        const QByteArray pid = runTool(QStringLiteral("xdotool"), {"getwindowpid", each}).value_or("none").trimmed();
-        states << QStringLiteral("%1 of pid %2 %3").arg(each, QString::fromLatin1(pid), QString::fromLatin1(state));
-    }
-    return QStringLiteral("showing: %1 (expected only %2); the app's windows: %3")
-        .arg(shown ? QStringLiteral("[%1]").arg(shown->join(", ")) : QStringLiteral("no search came to its end"), window,
-             states.isEmpty() ? QStringLiteral("none") : states.join(", "));
 }
 
 // The owner and permission bits of `path` itself (not what a symlink there names).
@@ -396,124 +264,85 @@ private slots:
         }
     }
 
-    // The rider quits and starts the app again at once: from the moment the quit begins the app
-    // takes no start, and the new start waits for it to end and shows its own window, so one
-    // window is left. The moments of the new start, as the quit goes on: as the app reports that
-    // it has closed its hand-overs; while the app is held in its quit, as a slow end would hold
-    // it (its standard error is full, so it stops at that report); and once it has ended.
-    void startWhileQuitting_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<QString>("moment");
-        for (const char *way : {"Ctrl+Q", "SIGTERM"})
-            for (const char *moment : {"as hand-overs close", "while the app is held", "once it has ended"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(way, moment))) << way << moment;
-    }
-    void startWhileQuitting()
-    {
-        QFETCH(QString, way);
-        QFETCH(QString, moment);
-        const bool held = moment == "while the app is held";
-        AppHome home;
-        const QString lock = home.data() + "/.pedalmoor.lock";
-        ErrorPipe errors;
-        QVERIFY(errors.ready());
-        AppProcess::Start start;
-        start.keepErrors = true;
-        if (held)
-            start.inChild = errors.inChild();
-        AppProcess first(home, {}, start);
-        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
-        if (held) {
-            // Its last report of the start, the first frame that shows the scene, is through.
-            QVERIFY(pm::test::waitFor([&errors] { return errors.text().contains("pedalmoor startup first-scene-frame "); }));
-            errors.hold();
-        }
-        auto letGo = qScopeGuard([&errors, held] {
-            if (held)
-                errors.letGo();
-        });
-
-        if (way == "Ctrl+Q") {
-            QVERIFY(first.activate());
-            QVERIFY(AppProcess::keys({"ctrl+q"}));
-        } else {
-            first.process().terminate();
-        }
-        if (moment == "once it has ended")
-            QCOMPARE(first.waitForExit(), 0);
-        else if (held)
-            QVERIFY2(pm::test::waitFor([&first] { return writingTo(first.pid(), STDERR_FILENO); }),
-                     "the quit did not reach its report");
-        else
-            QVERIFY2(first.waitForMilestone("handovers-closed"), "the quit did not close the hand-overs");
-        ReadCounter reads(lock);
-        QVERIFY(reads.ready());
-        AppProcess second(home);
-        if (held) {
-            // The new start reads the lock file and reads it again: it waits for the lock and has
-            // not handed its command line to the app that is quitting.
-            QVERIFY(pm::test::waitFor(
-                [&] { return reads.count() >= 2 || second.process().state() == QProcess::NotRunning; }));
-            QVERIFY2(second.process().state() == QProcess::Running, "the new start ended while the app was quitting");
-            QVERIFY(first.process().state() == QProcess::Running);
-            letGo.dismiss();
-            errors.letGo();
-        }
-        QCOMPARE(first.waitForExit(), 0);
-        QVERIFY2(!second.waitForWindow().isEmpty(), "no window is left after the quit");
-        const QString notOnly = notOnlyWindow(second.window());
-        QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
-        second.process().terminate();
-        QCOMPARE(second.waitForExit(), 0);
-    }
-
     // Where the lock file goes stands something that can't be opened as one. Both starts run
     // (neither can tell whether the other holds the library), say why on standard error and
-    // never write the library; the window shows the reason in its problem banner, with saves off,
-    // for every kind of obstacle in tst_unlocked_library. A file of mode 000 only stops a rider
-    // who is not root.
+    // never write the library: the rider's edit in each window (traffic on, key T, which the
+    // library keeps) leaves library.json as it was, byte for byte, or still absent. The window
+    // shows the reason in its problem banner, with saves off, for every kind of obstacle in
+    // tst_unlocked_library. With the lock taken the same edit is saved. A file of mode 000 only
+    // stops a rider who is not root.
     void lockCannotBeTaken_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << "folder" << "is a folder";
-        QTest::newRow("a dangling symbolic link") << "dangling" << "is a symbolic link";
-        QTest::newRow("a file the rider may not open") << "mode 000" << "can’t be opened: Permission denied";
+        QTest::addColumn<QString>("reason"); // after the lock file's path; empty: the lock is taken
+        QTest::addColumn<bool>("library");   // there is a library.json
+        QTest::newRow("nothing: the lock is taken") << "none" << "" << true;
+        QTest::newRow("a folder, no library yet") << "folder" << "is a folder" << false;
+        QTest::newRow("a folder") << "folder" << "is a folder" << true;
+        QTest::newRow("a dangling symbolic link") << "dangling" << "is a symbolic link" << true;
+        QTest::newRow("a file the rider may not open") << "mode 000" << "can’t be opened: Permission denied" << true;
     }
     void lockCannotBeTaken()
     {
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
+        QFETCH(bool, library);
         if (obstacle == "mode 000" && ::geteuid() == 0)
             QSKIP("root opens a file of mode 000");
         AppHome home;
         QVERIFY(QDir().mkpath(home.data()));
+        const QString file = pm::Library::fileURL(home.data());
+        if (library)
+            pm::Library::makeDefault().save(home.data());
         const QString lock = home.data() + "/.pedalmoor.lock";
         if (obstacle == "folder") {
             QVERIFY(QDir().mkdir(lock));
         } else if (obstacle == "dangling") {
             QVERIFY(QFile::link("nothing-here", lock));
-        } else {
-            QFile file(lock);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.close();
-            QVERIFY(file.setPermissions({}));
+        } else if (obstacle == "mode 000") {
+            QFile blocked(lock);
+            QVERIFY(blocked.open(QIODevice::WriteOnly));
+            blocked.close();
+            QVERIFY(blocked.setPermissions({}));
         }
-        const QStringList library = home.dataFiles();
+        const QStringList before = home.dataFiles();
+        const auto bytes = [&file]() -> std::optional<QByteArray> {
+            QFile library(file);
+            if (!library.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return library.readAll();
+        };
+        const std::optional<QByteArray> saved = bytes();
+        QCOMPARE(saved.has_value(), library);
         const QByteArray said = ("pedalmoor: the library can't be locked: " + lock + ' ' + reason + "; saves are off.\n").toUtf8();
 
+        // The edit, then full screen on and off: once it is off again the app has handled the key.
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const auto edit = [&screen](AppProcess &app) {
+            return app.activate() && AppProcess::keys({"t", "F11"}) && pm::test::waitFor([&] { return app.geometry().size() == screen; })
+                   && AppProcess::keys({"F11"}) && pm::test::waitFor([&] { return app.geometry().size() != screen; });
+        };
         AppProcess first(home, {}, {.keepErrors = true});
         QVERIFY2(!first.waitForWindow().isEmpty(), "the first start did not run");
-        AppProcess second(home, {}, {.keepErrors = true});
-        QVERIFY2(!second.waitForWindow().isEmpty(), "the second start did not run");
-        for (AppProcess *app : {&first, &second})
-            QVERIFY2(app->errors().contains(said), app->errors().constData());
-        for (AppProcess *app : {&second, &first}) {
-            app->process().terminate();
-            QCOMPARE(app->waitForExit(), 0);
+        QVERIFY2(edit(first), "the first window did not take the keys");
+        std::optional<AppProcess> second;
+        if (!reason.isEmpty()) {
+            second.emplace(home, QStringList(), AppProcess::Start{.keepErrors = true});
+            QVERIFY2(!second->waitForWindow().isEmpty(), "the second start did not run");
+            QVERIFY2(edit(*second), "the second window did not take the keys");
+            for (AppProcess *app : {&first, &*second})
+                QVERIFY2(app->errors().contains(said), app->errors().constData());
+            second->process().terminate();
+            QCOMPARE(second->waitForExit(), 0);
         }
-        QCOMPARE(home.dataFiles(), library);
+        first.process().terminate();
+        QCOMPARE(first.waitForExit(), 0);
+        if (reason.isEmpty()) {
+            QVERIFY2(bytes() && bytes() != saved, "the edit was not saved");
+        } else {
+            QCOMPARE(bytes(), saved);
+            QCOMPARE(home.dataFiles(), before);
+        }
     }
 
     // Without XDG_RUNTIME_DIR the app's runtime folder would be one of a fixed name in the shared

@@ -1,8 +1,10 @@
 // The real window started on a library folder whose lock can't be taken: where the lock file goes
 // stands a folder, a symbolic link (to a file, to nothing, to itself) or a file the rider may not
-// open. The start reads the rider's library and shows the ride with the problem banner from the
-// first frame, saying what stands there; saving is off, so an edit stays in memory and the folder
-// is left as it was, byte for byte. The same library with its lock taken saves the edit.
+// open; or on a library folder that can't be made (a file where a folder above it goes, a folder
+// above it the rider may not write). The start reads the rider's library (or, without a folder,
+// none) and shows the ride with the problem banner from the first frame, saying what stands there
+// or what failed and why; saving is off, so an edit stays in memory and the folder is left as it
+// was, byte for byte. The same library with its lock taken saves the edit.
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
@@ -44,32 +46,41 @@ private slots:
     void runsWithSavesOff_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::addColumn<QString>("reason"); // after the lock file's path; empty: the lock is taken
+        QTest::addColumn<QString>("reason"); // after the lock file's or the folder's words; empty: the lock is taken
         QTest::newRow("nothing: the lock is taken") << "none" << "";
         QTest::newRow("a folder") << "folder" << " is a folder";
         QTest::newRow("a symbolic link to a file") << "link" << " is a symbolic link";
         QTest::newRow("a dangling symbolic link") << "dangling" << " is a symbolic link";
         QTest::newRow("a symbolic link to itself") << "loop" << " is a symbolic link";
         QTest::newRow("a file the rider may not open") << "mode 000" << " can’t be opened: Permission denied";
+        // The library folder itself can't be made.
+        QTest::newRow("a file where a folder above the library goes") << "file above" << "Not a directory";
+        QTest::newRow("a folder above the library the rider may not write") << "read-only above" << "Permission denied";
     }
     void runsWithSavesOff()
     {
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
+        const bool noFolder = obstacle.endsWith(" above");
         QTemporaryDir data;
         QTemporaryDir runtime;
         QVERIFY(data.isValid() && runtime.isValid());
         // Others may enter the folder, so that a file's own mode decides who opens it.
         QVERIFY(QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                        | QFile::ExeOther));
+        // The library folder: the temporary folder, or one to be made inside it, below `above`.
+        const QString above = QDir(data.path()).filePath(QStringLiteral("share"));
+        const QString folder = noFolder ? QDir(above).filePath(QStringLiteral("Rolvanter")) : data.path();
         pm::Library library = pm::Library::makeDefault();
-        library.riders.first().name = QStringLiteral("Ana");
-        library.save(data.path());
-        const QString lock = QDir(data.path()).filePath(SingleInstance::lockFileName());
+        if (!noFolder) {
+            library.riders.first().name = QStringLiteral("Ana");
+            library.save(folder);
+        }
+        const QString lock = QDir(folder).filePath(SingleInstance::lockFileName());
         if (obstacle == "folder") {
             QVERIFY(QDir().mkdir(lock));
         } else if (obstacle == "link") {
-            QVERIFY(QFile::link(QFileInfo(pm::Library::fileURL(data.path())).fileName(), lock));
+            QVERIFY(QFile::link(QFileInfo(pm::Library::fileURL(folder)).fileName(), lock));
         } else if (obstacle == "dangling") {
             QVERIFY(QFile::link("nothing-here", lock));
         } else if (obstacle == "loop") {
@@ -79,32 +90,43 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.close();
             QVERIFY(file.setPermissions({}));
+        } else if (obstacle == "file above") {
+            QFile file(above);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (obstacle == "read-only above") {
+            QVERIFY(QDir().mkdir(above));
+            QVERIFY(QFile::setPermissions(above, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         }
         const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
-        const auto libraryFile = [&data] {
-            QFile file(pm::Library::fileURL(data.path()));
+        const auto libraryFile = [&folder] {
+            QFile file(pm::Library::fileURL(folder));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         const QByteArray saved = libraryFile();
+        const bool othersDenied = obstacle == "mode 000" || obstacle == "read-only above";
 
         {
             // The start's claim, as the entry point makes it.
-            SingleInstance instance(data.path(), runtime.path());
+            SingleInstance instance(folder, runtime.path());
             SingleInstance::Role role;
             {
-                const std::optional<pm::test::NotRoot> other = obstacle == "mode 000" ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
+                const std::optional<pm::test::NotRoot> other = othersDenied ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
                 role = instance.claim({});
             }
-            if (obstacle == "mode 000" && role == SingleInstance::Role::first)
-                QSKIP("this process opens a file of mode 000 and can't open files as another user");
-            QCOMPARE(role, reason.isEmpty() ? SingleInstance::Role::first : SingleInstance::Role::unguarded);
-            QCOMPARE(instance.failure(), reason.isEmpty() ? QString() : lock + reason);
+            if (othersDenied && role == SingleInstance::Role::first)
+                QSKIP("this process passes a file's or folder's mode and can't act as another user");
+            const QString failure = noFolder ? QStringLiteral("The folder “%1” couldn’t be created: %2").arg(folder, reason)
+                                             : reason.isEmpty() ? QString() : lock + reason;
+            QCOMPARE(role, reason.isEmpty() ? SingleInstance::Role::first
+                           : noFolder       ? SingleInstance::Role::noFolder
+                                            : SingleInstance::Role::unguarded);
+            QCOMPARE(instance.failure(), failure);
 
             GameServices services;
             services.clock = std::make_shared<ManualClock>();
             services.runDeviceTimer = false;
-            services.libraryFolder = data.path();
-            services.libraryNotLocked = reason.isEmpty() ? QString() : instance.failure();
+            services.libraryFolder = folder;
+            (noFolder ? services.libraryFolderFailed : services.libraryNotLocked) = failure;
             services.makeCentral = [](QObject *parent) -> pm::devices::BleCentral * {
                 auto *central = new pm::devices::test::FakeCentral();
                 central->setParent(parent);
@@ -128,17 +150,18 @@ private slots:
             QVERIFY(pm::test::waitForExposed(window));
             QVERIFY(pm::test::waitFor([&] { return bannerAtFirst.has_value(); }));
 
-            // The ride on the rider's own library.
+            // The ride on the rider's own library, or on the default one without a folder.
             Game &game = app->game();
             QVERIFY(game.preview());
             QVERIFY(overlay->findChild<QQuickItem *>("hud")->isVisible());
-            QCOMPARE(game.activeRider().name, QStringLiteral("Ana"));
+            QCOMPARE(game.activeRider().name, library.riders.first().name);
             QCOMPARE(game.canWrite(), reason.isEmpty());
             QCOMPARE(*bannerAtFirst, !reason.isEmpty());
             QCOMPARE(banner->isVisible(), !reason.isEmpty());
             if (!reason.isEmpty()) {
+                // What failed, in the words of the library's other failures.
                 QCOMPARE(pm::test::itemText(window, QStringLiteral("problemText")),
-                         texts::libraryNotLocked() + lock + reason + u'.');
+                         noFolder ? texts::libraryUnavailable() + failure : texts::libraryNotLocked() + failure + u'.');
                 const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
                 QVERIFY(pm::test::screenshot(window, QStringLiteral("unlocked-library-%1.png").arg(tag)));
             }

@@ -1,0 +1,228 @@
+// A later start's command line reaches the running app's listening thread while its main thread
+// is busy, and a close request of its window has come before it: the app takes the line only once
+// it has handled the window system's earlier events, so the close is seen first and the line is
+// closed unanswered (the later start waits for the lock and runs the app). With no close before
+// it, the line is taken. A later start also takes the word of a holder that answers "taken" at
+// once, without saying first that it has the line, as an earlier version of the app does.
+#include "app/SingleInstance.h"
+#include "app/WindowSystemFence.h"
+#include "coach/DesignerBridge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTest>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <functional>
+#include <utility>
+
+using namespace pm::app;
+
+namespace {
+
+// A window that begins the app's quit at a close request, as the main window does.
+class MainWindow : public QWindow
+{
+public:
+    explicit MainWindow(SingleInstance &instance) : m_instance(instance) {}
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return QWindow::event(event);
+        event->ignore();
+        m_instance.stopListening();
+        return true;
+    }
+
+private:
+    SingleInstance &m_instance;
+};
+
+// A window that is never shown and runs `busy` when an expose event reaches it: the main thread
+// is then busy in a window system event, as it is in a long frame or key.
+class BusyWindow : public QWindow
+{
+public:
+    explicit BusyWindow(std::function<void()> busy) : m_busy(std::move(busy)) { create(); }
+
+    // Through the display server, behind its other events.
+    void trigger(xcb_connection_t *connection)
+    {
+        char bytes[32] = {};
+        xcb_expose_event_t expose{};
+        expose.response_type = XCB_EXPOSE;
+        expose.window = xcb_window_t(winId());
+        std::memcpy(bytes, &expose, sizeof expose);
+        xcb_send_event(connection, 0, expose.window, XCB_EVENT_MASK_NO_EVENT, bytes);
+        xcb_flush(connection);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return QWindow::event(event);
+        if (m_busy)
+            std::exchange(m_busy, {})();
+        return true;
+    }
+
+private:
+    std::function<void()> m_busy;
+};
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+// Asks the display server to send `window` a close request, as a window manager does.
+void requestClose(xcb_connection_t *connection, const QWindow &window)
+{
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = xcb_window_t(window.winId());
+    close.type = atom(connection, "WM_PROTOCOLS");
+    close.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&close));
+    xcb_flush(connection);
+}
+
+} // namespace
+
+class TestHandover : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            QSKIP("needs an X11 display");
+    }
+
+    void closeBeforeTheLine_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("a close request first") << true;
+        QTest::newRow("no close request") << false;
+    }
+    void closeBeforeTheLine()
+    {
+        QFETCH(bool, close);
+        QTemporaryDir data;
+        QTemporaryDir runtime;
+        QVERIFY(data.isValid() && runtime.isValid());
+        SingleInstance instance(data.path(), runtime.path());
+        QCOMPARE(instance.claim({}), SingleInstance::Role::first);
+        WindowSystemFence fence;
+        instance.setSettle([&fence](std::function<void()> done) { fence.after(std::move(done)); });
+        QStringList taken;
+        connect(&instance, &SingleInstance::started, this, [&taken](const QStringList &arguments) { taken = arguments; });
+        MainWindow window(instance);
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(pm::test::waitForExposed(&window));
+
+        QFile lock(QDir(data.path()).filePath(SingleInstance::lockFileName()));
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        const QString address = QFile::decodeName(lock.readAll().trimmed());
+        QLocalSocket later;
+        char first = 0;
+        xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        // The main thread is busy while the close request and the line come in.
+        BusyWindow busy([&] {
+            if (close)
+                requestClose(connection, window);
+            later.connectToServer(address);
+            if (!later.waitForConnected(pm::test::waitLimitMs))
+                return;
+            later.write(pm::coach::designerWire::requestFrame(
+                QJsonDocument(QJsonArray{QStringLiteral("--background")}).toJson(QJsonDocument::Compact)));
+            // The listening thread has the line and has handed it to the main thread.
+            if (later.waitForReadyRead(pm::test::waitLimitMs))
+                later.getChar(&first);
+        });
+        busy.trigger(connection);
+        QVERIFY(pm::test::waitFor([&first] { return first != 0; }));
+        QCOMPARE(first, char(0x16));
+        QVERIFY(pm::test::waitFor([&later] { return later.bytesAvailable() > 0 || later.state() != QLocalSocket::ConnectedState; }));
+        char answer = 0;
+        if (close) {
+            QVERIFY2(!later.getChar(&answer), "the line was taken by an app that quits");
+            QCOMPARE(taken, QStringList());
+        } else {
+            QVERIFY(later.getChar(&answer));
+            QCOMPARE(answer, char(0x06));
+            QCOMPARE(taken, QStringList{QStringLiteral("--background")});
+        }
+    }
+
+    void holderThatTakesAtOnce()
+    {
+        QTemporaryDir data;
+        QTemporaryDir runtime;
+        QVERIFY(data.isValid() && runtime.isValid());
+        // The holder: the lock taken through a descriptor of its own, the address of its socket in
+        // the file, and a server on a thread of its own that answers each line with "taken".
+        const QString lockPath = QDir(data.path()).filePath(SingleInstance::lockFileName());
+        const int lock = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        const auto closeLock = qScopeGuard([lock] { ::close(lock); });
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        QThread thread;
+        QLocalServer server;
+        QVERIFY(server.listen(QDir(runtime.path()).filePath(QStringLiteral("holder"))));
+        const QByteArray address = QFile::encodeName(server.fullServerName()) + '\n';
+        QCOMPARE(::pwrite(lock, address.constData(), size_t(address.size()), 0), ssize_t(address.size()));
+        QByteArray line;
+        connect(&server, &QLocalServer::newConnection, &server, [&server, &line] {
+            QLocalSocket *socket = server.nextPendingConnection();
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, &line] {
+                line += socket->readAll();
+                socket->write("\x06", 1);
+                socket->flush();
+            });
+        });
+        server.moveToThread(&thread);
+        thread.start();
+        auto stop = qScopeGuard([&thread, &server] {
+            QMetaObject::invokeMethod(&server, [&server] { server.close(); }, Qt::BlockingQueuedConnection);
+            thread.quit();
+            thread.wait();
+        });
+
+        SingleInstance later(data.path(), runtime.path());
+        QCOMPARE(later.claim({QStringLiteral("--background")}), SingleInstance::Role::handedOver);
+        stop.dismiss();
+        QMetaObject::invokeMethod(&server, [&server] { server.close(); }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        QVERIFY(line.contains("--background"));
+    }
+};
+
+QTEST_MAIN(TestHandover)
+#include "tst_handover.moc"
