@@ -106,17 +106,25 @@ private:
     QProcess m_panelHost;
 };
 
-// A home of its own (data, caches, settings, runtime folder) for the app's runs.
+// A home of its own (data, settings, runtime folder) for the app's runs.
 struct AppHome
 {
+    static QString sharedCache()
+    {
+        static const QTemporaryDir folder;
+        return folder.path();
+    }
+
     QTemporaryDir dir;
     // Another home's runtime folder, for two libraries of one user.
     QString runtime;
-    // A cache folder that several homes share. What a first start compiles and keeps there (the
-    // effects' shaders, Qt's and the graphics driver's program binaries) is then compiled once for
-    // every run that shares it, as a rider's later starts find it: on a software renderer and two
-    // busy cores that compiling is most of a first start.
-    QString cache;
+    // The cache folder, by default one that every home of the test program shares. What a first
+    // start compiles and keeps there (the effects' shaders, Qt's and the graphics driver's program
+    // binaries) is then compiled once for all the program's runs, as a rider's later starts find
+    // it: on a software renderer and two busy cores that compiling was most of a first start. The
+    // tests of a first start on an empty or spoilt cache (tst_app_previewlog, the walk) give it a
+    // folder of their own.
+    QString cache = sharedCache();
     // No XDG_RUNTIME_DIR, as in a session that sets none; the temporary folder (TMPDIR) is then
     // the home's own temp().
     bool noRuntimeFolder = false;
@@ -146,7 +154,7 @@ struct AppHome
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("XDG_CACHE_HOME", cache.isEmpty() ? dir.filePath("cache") : cache);
+        env.insert("XDG_CACHE_HOME", cache);
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", runtime.isEmpty() ? dir.filePath("run") : runtime);
         if (noRuntimeFolder) {

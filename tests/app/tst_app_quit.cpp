@@ -24,9 +24,6 @@ class TestAppQuit : public QObject
     Q_OBJECT
 
     DesktopHost m_desktop;
-    // The runs share their compiled shaders: every row but the first starts as a rider's later
-    // start does, without compiling them again (AppHome::cache).
-    QTemporaryDir m_caches;
 
     // The ways of quitting a screen is quit by, as the rows of its test function.
     static void ways(const QStringList &names = {"Ctrl+Q"})
@@ -42,7 +39,6 @@ class TestAppQuit : public QObject
     {
         QFETCH(QString, way);
         AppHome home;
-        home.cache = m_caches.path();
         AppProcess app(home);
         QVERIFY2(!app.waitForWindow().isEmpty(), "the main window did not show");
         QVERIFY(app.activate());
