@@ -5,6 +5,7 @@
 #include "app/PreviewSnapshots.h"
 #include "app/PreviewWorlds.h"
 #include "app/SceneDressing.h"
+#include "devices/UptimeClock.h"
 #include "reallife/GPXTrackLoading.h"
 #include "reallife/RealScenery.h"
 #include "reallife/RealTrack.h"
@@ -26,7 +27,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QNetworkReply>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QRect>
 #include <QSettings>
@@ -46,25 +49,98 @@ using namespace pm::app;
 
 namespace {
 
-// Waits that pass at once: each slice moves a manual clock on and processes events.
+// Waits that pass at once: each slice processes events and moves a manual clock on. Work of
+// other threads the preview waits for holds the clock: while `awaited` names something that has
+// not come yet, a slice waits for it before the clock moves, up to the tests' wait limit
+// (`missed` then names it, and the clock runs on unheld). However slowly that work comes on a
+// loaded machine, no preview time passes for it.
 struct FakeTime
 {
     double t = 1000;
-    int slices = 0;
-    int pauseMs = 0; // real time each slice also waits, for work on other threads
+    std::function<QString()> awaited; // what has not come yet, empty when nothing
+    QString missed;
     PreviewWaits waits()
     {
         PreviewWaits w;
         w.now = [this] { return t; };
         w.runFor = [this](double s) {
-            ++slices;
-            t += std::max(s, 0.0);
-            if (pauseMs > 0)
-                QTest::qWait(pauseMs);
             QCoreApplication::processEvents();
+            if (awaited && missed.isEmpty() && !pm::test::waitFor([this] { return awaited().isEmpty(); }))
+                missed = awaited();
+            t += std::max(s, 0.0);
         };
         return w;
     }
+};
+
+// What the Real Life series waits for from other threads, seen as it reaches the main thread:
+// the scenery build's outcome, which comes back as a queued call on the object of the scenery's
+// worker thread (that object lives here), and the forecast service's reply finishing, which hands
+// the weather to the controller. The series asks for both before its first image; nothing is
+// awaited before that.
+class Arrivals : public QObject
+{
+public:
+    // `forecast`: where the controller's live weather asks; none when the weather comes otherwise.
+    explicit Arrivals(std::optional<QUrl> forecast = std::nullopt) : m_forecast(std::move(forecast))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // The scenery build, watched: the thread it runs on.
+    pm::RealScenery::MakeBuild scenery(pm::RealScenery::MakeBuild make)
+    {
+        return [this, make] {
+            m_sceneryThread.store(QThread::currentThread());
+            return make();
+        };
+    }
+    // The render, watched: the first image.
+    SceneRender render(SceneRender render)
+    {
+        return [this, render](pm::RideSceneView &view, int w, int h) {
+            m_asked = true;
+            return render(view, w, h);
+        };
+    }
+    // What the series has asked for and not got yet.
+    QString awaited() const
+    {
+        QStringList out;
+        if (m_asked && !m_scenery)
+            out << QStringLiteral("the scenery");
+        if (m_asked && m_forecast && !(m_replySeen && (!m_reply || m_reply->isFinished())))
+            out << QStringLiteral("the forecast");
+        return out.join(QStringLiteral(", "));
+    }
+    // Holds the clock of `time` while something asked for has not come.
+    void hold(FakeTime &time)
+    {
+        time.awaited = [this] { return awaited(); };
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall) {
+            if (watched == m_sceneryThread.load())
+                m_scenery = true; // delivered once this event has been
+            auto *reply = qobject_cast<QNetworkReply *>(watched);
+            if (reply && m_forecast && m_forecast->isParentOf(reply->url()) && !m_replySeen) {
+                m_reply = reply;
+                m_replySeen = true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::optional<QUrl> m_forecast;
+    std::atomic<QObject *> m_sceneryThread = nullptr;
+    bool m_asked = false;
+    bool m_scenery = false;
+    bool m_replySeen = false;
+    QPointer<QNetworkReply> m_reply; // finished, then deleted by the controller
 };
 
 // Scenery builds that never finish until they are cancelled (the controller going away).
@@ -374,13 +450,17 @@ private slots:
             }
         QVERIFY(other > diff * 2);
 
-        // A second run replaces every file.
-        const QDateTime before = QFileInfo(QDir(folder).filePath("Green.png")).lastModified();
-        QTest::qWait(20);
+        // A second run replaces every file: none is left as it was before.
+        for (const QString &name : worldPreviewFiles()) {
+            QFile stale(QDir(folder).filePath(name));
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(stale.write("stale"), 5);
+        }
         scene.real = 0;
         renderWorldPreviews(folder, options);
         QCOMPARE(filesIn(folder), sorted(worldPreviewFiles()));
-        QVERIFY(QFileInfo(QDir(folder).filePath("Green.png")).lastModified() > before);
+        for (const QString &name : worldPreviewFiles())
+            QVERIFY2(!QImage(QDir(folder).filePath(name)).isNull(), qPrintable(name));
     }
 
     // The pack of the "Pack" image: seven riders ahead, lanes from the lane table with the
@@ -636,26 +716,33 @@ private:
     void imagesDoNotDependOnTheLoad(SnapshotSeries series)
     {
         QTemporaryDir tmp;
-        auto make = [&](const QString &name) {
+        auto make = [&](const QString &name, QString *missed) {
             SnapshotOptions options;
             options.renderScene = drawnScene;
             options.sceneryBuild = endlessScenery();
             // The Real Life series rides once its scenery and weather are in.
+            Arrivals arrivals;
             FakeTime time;
-            time.pauseMs = 5;
             if (series == SnapshotSeries::realLife) {
                 options.waits = time.waits();
                 options.realLife = std::make_shared<ArrivingSources>(time, 2.0);
-                options.sceneryBuild = cannedScenery(std::make_shared<std::atomic<int>>(0));
+                options.sceneryBuild = arrivals.scenery(cannedScenery(std::make_shared<std::atomic<int>>(0)));
+                options.renderScene = arrivals.render(drawnScene);
+                arrivals.hold(time);
             }
-            return renderSnapshots(series, tmp.filePath(name), options).written;
+            const QStringList written = renderSnapshots(series, tmp.filePath(name), options).written;
+            *missed = time.missed;
+            return written;
         };
-        const QStringList calm = make(QStringLiteral("calm"));
+        QString missed;
+        const QStringList calm = make(QStringLiteral("calm"), &missed);
+        QVERIFY2(missed.isEmpty(), qPrintable("Never came: " + missed));
         QStringList busy;
         {
             SlowEventLoop slow(70);
-            busy = make(QStringLiteral("busy"));
+            busy = make(QStringLiteral("busy"), &missed);
         }
+        QVERIFY2(missed.isEmpty(), qPrintable("Never came under load: " + missed));
         QCOMPARE(busy, calm);
         QStringList differ;
         for (const QString &name : calm) {
@@ -685,16 +772,18 @@ private slots:
     void realLifeLine()
     {
         QTemporaryDir tmp;
+        Arrivals arrivals;
         FakeTime time;
-        time.pauseMs = 5;
+        arrivals.hold(time);
         SnapshotOptions options;
-        options.renderScene = drawnScene;
+        options.renderScene = arrivals.render(drawnScene);
         options.waits = time.waits();
         auto sources = std::make_shared<ArrivingSources>(time, 2.0);
         options.realLife = sources;
         auto sceneryAsked = std::make_shared<std::atomic<int>>(0);
-        options.sceneryBuild = cannedScenery(sceneryAsked);
+        options.sceneryBuild = arrivals.scenery(cannedScenery(sceneryAsked));
         const SnapshotRun live = renderSnapshots(SnapshotSeries::realLife, tmp.path(), options);
+        QVERIFY2(time.missed.isEmpty(), qPrintable("Never came: " + time.missed));
         QCOMPARE(sources->asked, 1790.0);
         QCOMPARE(sceneryAsked->load(), 1790);
         QVERIFY(time.t >= 1000 + 2);
@@ -714,8 +803,11 @@ private slots:
         services.runDeviceTimer = false;
         Game game(std::move(services));
         const double start = game.now();
-        QTest::qSleep(50);
-        QCOMPARE(game.now(), start);
+        // Until the system's uptime clock, the one a session otherwise runs on, has moved on.
+        const pm::devices::SystemUptimeClock &uptime = pm::devices::SystemUptimeClock::instance();
+        const double then = uptime.now();
+        QVERIFY(pm::test::waitFor([&] { return uptime.now() > then; }));
+        QCOMPARE_EQ(game.now(), start); // exactly: a tick is a few microseconds of a large uptime
     }
 
     // The "workout" image: the demo ERG ride stepped 685 s in shows its own time and power in the
@@ -754,17 +846,20 @@ private slots:
                                              "\"wind_direction_10m\":250,\"weather_code\":63,\"is_day\":1}}");
         });
         QTemporaryDir tmp;
+        Arrivals arrivals(forecast.origin());
         FakeTime time;
-        time.pauseMs = 5;
+        arrivals.hold(time);
         SnapshotOptions options;
-        options.renderScene = drawnScene;
+        options.renderScene = arrivals.render(drawnScene);
         options.waits = time.waits();
         pm::WeatherSettings weather;
         weather.origin = forecast.origin();
+        weather.timeoutMs = pm::test::waitLimitMs; // the answer may be slow in coming on a loaded machine
         options.weather = weather;
-        options.sceneryBuild = cannedScenery(std::make_shared<std::atomic<int>>(0));
+        options.sceneryBuild = arrivals.scenery(cannedScenery(std::make_shared<std::atomic<int>>(0)));
         const SnapshotRun run = renderSnapshots(SnapshotSeries::realLife, tmp.path(), options);
         QVERIFY2(run.warnings.isEmpty(), qPrintable(run.warnings.join('\n')));
+        QVERIFY2(time.missed.isEmpty(), qPrintable("Never came: " + time.missed));
         QCOMPARE(forecast.requests().size(), 1);
         QVERIFY(forecast.requests().first().target.startsWith("/v1/forecast?latitude=53."));
         QVERIFY2(time.t < 1000 + 35, qPrintable(QString::number(time.t)));
