@@ -1,5 +1,7 @@
 #include "desktop/DesktopX11.h"
 
+#include "ui/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QQuickItem>
@@ -7,21 +9,10 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 
 namespace pm::desktop {
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return out;
-}
 
 constexpr double cardRadius = 14;
 constexpr double shadowDrop = 2;
@@ -67,10 +58,10 @@ void stickToAllDesktops(QWindow &window)
     window.create();
     const auto id = xcb_window_t(window.winId());
     const std::uint32_t allDesktops = 0xFFFFFFFFu;
-    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
-    const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
+    const xcb_atom_t desktop = ui::x11Atom(c, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = ui::x11Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t sticky = ui::x11Atom(c, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t above = ui::x11Atom(c, "_NET_WM_STATE_ABOVE");
     if (desktop != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     if (state != XCB_ATOM_NONE && sticky != XCB_ATOM_NONE) {

@@ -1,6 +1,7 @@
 #include "ui/DesktopFilePicker.h"
 
 #include "ui/Palette.h"
+#include "ui/X11Atom.h"
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
@@ -21,8 +22,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace pm::ui {
 
@@ -52,15 +51,6 @@ private:
     QString m_text;
 };
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return out;
-}
-
 // Qt drops a close request (the window manager's close button, Alt+F4 on the window, a
 // taskbar's Close) for a window that a modal dialog blocks, and forgets it. While the dialog is
 // open, a close request for the window it is over closes the dialog first, as a cancel, so that
@@ -76,8 +66,8 @@ public:
         if (!c)
             return;
         m_window = xcb_window_t(window->winId());
-        m_protocols = atom(c, "WM_PROTOCOLS");
-        m_delete = atom(c, "WM_DELETE_WINDOW");
+        m_protocols = x11Atom(c, "WM_PROTOCOLS");
+        m_delete = x11Atom(c, "WM_DELETE_WINDOW");
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override

@@ -23,6 +23,7 @@
 #include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
 #include "ui/Fonts.h"
+#include "ui/X11Atom.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,9 +42,6 @@
 #include <QTimer>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 using namespace pm::app;
 using pm::Sheet;
@@ -107,16 +105,13 @@ class TestGarageApp : public QObject
     {
         auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t *c = x11->connection();
-        static const char name[] = "_NET_CLOSE_WINDOW";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
         xcb_client_message_event_t request{};
         request.response_type = XCB_CLIENT_MESSAGE;
         request.format = 32;
         request.window = xcb_window_t(window);
-        request.type = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        request.type = pm::ui::x11Atom(c, "_NET_CLOSE_WINDOW");
         request.data.data32[0] = XCB_CURRENT_TIME;
         request.data.data32[1] = 2; // from the rider's pager or taskbar
-        std::free(atom);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char *>(&request));

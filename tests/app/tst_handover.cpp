@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/WindowSystemFence.h"
 #include "coach/DesignerBridge.h"
+#include "ui/X11Atom.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,15 +88,6 @@ private:
     std::function<void()> m_busy;
 };
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
 // Asks the display server to send `window` a close request, as a window manager does.
 void requestClose(xcb_connection_t *connection, const QWindow &window)
 {
@@ -103,8 +95,8 @@ void requestClose(xcb_connection_t *connection, const QWindow &window)
     close.response_type = XCB_CLIENT_MESSAGE;
     close.format = 32;
     close.window = xcb_window_t(window.winId());
-    close.type = atom(connection, "WM_PROTOCOLS");
-    close.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    close.type = pm::ui::x11Atom(connection, "WM_PROTOCOLS");
+    close.data.data32[0] = pm::ui::x11Atom(connection, "WM_DELETE_WINDOW");
     close.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, close.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&close));
     xcb_flush(connection);
