@@ -1,13 +1,12 @@
 #include "ui/ShaderCache.h"
 
+#include "base/FileRead.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <optional>
@@ -21,28 +20,6 @@ namespace {
 // whole, is none of them; neither cap is ever read past.
 constexpr qint64 keptCap = 256 << 10;
 constexpr quint32 wholeCap = 4u << 20;
-
-// The bytes of the regular file at `path`, up to `keptCap`. Nothing when it is not a regular file
-// of its own (a link, a FIFO, a device, a folder), can't be read or is longer than the cap: the
-// name is opened without following a link and without waiting for a writer, and only a regular
-// file is read.
-std::optional<QByteArray> readKept(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status{};
-    QFile file;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > keptCap
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray data = file.read(keptCap + 1);
-    if (data.size() > keptCap)
-        return std::nullopt;
-    return data;
-}
 
 // A kept shader is compressed as qCompress does it: the length of the data whole (4 bytes,
 // big-endian), then a zlib stream. The data whole when that stream ends at exactly the length it
@@ -201,10 +178,11 @@ private:
 // ShaderWalk reads, so that its content is judged too, not only its compression.
 bool wholeShader(const QString &path, bool known)
 {
-    const std::optional<QByteArray> kept = readKept(path);
-    if (!kept)
+    // A regular file of its own: no link is followed, and a FIFO is not waited on.
+    const FileRead kept = readFile(path, keptCap, Links::refuse);
+    if (!kept.ok())
         return false;
-    const std::optional<QByteArray> whole = inflated(*kept);
+    const std::optional<QByteArray> whole = inflated(kept.bytes);
     return whole && (!known || ShaderWalk(*whole).shader());
 }
 
