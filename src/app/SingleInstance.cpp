@@ -468,10 +468,7 @@ void SingleInstance::consider(std::uint64_t id, const QStringList &arguments)
         emit self->started(arguments);
         self->answer(id, true);
     };
-    if (m_settle)
-        m_settle(std::move(decide));
-    else
-        QMetaObject::invokeMethod(this, std::move(decide), Qt::QueuedConnection);
+    m_fence.after(std::move(decide));
 }
 
 void SingleInstance::answer(std::uint64_t id, bool take)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowSystemFence.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 
 class QLocalServer;
@@ -69,12 +70,6 @@ public:
     // though its main thread may not have begun to: from here on no later start is taken.
     static void quitRequested() noexcept;
 
-    // How the main thread makes sure, before it takes a later start's line, that whatever the
-    // window system delivered before (a close request, a key that quits) has been handled: it
-    // calls `done` on the main thread once that is so. Without it, after a turn of the event loop.
-    using Settle = std::function<void(std::function<void()> done)>;
-    void setSettle(Settle settle) { m_settle = std::move(settle); }
-
     // The app has begun to quit: later starts are no longer taken (the process would end without
     // acting on them), those whose line is not taken yet are closed unanswered, and all of them
     // wait until this process has ended and then run the app. Reports the start-up milestone
@@ -111,7 +106,9 @@ private:
     std::atomic<bool> m_quitting = false;
     std::atomic<bool> m_marked = false; // the lock file says the holder is quitting
     bool m_stopped = false;             // the main thread's: stopListening ran
-    Settle m_settle;
+    // Before the main thread takes a later start's line, whatever the window system delivered
+    // before it (a close request, a key that quits) has been handled.
+    WindowSystemFence m_fence;
     // m_thread's: the connections whose line the main thread is considering, by their number.
     std::map<std::uint64_t, QLocalSocket *> m_considered;
     std::uint64_t m_lastConnection = 0;

@@ -4,7 +4,6 @@
 #include "app/RideApp.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
-#include "app/WindowSystemFence.h"
 #include "coach/TrainerBridge.h"
 #include "scene/gl/OffscreenScene.h"
 #include "ui/BrandLogo.h"
@@ -152,10 +151,6 @@ int main(int argc, char **argv)
     pm::app::RideApp rideApp(std::move(services));
     pm::app::traceStartup("session");
     QObject::connect(&instance, &pm::app::SingleInstance::started, &rideApp, &pm::app::RideApp::reopen);
-    // A later start is taken once what the window system delivered before it has been handled:
-    // a close request or a key that quits, which came first, is not outrun by it.
-    pm::app::WindowSystemFence fence;
-    instance.setSettle([&fence](std::function<void()> done) { fence.after(std::move(done)); });
     // A start once the quit has begun would be taken by a process that is ending: it waits for
     // this one to end instead, and runs the app itself.
     QObject::connect(&rideApp, &pm::app::RideApp::quitBegan, &instance, &pm::app::SingleInstance::stopListening);

@@ -24,6 +24,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -88,6 +89,23 @@ private:
     std::function<void()> m_busy;
 };
 
+// A window that is never shown and counts the expose events that reach it.
+class ExposeCount : public QWindow
+{
+public:
+    ExposeCount() { create(); }
+    int count = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return QWindow::event(event);
+        ++count;
+        return true;
+    }
+};
+
 // Asks the display server to send `window` a close request, as a window manager does.
 void requestClose(xcb_connection_t *connection, const QWindow &window)
 {
@@ -115,6 +133,33 @@ private slots:
             QSKIP("needs an X11 display");
     }
 
+    // Another client (a window manager) sends the app's window an event, and the display server
+    // has handled its request before the fence is asked: the fence passes only once that event
+    // has been handled, though it reaches the app by a way of its own (the server, Qt's reading
+    // thread). One turn of the event loop is mostly too soon for it.
+    void fenceComesAfterAnotherClientsEvent()
+    {
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        const auto disconnect = qScopeGuard([other] { xcb_disconnect(other); });
+        QVERIFY(!xcb_connection_has_error(other));
+        ExposeCount window;
+        WindowSystemFence fence;
+        for (int sent = 1; sent <= 50; ++sent) {
+            char bytes[32] = {};
+            xcb_expose_event_t expose{};
+            expose.response_type = XCB_EXPOSE;
+            expose.window = xcb_window_t(window.winId());
+            std::memcpy(bytes, &expose, sizeof expose);
+            xcb_send_event(other, 0, expose.window, XCB_EVENT_MASK_NO_EVENT, bytes);
+            // A round trip: the server has handled the request, and the event is on its way.
+            std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+            int seen = -1;
+            fence.after([&seen, &window] { seen = window.count; });
+            QVERIFY(pm::test::waitFor([&seen] { return seen >= 0; }));
+            QVERIFY2(seen == sent, qPrintable(QStringLiteral("event %1 passed before it was handled").arg(sent)));
+        }
+    }
+
     void closeBeforeTheLine_data()
     {
         QTest::addColumn<bool>("close");
@@ -129,8 +174,6 @@ private slots:
         QVERIFY(data.isValid() && runtime.isValid());
         SingleInstance instance(data.path(), runtime.path());
         QCOMPARE(instance.claim({}), SingleInstance::Role::first);
-        WindowSystemFence fence;
-        instance.setSettle([&fence](std::function<void()> done) { fence.after(std::move(done)); });
         QStringList taken;
         connect(&instance, &SingleInstance::started, this, [&taken](const QStringList &arguments) { taken = arguments; });
         MainWindow window(instance);
