@@ -533,6 +533,100 @@ private slots:
         QCOMPARE(plain->property("textFormat").toInt(), int(Qt::PlainText));
     }
 
+    // The loader of bound components sizes as Qt's Loader does: an item without a size of its
+    // own takes the item's and follows it, one with a set width or with anchors gives its own to
+    // the item and takes the item's implicit size for the rest. Both loaders on the same rows.
+    void boundLoaderSizesAsALoader_data()
+    {
+        QTest::addColumn<QByteArray>("loader");
+        QTest::newRow("Qt's Loader") << QByteArray("Loader");
+        QTest::newRow("Ui.BoundLoader") << QByteArray("Ui.BoundLoader");
+    }
+    void boundLoaderSizesAsALoader()
+    {
+        QFETCH(QByteArray, loader);
+        const QByteArray card = "sourceComponent: Rectangle { width: 50; height: 30; implicitWidth: 20; implicitHeight: 10 } }";
+        auto root = create("Item { width: 200; height: 200\n"
+                           + loader + " { objectName: 'free'; focus: true; " + card + "\n"
+                           + loader + " { objectName: 'wide'; width: 80; " + card + "\n"
+                           + loader + " { objectName: 'filled'; anchors.fill: parent; " + card + "\n}");
+        QVERIFY(root);
+        auto loaded = [&root](const char *name) {
+            QObject *loader = root->findChild<QObject *>(name);
+            return std::pair(qobject_cast<QQuickItem *>(loader), loader->property("item").value<QQuickItem *>());
+        };
+        const auto [free, freeItem] = loaded("free");
+        QVERIFY(freeItem);
+        QCOMPARE(freeItem->parentItem(), free);
+        QCOMPARE(QSizeF(free->width(), free->height()), QSizeF(50, 30));
+        QCOMPARE(free->implicitWidth(), 50.0);
+        QVERIFY(free->flags() & QQuickItem::ItemIsFocusScope);
+        freeItem->setWidth(60);
+        QCOMPARE(free->width(), 60.0);
+
+        const auto [wide, wideItem] = loaded("wide");
+        QCOMPARE(QSizeF(wideItem->width(), wideItem->height()), QSizeF(80, 30));
+        QCOMPARE(QSizeF(wide->implicitWidth(), wide->height()), QSizeF(20, 30));
+        wide->setWidth(90);
+        QCOMPARE(wideItem->width(), 90.0);
+
+        const auto [filled, filledItem] = loaded("filled");
+        QCOMPARE(QSizeF(filledItem->width(), filledItem->height()), QSizeF(200, 200));
+        QCOMPARE(QSizeF(filled->implicitWidth(), filled->implicitHeight()), QSizeF(20, 10));
+    }
+
+    // In a file whose components are bound to it, where Qt 6.4's Loader refuses to create its
+    // component, the loader of bound components creates it in the file, reading its ids. An item
+    // it lets go of (inactive, another component) leaves the loader at once and is deleted, its
+    // Component.onDestruction run, at the next turn of the event loop: the function that let it
+    // go, here one of its own, returns.
+    void boundLoaderMakesItsItemInTheFile()
+    {
+        auto root = create("pragma ComponentBehavior: Bound\n"
+                           "Item { id: file; property int shown: 1; property int size: 40; property int gone: 0\n"
+                           "  Ui.BoundLoader { id: loader; objectName: 'loader'\n"
+                           "    sourceComponent: file.shown === 1 ? second : first\n"
+                           "    active: file.shown >= 0 }\n"
+                           "  Component { id: first; Item { objectName: 'first'; width: file.size } }\n"
+                           "  Component { id: second; Item { objectName: 'second'; width: file.size * 2\n"
+                           "    Component.onDestruction: file.gone += 1\n"
+                           "    function leave() { file.shown = 0; return objectName } } }\n}");
+        QVERIFY(root);
+        QObject *loader = root->findChild<QObject *>("loader");
+        auto item = [loader] { return QPointer(loader->property("item").value<QQuickItem *>()); };
+        const QPointer second = item();
+        QVERIFY(second);
+        QCOMPARE(second->objectName(), QStringLiteral("second"));
+        QCOMPARE(second->width(), 80.0);
+        root->setProperty("size", 45);
+        QCOMPARE(second->width(), 90.0);
+
+        QVariant left;
+        QVERIFY(QMetaObject::invokeMethod(second, "leave", Q_RETURN_ARG(QVariant, left)));
+        QCOMPARE(left.toString(), QStringLiteral("second"));
+        const QPointer first = item();
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), QStringLiteral("first"));
+        QCOMPARE(first->width(), 45.0);
+        QVERIFY(second);
+        QVERIFY(second->parentItem() != loader);
+        root->setProperty("size", 50);
+        QCOMPARE(first->width(), 50.0);
+        QCOMPARE(root->property("gone").toInt(), 0);
+        QCOMPARE(loader->property("width").toReal(), 50.0);
+
+        root->setProperty("shown", -1);
+        QVERIFY(!item());
+        QVERIFY(first && first->parentItem() != loader);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QVERIFY(!second);
+        QCOMPARE(root->property("gone").toInt(), 1);
+        root->setProperty("shown", 1);
+        QVERIFY(item());
+        QCOMPARE(item()->objectName(), QStringLiteral("second"));
+    }
+
     // Where the file dialogs open (the screens' tests open them): the folder of the last file
     // chosen for its kind, kept in the settings it is given, while it exists; else home, or the
     // pictures folder for pictures when there is one. Without settings nothing is kept.
