@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
@@ -96,7 +97,7 @@ FocusScope {
 
         // The setup panel, showing the sheet chosen by `panel` (a Game.Panel value).
         // The loader takes the panel's own size and stays centred.
-        Loader {
+        Ui.BoundLoader {
             anchors.centerIn: parent
             active: overlay.layers.main === Hud.RideLayers.Setup
             sourceComponent: Screens.SetupPanel {
@@ -108,7 +109,7 @@ FocusScope {
             objectName: "careerSlot"
             anchors.fill: parent
             visible: overlay.layers.main === Hud.RideLayers.Career
-            Loader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.careerScreen }
+            Ui.BoundLoader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.careerScreen }
         }
         Item {
             objectName: "garageSlot"
@@ -117,11 +118,11 @@ FocusScope {
             width: frame.width
             height: frame.height
             visible: overlay.layers.main === Hud.RideLayers.Garage
-            Loader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.garageScreen }
+            Ui.BoundLoader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.garageScreen }
         }
 
         // The finished ride.
-        Loader {
+        Ui.BoundLoader {
             id: finishView
             objectName: "finishView"
             active: overlay.screens !== null && overlay.layers.main === Hud.RideLayers.Finish
@@ -131,7 +132,7 @@ FocusScope {
                 readonly property rect header: Qt.rect(finishCard.x, finishCard.y, finishCard.width, finishCard.headerBottom)
                 spacing: 14
                 Lib.FinishView { id: finishCard; objectName: "finishCard"; width: 580; finish: overlay.screens.finish; anchors.verticalCenter: parent.verticalCenter }
-                Loader {
+                Ui.BoundLoader {
                     active: overlay.game.careerCards.hasRewards
                     anchors.verticalCenter: parent.verticalCenter
                     sourceComponent: Career.RewardPanel { objectName: "rewardPanel"; cards: overlay.game.careerCards }
@@ -143,7 +144,7 @@ FocusScope {
     // The Strava share sheet while a ride is offered for sharing (the finish card and the history
     // set it); closing the sheet drops the offer. Each offer gets a sheet of its own, made with
     // that pane once (not bound, so the sheet never sees the next one).
-    Loader {
+    Ui.BoundLoader {
         objectName: "stravaSheetSlot"
         anchors.fill: parent
         active: overlay.game.strava.pane !== null
@@ -185,7 +186,7 @@ FocusScope {
                     size: 36
                     onClicked: overlay.game.sheets.closePanel()
                 }
-                Loader {
+                Ui.BoundLoader {
                     anchors { top: sheetHeader.bottom; topMargin: 16; left: parent.left; right: parent.right; bottom: parent.bottom }
                     sourceComponent: sheet.content
                 }
@@ -206,7 +207,7 @@ FocusScope {
     }
     Component {
         id: trafficCard
-        Loader {
+        Ui.BoundLoader {
             active: overlay.screens.traffic.face !== Screens.TrafficScreen.None
             sourceComponent: Screens.TrafficPrompt { objectName: "trafficPrompt"; traffic: overlay.screens.traffic }
         }

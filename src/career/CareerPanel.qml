@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
@@ -171,7 +172,7 @@ Item {
         }
 
         // Content: a fresh page whenever the tab changes.
-        Loader {
+        Ui.BoundLoader {
             id: content
             objectName: "content"
             width: 780

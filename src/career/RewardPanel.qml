@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -142,7 +143,7 @@ Item {
                 Item { implicitHeight: 1 }
                 Repeater {
                     model: root.cards.rewardRows
-                    delegate: Loader {
+                    delegate: Ui.BoundLoader {
                         id: line
                         required property bool badgeRow
                         required property string symbol

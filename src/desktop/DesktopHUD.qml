@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Hud as Hud

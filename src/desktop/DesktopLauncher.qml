@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
@@ -47,7 +48,7 @@ Ui.IconButton {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: launcher.configure = false
         background: Item {}
-        contentItem: Loader {
+        contentItem: Ui.BoundLoader {
             // A fresh panel for every opening, starting on its first page.
             active: launcher.configure
             sourceComponent: DesktopControls {

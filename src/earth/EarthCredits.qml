@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pedalmoor.Ui as Ui
 import Pedalmoor.Earth
@@ -7,8 +8,8 @@ Item {
     id: credits
     implicitHeight: 16
     clip: true
-    // Opens a credit's page; tests replace it.
-    property var openUrl: function(url) { Qt.openUrlExternally(url) }
+    // Opens a credit's page.
+    function openUrl(url) { Qt.openUrlExternally(url) }
 
     Row {
         id: row

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -13,7 +14,7 @@ Item {
     EarthRide { id: ride; session: atlas.session }
 
     // Made afresh at each opening: Nearby, with the rider selected.
-    Loader {
+    Ui.BoundLoader {
         anchors.centerIn: parent
         active: ride.expandedMap
         sourceComponent: sheetCard

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as C
 import QtQuick.Dialogs as D
@@ -51,7 +52,7 @@ RowLayout {
     }
     Item { Layout.fillWidth: true }
 
-    Loader {
+    Ui.BoundLoader {
         id: editor
         Layout.alignment: Qt.AlignVCenter
         sourceComponent: row.r.kind === "color" ? colourEditor

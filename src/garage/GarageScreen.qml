@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as C
 import QtQuick.Layouts
@@ -157,7 +158,7 @@ Ui.PanelCard {
                     Layout.fillHeight: true
                     clip: true
                     Rectangle { anchors.fill: parent; radius: 18; color: Ui.Palette.tint(Ui.Palette.background, 0.85) }
-                    Loader {
+                    Ui.BoundLoader {
                         anchors.fill: parent
                         sourceComponent: screen.scene
                     }
@@ -295,6 +296,7 @@ Ui.PanelCard {
                     Repeater {
                         model: screen.garage.groups
                         delegate: Ui.SelectableCard {
+                            id: groupTab
                             required property string modelData
                             required property int index
                             readonly property bool current: screen.garage.group === modelData
@@ -305,20 +307,22 @@ Ui.PanelCard {
                             Layout.preferredWidth: 10
                             implicitHeight: 33
                             Accessible.role: Accessible.Button
-                            Accessible.name: screen.garage.groupTitles[index]
+                            // The titles change with the groups: a tab of the groups before reads
+                            // them once more as it goes.
+                            Accessible.name: screen.garage.groupTitles[groupTab.index] ?? ""
                             Accessible.selected: current
                             Ui.PlainText {
                                 anchors.fill: parent
                                 anchors.margins: 4
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                text: screen.garage.groupTitles[index]
+                                text: screen.garage.groupTitles[groupTab.index] ?? ""
                                 font.pixelSize: 13; font.weight: Font.DemiBold
                                 fontSizeMode: Text.HorizontalFit; minimumPixelSize: 11
                                 elide: Text.ElideRight
                                 color: parent.current ? Ui.Palette.light : Ui.Palette.muted
                             }
-                            TapHandler { onTapped: screen.garage.selectGroup(modelData) }
+                            TapHandler { onTapped: screen.garage.selectGroup(groupTab.modelData) }
                         }
                     }
                 }
@@ -360,7 +364,7 @@ Ui.PanelCard {
                             Layout.bottomMargin: 8
                             font.pixelSize: 12; color: Ui.Palette.muted
                         }
-                        Loader {
+                        Ui.BoundLoader {
                             objectName: "hubAuditionSlot"
                             active: screen.garage.showHubs && screen.hubAudition !== null
                             visible: active

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -99,7 +100,7 @@ Item {
                 anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
                 spacing: 8
                 RideStats { id: rideStats; objectName: "rideStats"; model: hud.model }
-                Loader {
+                Ui.BoundLoader {
                     // Re-created when a block becomes current, so its scale starts at All.
                     objectName: "workoutSlot"
                     active: hud.model.hasBlock

@@ -1,7 +1,8 @@
 import QtQuick
+import Pedalmoor.Ui as Ui
 
 // A place in the HUD for a card that another part of the application supplies: empty (and
 // taking no room) until `sourceComponent` is given.
-Loader {
+Ui.BoundLoader {
     visible: item !== null
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -90,7 +91,7 @@ ColumnLayout {
     }
 
     // The chosen mode's panel.
-    Loader {
+    Ui.BoundLoader {
         objectName: "modePanel"
         Layout.fillWidth: true
         Layout.fillHeight: column.setup.modePanel === SetupModel.WorkoutList

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -183,17 +184,17 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Loader {
+            Ui.BoundLoader {
                 anchors.fill: parent
                 active: area.sized && panel.setup.shownScreen === SetupModel.Setup
                 sourceComponent: SetupPane { setup: panel.setup }
             }
-            Loader {
+            Ui.BoundLoader {
                 anchors.fill: parent
                 active: area.sized && panel.setup.shownScreen === SetupModel.Workouts && panel.setup.builder !== null
                 sourceComponent: BuilderScreen { builder: panel.setup.builder }
             }
-            Loader {
+            Ui.BoundLoader {
                 anchors.fill: parent
                 active: area.sized && panel.setup.shownScreen !== SetupModel.Setup && panel.setup.shownScreen !== SetupModel.Workouts
                 sourceComponent: ScreenSlot {

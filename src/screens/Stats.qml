@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Pedalmoor.Ui as Ui
@@ -173,7 +174,7 @@ Item {
             width: parent.width
             height: parent.height - 32 - 72 - 2 * parent.spacing
             spacing: 12
-            Loader {
+            Ui.BoundLoader {
                 id: trendLoader
                 width: parent.width - 282 - parent.spacing
                 height: parent.height

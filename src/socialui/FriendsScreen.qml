@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
@@ -74,7 +75,7 @@ Item {
             }
         }
 
-        Loader {
+        Ui.BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: screen.pane.content === FriendsPane.Content.guest ? guestCard : signInCard
@@ -124,7 +125,7 @@ Item {
         spacing: 8
         visible: !screen.pane.showsSignIn
 
-        Loader {
+        Ui.BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: {

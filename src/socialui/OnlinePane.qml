@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
@@ -185,7 +186,7 @@ Item {
             }
         }
 
-        Loader {
+        Ui.BoundLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: rules.signedIn ? rankingsCard : signIn

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as C
 import QtQuick.Layouts
@@ -49,6 +50,7 @@ Ui.SelectableCard {
             Repeater {
                 model: panel.audition.hubs
                 delegate: Ui.SelectableCard {
+                    id: hub
                     required property string modelData
                     required property int index
                     readonly property bool chosen: panel.audition.selected === index
@@ -72,7 +74,7 @@ Ui.SelectableCard {
                         elide: Text.ElideRight
                         color: parent.chosen ? Ui.Palette.light : Ui.Palette.muted
                     }
-                    TapHandler { onTapped: panel.audition.choose(index) }
+                    TapHandler { onTapped: panel.audition.choose(hub.index) }
                 }
             }
         }

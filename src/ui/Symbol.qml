@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pedalmoor.Ui as Ui
 
@@ -17,7 +18,7 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 
-    Loader {
+    Ui.BoundLoader {
         objectName: "symbolBadge"
         active: symbol.badge !== ""
         x: symbol.width / 2 + symbol.size * 0.12
