@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
 """Runs Qt's QML linter over every QML module of a build tree and fails on any warning of a kind
-that known-warnings.toml (beside this file) does not list, and on a file listed there whose count
-of its kind changed.
+that known-warnings.toml (beside this file) does not list, and on a file whose count of a listed
+kind differs from the count listed for it.
 
-    tools/qmllint/check.py [build folder]     (default: build; PM_JOBS sets the parallelism)
+    tools/qmllint/check.py [build folder] [--sources COPY]
+
+The build folder defaults to build; PM_JOBS sets the parallelism. With --sources, the QML files
+under COPY (a folder laid out as src/, holding some of its files) are linted in place of their
+originals, as the build's own commands lint them; the tests plant faults in such a copy.
 
 The build tree must be built (scripts/test builds it first): the linter reads the modules' type
 descriptions and the Qt modules' own, QtQml's among them (scripts/deps/base.apt lists those).
 """
+import argparse
+import concurrent.futures
 import json
 import os
 import pathlib
 import re
+import shlex
 import subprocess
 import sys
+import tempfile
 import tomllib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -36,30 +44,56 @@ def qt_qml_folder():
 
 
 def lint_targets(build):
+    """The custom commands that write each module's report (<target>_qmllint.json)."""
     out = subprocess.run(["ninja", "-C", str(build), "-t", "targets", "all"], check=True,
                          capture_output=True, text=True).stdout
     names = {line.split(":")[0] for line in out.splitlines()}
-    return sorted(n for n in names
-                  if "/" not in n and n.endswith("_qmllint_json") and n != "all_qmllint_json")
+    return sorted(n for n in names if re.fullmatch(r"src/.+/CMakeFiles/\w+_qmllint_json", n))
 
 
-def run_linter(build, targets):
-    # One report per module: <target>_qmllint.json in the build folder. qmllint exits non-zero on
-    # any warning, so ninja goes on past failed modules (-k 0) and the reports are judged here.
-    reports = {t: build / (t[: -len("_json")] + ".json") for t in targets}
-    for report in reports.values():
-        report.unlink(missing_ok=True)
-    jobs = os.environ.get("PM_JOBS") or str(os.cpu_count() or 1)
-    run = subprocess.run(["cmake", "--build", str(build), "-j", jobs, "--target", "all_qmllint_json",
-                          "--", "-k", "0"], capture_output=True, text=True)
-    missing = [t for t, report in reports.items() if not report.exists()]
+def lint_command(build, target):
+    """The target's command as the build runs it: its folder and its arguments."""
+    line = subprocess.run(["ninja", "-C", str(build), "-t", "commands", "-s", target], check=True,
+                          capture_output=True, text=True).stdout.strip()
+    found = re.fullmatch(r"cd (\S+) && (.*)", line)
+    if not found or "--json" not in found.group(2):
+        fail(f"no qmllint command for {target}: {line}")
+    return found.group(1), shlex.split(found.group(2))
+
+
+def run_linter(build, jobs, copy, reports_folder):
+    """Runs every module's command, the files that `copy` holds swapped for their copies and the
+    report written into `reports_folder`; the reports."""
+    commands = []
+    for target in lint_targets(build):
+        folder, arguments = lint_command(build, target)
+        report = reports_folder / (pathlib.PurePath(target).name[: -len("_json")] + ".json")
+        swapped = []
+        for argument in arguments:
+            path = pathlib.Path(argument)
+            if copy and path.is_absolute() and path.is_relative_to(SOURCES):
+                planted = copy / path.relative_to(SOURCES)
+                argument = str(planted) if planted.exists() else argument
+            swapped.append(argument)
+        swapped[swapped.index("--json") + 1] = str(report)
+        commands.append((target, folder, swapped, report))
+
+    # qmllint exits non-zero on any warning: its reports are judged here.
+    def lint(command):
+        target, folder, arguments, report = command
+        run = subprocess.run(arguments, cwd=folder, capture_output=True, text=True)
+        return target, report, run.stdout + run.stderr
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        results = list(pool.map(lint, commands))
+    missing = [(target, output) for target, report, output in results if not report.exists()]
     if missing:
-        sys.stderr.write(run.stdout + run.stderr)
-        fail("no report from " + ", ".join(missing))
-    return reports.values()
+        sys.stderr.write("".join(output for _, output in missing))
+        fail("no report from " + ", ".join(target for target, _ in missing))
+    return [report for _, report, _ in results]
 
 
-def read_reports(reports):
+def read_reports(reports, relative):
     """The linted files and their warnings (info messages left out)."""
     linted, found = set(), []
     for report in reports:
@@ -70,66 +104,58 @@ def read_reports(reports):
     return linted, found
 
 
-def relative(path):
-    try:
-        return path.relative_to(SOURCES).as_posix()
-    except ValueError:
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", nargs="?", default=str(ROOT / "build"))
+    parser.add_argument("--sources", help="a folder laid out as src/ whose files are linted in "
+                                          "place of their originals")
+    options = parser.parse_args()
+    build = pathlib.Path(options.build).resolve()
+    copy = pathlib.Path(options.sources).resolve() if options.sources else None
+    jobs = int(os.environ.get("PM_JOBS") or os.cpu_count() or 1)
+
+    def relative(path):
+        for root in (copy, SOURCES):
+            if root and path.is_relative_to(root):
+                return path.relative_to(root).as_posix()
         return path.as_posix()
 
-
-_ids = {}
-
-
-def ids_of(path):
-    if path not in _ids:
-        _ids[path] = set(re.findall(r"\bid\s*:\s*([A-Za-z_]\w*)", path.read_text()))
-    return _ids[path]
-
-
-def name_at(path, warning):
-    line, column = warning.get("line"), warning.get("column")
-    if not line or not column:
-        return None
-    text = path.read_text().split("\n")[line - 1]
-    found = re.match(r"[A-Za-z_$][\w$]*", text[column - 1:])
-    return found.group(0) if found else None
-
-
-def matches(kind, path, warning):
-    message = warning["message"].split("\n")[0]
-    if not re.search(kind["message"], message):
-        return False
-    if kind.get("rule") == "id of the file" and name_at(path, warning) not in ids_of(path):
-        return False
-    files = kind.get("files")
-    return files is None or relative(path) in files
-
-
-def main():
-    build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
     qml = qt_qml_folder()
     for module in ("QtQml", "QtQml/Models"):
         if not (qml / module / "qmldir").exists():
             fail(f"{qml / module} has no qmldir: qmllint needs the type descriptions of QtQml and "
                  "QtQml.Models (qml6-module-qtqml, qml6-module-qtqml-models; scripts/install-deps)")
     kinds = tomllib.loads(KNOWN.read_text())["kind"]
-    linted, found = read_reports(run_linter(build, lint_targets(build)))
+    for kind in kinds:
+        if not kind.get("files"):
+            fail(f"\"{kind['name']}\" in {KNOWN.name} gives no files with their counts")
+    if not copy:
+        # The modules' type descriptions, which the linter reads, as the sources stand.
+        subprocess.run(["cmake", "--build", str(build), "-j", str(jobs), "--target",
+                        "all_qmltyperegistrations"], check=True, capture_output=True)
+    with tempfile.TemporaryDirectory(prefix="qmllint-") as reports_folder:
+        reports = run_linter(build, jobs, copy, pathlib.Path(reports_folder))
+        linted, found = read_reports(reports, relative)
+
+    # Each warning is of the first kind whose message it matches in a file the kind lists.
     counts = {kind["name"]: 0 for kind in kinds}
     per_file = {}
     unlisted = []
     for path, warning in found:
-        kind = next((k for k in kinds if matches(k, path, warning)), None)
+        message = warning["message"].split("\n")[0]
+        kind = next((k for k in kinds
+                     if re.search(k["message"], message) and relative(path) in k["files"]), None)
         if kind is None:
             where = f"{warning.get('line', 0)}:{warning.get('column', 0)}"
-            unlisted.append(f"{path}:{where}: {warning['message'].splitlines()[0]}")
+            unlisted.append(f"{path}:{where}: {message}")
             continue
         counts[kind["name"]] += 1
         key = (kind["name"], relative(path))
         per_file[key] = per_file.get(key, 0) + 1
-    # A kind that lists its files holds their counts: one more or one fewer is a change to look at.
+    # A listed file holds its count: one more or one fewer is a change to look at.
     changed = []
     for kind in kinds:
-        for file, expected in (kind.get("files") or {}).items():
+        for file, expected in kind["files"].items():
             seen = per_file.get((kind["name"], file), 0)
             if not (SOURCES / file).exists() or (file in linted and seen != expected):
                 changed.append(f"{file}: {seen} of \"{kind['name']}\" where {KNOWN.name} lists {expected}")

@@ -1,0 +1,93 @@
+// The QML linter's gate (tools/qmllint/check.py, which scripts/test runs) on a copy of one
+// module's QML with a fault planted in it: the copy as it stands passes, and each fault fails the
+// gate. Qt 6.4's linter reports one unqualified name per binding, so a name nobody declares must
+// fail beside an id in the same binding; a kind of warning that stays is counted per file, so one
+// more, one fewer or one in a file of its own fails too.
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestQmlLint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plantedFaultFailsTheGate_data()
+    {
+        QTest::addColumn<QString>("file");   // under src/; its folder's QML files are copied
+        QTest::addColumn<QByteArray>("from"); // the text the fault replaces
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reported"); // what the gate says; empty: it passes
+
+        const QByteArray preset = "onTriggered: screen.builder.loadPreset(index)";
+        const QByteArray later = "onActiveFocusItemChanged: Qt.callLater(window.keepFocusOffMenuBar)";
+        QTest::newRow("the copy as it stands") << "screens/BuilderScreen.qml" << preset << preset
+                                               << QString();
+        QTest::newRow("an undeclared name beside an id in a delegate's binding")
+            << "screens/BuilderScreen.qml" << preset
+            << QByteArray("onTriggered: screen.builder.loadPreset(index + zzNoSuchName)")
+            << "src/screens/BuilderScreen.qml:74:76: Unqualified access";
+        QTest::newRow("one more of a listed kind in a listed file")
+            << "app/Main.qml" << later << later + "\n    onWidthChanged: Qt.callLater(window.keepFocusOffMenuBar)"
+            << "app/Main.qml: 2 of \"Qt.callLater\" where known-warnings.toml lists 1";
+        QTest::newRow("one fewer of a listed kind in a listed file")
+            << "app/Main.qml" << later << QByteArray("onActiveFocusItemChanged: window.keepFocusOffMenuBar()")
+            << "app/Main.qml: 0 of \"Qt.callLater\" where known-warnings.toml lists 1";
+        QTest::newRow("a listed kind in a file the kind does not list")
+            << "screens/BuilderScreen.qml" << preset
+            << QByteArray("onTriggered: Qt.callLater(() => screen.builder.loadPreset(index))")
+            << "BuilderScreen.qml:74:45: Property \"callLater\" is a QJSValue property";
+    }
+    void plantedFaultFailsTheGate()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reported);
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        QVERIFY2(!python.isEmpty(), "python3 (scripts/deps/test.apt) runs the gate");
+
+        // The module's folder, laid out as src/ is.
+        QTemporaryDir copy;
+        const QString folder = file.section(u'/', 0, 0);
+        QDir sources(pm::test::sourcePath("src/" + folder));
+        QVERIFY(QDir().mkpath(copy.filePath("src/" + folder)));
+        for (const QString &name : sources.entryList({QStringLiteral("*.qml")}, QDir::Files))
+            QVERIFY(QFile::copy(sources.filePath(name), copy.filePath("src/" + folder + u'/' + name)));
+        QFile planted(copy.filePath("src/" + file));
+        QVERIFY(planted.open(QIODevice::ReadOnly));
+        QByteArray text = planted.readAll();
+        planted.close();
+        QVERIFY2(text.count(from) == 1, qPrintable(file + " no longer reads " + from));
+        text.replace(from, to);
+        QVERIFY(planted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        planted.write(text);
+        planted.close();
+
+        QProcess gate;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PM_JOBS"), QStringLiteral("2"));
+        gate.setProcessEnvironment(environment);
+        gate.start(python, {pm::test::sourcePath("tools/qmllint/check.py"), QStringLiteral(PM_BUILD_DIR),
+                            QStringLiteral("--sources"), copy.filePath("src")});
+        QVERIFY(gate.waitForFinished(pm::test::waitLimitMs));
+        const QString output = QString::fromUtf8(gate.readAllStandardOutput() + gate.readAllStandardError());
+        QVERIFY2(gate.exitStatus() == QProcess::NormalExit, qPrintable(output));
+        if (reported.isEmpty()) {
+            QVERIFY2(gate.exitCode() == 0, qPrintable(output));
+            QVERIFY2(output.contains(QLatin1String("warnings, all of the listed kinds")), qPrintable(output));
+        } else {
+            QVERIFY2(gate.exitCode() == 1, qPrintable(output));
+            QVERIFY2(output.contains(reported), qPrintable(output));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQmlLint)
+#include "tst_qmllint.moc"
