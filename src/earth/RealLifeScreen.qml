@@ -102,22 +102,6 @@ Item {
                     Item { Layout.fillWidth: true }
                     BusyIndicator { objectName: "busySpinner"; running: pane.busy; visible: pane.busy; implicitWidth: 18; implicitHeight: 18 }
                 }
-                // Over the list, which is empty while it shows (a list's header is a component
-                // that Qt 6.4's ListView cannot make in a bound file).
-                Ui.SelectableCard {
-                    objectName: "emptyHint"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: hint.implicitHeight + 20
-                    visible: pane.isEmpty
-                    Ui.PlainText {
-                        id: hint
-                        // Its height is the text's own: the card takes it, not the other way round.
-                        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
-                        text: EarthText.emptyHint
-                        color: Ui.Palette.muted
-                        wrapMode: Text.WordWrap
-                    }
-                }
                 ListView {
                     id: list
                     objectName: "routeList"
@@ -127,6 +111,23 @@ Item {
                     spacing: 5
                     model: pane.routes
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    // At the top of the list, which is empty while it shows: in the list's
+                    // content rather than its header, a component that Qt 6.4's ListView cannot
+                    // make in a file whose components are bound to it.
+                    Ui.SelectableCard {
+                        objectName: "emptyHint"
+                        width: list.width
+                        visible: pane.isEmpty
+                        height: visible ? hint.implicitHeight + 20 : 0
+                        Ui.PlainText {
+                            id: hint
+                            // Its height is the text's own: the card takes it, not the other way round.
+                            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 10 }
+                            text: EarthText.emptyHint
+                            color: Ui.Palette.muted
+                            wrapMode: Text.WordWrap
+                        }
+                    }
                     delegate: Ui.SelectableCard {
                         id: row
                         required property int index
