@@ -171,31 +171,31 @@ RowLayout {
                     padding: 14
                     visible: row.editHex
                     onClosed: row.editHex = false
+                    // Return in the field and the Apply button.
+                    function apply() {
+                        if (row.kit.applyHex(row.key, row.hex))
+                            row.editHex = false;
+                    }
                     background: Ui.PanelCard { radius: 12 }
                     contentItem: Row {
                         spacing: 8
                         Ui.PanelField {
-                            id: hexField
                             objectName: "hexField"
                             width: 96
                             text: row.hex
                             placeholderText: GarageText.hexPlaceholder
                             onTextEdited: row.hex = text
-                            onAccepted: apply.clicked()
+                            onAccepted: popover.apply()
                             Component.onCompleted: forceActiveFocus()
                         }
                         Ui.Press {
-                            id: apply
                             objectName: "applyHex"
                             text: GarageText.applyHex
                             accent: true
                             small: true
                             anchors.verticalCenter: parent.verticalCenter
                             enabled: row.kit.canApplyHex(row.key, row.hex)
-                            onClicked: {
-                                if (row.kit.applyHex(row.key, row.hex))
-                                    row.editHex = false;
-                            }
+                            onClicked: popover.apply()
                         }
                     }
                 }

@@ -57,8 +57,8 @@ Item {
         focus: true
         closePolicy: C.Popup.CloseOnPressOutside | C.Popup.CloseOnEscape
         padding: 0
-        width: mixer.width
-        height: mixer.implicitHeight + arrow.height
+        width: contentItem.implicitWidth
+        height: contentItem.implicitHeight
         // Decided when it opens: above when the panel fits over the button.
         property bool below: false
         onAboutToShow: below = button.mapToItem(null, 0, 0).y < height + 12
@@ -67,35 +67,11 @@ Item {
         margins: 8
         onClosed: button.showMix = false
         background: Item {}
-        contentItem: Item {
-            BikeSoundControls {
-                id: mixer
-                objectName: "soundMixer"
-                y: popover.below ? arrow.height : 0
-                audio: button.audio
-                height: implicitHeight
-                radius: 14
-                border.color: Ui.Palette.line
-                border.width: 1
-            }
-            // The arrow, beside the panel, pointing at the button's centre.
-            Rectangle {
-                id: arrow
-                width: 14
-                height: 8
-                color: "transparent"
-                y: popover.below ? 0 : mixer.height
-                rotation: popover.below ? 180 : 0
-                x: Math.max(16, Math.min(mixer.width - 30, (popover.opened ? button.mapToItem(mixer, button.width / 2, 0).x : mixer.width / 2) - 7))
-                clip: true
-                Rectangle {
-                    width: 10; height: 10
-                    rotation: 45
-                    color: Ui.Palette.background
-                    border.color: Ui.Palette.line
-                    x: 2; y: -5
-                }
-            }
+        contentItem: BikeSoundPopover {
+            audio: button.audio
+            pointsAt: button
+            below: popover.below
+            opened: popover.opened
         }
     }
 }
