@@ -11,6 +11,8 @@ originals, as the build's own commands lint them; the tests plant faults in such
 
 The build tree must be built (scripts/test builds it first): the linter reads the modules' type
 descriptions and the Qt modules' own, QtQml's among them (scripts/deps/base.apt lists those).
+Linting the sources, it first brings the build's type descriptions and module files up to date;
+a copy is linted against the build as it stands, which builds nothing.
 """
 import argparse
 import concurrent.futures
@@ -43,12 +45,27 @@ def qt_qml_folder():
     return pathlib.Path(out)
 
 
-def lint_targets(build):
-    """The custom commands that write each module's report (<target>_qmllint.json)."""
+def build_targets(build):
     out = subprocess.run(["ninja", "-C", str(build), "-t", "targets", "all"], check=True,
                          capture_output=True, text=True).stdout
-    names = {line.split(":")[0] for line in out.splitlines()}
-    return sorted(n for n in names if re.fullmatch(r"src/.+/CMakeFiles/\w+_qmllint_json", n))
+    return {line.split(":")[0] for line in out.splitlines()}
+
+
+def lint_targets(build):
+    """The custom commands that write each module's report (<target>_qmllint.json)."""
+    return sorted(n for n in build_targets(build)
+                  if re.fullmatch(r"src/.+/CMakeFiles/\w+_qmllint_json", n))
+
+
+def bring_up_to_date(build, jobs):
+    """What the linter reads of the build: the modules' type descriptions and their QML files."""
+    targets = ["all_qmltyperegistrations"] + sorted(
+        n for n in build_targets(build) if re.fullmatch(r"\w+_tooling", n))
+    made = subprocess.run(["cmake", "--build", str(build), "-j", str(jobs), "--target", *targets],
+                          capture_output=True, text=True)
+    if made.returncode != 0:
+        sys.stderr.write(made.stdout + made.stderr)
+        fail("cannot bring the modules' type descriptions and files up to date")
 
 
 def lint_command(build, target):
@@ -130,9 +147,7 @@ def main():
         if not kind.get("files"):
             fail(f"\"{kind['name']}\" in {KNOWN.name} gives no files with their counts")
     if not copy:
-        # The modules' type descriptions, which the linter reads, as the sources stand.
-        subprocess.run(["cmake", "--build", str(build), "-j", str(jobs), "--target",
-                        "all_qmltyperegistrations"], check=True, capture_output=True)
+        bring_up_to_date(build, jobs)
     with tempfile.TemporaryDirectory(prefix="qmllint-") as reports_folder:
         reports = run_linter(build, jobs, copy, pathlib.Path(reports_folder))
         linted, found = read_reports(reports, relative)
