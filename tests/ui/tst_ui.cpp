@@ -579,18 +579,24 @@ private slots:
     // component, the loader of bound components creates it in the file, reading its ids. An item
     // it lets go of (inactive, another component) leaves the loader at once and is deleted, its
     // Component.onDestruction run, at the next turn of the event loop: the function that let it
-    // go, here one of its own, returns.
+    // go, here one of its own, returns. Until then the loaders in it load nothing more. As a
+    // loader goes, its item's parts do not run their bindings on the parents taken from them
+    // (the swatches' anchors: a TypeError, which fails the test).
     void boundLoaderMakesItsItemInTheFile()
     {
         auto root = create("pragma ComponentBehavior: Bound\n"
                            "Item { id: file; property int shown: 1; property int size: 40; property int gone: 0\n"
+                           "  property bool inner: true; property int made: 0\n"
                            "  Ui.BoundLoader { id: loader; objectName: 'loader'\n"
                            "    sourceComponent: file.shown === 1 ? second : first\n"
                            "    active: file.shown >= 0 }\n"
-                           "  Component { id: first; Item { objectName: 'first'; width: file.size } }\n"
+                           "  Component { id: first; Row { objectName: 'first'; width: file.size\n"
+                           "    Repeater { model: 2; Item { required property int index; width: 4; height: 4\n"
+                           "      anchors.verticalCenter: parent.verticalCenter } } } }\n"
                            "  Component { id: second; Item { objectName: 'second'; width: file.size * 2\n"
                            "    Component.onDestruction: file.gone += 1\n"
-                           "    function leave() { file.shown = 0; return objectName } } }\n}");
+                           "    function leave() { file.shown = 0; return objectName }\n"
+                           "    Ui.BoundLoader { active: file.inner; sourceComponent: Item { Component.onCompleted: file.made += 1 } } } }\n}");
         QVERIFY(root);
         QObject *loader = root->findChild<QObject *>("loader");
         auto item = [loader] { return QPointer(loader->property("item").value<QQuickItem *>()); };
@@ -614,6 +620,10 @@ private slots:
         QCOMPARE(first->width(), 50.0);
         QCOMPARE(root->property("gone").toInt(), 0);
         QCOMPARE(loader->property("width").toReal(), 50.0);
+        QCOMPARE(root->property("made").toInt(), 1);
+        root->setProperty("inner", false);
+        root->setProperty("inner", true);
+        QCOMPARE(root->property("made").toInt(), 1);
 
         root->setProperty("shown", -1);
         QVERIFY(!item());
@@ -625,6 +635,12 @@ private slots:
         root->setProperty("shown", 1);
         QVERIFY(item());
         QCOMPARE(item()->objectName(), QStringLiteral("second"));
+        // The loader goes, its item with it.
+        root->setProperty("shown", 0);
+        const QPointer last = item();
+        QCOMPARE(last->objectName(), QStringLiteral("first"));
+        delete loader;
+        QVERIFY(!last);
     }
 
     // Where the file dialogs open (the screens' tests open them): the folder of the last file
