@@ -19,8 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pm::app::test {
@@ -68,6 +72,46 @@ inline std::optional<QStringList> searchWindows(const QStringList &arguments)
     return found;
 }
 
+// Waits until the window manager has handled every event the display server gave it before: it
+// is asked for the frame extents of a window of the test's own (_NET_REQUEST_FRAME_EXTENTS), which
+// it answers, in the order of its events, by setting the window's _NET_FRAME_EXTENTS. False when
+// no answer came.
+inline bool windowManagerCaughtUp()
+{
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> c(xcb_connect(nullptr, nullptr), xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return false;
+    const auto atom = [&c](const char *name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void *)> reply(
+            xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), 0, uint16_t(std::strlen(name)), name), nullptr), std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t request = atom("_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    const xcb_window_t window = xcb_generate_id(c.get());
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = window;
+    ask.type = request;
+    xcb_send_event(c.get(), 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&ask));
+    xcb_flush(c.get());
+    return pm::test::waitFor([&] {
+        bool answered = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c.get())) {
+            const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            answered |= (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == extents;
+            std::free(event);
+        }
+        return answered || xcb_connection_has_error(c.get());
+    }) && !xcb_connection_has_error(c.get());
+}
+
 // A window manager (openbox) and a panel host for the tray item (trayer) on the test's display,
 // as a rider's desktop has them; ended with the object.
 class DesktopHost
@@ -83,15 +127,22 @@ public:
                 return QStringLiteral("needs openbox, xdotool and trayer");
         return {};
     }
-    // Starts both and waits until the window manager has taken the display.
+    // Starts both and waits until the window manager has taken the display and holds its key
+    // bindings.
     bool start()
     {
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         m_panelHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                                                      "120", "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        // The first synthesized key moves the display's keyboard onto the XTest device, which the
+        // window manager takes as a new keyboard map: it lets go of all its key bindings and takes
+        // them again one by one, a round trip each. A key pressed meanwhile reaches the focused
+        // window instead (a first Alt+F4 came to the app as keys, and no close was sent). That
+        // first key is pressed here, with no window to take it, and its handling waited for.
         return m_windowManager.waitForStarted() && m_panelHost.waitForStarted()
                && pm::test::waitFor([] { return runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                                                    .value_or(QByteArray()).contains("window id"); });
+                                                    .value_or(QByteArray()).contains("window id"); })
+               && xdotool({"key", "shift"}) && windowManagerCaughtUp();
     }
     ~DesktopHost()
     {
