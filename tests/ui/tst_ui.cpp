@@ -47,6 +47,33 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 
 using namespace pm::ui;
 
+namespace {
+
+// A window whose QML (`inside`, after the window's own properties on line 3) holds a file dialog:
+// its engine's folders kept in settings of their own, its dialogs asked through a fake picker,
+// which the folders let go of before it goes.
+struct DialogWindow
+{
+    QTemporaryDir settingsFolder;
+    QSettings settings{settingsFolder.filePath("settings.ini"), QSettings::IniFormat};
+    pm::test::QuickHarness ui;
+    FakeFilePicker picker;
+
+    bool open(const QByteArray &inside)
+    {
+        if (!ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; " + inside + " }", {}))
+            return false;
+        folders()->setSettings(&settings);
+        folders()->setPicker(&picker);
+        return true;
+    }
+    FileFolders *folders() { return FileFolders::of(ui.engine); }
+    QObject *dialog() const { return ui.window->property("dialog").value<QObject *>(); }
+    ~DialogWindow() { folders()->setPicker(nullptr); }
+};
+
+} // namespace
+
 class TestUi : public QObject
 {
     Q_OBJECT
@@ -616,20 +643,13 @@ private slots:
     void openFileDialog()
     {
         QTemporaryDir dir;
-        QTemporaryDir settingsFolder;
-        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        pm::test::QuickHarness ui;
-        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
-                        "property alias dialog: dialog; property int picked: 0; property url file; "
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
-                        "title: \"Import GPX\"; acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
-                        "onChosen: (f) => { picked += 1; file = f } } } }",
-                        {}));
-        FakeFilePicker picker;
-        FileFolders *folders = FileFolders::of(ui.engine);
-        folders->setSettings(&settings);
-        folders->setPicker(&picker);
-        QObject *dialog = ui.window->property("dialog").value<QObject *>();
+        DialogWindow shown;
+        QVERIFY(shown.open("property alias dialog: dialog; property int picked: 0; property url file; "
+                           "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
+                           "title: \"Import GPX\"; acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
+                           "onChosen: (f) => { picked += 1; file = f } } }"));
+        auto &[settingsFolder, settings, ui, picker] = shown;
+        QObject *dialog = shown.dialog();
         QVERIFY(dialog);
 
         QMetaObject::invokeMethod(dialog, "choose");
@@ -664,7 +684,6 @@ private slots:
         ui.window.reset();
         picker.choose(file);
         QVERIFY(!picker.showing());
-        folders->setPicker(nullptr);
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
     }
 
@@ -674,17 +693,10 @@ private slots:
     // misspelt string kept its folder under a new key. Nothing is kept in the settings.
     void misspeltKindIsRefused()
     {
-        QTemporaryDir settingsFolder;
-        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        pm::test::QuickHarness ui;
-        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
-                        "function ask() { dialog.choose() }\n"
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog\n kind: Ui.OpenFileDialog.Routs } } }",
-                        {}));
-        FakeFilePicker picker;
-        FileFolders *folders = FileFolders::of(ui.engine);
-        folders->setSettings(&settings);
-        folders->setPicker(&picker);
+        DialogWindow shown;
+        QVERIFY(shown.open("function ask() { dialog.choose() }\n"
+                           "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog\n kind: Ui.OpenFileDialog.Routs } }"));
+        auto &[settingsFolder, settings, ui, picker] = shown;
         QCOMPARE(ui.warnings.size(), 1);
         QCOMPARE(ui.warnings.first().line(), 5);
         ui.warnings.clear();
@@ -696,7 +708,6 @@ private slots:
                  qPrintable(ui.warnings.text()));
         ui.warnings.clear();
         QCOMPARE(settings.allKeys(), QStringList());
-        folders->setPicker(nullptr);
     }
 
     // What a dialog hands back reaches the import only as a regular file that opens for reading
@@ -741,20 +752,13 @@ private slots:
         QVERIFY(QFile::link("/dev/zero", files.filePath("zero.gpx")));
         QCOMPARE(::mkfifo(QFile::encodeName(files.filePath("pipe.gpx")).constData(), 0644), 0);
 
-        QTemporaryDir settingsFolder;
-        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        pm::test::QuickHarness ui;
-        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
-                        "property alias dialog: dialog; property string picks; "
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
-                        "onChosen: (f) => picks += 'chosen ' + f + ';'; "
-                        "onRefused: (f, folder) => picks += (folder ? 'folder ' : 'refused ') + f + ';' } } }",
-                        {}));
-        FakeFilePicker picker;
-        FileFolders *folders = FileFolders::of(ui.engine);
-        folders->setSettings(&settings);
-        folders->setPicker(&picker);
-        QObject *dialog = ui.window->property("dialog").value<QObject *>();
+        DialogWindow shown;
+        QVERIFY(shown.open("property alias dialog: dialog; property string picks; "
+                           "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
+                           "onChosen: (f) => picks += 'chosen ' + f + ';'; "
+                           "onRefused: (f, folder) => picks += (folder ? 'folder ' : 'refused ') + f + ';' } }"));
+        auto &[settingsFolder, settings, ui, picker] = shown;
+        QObject *dialog = shown.dialog();
         const QUrl url = pick.contains(u':') ? QUrl(pick) : QUrl::fromLocalFile(files.filePath(pick));
         QMetaObject::invokeMethod(dialog, "choose");
         {
@@ -765,7 +769,6 @@ private slots:
         QCOMPARE(ui.window->property("picks").toString(), expected);
         QCOMPARE(settings.contains(FileFolders::key(FileKind::Routes)), bool(picked));
         QVERIFY(!dialog->property("showing").toBool());
-        folders->setPicker(nullptr);
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
     }
 
