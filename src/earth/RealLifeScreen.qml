@@ -22,7 +22,7 @@ Item {
     Ui.OpenFileDialog {
         id: fileDialog
         objectName: "routeChooser"
-        kind: "routes"
+        kind: Ui.OpenFileDialog.Routes
         title: EarthText.importGPX
         acceptLabel: EarthText.importPrompt
         nameFilters: [EarthText.gpxFilter]

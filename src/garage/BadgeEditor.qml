@@ -161,7 +161,7 @@ ColumnLayout {
     Ui.OpenFileDialog {
         id: picker
         objectName: "logoPicker"
-        kind: "pictures"
+        kind: Ui.OpenFileDialog.Pictures
         title: GarageText.badgeImportTitle
         nameFilters: [GarageText.imageFilter]
         onChosen: (file) => studio.model.importFile(file.toString())

@@ -28,7 +28,7 @@ Ui.Press {
     Ui.OpenFileDialog {
         id: fileDialog
         objectName: "routeChooser"
-        kind: "routes"
+        kind: Ui.OpenFileDialog.Routes
         title: Earth.EarthText.importGPX
         acceptLabel: Earth.EarthText.importGPX
         nameFilters: [Earth.EarthText.gpxFilter]

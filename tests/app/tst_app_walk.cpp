@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -160,15 +161,28 @@ class TestAppWalk : public QObject
     }
 
     static QString libraryFile(const Run &run) { return run.folder + "/home/data/Rolvanter/library.json"; }
+    // What the file where the data folder goes holds (pm::walk::noDataFolder).
+    static inline const QByteArray noDataFolderBytes = "a file where the data folder goes\n";
 
     void start(Run &run, const QString &display)
     {
         run.folder = path(QStringLiteral("runs/%1").arg(runs.size()));
         QDir home(run.folder + "/home");
-        for (const char *sub : {"data/Rolvanter", "config", "cache", "run"})
+        for (const char *sub : {"config", "cache", "run"})
             home.mkpath(sub);
         QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (!run.needs(pm::walk::firstStart)) {
+        if (run.needs(pm::walk::noDataFolder)) {
+            // A file where the data folder goes: the library folder inside it can't be made, not
+            // even by root.
+            QFile file(home.filePath("data"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(noDataFolderBytes) != noDataFolderBytes.size()) {
+                run.problem = "could not put a file where the run's data folder goes";
+                return;
+            }
+        } else {
+            home.mkpath("data/Rolvanter");
+        }
+        if (!run.needs(pm::walk::firstStart) && !run.needs(pm::walk::noDataFolder)) {
             const QString given = run.needs(pm::walk::damagedLibrary) ? "tests/library/fixtures/library-truncated.json"
                                                                       : "tests/library/fixtures/library-good.json";
             QFile file(pm::test::sourcePath(given));
@@ -370,6 +384,16 @@ class TestAppWalk : public QObject
                 QFile file(libraryFile(run));
                 if (!file.open(QIODevice::ReadOnly) || file.readAll() != run.library)
                     why << "the damaged library file was changed: saving must be off";
+            }
+            if (lastOfRun && run.needs(pm::walk::noDataFolder)) {
+                // Nothing was written: the file stands as it was, and no library went elsewhere.
+                QFile file(run.folder + "/home/data");
+                if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly) || file.readAll() != noDataFolderBytes)
+                    why << "the file where the data folder goes was changed";
+                QDirIterator libraries(run.folder + "/home", {QStringLiteral("library.json")}, QDir::Files | QDir::Hidden,
+                                       QDirIterator::Subdirectories);
+                if (libraries.hasNext())
+                    why << "a library was written: " + libraries.next();
             }
         }
         if (!visit.done)

@@ -448,6 +448,27 @@ const QList<WalkRun> &walkRuns()
              },
              {}, true},
         }},
+
+        // A start on a home where the library folder can't be made: the session runs on the
+        // default library, saving off, the ride showing with the problem banner that names the
+        // folder and why it failed (the test sees that nothing was written).
+        {noDataFolder, Quit::ctrlQ, {
+            {"Preview, library folder can't be made",
+             [](W &w) -> QQuickItem * {
+                 const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Rolvanter");
+                 const QString expected = QStringLiteral("Library unavailable. Saves disabled to protect your files. "
+                                                         "The folder \u201c%1\u201d couldn\u2019t be created: Not a directory")
+                                              .arg(folder);
+                 // Set as the session is made, before the window shows: read at once.
+                 const QString problem = w.get("messages.problem").toString();
+                 if (problem != expected) {
+                     w.fail(QStringLiteral("the problem banner says \"%1\", not \"%2\"").arg(problem, expected));
+                     return nullptr;
+                 }
+                 return w.item("overlay") && w.item("problemBanner") ? w.item("problemText") : nullptr;
+             },
+             {}, true},
+        }},
     };
     return runs;
 }

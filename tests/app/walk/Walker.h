@@ -48,6 +48,7 @@ enum Need : unsigned {
     panelHost = 2,      // a tray host for the desktop HUD's panel item
     firstStart = 4,     // no library yet (otherwise a returning rider's library is given)
     damagedLibrary = 8, // a library file cut short, which the app must start on
+    noDataFolder = 16,  // a file where the data folder's parent goes: no library folder can be made
 };
 
 // One place of the app: how to get there from the preview with no sheet, and the item whose
