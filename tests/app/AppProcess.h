@@ -212,21 +212,30 @@ public:
         return {};
     }
     // Starts both and waits until the window manager has taken the display and holds its key
-    // bindings.
-    bool start()
+    // bindings; what did not happen, or empty.
+    QString start()
     {
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         m_panelHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                                                      "120", "--height", "32", "--transparent", "false", "--tint", "0x333333"});
+        if (!m_windowManager.waitForStarted() || !m_panelHost.waitForStarted())
+            return QStringLiteral("openbox or trayer did not start");
+        if (!pm::test::waitFor([this] {
+                return m_windowManager.state() == QProcess::NotRunning
+                       || runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or(QByteArray()).contains("window id");
+            })
+            || m_windowManager.state() == QProcess::NotRunning)
+            return QStringLiteral("openbox did not take the display (%1)").arg(ended());
         // The first synthesized key moves the display's keyboard onto the XTest device, which the
         // window manager takes as a new keyboard map: it lets go of all its key bindings and takes
         // them again one by one, a round trip each. A key pressed meanwhile reaches the focused
         // window instead (a first Alt+F4 came to the app as keys, and no close was sent). That
         // first key is pressed here, with no window to take it, and its handling waited for.
-        return m_windowManager.waitForStarted() && m_panelHost.waitForStarted()
-               && pm::test::waitFor([] { return runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                                                    .value_or(QByteArray()).contains("window id"); })
-               && xdotool({"key", "shift"}) && TestDisplay().windowManagerCaughtUp();
+        if (!xdotool({"key", "shift"}))
+            return QStringLiteral("xdotool did not press a key");
+        if (!TestDisplay().windowManagerCaughtUp())
+            return QStringLiteral("openbox did not answer after the first key (%1)").arg(ended());
+        return {};
     }
     ~DesktopHost()
     {
@@ -237,6 +246,17 @@ public:
     }
 
 private:
+    // How the window manager ended, or that it runs.
+    QString ended()
+    {
+        if (m_windowManager.state() != QProcess::NotRunning)
+            return QStringLiteral("it runs");
+        return QStringLiteral("it ended with status %1%2: %3")
+            .arg(m_windowManager.exitCode())
+            .arg(m_windowManager.exitStatus() == QProcess::CrashExit ? ", crashed" : "",
+                 QString::fromLocal8Bit(m_windowManager.readAllStandardError()));
+    }
+
     QProcess m_windowManager;
     QProcess m_panelHost;
 };

@@ -36,7 +36,8 @@ private slots:
     {
         if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QVERIFY(m_desktop.start());
+        const QString failed = m_desktop.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void closeQuits_data()

@@ -491,7 +491,8 @@ private slots:
         if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         pm::app::test::DesktopHost desktop;
-        QVERIFY(desktop.start());
+        const QString failed = desktop.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         // The manager has framed the window once it tells the frame's size.
         const WId id = window()->winId();
         QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
