@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 using namespace pm::app;
@@ -309,6 +310,7 @@ private slots:
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(window()));
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(picturesFolder));
         QCOMPARE(shown->windowTitle(), QStringLiteral("Import logo"));
+        QCOMPARE(pm::test::acceptButton(shown)->text(), QStringLiteral("Import logo"));
         QCOMPARE(pm::test::shownFilter(shown), QStringLiteral("Images"));
         QVERIFY(shown->sidebarUrls().contains(QUrl::fromLocalFile(picturesFolder)));
         QTRY_VERIFY2(pm::test::clippedTexts(shown).isEmpty(), qPrintable(pm::test::clippedTexts(shown).join("; ")));
@@ -345,16 +347,25 @@ private slots:
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")) && logo() != imported);
 
+        // What the desktop's dialogs hand back as typed: a folder and a pipe are no file to read,
+        // the pipe named with why; a file that is no picture gets the hint about pictures.
         openStudio();
         pm::ui::FakeFilePicker picker;
         pm::ui::FileFolders *folders = pm::ui::FileFolders::of(*app->engine());
         folders->setPicker(&picker);
-        click("importButton");
-        QTRY_VERIFY(picker.showing());
         QVERIFY(QDir(pictures.path()).mkdir(QStringLiteral("Holiday.jpg")));
-        picker.choose(QUrl::fromLocalFile(pictures.filePath(QStringLiteral("Holiday.jpg"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(pictures.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+        const std::pair<QString, QString> refusals[] = {
+            {QStringLiteral("Holiday.jpg"), pm::garagetext::badgeChosenFolder},
+            {QStringLiteral("pipe.png"), QStringLiteral("“pipe.png” can’t be read: Not a regular file. Choose a picture.")},
+            {QStringLiteral("notes.txt"), pm::garagetext::badgeFailedHint}};
+        for (const auto &[name, hint] : refusals) {
+            click("importButton");
+            QTRY_VERIFY(picker.showing());
+            picker.choose(QUrl::fromLocalFile(pictures.filePath(name)));
+            QTRY_COMPARE(text("hint"), hint);
+        }
         folders->setPicker(nullptr);
-        QTRY_COMPARE(text("hint"), pm::garagetext::badgeFailedHint);
         click("cancelButton");
         QTRY_VERIFY(!find("grid"));
 
