@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -204,6 +205,14 @@ void DesktopFilePicker::open(const FileRequest &request, QWindow *window, QObjec
         dialog->winId();
         dialog->windowHandle()->setTransientParent(window);
         new CloseRequests(dialog, window);
+        // The quit key in the dialog quits as over the window: the dialog closes as a cancel and
+        // the window is asked to close, as its close button asks (the main window quits then).
+        auto *quit = new QShortcut(QKeySequence::Quit, dialog);
+        QObject::connect(quit, &QShortcut::activated, dialog, [dialog, over = QPointer<QWindow>(window)] {
+            dialog->reject();
+            if (over)
+                over->close();
+        });
     }
     QObject::connect(dialog, &QDialog::finished, owner,
                      [dialog, done = std::move(done), over = QPointer<QWindow>(window)](int result) {

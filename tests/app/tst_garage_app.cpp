@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
 #include <sys/stat.h>
 #include <xcb/xcb.h>
 
@@ -464,20 +465,22 @@ private slots:
     }
 
     // Quitting with the logo studio's file dialog open. Once the event loop has ended (after
-    // Ctrl+Q or SIGTERM), the session goes as after any quit, and the dialog with it. The window
-    // manager's close of the window (its close button, a taskbar's Close), under a window manager
-    // of the test's own: the dialog closes as a cancel and the window quits as on any close, its
-    // event loop ending with status 0 (Qt drops a close request for a window that a modal dialog
-    // blocks).
+    // SIGTERM), the session goes as after any quit, and the dialog with it. The window manager's
+    // close of the window (its close button, a taskbar's Close), under a window manager of the
+    // test's own, and Ctrl+Q pressed in the dialog, which has the keys: the dialog closes as a
+    // cancel and the window quits as on any close, its event loop ending with status 0 (Qt drops
+    // a close request for a window that a modal dialog blocks, and the window's Ctrl+Q does not
+    // reach past the dialog).
     void quitWithTheDialogOpen_data()
     {
-        QTest::addColumn<bool>("closeRequest");
-        QTest::newRow("session ends") << false;
-        QTest::newRow("close request") << true;
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"session ends", "close request", "Ctrl+Q in the dialog"})
+            QTest::newRow(way) << QString::fromLatin1(way);
     }
     void quitWithTheDialogOpen()
     {
-        QFETCH(bool, closeRequest);
+        QFETCH(QString, way);
+        const bool closeRequest = way == QLatin1String("close request");
         if (!app)
             launch();
         game().sheets().openPanel(Sheet::Career);
@@ -492,24 +495,33 @@ private slots:
         click("importButton");
         QPointer<QFileDialog> dialog;
         QTRY_VERIFY((dialog = pm::test::shownFileDialog()));
-        if (!closeRequest) {
+        if (way == QLatin1String("session ends")) {
             app.reset();
             QVERIFY(!dialog);
             QVERIFY(!pm::test::shownFileDialog());
             return;
         }
 
-        if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        pm::app::test::DesktopHost desktop;
-        QVERIFY(desktop.start());
-        // The manager has framed the window once it tells the frame's size.
+        std::optional<pm::app::test::DesktopHost> desktop;
         const WId id = window()->winId();
-        QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
-                        .value_or(QByteArray())
-                        .contains('='));
+        if (closeRequest) {
+            if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
+                QSKIP(qPrintable(missing));
+            QVERIFY(desktop.emplace().start());
+            // The manager has framed the window once it tells the frame's size.
+            QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
+                            .value_or(QByteArray())
+                            .contains('='));
+        } else {
+            QVERIFY2(pm::test::waitForKeys(dialog), qPrintable(pm::test::shownFileDialogState()));
+        }
         QSignalSpy quitBegan(app.get(), &RideApp::quitBegan);
-        QTimer::singleShot(0, this, [id] { askToClose(id); });
+        QTimer::singleShot(0, this, [id, closeRequest, dialog] {
+            if (closeRequest)
+                askToClose(id);
+            else if (dialog)
+                pm::test::sendKey(dialog, Qt::Key_Q, {}, Qt::ControlModifier);
+        });
         // A close request that never quits ends the loop at the tests' wait limit, with status 1.
         QTimer lost;
         lost.setSingleShot(true);
