@@ -27,7 +27,7 @@ Item {
         acceptLabel: EarthText.importPrompt
         nameFilters: [EarthText.gpxFilter]
         onChosen: (file) => pane.importFile(file)
-        onRefused: (file, folder) => pane.refuseFile(folder)
+        onRefused: (file, folder, reason) => pane.refuseFile(file, folder, reason)
     }
 
     DropArea {

@@ -163,8 +163,9 @@ ColumnLayout {
         objectName: "logoPicker"
         kind: Ui.OpenFileDialog.Pictures
         title: GarageText.badgeImportTitle
+        acceptLabel: GarageText.badgeImportTitle
         nameFilters: [GarageText.imageFilter]
         onChosen: (file) => studio.model.importFile(file.toString())
-        onRefused: () => studio.model.refuseFile()
+        onRefused: (file, folder, reason) => studio.model.refuseFile(file, folder, reason)
     }
 }

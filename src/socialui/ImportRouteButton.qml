@@ -33,7 +33,7 @@ Ui.Press {
         acceptLabel: Earth.EarthText.importGPX
         nameFilters: [Earth.EarthText.gpxFilter]
         onChosen: (file) => button.importer.importFile(file)
-        onRefused: (file, folder) => button.importer.refuseFile(folder)
+        onRefused: (file, folder, reason) => button.importer.refuseFile(file, folder, reason)
     }
 
     // The alert follows the importer's message; dismissing it in any way clears the message.

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -214,6 +215,14 @@ void DesktopFilePicker::open(const FileRequest &request, QWindow *window, QObjec
                          [dialog, over = QPointer<QWindow>(window)](QWindow *focus) {
             if (focus && focus == over && dialog->isVisible())
                 dialog->activateWindow();
+        });
+        // The quit key in the dialog quits as over the window: the dialog closes as a cancel and
+        // the window is asked to close, as its close button asks (the main window quits then).
+        auto *quit = new QShortcut(QKeySequence::Quit, dialog);
+        QObject::connect(quit, &QShortcut::activated, dialog, [dialog, over = QPointer<QWindow>(window)] {
+            dialog->reject();
+            if (over)
+                over->close();
         });
     }
     QObject::connect(dialog, &QDialog::finished, owner,

@@ -50,8 +50,8 @@ void OpenFileDialog::choose()
         emit showingChanged();
         if (file.isEmpty())
             return;
-        if (const PickedFile picked = checkPickedFile(file); picked != PickedFile::readable) {
-            emit refused(file, picked == PickedFile::folder);
+        if (const PickedFile picked = checkPickedFile(file); picked.kind != PickedFile::Kind::readable) {
+            emit refused(file, picked.kind == PickedFile::Kind::folder, picked.reason);
             return;
         }
         if (keeper)

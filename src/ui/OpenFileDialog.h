@@ -18,7 +18,9 @@ namespace pm::ui {
 // `choose()` while the dialog has none. A chosen file's
 // folder is remembered for the next time before `chosen` hands the file on; a cancel does
 // nothing. What is not a readable regular file never reaches the import as a file: `refused`
-// names it instead (`folder` when it is a folder), and the import says so in its own way.
+// names it instead (`folder` when it is a folder) with why it can't be read in the system's words
+// (`reason`, empty for an address that is not a local file), and the import says so in its own
+// way.
 class OpenFileDialog : public QObject
 {
     Q_OBJECT
@@ -42,7 +44,7 @@ signals:
     void requestChanged();
     void showingChanged();
     void chosen(const QUrl &file);
-    void refused(const QUrl &file, bool folder);
+    void refused(const QUrl &file, bool folder, const QString &reason);
 
 private:
     FileKind m_kind = FileKind::None;

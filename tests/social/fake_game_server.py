@@ -247,8 +247,15 @@ def crew_user(request):
     return token if token.startswith("crew") else None
 
 
+FLAKY = [0]  # social reads of the account "flaky" so far: every other one fails
+
+
 async def social(request):
     await record(request)
+    if request.headers.get("Authorization") == "Bearer tok-flaky":
+        FLAKY[0] += 1
+        if FLAKY[0] % 2 == 1:
+            return web.json_response({"error": "busy"}, status=503)
     if crew_user(request):
         return web.json_response(crew_data(crew_user(request)))
     if not authorized(request):

@@ -719,22 +719,24 @@ private slots:
         QTest::addColumn<QString>("pick");
         QTest::addColumn<int>("picked"); // 0 refused, 1 chosen
         QTest::addColumn<bool>("folder");
-        QTest::newRow("file") << "ride.gpx" << 1 << false;
-        QTest::newRow("link to a file") << "link.gpx" << 1 << false;
-        QTest::newRow("folder") << "Routes" << 0 << true;
-        QTest::newRow("folder named as a file") << "folder.gpx" << 0 << true;
-        QTest::newRow("link to a folder") << "folder link.gpx" << 0 << true;
-        QTest::newRow("pipe") << "pipe.gpx" << 0 << false;
-        QTest::newRow("link to a device") << "zero.gpx" << 0 << false;
-        QTest::newRow("missing") << "gone.gpx" << 0 << false;
-        QTest::newRow("no read permission") << "locked.gpx" << 0 << false;
-        QTest::newRow("not a local file") << "https://example.com/ride.gpx" << 0 << false;
+        QTest::addColumn<QString>("reason"); // why a refused file can't be read
+        QTest::newRow("file") << "ride.gpx" << 1 << false << "";
+        QTest::newRow("link to a file") << "link.gpx" << 1 << false << "";
+        QTest::newRow("folder") << "Routes" << 0 << true << "Is a directory";
+        QTest::newRow("folder named as a file") << "folder.gpx" << 0 << true << "Is a directory";
+        QTest::newRow("link to a folder") << "folder link.gpx" << 0 << true << "Is a directory";
+        QTest::newRow("pipe") << "pipe.gpx" << 0 << false << "Not a regular file";
+        QTest::newRow("link to a device") << "zero.gpx" << 0 << false << "Not a regular file";
+        QTest::newRow("missing") << "gone.gpx" << 0 << false << "No such file or directory";
+        QTest::newRow("no read permission") << "locked.gpx" << 0 << false << "Permission denied";
+        QTest::newRow("not a local file") << "https://example.com/ride.gpx" << 0 << false << "";
     }
     void picksThatAreNoFile()
     {
         QFETCH(QString, pick);
         QFETCH(int, picked);
         QFETCH(bool, folder);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         // Others may look into the folder: the file without read permission is refused as it is
         // to a rider, with this process's files opened as another user when it is root.
@@ -756,7 +758,7 @@ private slots:
         QVERIFY(shown.open("property alias dialog: dialog; property string picks; "
                            "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
                            "onChosen: (f) => picks += 'chosen ' + f + ';'; "
-                           "onRefused: (f, folder) => picks += (folder ? 'folder ' : 'refused ') + f + ';' } }"));
+                           "onRefused: (f, folder, why) => picks += (folder ? 'folder ' : 'refused ') + f + ' (' + why + ');' } }"));
         auto &[settingsFolder, settings, ui, picker] = shown;
         QObject *dialog = shown.dialog();
         const QUrl url = pick.contains(u':') ? QUrl(pick) : QUrl::fromLocalFile(files.filePath(pick));
@@ -765,7 +767,8 @@ private slots:
             const pm::test::NotRoot otherUser;
             picker.choose(url);
         }
-        const QString expected = QString(picked ? "chosen " : folder ? "folder " : "refused ") + url.toString() + ';';
+        const QString expected = picked ? "chosen " + url.toString() + ';'
+                                        : QString(folder ? "folder " : "refused ") + url.toString() + " (" + reason + ");";
         QCOMPARE(ui.window->property("picks").toString(), expected);
         QCOMPARE(settings.contains(FileFolders::key(FileKind::Routes)), bool(picked));
         QVERIFY(!dialog->property("showing").toBool());
