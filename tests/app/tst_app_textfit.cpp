@@ -1,7 +1,7 @@
 // The text-fit walk (walk/WalkTest.h): every place of the walk's table (walk/WalkPlaces.cpp),
 // reached and pressed through as the walk does, with the walker's text-fit check on
 // (walk/Walker.h): the window at the smallest size the app allows, after every step each shown
-// text held to the rule of support/TextFit.h, and each text a place shows anew at 1600 × 1000 as
+// text held to the rule of support/TextFit.h, and each text a run shows anew at 1600 × 1000 as
 // well. A place fails naming each text that leaves its frame, the item, the edge and the size.
 //
 // The names are the longest the forms take. A returning rider's library holds two riders of the

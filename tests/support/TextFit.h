@@ -32,8 +32,8 @@
 // text without it.
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace pm::test {
 
@@ -193,8 +194,11 @@ inline QString pastEdges(const QRectF &rect, const QSizeF &box, qreal inset, boo
 
 } // namespace textfit
 
-// Calls `visit` for every shown text under `root` (root included).
-inline void forEachShownText(QQuickItem *root, const std::function<void(QQuickItem *)> &visit, qreal opacity = 1)
+// Calls `visit` for every shown text under `root` (root included), with where it stands in the
+// tree whatever it says: the object names, or else the classes, from `root` to it. Two texts of
+// one key are the same text in another state.
+inline void forEachShownText(QQuickItem *root, const std::function<void(QQuickItem *, const QString &)> &visit,
+                             qreal opacity = 1, const QString &above = {})
 {
     if (!root->isVisible())
         return;
@@ -203,21 +207,27 @@ inline void forEachShownText(QQuickItem *root, const std::function<void(QQuickIt
         return;
     if (root->inherits("QQuickTextInput") || root->inherits("QQuickTextEdit"))
         return;
+    const QString key = above + QLatin1Char('/')
+        + (root->objectName().isEmpty() ? QString::fromLatin1(root->metaObject()->className()) : root->objectName());
     if (root->inherits("QQuickText") && !root->property("text").toString().trimmed().isEmpty()
         && root->width() > 0 && root->height() > 0)
-        visit(root);
+        visit(root, key);
     for (QQuickItem *child : root->childItems())
-        forEachShownText(child, visit, opacity);
+        forEachShownText(child, visit, opacity, key);
 }
+
+// The frames found in one look at a tree, by the ancestor and its child on the text's branch:
+// the texts of one container share them.
+using FrameCache = QHash<std::pair<const QQuickItem *, const QQuickItem *>, std::optional<qreal>>;
 
 // Why a shown text does not fit (see the rule above), empty when it does: the text, the item and
 // where it stands, and the edge it passes.
-inline QString textMisfit(QQuickItem *text)
+inline QString textMisfit(QQuickItem *text, FrameCache *frames = nullptr)
 {
     using namespace textfit;
     const QRectF painted = paintedRect(text, true);
     const bool lines = text->property("lineCount").toInt() > 1;
-    const qreal down = lineFoot(text);
+    const qreal down = lines ? lineFoot(text) : rounding;
     const QString shown = text->property("text").toString();
     const auto report = [&](const QString &edges, const QString &of) {
         QString where = namedPath(text);
@@ -247,7 +257,14 @@ inline QString textMisfit(QQuickItem *text)
             if (at->property("contentHeight").toReal() > at->height() + 0.5)
                 vertical = false;
         }
-        if (const std::optional<qreal> inset = frameInset(at, branch)) {
+        std::optional<qreal> inset;
+        if (!frames)
+            inset = frameInset(at, branch);
+        else if (const auto found = frames->constFind({at, branch}); found != frames->cend())
+            inset = *found;
+        else
+            inset = *frames->insert({at, branch}, frameInset(at, branch));
+        if (inset) {
             const QRectF rect = text->mapRectToItem(at, shownRect);
             const qreal keep = isSymbol(text) ? 0 : *inset;
             if (const QString edges = pastEdges(rect, at->size(), keep, horizontal, vertical, down); !edges.isEmpty())
@@ -264,21 +281,12 @@ inline QString textMisfit(QQuickItem *text)
 inline QStringList misfitTexts(QQuickItem *root)
 {
     QStringList out;
-    forEachShownText(root, [&](QQuickItem *text) {
-        if (const QString why = textMisfit(text); !why.isEmpty())
+    FrameCache frames;
+    forEachShownText(root, [&](QQuickItem *text, const QString &) {
+        if (const QString why = textMisfit(text, &frames); !why.isEmpty())
             out << why;
     });
     return out;
-}
-
-// Where a shown text stands in the tree, whatever it says: the classes and names from the window
-// to it. Two texts of one place at one key are the same text in another state.
-inline QString textKey(const QQuickItem *text)
-{
-    QStringList parts;
-    for (const QQuickItem *at = text; at; at = at->parentItem())
-        parts.prepend(at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : at->objectName());
-    return parts.join(QLatin1Char('/'));
 }
 
 } // namespace pm::test

@@ -1277,8 +1277,9 @@ void Walker::visit(const WalkPlace &place, bool last)
 {
     m_place = &place;
     m_shotNames.clear();
-    m_fitShown.clear();
     m_fitReported.clear();
+    m_fitTime = 0;
+    m_fitLooks = 0;
     QElapsedTimer clock;
     clock.start();
     log("place", place.name);
@@ -1297,6 +1298,9 @@ void Walker::visit(const WalkPlace &place, bool last)
             }
         }
     }
+    if (m_fit)
+        note(QStringLiteral("the texts held to their frames in %1 s, %2 times in the %3 × %4 window")
+                 .arg(m_fitTime / 1000).arg(m_fitLooks).arg(m_large.width()).arg(m_large.height()));
     note(QStringLiteral("%1 took %2 s").arg(place.name).arg(clock.elapsed() / 1000));
     log("done", place.name);
 }
@@ -1320,24 +1324,27 @@ bool Walker::resizeContent(QSize content)
     return sized && window && nextFrame(window);
 }
 
-QList<Walker::Misfit> Walker::misfits() const
+QList<Walker::Misfit> Walker::misfits(QSet<QString> *shown) const
 {
     QList<Misfit> out;
     for (QQuickWindow *w : quickWindows()) {
         const QString in = w == m_window ? QString() : QStringLiteral("in the window \"%1\": ").arg(w->objectName());
-        pm::test::forEachShownText(rootItem(w), [&](QQuickItem *text) {
-            if (const QString why = pm::test::textMisfit(text); !why.isEmpty())
-                out.append({in + pm::test::textKey(text), in + why});
+        pm::test::FrameCache frames;
+        pm::test::forEachShownText(rootItem(w), [&](QQuickItem *text, const QString &key) {
+            if (shown && w == m_window)
+                shown->insert(key);
+            if (const QString why = pm::test::textMisfit(text, &frames); !why.isEmpty())
+                out.append({in + key, in + why});
         });
     }
     return out;
 }
 
-QList<Walker::Misfit> Walker::stableMisfits()
+QList<Walker::Misfit> Walker::stableMisfits(QSet<QString> *shown)
 {
     // What leaves its frame as it stands, not while it moves: the same in two frames in turn,
     // within a bound for what keeps moving.
-    QList<Misfit> found = misfits();
+    QList<Misfit> found = misfits(shown);
     for (int frame = 0; !found.isEmpty() && frame < 25; ++frame) {
         if (!m_window || !nextFrame(m_window))
             break;
@@ -1367,22 +1374,20 @@ void Walker::checkFit()
     if (m_fitting || !m_window || !m_place)
         return;
     m_fitting = true;
-    const auto done = qScopeGuard([this] { m_fitting = false; });
-    reportMisfits(stableMisfits());
-    // Texts shown for the first time at this place are looked at in the large window as well,
-    // while the main window stands on its own on the screen.
-    if (!m_window || m_window->visibility() != QWindow::Windowed || !m_window->isExposed())
-        return;
-    bool fresh = false;
-    pm::test::forEachShownText(rootItem(m_window), [&](QQuickItem *text) {
-        const QString key = pm::test::textKey(text);
-        if (!m_fitShown.contains(key)) {
-            m_fitShown.insert(key);
-            fresh = true;
-        }
+    QElapsedTimer clock;
+    clock.start();
+    const auto done = qScopeGuard([&] {
+        m_fitting = false;
+        m_fitTime += clock.elapsed();
     });
-    if (!fresh)
+    QSet<QString> shown;
+    reportMisfits(stableMisfits(&shown));
+    // Texts shown for the first time in this run are looked at in the large window as well,
+    // while the main window stands on its own on the screen.
+    if (!m_window || m_window->visibility() != QWindow::Windowed || !m_window->isExposed() || m_fitShown.contains(shown))
         return;
+    m_fitShown.unite(shown);
+    ++m_fitLooks;
     const QSize before = contentSize();
     if (resizeContent(m_large))
         reportMisfits(stableMisfits());

@@ -10,7 +10,7 @@
 //
 // With PM_WALK_TEXTFIT set it walks for the text-fit check instead: the window at the smallest
 // size it allows, no tool tips rested on (they size to their text and wrap), and after every
-// step every shown text of every window held to the rule of support/TextFit.h. A text a place
+// step every shown text of every window held to the rule of support/TextFit.h. A text the run
 // shows for the first time (by where it stands in the tree) is held to it at 1600 × 1000 too,
 // the window made that large for the look and small again. Each text that leaves its frame is a
 // failure of the place, naming the text, the item, the edge and the window's size.
@@ -212,8 +212,9 @@ private:
     };
     QSize contentSize() const;
     bool resizeContent(QSize content);
-    QList<Misfit> misfits() const;
-    QList<Misfit> stableMisfits();
+    // The misfits of every window; with `shown`, the keys of the main window's shown texts too.
+    QList<Misfit> misfits(QSet<QString> *shown = nullptr) const;
+    QList<Misfit> stableMisfits(QSet<QString> *shown = nullptr);
     void reportMisfits(const QList<Misfit> &found);
     void checkFit();
 
@@ -234,9 +235,12 @@ private:
     bool m_fitting = false;
     QSize m_small;
     QSize m_large;
-    // The texts the place has shown, and those it reported at a size, by where they stand.
+    // The texts the run has shown, and those the place reported at a size, by where they stand.
     QSet<QString> m_fitShown;
     QSet<QString> m_fitReported;
+    // The time the place's checks took, and how often it was looked at in the large window.
+    qint64 m_fitTime = 0;
+    int m_fitLooks = 0;
 };
 
 } // namespace pm::walk
