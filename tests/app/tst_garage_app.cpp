@@ -349,11 +349,19 @@ private slots:
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")) && logo() != imported);
 
         // What the desktop's dialogs hand back as typed: a folder and a pipe are no file to read,
-        // the pipe named with why; a file that is no picture gets the hint about pictures.
+        // the pipe named with why; a file that is no picture gets the hint about pictures. The
+        // card keeps its size, one column of 355 in 18 of padding, when the hint becomes the
+        // error line: "Import…" stays where it was, and the next click there opens the picker.
         openStudio();
         pm::ui::FakeFilePicker picker;
         pm::ui::FileFolders *folders = pm::ui::FileFolders::of(*app->engine());
         folders->setPicker(&picker);
+        QVERIFY(pm::test::waitForLayout(window()));
+        QQuickItem *studio = find("logoStudio");
+        QVERIFY(studio);
+        QCOMPARE(studio->width(), 355.0 + 36);
+        const QSizeF card = studio->size();
+        const QPoint importAt = pm::test::scenePoint(find("importButton"));
         QVERIFY(QDir(pictures.path()).mkdir(QStringLiteral("Holiday.jpg")));
         QCOMPARE(::mkfifo(QFile::encodeName(pictures.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
         const std::pair<QString, QString> refusals[] = {
@@ -361,11 +369,15 @@ private slots:
             {QStringLiteral("pipe.png"), QStringLiteral("“pipe.png” can’t be read: Not a regular file. Choose a picture.")},
             {QStringLiteral("notes.txt"), pm::garagetext::badgeFailedHint}};
         for (const auto &[name, hint] : refusals) {
-            click("importButton");
+            QTest::mouseClick(window(), Qt::LeftButton, {}, importAt);
             QTRY_VERIFY(picker.showing());
             picker.choose(QUrl::fromLocalFile(pictures.filePath(name)));
             QTRY_COMPARE(text("hint"), hint);
+            QVERIFY(pm::test::waitForLayout(window()));
+            QCOMPARE(studio->size(), card);
+            QCOMPARE(pm::test::scenePoint(find("importButton")), importAt);
         }
+        shot("garage-logo-failed");
         folders->setPicker(nullptr);
         click("cancelButton");
         QTRY_VERIFY(!find("grid"));

@@ -235,6 +235,41 @@ private slots:
         QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
     }
 
+    // Every frame's name keeps to one line inside its cell's 7 points of padding: in the
+    // garage's narrowest editor column (406, the smallest window) each shrinks as far as it must
+    // and shows whole; in a narrower picker the longest are elided as well.
+    void frameNamesInTheirCells_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the smallest window's column") << 406 << true;
+        QTest::newRow("a narrower picker") << 300 << false;
+    }
+    void frameNamesInTheirCells()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        kit->setDraft(RiderKit{});
+        QVERIFY(form->load("BikeSelector { x: 0; y: 0; width: " + QByteArray::number(width) + "; height: 560 }",
+                           {{"kit", QVariant::fromValue(kit)}}, {width, 560}));
+        QVERIFY(pm::test::waitForLayout(form->window.get()));
+        int elided = 0;
+        for (const ClubBike frame : ClubBike::allCases()) {
+            QQuickItem *cell = form->find("frame_" + frame.key());
+            QVERIFY2(cell, qPrintable(frame.key()));
+            QQuickItem *name = QuickForm::search(cell, QStringLiteral("frameName"));
+            QQuickItem *card = name->parentItem()->parentItem();
+            const QRectF at = name->mapRectToItem(card, name->boundingRect());
+            QVERIFY2(at.left() >= 7 - 0.5 && at.right() <= card->width() - 7 + 0.5,
+                     qPrintable(QStringLiteral("%1 stands at %2 to %3 of %4").arg(frame.title()).arg(at.left()).arg(at.right()).arg(card->width())));
+            QCOMPARE(name->property("lineCount").toInt(), 1);
+            if (name->property("truncated").toBool())
+                ++elided;
+        }
+        QCOMPARE(elided == 0, whole);
+        QVERIFY(form->shot(QStringLiteral("frame-names-%1").arg(width)));
+    }
+
     void styleStrip()
     {
         load({"jerseyColor"}, {520, 190}, true);

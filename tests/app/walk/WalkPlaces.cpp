@@ -54,7 +54,7 @@ bool signIn(Walker &w)
     if (!signOut(w) || !w.openPanel("Friends"))
         return false;
     w.type("friendsServerField", w.server());
-    w.type("usernameField", "crew_7");
+    w.type("usernameField", w.account());
     w.type("passwordField", "password1");
     w.click("signInButton");
     if (!w.waitFor([&] { return signedIn(w); })) {
@@ -386,6 +386,13 @@ const QList<WalkRun> &walkRuns()
                      return nullptr;
                  QQuickItem *picker = w.item("sexPicker");
                  return picker ? picker->parentItem()->parentItem() : nullptr;
+             }},
+            // The bike section, which opens on the frame picker: its groups and editors (its
+            // header belongs to "Garage").
+            {"Garage › Bike",
+             [](W &w) -> QQuickItem * {
+                 QQuickItem *grid = garage(w, "Bike") ? w.item("frameGrid") : nullptr;
+                 return grid ? grid->parentItem()->parentItem() : nullptr;
              }},
             {"Garage, SIGTERM", [](W &w) { return garage(w); }, {}, true},
         }},
