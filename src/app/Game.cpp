@@ -35,6 +35,8 @@
 #include "sound/BikeAudio.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -107,7 +109,9 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
         } catch (const pm::LibraryError &error) {
             m_library = SessionLibrary::makeDefault();
             m_canWrite = false;
-            libraryProblem = texts::libraryUnavailable() + error.message();
+            const QString file = QDir::toNativeSeparators(QFileInfo(SessionLibrary::fileURL(m_folder)).absoluteFilePath());
+            libraryProblem = texts::libraryUnavailable() + texts::libraryLoadFailure(error.message(), file);
+            m_savingOff = texts::savingOff(file);
         }
         if (!m_services.libraryFolderFailed.isEmpty()) {
             m_canWrite = false;
@@ -232,6 +236,7 @@ void Game::startRide()
     m_messages->clearRideProblem();
     m_messages->clearFeedback();
     m_result.reset();
+    m_keptFiles.clear();
     m_sheets->setPanel(std::nullopt);
     m_controls->setPaused(false);
     m_controls->setMinimal(false);
@@ -250,6 +255,7 @@ void Game::resetToPreview()
     m_rewards.reset();
     m_controls->setWasPaused(false);
     m_result.reset();
+    m_keptFiles.clear();
     m_state.usesControl = false;
     m_world = preferredWorld(activeRider());
     m_ride = previewRide(activeRider(), m_world);
@@ -370,6 +376,7 @@ void Game::finishRide()
     const pm::RideSummary summary = m_ride.summary(libraryNow());
     if (m_ride.source == pm::RideInput::bluetooth && !m_ride.points.isEmpty()) {
         RecordedRide recorded = recordRide({m_library, activityFiles(), m_canWrite, m_previewOnly}, activeRider(), m_ride, summary);
+        m_keptFiles = recorded.keptFiles.value_or(QString());
         m_progress = std::move(recorded.progress);
         if (recorded.problem)
             m_messages->setProblem(std::move(recorded.problem));

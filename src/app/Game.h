@@ -152,6 +152,12 @@ public:
     // --- the library and the rider
     const SessionLibrary &library() const { return m_library; }
     bool canWrite() const { return m_canWrite; }
+    // While the library file could not be read: that saving is off and where the file lies, for
+    // the history and the finish card; empty otherwise.
+    const QString &savingOff() const { return m_savingOff; }
+    // Where the finished ride's files went when the library could not take the ride; empty
+    // otherwise, and once the next ride is prepared.
+    const QString &keptFiles() const { return m_keptFiles; }
     bool previewOnly() const { return m_previewOnly; }
     // The folder of the library file, the sample logs and the activity files.
     const QString &dataFolder() const { return m_folder; }
@@ -383,6 +389,8 @@ private:
 
     SessionLibrary m_library;
     bool m_canWrite = false;
+    QString m_savingOff;
+    QString m_keptFiles;
     pm::RideWorld m_world;
     pm::Ride m_ride;
     std::optional<pm::RideSummary> m_result;

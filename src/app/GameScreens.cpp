@@ -44,6 +44,9 @@ pm::library::ReleaseState GameLibrarySession::release() const
             m_game.devices().controlStatus()};
 }
 
+QString GameLibrarySession::savingOff() const { return m_game.savingOff(); }
+QString GameLibrarySession::keptFiles() const { return m_game.keptFiles(); }
+
 void GameLibrarySession::saveRider(const pm::Rider &rider) { m_game.saveRider(rider); }
 
 void GameLibrarySession::setPanel(Sheet panel) { m_game.sheets().setPanel(panel); }

@@ -33,6 +33,8 @@ public:
     const pm::Ride &ride() const override;
     bool hasRewards() const override;
     pm::library::ReleaseState release() const override;
+    QString savingOff() const override;
+    QString keptFiles() const override;
     void saveRider(const pm::Rider &rider) override;
     void setPanel(Sheet panel) override;
     void openPanel(Sheet panel) override;

@@ -9,6 +9,9 @@
 #include "ride/Numeric.h"
 #include "ride/Ride.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace pm::app {
 
 namespace {
@@ -20,31 +23,34 @@ bool isNewest(const pm::Library &library, const pm::RideSummary &summary)
 
 } // namespace
 
-std::optional<QString> keepRide(const RideStore &store, const pm::Ride &ride, const pm::RideSummary &summary)
+KeptRide keepRide(const RideStore &store, const pm::Ride &ride, const pm::RideSummary &summary)
 {
     const auto route = ride.world.isRoute() ? ride.world.track() : nullptr;
     if (store.previewOnly) {
         store.library.history.prepend(summary);
         store.library.recordRide(summary, ride.points);
-        return std::nullopt;
+        return {};
     }
     const pm::ActivityFiles &files = store.files;
     if (!store.canWrite) {
-        // The library never loaded: keep the ride's files, leave library.json alone.
+        // The library never loaded: keep the ride's files, leave library.json alone, and say
+        // where the files are.
         try {
             pm::Library::saveRideFiles(summary, ride.points, route, files.directory, files);
-            return texts::notAddedToHistory();
+            const QString kept = texts::rideFilesKept(QDir::toNativeSeparators(QFileInfo(files.directory).absoluteFilePath()));
+            return {texts::notAddedToHistory() + QStringLiteral(" ") + kept, kept};
         } catch (const pm::LibraryError &error) {
-            return texts::saveFailed() + QStringLiteral(" ") + error.message();
+            return {texts::saveFailed() + QStringLiteral(" ") + error.message(), std::nullopt};
         }
     }
     try {
         store.library.saveRide(summary, ride.points, route, files.directory, files);
     } catch (const pm::LibraryError &error) {
-        return (isNewest(store.library, summary) ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ")
-             + error.message();
+        return {(isNewest(store.library, summary) ? texts::fitFailed() : texts::saveFailed()) + QStringLiteral(" ")
+                    + error.message(),
+                std::nullopt};
     }
-    return std::nullopt;
+    return {};
 }
 
 RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm::Ride &ride,
@@ -54,7 +60,8 @@ RecordedRide recordRide(const RideStore &store, const pm::Rider &rider, const pm
         return pm::Progression::build(rider, store.library.history, summary.date, pm::historycalendar::systemZone());
     };
     const pm::Progression before = progression();
-    RecordedRide out{keepRide(store, ride, summary), before, std::nullopt};
+    KeptRide kept = keepRide(store, ride, summary);
+    RecordedRide out{std::move(kept.problem), std::move(kept.keptFiles), before, std::nullopt};
     if (isNewest(store.library, summary)) {
         out.progress = progression();
         if (out.progress.rides > before.rides)

@@ -28,14 +28,23 @@ struct RideStore
     bool previewOnly = false; // a preview renderer: the library in memory only, no files
 };
 
+// How a ride was kept: the problem to show when part or all of it failed, and, when the library
+// could not take it, where its files went.
+struct KeptRide
+{
+    std::optional<QString> problem;
+    std::optional<QString> keptFiles;
+};
+
 // Keeps the ride: history head, ghost, library file, sample log and FIT file (files only when
-// the library cannot be written). Returns the problem to show when part or all of it failed.
-std::optional<QString> keepRide(const RideStore &store, const pm::Ride &ride, const pm::RideSummary &summary);
+// the library cannot be written).
+KeptRide keepRide(const RideStore &store, const pm::Ride &ride, const pm::RideSummary &summary);
 
 // What a recorded ride came to.
 struct RecordedRide
 {
     std::optional<QString> problem;         // from keepRide
+    std::optional<QString> keptFiles;       // from keepRide
     pm::Progression progress;               // the rider's progression as of the ride's date
     std::optional<pm::RideRewards> rewards; // when the ride was stored and counted
 };

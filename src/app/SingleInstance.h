@@ -76,6 +76,9 @@ public:
     // "handovers-closed" (StartupTrace.h). Main thread; once is enough.
     void stopListening();
 
+    // What a later start's line waits on before the main thread takes it.
+    WindowSystemFence &fence() { return m_fence; }
+
 signals:
     // A later start's command line (without the program), on the first process's main thread,
     // as it is taken.

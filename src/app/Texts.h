@@ -68,6 +68,23 @@ inline QString reconnectTrainer() { return QStringLiteral("Reconnect the trainer
 inline QString saveFailed() { return QStringLiteral("Couldn’t save the ride."); }
 inline QString fitFailed() { return QStringLiteral("Ride saved. Couldn’t write FIT. Retry export from History."); }
 inline QString notAddedToHistory() { return QStringLiteral("Ride not added to history because the library could not be loaded."); }
+// A library file that could not be read: after the reason, where it lies, untouched.
+inline QString libraryLeftAsIs(const QString &file) { return QStringLiteral("The file is left as it is: ") + file + u'.'; }
+// The reason a load gave, as one sentence, then where the file lies.
+inline QString libraryLoadFailure(const QString &reason, const QString &file)
+{
+    return reason + (reason.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + libraryLeftAsIs(file);
+}
+// The line the history and the finish card keep while the library could not be read.
+inline QString savingOff(const QString &file)
+{
+    return QStringLiteral("The library couldn’t be read, so saving is off. ") + libraryLeftAsIs(file);
+}
+// Where a finished ride's files went when the library could not take the ride.
+inline QString rideFilesKept(const QString &folder)
+{
+    return QStringLiteral("The ride’s CSV and FIT files are saved in ") + folder + QStringLiteral(".");
+}
 inline QString persistFailed() { return QStringLiteral("Couldn't save changes. "); }
 inline QString storageUnavailable() { return QStringLiteral("Local storage unavailable. Your design is still in the Garage."); }
 inline QString designSaveFailed() { return QStringLiteral("Couldn’t save design. "); }

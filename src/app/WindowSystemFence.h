@@ -23,6 +23,8 @@ public:
     // Calls `done` on this thread once every event that the window system delivered before this
     // call has been handled.
     void after(std::function<void()> done);
+    // Whether a call waits for a marker that has not come back yet.
+    bool waiting() const { return m_inFlight; }
 
 private:
     class Marker;

@@ -1,9 +1,13 @@
 #include "base/AtomicFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pm {
@@ -40,6 +44,38 @@ std::optional<QString> AtomicFile::write(const QString &path, QByteArrayView byt
     if (!file.commit())
         return reasonOf(file, "The file could not be replaced.");
     return std::nullopt;
+}
+
+// QSaveFile writes to a temporary file named after the target with Qt's template suffix, a dot
+// and six letters of A–Z and a–z, and renames it over the target on commit.
+bool AtomicFile::isLeftoverName(QStringView name, QStringView target)
+{
+    constexpr qsizetype letters = 6;
+    if (target.isEmpty() || name.size() != target.size() + 1 + letters || !name.startsWith(target)
+        || name.at(target.size()) != u'.')
+        return false;
+    for (const QChar c : name.last(letters))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return true;
+}
+
+void AtomicFile::removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    const QDir folder = target.absoluteDir();
+    for (const QString &entry : folder.entryList({name + QStringLiteral(".??????")},
+                                                 QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isLeftoverName(entry, name))
+            continue;
+        const QByteArray native = QFile::encodeName(folder.filePath(entry));
+        struct stat status {};
+        // The entry itself, not what a link points to.
+        if (::lstat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        (void)::unlink(native.constData());
+    }
 }
 
 } // namespace pm

@@ -27,6 +27,15 @@ public:
     // exist.
     static std::optional<QString> write(const QString &path, QByteArrayView bytes,
                                         Access access = Access::asCreated);
+
+    // Removes what writes of `path` that never finished left beside it: the temporary files this
+    // writer names after the target, the target's name, a dot and six letters
+    // ("library.json.QkWzrT"). A process killed while it wrote leaves one behind. Only regular
+    // files of this user with exactly that name go, never a link, a folder or any other file.
+    static void removeLeftovers(const QString &path);
+    // Whether `name` is that of one of the temporary files of a write of `target` (both names
+    // without a folder).
+    static bool isLeftoverName(QStringView name, QStringView target);
 };
 
 } // namespace pm

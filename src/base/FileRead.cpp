@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,10 +33,7 @@ QString sizeText(qint64 bytes)
 
 FileRead tooLarge(qint64 maxBytes) { return failed(Failure::tooLarge, QStringLiteral("Larger than ") + sizeText(maxBytes)); }
 
-FileRead notAFile(bool folder)
-{
-    return failed(Failure::notAFile, folder ? errnoText(EISDIR) : QStringLiteral("Not a regular file"));
-}
+QString notAFileText(bool folder) { return folder ? errnoText(EISDIR) : QStringLiteral("Not a regular file"); }
 
 // The resources are compiled into the program: a plain bounded read through Qt.
 FileRead readResource(const QString &path, qint64 maxBytes)
@@ -54,6 +53,8 @@ class Descriptor
 {
 public:
     explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&) = delete;
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -67,15 +68,25 @@ private:
     int m_fd;
 };
 
-} // namespace
-
-FileRead readFile(const QString &path, qint64 maxBytes, Links links)
+// The file at `path` opened for reading without waiting, and what was opened (not what the name
+// pointed to when it was looked at before): its descriptor and status, or why it is no regular
+// file that opens.
+struct Opened
 {
-    if (path.startsWith(u':'))
-        return readResource(path, maxBytes);
-    if (path.isEmpty())
-        return failed(Failure::missing, errnoText(ENOENT));
+    std::optional<Descriptor> file;
+    struct stat status {};
+    FileCheck check;
+};
 
+Opened openFile(const QString &path, Links links)
+{
+    Opened out;
+    const auto fail = [&out](Failure failure, const QString &reason, bool folder = false) {
+        out.check = {failure, folder, reason};
+        return std::move(out);
+    };
+    if (path.isEmpty())
+        return fail(Failure::missing, errnoText(ENOENT));
     // Without O_NONBLOCK, opening a pipe waits until something opens it for writing; with it,
     // the open returns at once (on a regular file the flag means nothing). O_NOCTTY: a terminal
     // in the file's place never becomes this process's terminal.
@@ -90,19 +101,34 @@ FileRead readFile(const QString &path, qint64 maxBytes, Links links)
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return failed(Failure::missing, errnoText(error));
+            return fail(Failure::missing, errnoText(error));
         if (error == ELOOP && links == Links::refuse)
-            return notAFile(false);
-        return failed(Failure::refused, errnoText(error));
+            return fail(Failure::notAFile, notAFileText(false));
+        return fail(Failure::refused, errnoText(error));
     }
-    const Descriptor file(fd);
+    out.file.emplace(fd);
+    if (::fstat(fd, &out.status) != 0)
+        return fail(Failure::readError, errnoText(errno));
+    if (!S_ISREG(out.status.st_mode)) {
+        const bool folder = S_ISDIR(out.status.st_mode);
+        return fail(Failure::notAFile, notAFileText(folder), folder);
+    }
+    return out;
+}
 
-    // What was opened, not what the name pointed to when it was looked at before.
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return failed(Failure::readError, errnoText(errno));
-    if (!S_ISREG(status.st_mode))
-        return notAFile(S_ISDIR(status.st_mode));
+} // namespace
+
+FileCheck checkFile(const QString &path, Links links) { return openFile(path, links).check; }
+
+FileRead readFile(const QString &path, qint64 maxBytes, Links links)
+{
+    if (path.startsWith(u':'))
+        return readResource(path, maxBytes);
+    const Opened opened = openFile(path, links);
+    if (!opened.check.ok())
+        return failed(opened.check.failure, opened.check.reason);
+    const int fd = opened.file->fd();
+    const struct stat &status = opened.status;
     if (status.st_size > maxBytes)
         return tooLarge(maxBytes);
     // A regular file: reads wait for the disk as usual (some network file systems would

@@ -45,4 +45,17 @@ enum class Links {
 // starts with ':' names one of the program's own resources (compiled in), read the same way.
 FileRead readFile(const QString &path, qint64 maxBytes, Links links = Links::follow);
 
+// What opening the file at `path` for reading found, without reading it: opened as readFile
+// opens it (a pipe without waiting) and told by what was opened. `failure` is none for a regular
+// file that opens for reading; `folder` is set for a folder (a notAFile failure).
+struct FileCheck
+{
+    FileRead::Failure failure = FileRead::Failure::none;
+    bool folder = false;
+    QString reason; // why it can't be read, in the system's words
+
+    bool ok() const { return failure == FileRead::Failure::none; }
+};
+FileCheck checkFile(const QString &path, Links links = Links::follow);
+
 } // namespace pm

@@ -29,7 +29,10 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             spacing: 4
+            // The card keeps its size: the name gives way to the rest of the row, down to
+            // nothing, and is elided on its one line.
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 6
                 Ui.PlainText {
                     objectName: "riderName"
@@ -38,10 +41,19 @@ Item {
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    Layout.fillWidth: false
-                    Layout.maximumWidth: 110
+                    // Whole pixels, as the layout places its items: a name that fits shows whole.
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.preferredWidth: Math.ceil(implicitWidth)
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
-                Ui.Symbol { visible: (root.c.badgeIcon || "") !== ""; name: root.c.badgeIcon || ""; color: Ui.Palette.gold; size: 13 }
+                Ui.Symbol {
+                    objectName: "featuredBadge"
+                    visible: (root.c.badgeIcon || "") !== ""
+                    name: root.c.badgeIcon || ""
+                    color: Ui.Palette.gold
+                    size: 13
+                }
                 Item { Layout.fillWidth: true }
                 Text {
                     objectName: "xpText"
@@ -51,7 +63,7 @@ Item {
                     font.bold: true
                     color: Ui.Palette.gold
                 }
-                Ui.Symbol { name: "chevron.right"; size: 11; color: Ui.Palette.muted }
+                Ui.Symbol { objectName: "chevron"; name: "chevron.right"; size: 11; color: Ui.Palette.muted }
             }
             Ui.XPBar {
                 Layout.fillWidth: true

@@ -188,6 +188,10 @@ QString presetResetTitle(DesktopPreset preset)
     return r ? *r->resetTitle : QString();
 }
 
+// Each preset's items; a preset added to the enumeration does not build until it has its case
+// here (base/EnumTable.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 const ItemSet &defaultItems(DesktopPreset preset)
 {
     static const ItemSet minimal{I::power, I::heart, I::cadence, I::drive};
@@ -208,6 +212,7 @@ const ItemSet &defaultItems(DesktopPreset preset)
     }
     return none;
 }
+#pragma GCC diagnostic pop
 
 const QList<DesktopCorner> &allCorners()
 {

@@ -48,6 +48,10 @@ std::int64_t workoutLeft(const Ride &ride)
     return sum - std::int64_t(std::floor(ride.blockElapsed + 0.0000001));
 }
 
+// The metric of every item. The switch names each item, without a default: an item added to the
+// enumeration does not build until it has its case here (base/EnumTable.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
 {
     using I = DesktopItem;
@@ -111,6 +115,7 @@ DesktopMetric makeMetric(DesktopItem item, const Ride &ride)
     }
     return {{}, "circle", library::texts::missingValue, {}, T::muted};
 }
+#pragma GCC diagnostic pop
 
 QList<DesktopItem> extraNumbers(const ItemSet &active, const Ride &ride)
 {

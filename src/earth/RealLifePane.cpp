@@ -238,10 +238,10 @@ void RealLifePane::importFile(const QUrl &url)
         load(url);
 }
 
-void RealLifePane::refuseFile(bool folder)
+void RealLifePane::refuseFile(const QUrl &file, bool folder, const QString &reason)
 {
     if (!m_busy)
-        setMessage(folder ? texts::chosenFolder : texts::chosenUnreadable);
+        setMessage(texts::refusedFile(file.fileName(), folder, reason));
 }
 
 bool RealLifePane::handleDrop(const QList<QUrl> &urls)

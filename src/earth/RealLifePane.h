@@ -109,9 +109,9 @@ public:
     Q_INVOKABLE void trySample();
     // The file the rider chose in the file dialog.
     Q_INVOKABLE void importFile(const QUrl &url);
-    // What the file dialog handed back is a folder (`folder`) or no file that can be read: the
-    // footer says so; ignored while a job runs.
-    Q_INVOKABLE void refuseFile(bool folder);
+    // What the file dialog handed back is a folder (`folder`) or no file that can be read (why:
+    // `reason`): the footer says so, naming the file; ignored while a job runs.
+    Q_INVOKABLE void refuseFile(const QUrl &file, bool folder, const QString &reason);
     // A drop of URLs: false (refused) without URLs or while a job runs.
     Q_INVOKABLE bool handleDrop(const QList<QUrl> &urls);
     Q_INVOKABLE void selectRow(int row);

@@ -23,12 +23,12 @@ Item {
     Ui.OpenFileDialog {
         id: fileDialog
         objectName: "routeChooser"
-        kind: "routes"
+        kind: Ui.OpenFileDialog.Routes
         title: EarthText.importGPX
         acceptLabel: EarthText.importPrompt
         nameFilters: [EarthText.gpxFilter]
         onChosen: (file) => pane.importFile(file)
-        onRefused: (file, folder) => pane.refuseFile(folder)
+        onRefused: (file, folder, reason) => pane.refuseFile(file, folder, reason)
     }
 
     DropArea {

@@ -49,4 +49,17 @@
 
 namespace pm::earth::texts {
 PM_EARTH_TEXTS(PM_TEXT_CONSTANT)
+
+// What the file dialog handed back and no import reads, said by the import: a folder; a file that
+// can't be read, named with why in the system's words ("“ride.gpx” can’t be read: No such file or
+// directory. Choose a GPX file."); without a reason (an address that is no local file), no file
+// that can be read.
+inline QString refusedFile(const QString &name, bool folder, const QString &reason)
+{
+    if (folder)
+        return chosenFolder;
+    if (reason.isEmpty() || name.isEmpty())
+        return chosenUnreadable;
+    return QStringLiteral("“") + name + QStringLiteral("” can’t be read: ") + reason + QStringLiteral(". Choose a GPX file.");
+}
 } // namespace pm::earth::texts

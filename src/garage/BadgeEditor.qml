@@ -10,8 +10,10 @@ import Pedalmoor.Garage
 // to the host, "Cancel" nothing.
 ColumnLayout {
     id: studio
+    objectName: "logoStudio"
     required property BadgeStudioModel model
-    width: 355 + 36
+    // The column's width, inside 18 points of padding: the hint line holds the card to it.
+    readonly property int columnWidth: 355
     spacing: 12
 
     component Caption: Text {
@@ -141,14 +143,24 @@ ColumnLayout {
             }
         }
     }
-    Caption {
-        objectName: "hint"
+    // The hint line wraps in the column and keeps at least the height of the drawing hint: the
+    // card keeps its size, and "Import…" its place, when the hint becomes an error line of no
+    // more lines.
+    Item {
         Layout.leftMargin: 18
         Layout.rightMargin: 18
         Layout.fillWidth: true
-        wrapMode: Text.WordWrap
-        text: studio.model.hint
-        color: studio.model.failed ? Ui.Palette.rose : Ui.Palette.muted
+        Layout.preferredWidth: studio.columnWidth
+        implicitHeight: Math.max(plainHint.implicitHeight, hint.implicitHeight)
+        Caption { id: plainHint; visible: false; width: parent.width; wrapMode: Text.WordWrap; text: GarageText.badgeHint }
+        Caption {
+            id: hint
+            objectName: "hint"
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: studio.model.hint
+            color: studio.model.failed ? Ui.Palette.rose : Ui.Palette.muted
+        }
     }
     RowLayout {
         Layout.leftMargin: 18
@@ -162,10 +174,11 @@ ColumnLayout {
     Ui.OpenFileDialog {
         id: picker
         objectName: "logoPicker"
-        kind: "pictures"
+        kind: Ui.OpenFileDialog.Pictures
         title: GarageText.badgeImportTitle
+        acceptLabel: GarageText.badgeImportTitle
         nameFilters: [GarageText.imageFilter]
         onChosen: (file) => studio.model.importFile(file.toString())
-        onRefused: () => studio.model.refuseFile()
+        onRefused: (file, folder, reason) => studio.model.refuseFile(file, folder, reason)
     }
 }

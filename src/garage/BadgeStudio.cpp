@@ -74,6 +74,7 @@ void BadgeStudio::clear()
 
 void BadgeStudio::imported(const std::optional<KitDecal> &decal)
 {
+    m_unreadable.clear();
     if (!decal || decal->width != 32 || decal->pixels.size() != 1024) {
         m_failed = true;
         return;
@@ -81,6 +82,12 @@ void BadgeStudio::imported(const std::optional<KitDecal> &decal)
     m_work = decal->pixels;
     m_selected.clear();
     m_failed = false;
+}
+
+void BadgeStudio::unreadable(const QString &why)
+{
+    m_failed = true;
+    m_unreadable = why;
 }
 
 QString BadgeStudio::finish() const

@@ -43,11 +43,17 @@ public:
     void setErasing(bool on) { m_erasing = on; }
     void invert();
     void clear();
-    // The outcome of a picture import: the cells, or absent when it failed.
+    // The outcome of a picture import: the cells, or absent when the picture can't make a logo.
     void imported(const std::optional<KitDecal> &decal);
+    // The import failed because the file can't be read: the hint says so in `why` instead of
+    // telling what pictures make a logo.
+    void unreadable(const QString &why);
     // The text "Use logo"/"Remove logo" hands to the host.
     QString finish() const;
-    const QString &hint() const { return m_failed ? garagetext::badgeFailedHint : garagetext::badgeHint; }
+    const QString &hint() const
+    {
+        return !m_failed ? garagetext::badgeHint : m_unreadable.isEmpty() ? garagetext::badgeFailedHint : m_unreadable;
+    }
     const QString &finishLabel() const { return hasInk() ? garagetext::useLogo : garagetext::removeLogo; }
 
 private:
@@ -56,6 +62,7 @@ private:
     QString m_selected;
     bool m_erasing = false;
     bool m_failed = false;
+    QString m_unreadable; // why the failed import's file can't be read; empty for a picture that makes no logo
     std::optional<std::pair<int, int>> m_last;
 };
 

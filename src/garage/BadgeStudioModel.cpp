@@ -2,6 +2,7 @@
 
 #include "garage/KitDraftModel.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <vector>
@@ -87,14 +88,18 @@ void BadgeStudioModel::importFile(const QString &pathOrUrl)
     const auto result = KitDecal::importImage(path);
     if (const auto *decal = std::get_if<KitDecal>(&result))
         m_studio->imported(*decal);
+    else if (const auto &error = std::get<KitDecal::ImportError>(result); error.kind == KitDecal::ImportError::Kind::unreadable)
+        m_studio->unreadable(garagetext::badgeUnreadable(QFileInfo(path).fileName(), error.message));
     else
         m_studio->imported(std::nullopt);
     emit changed();
 }
 
-void BadgeStudioModel::refuseFile()
+void BadgeStudioModel::refuseFile(const QUrl &file, bool folder, const QString &reason)
 {
-    m_studio->imported(std::nullopt);
+    m_studio->unreadable(folder                                 ? garagetext::badgeChosenFolder
+                         : reason.isEmpty() || file.fileName().isEmpty() ? garagetext::badgeChosenUnreadable
+                                                                        : garagetext::badgeUnreadable(file.fileName(), reason));
     emit changed();
 }
 

@@ -53,9 +53,10 @@ public:
     Q_INVOKABLE void clear();
     // A picture file chosen in the open panel (a local path or file URL).
     Q_INVOKABLE void importFile(const QString &pathOrUrl);
-    // What the open panel handed back is no picture file that can be read (a folder too): the
-    // import failed, as for a picture that can't be read.
-    Q_INVOKABLE void refuseFile();
+    // What the open panel handed back is no picture file that can be read: a folder (`folder`),
+    // or a file that can't be read (why: `reason`, empty when there is none to give). The import
+    // failed, and the hint says why, naming the file.
+    Q_INVOKABLE void refuseFile(const QUrl &file, bool folder, const QString &reason);
     Q_INVOKABLE void finish();
     Q_INVOKABLE void cancel();
 

@@ -85,7 +85,8 @@ ColumnLayout {
                 anchors { fill: parent; leftMargin: cell.index % 2 ? 3 : 0; rightMargin: cell.index % 2 ? 0 : 3; bottomMargin: 5 }
                 selected: cell.current
                 Row {
-                    anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }
+                    id: label
+                    anchors { left: parent.left; leftMargin: 7; right: parent.right; rightMargin: 7; verticalCenter: parent.verticalCenter }
                     spacing: 7
                     Rectangle {
                         width: 21; height: 21; radius: 10.5
@@ -101,11 +102,19 @@ ColumnLayout {
                             color: cell.darkNumber ? Ui.Palette.background : Ui.Palette.light
                         }
                     }
+                    // One line in the rest of the row: shrunk to 0.8 of its size at most, then
+                    // elided.
                     Text {
+                        objectName: "frameName"
                         anchors.verticalCenter: parent.verticalCenter
+                        width: label.width - 21 - label.spacing
                         text: cell.title
                         font.family: Ui.Fonts.system
                         font.pixelSize: 12 // whole pixels only
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 10
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.weight: cell.current ? Font.Bold : Font.DemiBold
                         color: {
                             const base = cell.current ? Ui.Palette.light : Ui.Palette.muted;

@@ -55,10 +55,10 @@ RowLayout {
     Ui.BoundLoader {
         id: editor
         Layout.alignment: Qt.AlignVCenter
-        sourceComponent: row.r.kind === "color" ? colourEditor
-                       : row.r.kind === "choice" ? choiceEditor
-                       : row.r.kind === "text" ? textEditor
-                       : row.r.kind === "logo" ? logoEditor : null
+        sourceComponent: rowModel.kind === DesignRowModel.Color ? colourEditor
+                       : rowModel.kind === DesignRowModel.Choice ? choiceEditor
+                       : rowModel.kind === DesignRowModel.Text ? textEditor
+                       : rowModel.kind === DesignRowModel.Logo ? logoEditor : null
     }
 
     // Reset.

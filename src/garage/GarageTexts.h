@@ -56,11 +56,14 @@
     /* The logo studio. */ \
     X(badgeTitle, "Logo studio") \
     X(badgeImport, "Import\u2026") \
-    X(badgeImportTitle, "Import logo") /* the file dialog's title */ \
+    X(badgeImportTitle, "Import logo") /* the file dialog's title and its accept button */ \
     X(onThisKit, "On this kit") \
     X(reuseHelp, "Reuse artwork") \
     X(badgeHint, "Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best.") \
     X(badgeFailedHint, "Try a transparent or high-contrast PNG or JPEG up to 16 MB.") \
+    /* What the file dialog handed back and is no picture file that can be read. */ \
+    X(badgeChosenFolder, "That’s a folder. Choose a picture.") \
+    X(badgeChosenUnreadable, "That file can’t be read. Choose a picture.") \
     X(useLogo, "Use logo") \
     X(removeLogo, "Remove logo") \
     X(imageFilter, "Images (*.png *.jpg *.jpeg *.heic *.heif *.tif *.tiff)") \
@@ -102,4 +105,11 @@
 
 namespace pm::garagetext {
 PM_GARAGE_TEXTS(PM_TEXT_CONSTANT)
+
+// A picture file that can't be read, named with why in the system's words ("“logo.png” can’t
+// be read: Permission denied. Choose a picture.").
+inline QString badgeUnreadable(const QString &name, const QString &reason)
+{
+    return QStringLiteral("“") + name + QStringLiteral("” can’t be read: ") + reason + QStringLiteral(". Choose a picture.");
+}
 } // namespace pm::garagetext

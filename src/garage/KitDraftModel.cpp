@@ -19,16 +19,21 @@ const DesignField *fieldOf(const QString &key)
 
 QColor colourOf(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
-QString kindName(DesignField::Kind kind)
+// The editor of each kind of field. The switch names each kind, without a default: a kind added
+// to the design catalogue does not build until it has its editor here (base/EnumTable.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+DesignRowKind rowKind(DesignField::Kind kind)
 {
     switch (kind) {
-    case DesignField::Kind::color: return QStringLiteral("color");
-    case DesignField::Kind::choice: return QStringLiteral("choice");
-    case DesignField::Kind::text: return QStringLiteral("text");
-    case DesignField::Kind::logo: return QStringLiteral("logo");
+    case DesignField::Kind::color: return DesignRowKind::Color;
+    case DesignField::Kind::choice: return DesignRowKind::Choice;
+    case DesignField::Kind::text: return DesignRowKind::Text;
+    case DesignField::Kind::logo: return DesignRowKind::Logo;
     }
-    return {};
+    return DesignRowKind::None;
 }
+#pragma GCC diagnostic pop
 
 } // namespace
 
@@ -94,7 +99,7 @@ DesignRowView KitDraftModel::row(const QString &key) const
     DesignRowValue &row = out.value;
     row.key = f->key;
     row.label = f->label;
-    row.kind = kindName(f->kind);
+    row.kind = rowKind(f->kind);
     row.value = value;
     row.customised = custom;
     row.resetHelp = resetHelp(f->label);

@@ -12,14 +12,24 @@
 
 namespace pm {
 
-// What a design row shows for its field; which of it applies depends on the kind ("color",
-// "choice", "text", "logo"). The swatches and menu items are the rows of DesignRowModel.
+namespace designkinds {
+Q_NAMESPACE
+// The editor a design row shows for its field's kind: swatches with the colour dialog and the
+// hex entry, a choice menu, a text entry or the logo button. QML has the values from
+// DesignRowModel (`DesignRowModel.Color`). None is no editor: the row of a key that is no field.
+enum class DesignRowKind { None, Color, Choice, Text, Logo };
+Q_ENUM_NS(DesignRowKind)
+} // namespace designkinds
+using designkinds::DesignRowKind;
+
+// What a design row shows for its field; which of it applies depends on the kind. QML reads the
+// kind as DesignRowModel's `kind`: Qt 6.4's compiled bindings throw a "Type error" at an
+// enumeration read from a value type. The swatches and menu items are the rows of DesignRowModel.
 struct DesignRowValue {
     Q_GADGET
     QML_VALUE_TYPE(designRow)
     Q_PROPERTY(QString key MEMBER key)
     Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString kind MEMBER kind)
     Q_PROPERTY(QString value MEMBER value)
     Q_PROPERTY(bool customised MEMBER customised)
     Q_PROPERTY(QString resetHelp MEMBER resetHelp)
@@ -32,7 +42,9 @@ struct DesignRowValue {
     Q_PROPERTY(QString logoText MEMBER logoText)
 
 public:
-    QString key, label, kind, value;
+    QString key, label;
+    DesignRowKind kind = DesignRowKind::None;
+    QString value;
     bool customised = false;
     QString resetHelp, resetName;
     QColor color = Qt::black; // a colour field's current colour
@@ -128,9 +140,12 @@ class DesignRowModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
+    QML_EXTENDED_NAMESPACE(pm::designkinds)
     Q_PROPERTY(pm::KitDraftModel *kit READ kit WRITE setKit NOTIFY inputsChanged)
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY inputsChanged)
     Q_PROPERTY(pm::DesignRowValue row READ row NOTIFY changed)
+    // The editor the row shows (the row's `kind`).
+    Q_PROPERTY(pm::designkinds::DesignRowKind kind READ kind NOTIFY changed)
     // A colour field's swatches in order: color, hex, ringed, name.
     Q_PROPERTY(QAbstractItemModel *swatches READ swatches CONSTANT)
     // A choice's menu items after its default, by value: value, text, symbol ("checkmark",
@@ -145,6 +160,7 @@ public:
     QString key() const { return m_key; }
     void setKey(const QString &key);
     const DesignRowValue &row() const { return m_row; }
+    DesignRowKind kind() const { return m_row.kind; }
     RowListModel *swatches() { return &m_swatches; }
     RowListModel *items() { return &m_items; }
 

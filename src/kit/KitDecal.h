@@ -53,7 +53,9 @@ struct KitDecal
     };
     // A 32 × 32 logo made from a picture file (PNG, JPEG, …): the transparent background's
     // opaque pixels, or the minority tone of an opaque picture. Files over 16 MiB, undecodable
-    // pictures and pictures without ink are corrupt. Defined in pm_decaltext (Qt GUI).
+    // pictures and pictures without ink are corrupt; a file that can't be read (missing, without
+    // permission, a folder, a pipe or a device in its place) is unreadable, with the reason.
+    // Defined in pm_decaltext (Qt GUI).
     static std::variant<KitDecal, ImportError> importImage(const QString &path);
 
     // A horizontal run of ink: row, first column and one past the last column.

@@ -127,9 +127,9 @@ std::variant<KitDecal, KitDecal::ImportError> KitDecal::importImage(const QStrin
 {
     const ImportError corrupt{ImportError::Kind::corrupt, {}};
     // A picture a rider picks is a few megabytes at most; 16 MiB leaves room for a large
-    // uncompressed one. A folder, a pipe or a device is no picture.
+    // uncompressed one. A folder, a pipe or a device is no file to read.
     FileRead read = readFile(path, 16 * 1024 * 1024);
-    if (read.failure == FileRead::Failure::notAFile || read.failure == FileRead::Failure::tooLarge)
+    if (read.failure == FileRead::Failure::tooLarge)
         return corrupt;
     if (!read.ok())
         return ImportError{ImportError::Kind::unreadable, read.reason};

@@ -77,6 +77,17 @@ FinishScreen::FinishScreen(LibrarySession *session, QObject *parent) : QObject(p
         connect(session, &LibrarySession::changed, this, &FinishScreen::changed);
 }
 
+QString FinishScreen::savingOff() const
+{
+    if (!m_session || !m_result)
+        return {};
+    const QString off = m_session->savingOff();
+    const QString kept = m_session->keptFiles();
+    if (off.isEmpty() || kept.isEmpty())
+        return off;
+    return off + QStringLiteral(" ") + kept;
+}
+
 void FinishScreen::setResult(const std::optional<RideSummary> &result)
 {
     if (result == m_result)

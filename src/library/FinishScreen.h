@@ -95,6 +95,9 @@ class FinishScreen : public QObject
     Q_PROPERTY(bool garmin READ garmin NOTIFY changed)
     Q_PROPERTY(bool realLife READ realLife NOTIFY changed)
     Q_PROPERTY(bool career READ career NOTIFY changed)
+    // While the library could not be read: that saving is off and where the library lies, then
+    // where the ride's files went when they were kept without it; empty otherwise.
+    Q_PROPERTY(QString savingOff READ savingOff NOTIFY changed)
 
 public:
     explicit FinishScreen(LibrarySession *session, QObject *parent = nullptr);
@@ -125,6 +128,7 @@ public:
     bool garmin() const { return card().garmin; }
     bool realLife() const;
     bool career() const { return card().career; }
+    QString savingOff() const;
 
     Q_INVOKABLE void shareToStrava();
     Q_INVOKABLE void revealSampleLog();

@@ -120,6 +120,20 @@ Item {
             }
         }
 
+        RowLayout {
+            objectName: "finishSavingOff"
+            visible: screen.finish.savingOff !== ""
+            Layout.fillWidth: true
+            spacing: 8
+            Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 14; color: Ui.Palette.gold; Layout.alignment: Qt.AlignTop }
+            Ui.PlainText {
+                objectName: "finishSavingOffText"
+                text: screen.finish.savingOff
+                color: Ui.Palette.gold
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
         Ui.PlainText {
             objectName: "finishOutcome"
             visible: screen.finish.showsOutcomeNote

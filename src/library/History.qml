@@ -28,6 +28,21 @@ Item {
             }
         }
 
+        RowLayout {
+            objectName: "historySavingOff"
+            visible: screen.history.savingOff !== ""
+            Layout.fillWidth: true
+            spacing: 8
+            Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 15; color: Ui.Palette.gold; Layout.alignment: Qt.AlignTop }
+            Ui.PlainText {
+                objectName: "historySavingOffText"
+                text: screen.history.savingOff
+                color: Ui.Palette.gold
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+
         Item {
             objectName: "historyEmpty"
             visible: screen.history.count === 0

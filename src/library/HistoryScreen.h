@@ -39,6 +39,9 @@ class HistoryScreen : public QAbstractListModel
     QML_UNCREATABLE("made by the host with its session")
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // That saving is off because the library could not be read, and where it lies; empty while
+    // the library is saved.
+    Q_PROPERTY(QString savingOff READ savingOff NOTIFY changed)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, DetailRole, DurationRole, DistanceRole, PowerRole, RealLifeRole };
@@ -50,6 +53,7 @@ public:
 
     QString summary() const { return historySummary(m_rides); }
     int count() const { return int(m_rides.size()); }
+    QString savingOff() const { return m_session ? m_session->savingOff() : QString(); }
 
     Q_INVOKABLE void strava(int row);
     // kind "" exports the ride's own kind, "virtual" the virtual file.

@@ -1,5 +1,7 @@
 #include "library/Library.h"
 
+#include "base/AtomicFile.h"
+
 #include "library/LibraryError.h"
 #include "library/LibraryFiles.h"
 #include "library/fit/ActivityFiles.h"
@@ -227,7 +229,10 @@ void Library::save(const QString &folder) const
 {
     libraryfiles::ensureFolder(folder);
     const QByteArray bytes = encode();
-    libraryfiles::writeAtomically(fileURL(folder), bytes, false);
+    const QString path = fileURL(folder);
+    libraryfiles::writeAtomically(path, bytes, false);
+    // A save that a kill stopped left its temporary file beside the library; this one is whole.
+    AtomicFile::removeLeftovers(path);
 }
 
 bool Library::isActive(const QUuid &riderID) const { return riderID == active; }

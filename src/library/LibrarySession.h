@@ -40,6 +40,12 @@ public:
     virtual const Ride &ride() const = 0;
     virtual bool hasRewards() const = 0;
     virtual ReleaseState release() const = 0;
+    // While the library file could not be read: a line saying that saving is off and where the
+    // file lies, which the history and the finish card keep in sight; empty otherwise.
+    virtual QString savingOff() const = 0;
+    // Where the finished ride's files went when the library could not take the ride; empty
+    // otherwise.
+    virtual QString keptFiles() const = 0;
 
     // Stores the rider under its id, makes it active and writes the library.
     virtual void saveRider(const Rider &rider) = 0;

@@ -31,10 +31,12 @@ QString Multiplayer::statusLine() const
                                    m_account.signedIn(), m_lobby.room()});
 }
 
-void Multiplayer::setSocialError(std::optional<QString> text)
+void Multiplayer::setSocialError(std::optional<QString> text, Asker asker)
 {
+    if (asker == Asker::background && m_socialError && !m_backgroundError)
+        return;
     m_socialError = std::move(text);
-    announce();
+    m_backgroundError = m_socialError && asker == Asker::background;
 }
 
 // ---------------------------------------------------------------- the steps that span the parts
@@ -54,6 +56,7 @@ void Multiplayer::signOut()
     m_social.reset();
     m_socialBusy = false;
     m_socialError.reset();
+    m_backgroundError = false;
     announce();
 }
 
@@ -77,7 +80,7 @@ void Multiplayer::roomGone()
 {
     restoreLobby();
     m_lobby.setParticipate(false);
-    m_socialError = multiplayertext::roomGone;
+    setSocialError(multiplayertext::roomGone, Asker::rider);
     m_account.setError(multiplayertext::roomGone);
     announce();
 }
@@ -85,7 +88,7 @@ void Multiplayer::roomGone()
 // ---------------------------------------------------------------- social operations
 
 template <class T>
-void Multiplayer::performSocial(Operation<T> operation, std::function<void(std::optional<T>)> answer)
+void Multiplayer::performSocial(Operation<T> operation, std::function<void(std::optional<T>)> answer, Asker asker)
 {
     const auto reply = [answer](std::optional<T> value) {
         if (answer)
@@ -96,15 +99,16 @@ void Multiplayer::performSocial(Operation<T> operation, std::function<void(std::
     const auto &server = m_account.server();
     const auto &identity = m_account.identity();
     if (!server || !identity || identity->guest) {
-        setSocialError(multiplayertext::signInForFriends);
+        setSocialError(multiplayertext::signInForFriends, asker);
+        announce();
         return reply(std::nullopt);
     }
     const QUuid generation = m_account.generation();
     m_socialBusy = true;
-    m_socialError.reset();
+    setSocialError(std::nullopt, asker);
     announce();
     const SocialClient client(*server, m_session.get(), identity->token);
-    operation(client, [this, generation, reply](OnlineResult<T> result) {
+    operation(client, [this, generation, reply, asker](OnlineResult<T> result) {
         if (generation != m_account.generation())
             return reply(std::nullopt);
         if (auto *value = std::get_if<T>(&result)) {
@@ -117,14 +121,14 @@ void Multiplayer::performSocial(Operation<T> operation, std::function<void(std::
             m_account.setError(e->description());
             return reply(std::nullopt);
         }
-        m_socialError = failureText(result);
+        setSocialError(failureText(result), asker);
         m_socialBusy = false;
         announce();
         reply(std::nullopt);
     });
 }
 
-void Multiplayer::refreshSocial(std::function<void(std::optional<OnlineSocial>)> answer)
+void Multiplayer::refresh(std::function<void(std::optional<OnlineSocial>)> answer, Asker asker)
 {
     performSocial<OnlineSocial>(
         [this](const SocialClient &client, auto done) { client.refresh(this, std::move(done)); },
@@ -135,8 +139,13 @@ void Multiplayer::refreshSocial(std::function<void(std::optional<OnlineSocial>)>
             }
             if (answer)
                 answer(std::move(social));
-        });
+        },
+        asker);
 }
+
+void Multiplayer::refreshSocial(std::function<void(std::optional<OnlineSocial>)> answer) { refresh(std::move(answer), Asker::rider); }
+
+void Multiplayer::refreshInBackground() { refresh({}, Asker::background); }
 
 void Multiplayer::changing(Operation<bool> operation, Answer answer)
 {
@@ -202,7 +211,8 @@ void Multiplayer::joinWith(const std::optional<QString> &username, const std::op
                            const RouteList &routes, JoinAnswer answer)
 {
     if (m_stream.riding()) {
-        setSocialError(multiplayertext::finishFirst);
+        setSocialError(multiplayertext::finishFirst, Asker::rider);
+        announce();
         return answer(std::nullopt);
     }
     performSocial<RideJoin>(

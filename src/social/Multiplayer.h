@@ -73,6 +73,10 @@ public:
     // --- social operations; each answers once, on this thread (nothing, false or true)
     using Answer = std::function<void(bool)>;
     void refreshSocial(std::function<void(std::optional<OnlineSocial>)> answer = {});
+    // A refresh no rider asked for (the Friends pane's and the badge's, every 10 s). It leaves
+    // the message of the rider's own operations (and of a lost room) on the error line until
+    // the rider's next operation, and clears or replaces only what such a refresh said before.
+    void refreshInBackground();
     void requestFriend(const QString &username, Answer answer = {});
     void acceptFriend(const QString &username, Answer answer = {});
     void declineFriend(const QString &username, Answer answer = {});
@@ -103,13 +107,19 @@ signals:
 private:
     template <class T>
     using Operation = std::function<void(const SocialClient &, std::function<void(OnlineResult<T>)>)>;
+    // Who asked for an operation: the rider (a button, a field, a join), or the refresh that
+    // runs by itself.
+    enum class Asker { rider, background };
     template <class T>
-    void performSocial(Operation<T> operation, std::function<void(std::optional<T>)> answer);
+    void performSocial(Operation<T> operation, std::function<void(std::optional<T>)> answer, Asker asker = Asker::rider);
+    void refresh(std::function<void(std::optional<OnlineSocial>)> answer, Asker asker);
+    // Sets the error line's text for what `asker` started; a background refresh leaves the
+    // rider's message as it is.
+    void setSocialError(std::optional<QString> text, Asker asker);
     void changing(Operation<bool> operation, Answer answer);
     void joinWith(const std::optional<QString> &username, const std::optional<ScheduledRide> &ride,
                   const RouteList &routes, JoinAnswer answer);
     std::optional<ScheduledRide> scheduledRide(const QString &id) const;
-    void setSocialError(std::optional<QString> text);
     void roomGone();
     void announce() { emit changed(); }
 
@@ -120,6 +130,8 @@ private:
     std::optional<OnlineSocial> m_social;
     bool m_socialBusy = false;
     std::optional<QString> m_socialError;
+    // The error line holds what a background refresh said, not the rider's message.
+    bool m_backgroundError = false;
 };
 
 } // namespace pm

@@ -55,8 +55,9 @@ void FriendsBadgeModel::tick()
 {
     if (m_watched.isEmpty() || !m_online)
         return;
-    // A refresh that fails or is skipped leaves the held data; its text stays for the Friends screen.
-    m_online->refreshSocial();
+    // A refresh that fails or is skipped leaves the held data; its text stays for the Friends
+    // screen, and the rider's message there stays as it was.
+    m_online->refreshInBackground();
     m_timer.start(refreshMs);
 }
 

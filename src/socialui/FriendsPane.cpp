@@ -273,7 +273,8 @@ void FriendsPane::tick()
     if (m_online->socialBusy())
         return m_timer.start(busyPollMs);
     m_now = m_clock();
-    m_online->refreshFriends();
+    // No operation of the rider's: the rider's message stays on the error line.
+    m_online->refreshInBackground();
     rebuild();
     m_timer.start(refreshMs);
 }

@@ -144,21 +144,32 @@ Item {
                 }
             }
         }
-        RowLayout {
-            visible: screen.online.socialError !== ""
-            spacing: 6
+        // The error line keeps its room, two lines, whether or not it shows: the page above keeps
+        // its size when a message comes or goes, and a list its rows.
+        Item {
             Layout.fillWidth: true
-            Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 13; color: FriendsTints.amber }
-            Ui.PlainText {
-                objectName: "socialError"
-                text: screen.online.socialError
-                color: FriendsTints.amber
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-                maximumLineCount: 2
-                wrapMode: Text.WordWrap
-                elide: Text.ElideRight
-                Layout.fillWidth: true
+            implicitHeight: Math.ceil(errorMetrics.lineSpacing * 2)
+            FontMetrics { id: errorMetrics; font: errorText.font }
+            RowLayout {
+                objectName: "socialErrorLine"
+                visible: screen.online.socialError !== ""
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                spacing: 6
+                Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 13; color: FriendsTints.amber }
+                Ui.PlainText {
+                    id: errorText
+                    objectName: "socialError"
+                    text: screen.online.socialError
+                    color: FriendsTints.amber
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    maximumLineCount: 2
+                    wrapMode: Text.WordWrap
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
             }
         }
     }

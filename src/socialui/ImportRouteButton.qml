@@ -28,12 +28,12 @@ Ui.Press {
     Ui.OpenFileDialog {
         id: fileDialog
         objectName: "routeChooser"
-        kind: "routes"
+        kind: Ui.OpenFileDialog.Routes
         title: Earth.EarthText.importGPX
         acceptLabel: Earth.EarthText.importGPX
         nameFilters: [Earth.EarthText.gpxFilter]
         onChosen: (file) => button.importer.importFile(file)
-        onRefused: (file, folder) => button.importer.refuseFile(folder)
+        onRefused: (file, folder, reason) => button.importer.refuseFile(file, folder, reason)
     }
 
     // The alert follows the importer's message; dismissing it in any way clears the message.

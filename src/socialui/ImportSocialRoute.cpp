@@ -72,11 +72,11 @@ void ImportSocialRoute::importFile(const QUrl &url)
         });
 }
 
-void ImportSocialRoute::refuseFile(bool folder)
+void ImportSocialRoute::refuseFile(const QUrl &file, bool folder, const QString &reason)
 {
     if (m_busy)
         return;
-    m_error = folder ? pm::earth::texts::chosenFolder : pm::earth::texts::chosenUnreadable;
+    m_error = pm::earth::texts::refusedFile(file.fileName(), folder, reason);
     emit changed();
 }
 

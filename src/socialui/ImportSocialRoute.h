@@ -59,9 +59,9 @@ public:
 
     // The file chosen in the file dialog; ignored while an import runs or for an empty URL.
     Q_INVOKABLE void importFile(const QUrl &url);
-    // What the file dialog handed back is a folder (`folder`) or no file that can be read: the
-    // alert says so; ignored while an import runs.
-    Q_INVOKABLE void refuseFile(bool folder);
+    // What the file dialog handed back is a folder (`folder`) or no file that can be read (why:
+    // `reason`): the alert says so, naming the file; ignored while an import runs.
+    Q_INVOKABLE void refuseFile(const QUrl &file, bool folder, const QString &reason);
     // The alert was dismissed.
     Q_INVOKABLE void dismissError();
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -204,6 +205,25 @@ void DesktopFilePicker::open(const FileRequest &request, QWindow *window, QObjec
         dialog->winId();
         dialog->windowHandle()->setTransientParent(window);
         new CloseRequests(dialog, window);
+        // A click on the window under the dialog makes Qt hand that window the keyboard focus,
+        // straight through the display server, and the window manager does not take it back:
+        // the keys went to a window that takes none while the dialog is open, and Escape and
+        // typing did nothing until the rider clicked into the dialog. Whatever gives the window
+        // the focus while the dialog shows (a later start brings it to the front too), the
+        // dialog asks for it back.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, dialog,
+                         [dialog, over = QPointer<QWindow>(window)](QWindow *focus) {
+            if (focus && focus == over && dialog->isVisible())
+                dialog->activateWindow();
+        });
+        // The quit key in the dialog quits as over the window: the dialog closes as a cancel and
+        // the window is asked to close, as its close button asks (the main window quits then).
+        auto *quit = new QShortcut(QKeySequence::Quit, dialog);
+        QObject::connect(quit, &QShortcut::activated, dialog, [dialog, over = QPointer<QWindow>(window)] {
+            dialog->reject();
+            if (over)
+                over->close();
+        });
     }
     QObject::connect(dialog, &QDialog::finished, owner,
                      [dialog, done = std::move(done), over = QPointer<QWindow>(window)](int result) {

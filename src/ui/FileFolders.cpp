@@ -1,6 +1,8 @@
 #include "ui/FileFolders.h"
 
+#include "base/EnumTable.h"
 #include "ui/DesktopFilePicker.h"
+#include "ui/QmlArguments.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,27 +12,56 @@
 
 namespace pm::ui {
 
+namespace {
+
+// The row of every kind. The switch names each kind, without a default: a kind added to the
+// enumeration does not build until it has its row here (base/EnumTable.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::optional<FileKindRow> fileKindRowOf(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::None: break;
+    case FileKind::Routes: return FileKindRow{kind, "fileDialogs.routesFolder", QStandardPaths::HomeLocation};
+    case FileKind::Pictures: return FileKindRow{kind, "fileDialogs.picturesFolder", QStandardPaths::PicturesLocation};
+    }
+    return std::nullopt;
+}
+#pragma GCC diagnostic pop
+
+constexpr auto fileKindRows = tableRows<FileKind, fileKindRowOf>();
+
+} // namespace
+
+const FileKindRow *fileKindRow(FileKind kind) { return tableRow(fileKindRows, &FileKindRow::kind, kind); }
+
+QString FileFolders::key(FileKind kind)
+{
+    const FileKindRow *row = fileKindRow(kind);
+    return row ? QString::fromLatin1(row->key) : QString();
+}
+
 FileFolders *FileFolders::of(QQmlEngine &engine)
 {
     return engine.singletonInstance<FileFolders *>(qmlTypeId("Pedalmoor.Ui", 1, 0, "FileFolders"));
 }
 
-QUrl FileFolders::startFolder(const QString &kind) const
+QUrl FileFolders::startFolder(FileKind kind) const
 {
+    if (refused(kind, Q_FUNC_INFO, this))
+        return {};
     const QString last = m_settings ? m_settings->value(key(kind)).toString() : QString();
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return QUrl::fromLocalFile(last);
-    if (kind == QStringLiteral("pictures")) {
-        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
-            return QUrl::fromLocalFile(pictures);
-    }
+    const QString first = QStandardPaths::writableLocation(fileKindRow(kind)->first);
+    if (!first.isEmpty() && QFileInfo(first).isDir())
+        return QUrl::fromLocalFile(first);
     return QUrl::fromLocalFile(QDir::homePath());
 }
 
-void FileFolders::remember(const QString &kind, const QUrl &file)
+void FileFolders::remember(FileKind kind, const QUrl &file)
 {
-    if (!file.isLocalFile() || !m_settings)
+    if (refused(kind, Q_FUNC_INFO, this) || !file.isLocalFile() || !m_settings)
         return;
     m_settings->setValue(key(kind), QFileInfo(file.toLocalFile()).absolutePath());
 }

@@ -3,6 +3,7 @@
 #include "ui/FilePicker.h"
 
 #include <QObject>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -12,13 +13,37 @@ class QSettings;
 
 namespace pm::ui {
 
+namespace filekinds {
+Q_NAMESPACE
+// The kinds of file the imports ask for, each opening in a folder of its own: GPX routes and
+// pictures. QML has the values from OpenFileDialog (`Ui.OpenFileDialog.Routes`). None is no
+// kind: what a misspelt name in QML arrives as, which the dialog and the folders refuse.
+enum class FileKind { None, Routes, Pictures };
+Q_ENUM_NS(FileKind)
+} // namespace filekinds
+using filekinds::FileKind;
+
+// One row of the kinds' table (FileFolders.cpp): every kind but None has exactly one.
+struct FileKindRow
+{
+    FileKind kind;
+    // The settings key its last folder is kept under. The rider's settings hold these names:
+    // they never change.
+    const char *key;
+    // Where the dialog opens before a folder is kept, when that folder exists (else home).
+    QStandardPaths::StandardLocation first;
+};
+
+// The kind's row; none for None and a value outside the enumeration.
+const FileKindRow *fileKindRow(FileKind kind);
+
 // Where the file dialogs open: in the folder of the file last chosen for the same kind of file,
 // kept in the session's settings so that it holds across runs, while that folder still exists;
-// else in the home folder, or for pictures in the pictures folder (the home folder when there is
-// none). The kinds are "routes" (GPX files) and "pictures". Also which dialog asks: the
-// desktop's (DesktopFilePicker) unless a test sets its own. As the singleton `FileFolders` for
-// QML, one per engine; the imports use it through `Ui.OpenFileDialog`. Whoever loads the window
-// hands its engine's instance the settings (`of`, `setSettings`); until then nothing is kept.
+// else in the kind's first folder (the home folder, or the pictures folder for pictures) while it
+// exists, else in the home folder. Also which dialog asks: the desktop's (DesktopFilePicker)
+// unless a test sets its own. As the singleton `FileFolders` for QML, one per engine; the imports
+// use it through `Ui.OpenFileDialog`. Whoever loads the window hands its engine's instance the
+// settings (`of`, `setSettings`); until then nothing is kept.
 class FileFolders : public QObject
 {
     Q_OBJECT
@@ -35,12 +60,14 @@ public:
     FilePicker &picker() const;
     void setPicker(FilePicker *picker) { m_picker = picker; }
 
-    Q_INVOKABLE QUrl startFolder(const QString &kind) const;
-    // Remembers the folder of `file`, a local file chosen for `kind`; other addresses are ignored.
-    Q_INVOKABLE void remember(const QString &kind, const QUrl &file);
+    // The folder a dialog for `kind` opens in; none for None, which is refused.
+    QUrl startFolder(FileKind kind) const;
+    // Remembers the folder of `file`, a local file chosen for `kind`; other addresses are
+    // ignored, and None is refused.
+    void remember(FileKind kind, const QUrl &file);
 
-    // The settings key of a kind's last folder.
-    static QString key(const QString &kind) { return QStringLiteral("fileDialogs.") + kind + QStringLiteral("Folder"); }
+    // The settings key of a kind's last folder; empty for None.
+    static QString key(FileKind kind);
 
 private:
     QSettings *m_settings = nullptr;

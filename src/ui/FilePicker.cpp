@@ -1,7 +1,6 @@
 #include "ui/FilePicker.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "base/FileRead.h"
 
 namespace pm::ui {
 
@@ -35,16 +34,11 @@ QString caselessFilter(const QString &filter)
 PickedFile checkPickedFile(const QUrl &file)
 {
     if (!file.isLocalFile())
-        return PickedFile::unreadable;
-    const QString path = file.toLocalFile();
-    const QFileInfo info(path);
-    if (info.isDir())
-        return PickedFile::folder;
-    // Only a regular file is opened: opening a pipe would wait for a writer.
-    if (!info.isFile())
-        return PickedFile::unreadable;
-    QFile opened(path);
-    return opened.open(QIODevice::ReadOnly) ? PickedFile::readable : PickedFile::unreadable;
+        return {};
+    const FileCheck check = pm::checkFile(file.toLocalFile());
+    if (check.ok())
+        return {PickedFile::Kind::readable, {}};
+    return {check.folder ? PickedFile::Kind::folder : PickedFile::Kind::unreadable, check.reason};
 }
 
 } // namespace pm::ui

@@ -35,7 +35,16 @@ QString caselessFilter(const QString &filter);
 // opens for reading, a folder, or anything else (a missing file, one without read permission,
 // a pipe or a device, an address that is not a local file). The desktop's dialogs hand back what
 // the rider typed: GTK's returns the folder it shows when its name is typed and Enter pressed.
-enum class PickedFile { readable, folder, unreadable };
+// The file is opened to be told, without waiting (a pipe in its place would hold the interface),
+// and what was opened is what counts, not what its name showed a moment before.
+struct PickedFile
+{
+    enum class Kind { readable, folder, unreadable };
+    Kind kind = Kind::unreadable;
+    // Why an unreadable file can't be read, in the system's words ("No such file or
+    // directory"); empty for an address that is not a local file.
+    QString reason;
+};
 PickedFile checkPickedFile(const QUrl &file);
 
 // The dialog that asks for the file: the desktop's own (DesktopFilePicker) or a test's.

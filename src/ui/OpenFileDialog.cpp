@@ -1,6 +1,7 @@
 #include "ui/OpenFileDialog.h"
 
 #include "ui/FileFolders.h"
+#include "ui/QmlArguments.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,10 +23,18 @@ QWindow *windowOf(const QObject *object)
 
 } // namespace
 
+void OpenFileDialog::setKind(FileKind kind)
+{
+    if (ui::refused(kind, Q_FUNC_INFO, this) || kind == m_kind)
+        return;
+    m_kind = kind;
+    emit requestChanged();
+}
+
 void OpenFileDialog::choose()
 {
     QQmlEngine *engine = qmlEngine(this);
-    if (m_showing || !engine)
+    if (m_showing || !engine || ui::refused(m_kind, Q_FUNC_INFO, this))
         return;
     FileFolders *folders = FileFolders::of(*engine);
     FileRequest request;
@@ -41,8 +50,8 @@ void OpenFileDialog::choose()
         emit showingChanged();
         if (file.isEmpty())
             return;
-        if (const PickedFile picked = checkPickedFile(file); picked != PickedFile::readable) {
-            emit refused(file, picked == PickedFile::folder);
+        if (const PickedFile picked = checkPickedFile(file); picked.kind != PickedFile::Kind::readable) {
+            emit refused(file, picked.kind == PickedFile::Kind::folder, picked.reason);
             return;
         }
         if (keeper)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FileFolders.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,16 +12,21 @@ namespace pm::ui {
 
 // The file dialog of an import, for QML: `choose()` asks the rider for one file through the
 // engine's file picker (FileFolders::picker: the desktop's dialog), modal over the window of the
-// item that holds it, in the folder of the file last chosen for the same `kind` ("routes" or
-// "pictures", FileFolders::startFolder), titled by the import's own words. A chosen file's
+// item that holds it, in the folder of the file last chosen for the same `kind`
+// (`Ui.OpenFileDialog.Routes` or `.Pictures`, FileFolders::startFolder), titled by the import's
+// own words. A dialog has no kind until QML gives it one: `kind` refuses None, and so does
+// `choose()` while the dialog has none. A chosen file's
 // folder is remembered for the next time before `chosen` hands the file on; a cancel does
 // nothing. What is not a readable regular file never reaches the import as a file: `refused`
-// names it instead (`folder` when it is a folder), and the import says so in its own way.
+// names it instead (`folder` when it is a folder) with why it can't be read in the system's words
+// (`reason`, empty for an address that is not a local file), and the import says so in its own
+// way.
 class OpenFileDialog : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString kind MEMBER m_kind NOTIFY requestChanged)
+    QML_EXTENDED_NAMESPACE(pm::ui::filekinds)
+    Q_PROPERTY(pm::ui::filekinds::FileKind kind READ kind WRITE setKind NOTIFY requestChanged)
     Q_PROPERTY(QString title MEMBER m_title NOTIFY requestChanged)
     Q_PROPERTY(QString acceptLabel MEMBER m_acceptLabel NOTIFY requestChanged)
     Q_PROPERTY(QStringList nameFilters MEMBER m_nameFilters NOTIFY requestChanged)
@@ -28,6 +35,8 @@ class OpenFileDialog : public QObject
 
 public:
     using QObject::QObject;
+    FileKind kind() const { return m_kind; }
+    void setKind(FileKind kind);
     bool showing() const { return m_showing; }
     Q_INVOKABLE void choose();
 
@@ -35,10 +44,10 @@ signals:
     void requestChanged();
     void showingChanged();
     void chosen(const QUrl &file);
-    void refused(const QUrl &file, bool folder);
+    void refused(const QUrl &file, bool folder, const QString &reason);
 
 private:
-    QString m_kind = QStringLiteral("routes");
+    FileKind m_kind = FileKind::None;
     QString m_title;
     QString m_acceptLabel;
     QStringList m_nameFilters;

@@ -154,6 +154,9 @@ public:
     }
     // Once the run's main thread is idle; false when it did not report that it is held.
     bool hold(AppProcess &app) { return send('h') && app.waitForMilestone("test-held"); }
+    // Before the run starts: it is held at its first turn of the event loop, before it has
+    // handled any event of its window. False when the hold could not be asked for.
+    bool holdFromStart() { return send('h'); }
     void letGo() { (void)send('g'); }
 
 private:

@@ -19,8 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace pm::app::test {
@@ -68,6 +74,128 @@ inline std::optional<QStringList> searchWindows(const QStringList &arguments)
     return found;
 }
 
+// A connection of the test's own to its X display, for the requests xdotool does not make: the
+// close requests a desktop sends a window, and a fence through the window manager. It has a window
+// of its own that never shows, whose property changes it is told of.
+class TestDisplay
+{
+public:
+    // The ways a rider's desktop asks a window to close.
+    enum class Close {
+        // _NET_CLOSE_WINDOW to the window manager, as a taskbar or pager sends it; the manager
+        // sends the window its close request.
+        throughWindowManager,
+        // WM_DELETE_WINDOW straight to the window, bypassing the window manager, with no time
+        // (CurrentTime) or with the display server's time.
+        straightNoTime,
+        straightServerTime,
+    };
+
+    TestDisplay() : m_c(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_window = xcb_generate_id(m_c);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_flush(m_c);
+    }
+    ~TestDisplay() { xcb_disconnect(m_c); }
+    TestDisplay(const TestDisplay &) = delete;
+    TestDisplay &operator=(const TestDisplay &) = delete;
+
+    bool ok() { return !xcb_connection_has_error(m_c); }
+
+    // Waits until the window manager has handled every event the display server gave it before:
+    // it is asked for the frame extents of the test's window (_NET_REQUEST_FRAME_EXTENTS), which
+    // it answers, in the order of its events, by setting the window's _NET_FRAME_EXTENTS. False
+    // when no answer came.
+    bool windowManagerCaughtUp()
+    {
+        const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+        sendToRoot(message(m_window, atom("_NET_REQUEST_FRAME_EXTENTS"), {}));
+        return waitForProperty(extents).has_value();
+    }
+
+    // Asks the X window `window` to close in the way `how`; true once the request has reached
+    // the window's client (through the window manager: once the manager has sent it on).
+    bool close(const QString &window, Close how)
+    {
+        const xcb_window_t target = window.toUInt(nullptr, 0);
+        if (how == Close::throughWindowManager) {
+            // Source 2: a pager or taskbar, whose requests the manager takes at once.
+            sendToRoot(message(target, atom("_NET_CLOSE_WINDOW"), {XCB_CURRENT_TIME, 2}));
+            return windowManagerCaughtUp();
+        }
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        if (how == Close::straightServerTime) {
+            const std::optional<xcb_timestamp_t> now = serverTime();
+            if (!now)
+                return false;
+            time = *now;
+        }
+        const xcb_client_message_event_t request = message(target, atom("WM_PROTOCOLS"), {atom("WM_DELETE_WINDOW"), time});
+        xcb_send_event(m_c, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&request));
+        // A round trip: the server has sent the request on before it answers.
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        return ok();
+    }
+
+private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root; }
+    xcb_atom_t atom(const char *name)
+    {
+        const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void *)> reply(
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr), std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    static xcb_client_message_event_t message(xcb_window_t window, xcb_atom_t type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        std::copy(data.begin(), data.end(), event.data.data32);
+        return event;
+    }
+    void sendToRoot(const xcb_client_message_event_t &event)
+    {
+        xcb_send_event(m_c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_c);
+    }
+    // The display server's time now: a property of the test's window is changed, and the time
+    // read off the server's notice of it.
+    std::optional<xcb_timestamp_t> serverTime()
+    {
+        const xcb_atom_t clock = atom("PEDALMOOR_TEST_CLOCK");
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, clock, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+        xcb_flush(m_c);
+        return waitForProperty(clock);
+    }
+    // The time of the next change of the test window's property `property`, or absent when none
+    // came.
+    std::optional<xcb_timestamp_t> waitForProperty(xcb_atom_t property)
+    {
+        std::optional<xcb_timestamp_t> time;
+        (void)pm::test::waitFor([&] {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+                const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == m_window && change->atom == property)
+                    time = change->time;
+                std::free(event);
+            }
+            return time || !ok();
+        });
+        return time;
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
 // A window manager (openbox) and a panel host for the tray item (trayer) on the test's display,
 // as a rider's desktop has them; ended with the object.
 class DesktopHost
@@ -83,15 +211,31 @@ public:
                 return QStringLiteral("needs openbox, xdotool and trayer");
         return {};
     }
-    // Starts both and waits until the window manager has taken the display.
-    bool start()
+    // Starts both and waits until the window manager has taken the display and holds its key
+    // bindings; what did not happen, or empty.
+    QString start()
     {
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         m_panelHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                                                      "120", "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        return m_windowManager.waitForStarted() && m_panelHost.waitForStarted()
-               && pm::test::waitFor([] { return runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                                                    .value_or(QByteArray()).contains("window id"); });
+        if (!m_windowManager.waitForStarted() || !m_panelHost.waitForStarted())
+            return QStringLiteral("openbox or trayer did not start");
+        if (!pm::test::waitFor([this] {
+                return m_windowManager.state() == QProcess::NotRunning
+                       || runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or(QByteArray()).contains("window id");
+            })
+            || m_windowManager.state() == QProcess::NotRunning)
+            return QStringLiteral("openbox did not take the display (%1)").arg(ended());
+        // The first synthesized key moves the display's keyboard onto the XTest device, which the
+        // window manager takes as a new keyboard map: it lets go of all its key bindings and takes
+        // them again one by one, a round trip each. A key pressed meanwhile reaches the focused
+        // window instead (a first Alt+F4 came to the app as keys, and no close was sent). That
+        // first key is pressed here, with no window to take it, and its handling waited for.
+        if (!xdotool({"key", "shift"}))
+            return QStringLiteral("xdotool did not press a key");
+        if (!TestDisplay().windowManagerCaughtUp())
+            return QStringLiteral("openbox did not answer after the first key (%1)").arg(ended());
+        return {};
     }
     ~DesktopHost()
     {
@@ -102,6 +246,17 @@ public:
     }
 
 private:
+    // How the window manager ended, or that it runs.
+    QString ended()
+    {
+        if (m_windowManager.state() != QProcess::NotRunning)
+            return QStringLiteral("it runs");
+        return QStringLiteral("it ended with status %1%2: %3")
+            .arg(m_windowManager.exitCode())
+            .arg(m_windowManager.exitStatus() == QProcess::CrashExit ? ", crashed" : "",
+                 QString::fromLocal8Bit(m_windowManager.readAllStandardError()));
+    }
+
     QProcess m_windowManager;
     QProcess m_panelHost;
 };

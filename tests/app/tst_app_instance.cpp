@@ -85,7 +85,8 @@ private slots:
     {
         if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QVERIFY(m_desktop.start());
+        const QString failed = m_desktop.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // A second start while the first is behind another window, minimised or in the desktop HUD.

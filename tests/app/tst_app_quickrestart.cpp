@@ -27,7 +27,8 @@ private slots:
     {
         if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QVERIFY(m_desktop.start());
+        const QString failed = m_desktop.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // The rider quits and starts the app again at once. Whatever order the quit and the new start

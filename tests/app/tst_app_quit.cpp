@@ -74,7 +74,8 @@ private slots:
     {
         if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        QVERIFY(m_desktop.start());
+        const QString failed = m_desktop.start();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void ride_data() { ways({"Ctrl+Q", "close", "SIGTERM"}); }

@@ -1,15 +1,21 @@
 // The real window started on a library file that can't be used: empty, cut short, without
 // riders, a folder in its place, one the rider may not read, a link to /dev/zero or a pipe. Each
 // start shows the ride with the problem banner clear of the HUD's cards from the first frame,
-// saves nothing, and leaves the file as it was, byte for byte; on the same file whole, the
-// rider's edit is saved. A ride's sample log that is a link to /dev/zero or a pipe leaves that ride
-// without analytics: the library loads and the edit is saved, the log left as it was.
+// naming the file's full path, keeps the line that saving is off in the history, saves nothing,
+// and leaves the file as it was, byte for byte, with what a killed save left beside it; on the
+// same file whole, the rider's edit is saved and the leftover goes. A ride's sample log that is a
+// link to /dev/zero or a pipe leaves that ride without analytics: the library loads and the edit
+// is saved, the log left as it was. A Bluetooth ride finished on a cut library says where its
+// files went, in the banner and on the finish card.
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
 #include "app/RideMessages.h"
 #include "app/Texts.h"
+#include "app/DevicesPane.h"
+#include "app/GameSheets.h"
 #include "devices/FakeBle.h"
+#include "GameRig.h"
 #include "library/Library.h"
 #include "library/LibraryError.h"
 #include "library/LibraryTestData.h"
@@ -173,6 +179,13 @@ private slots:
                 QVERIFY(fifo->made());
             }
         }
+        // What a save that a kill stopped leaves beside the library.
+        const QString leftover = data.filePath(QStringLiteral("library.json.QkWzrT"));
+        {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(season.left(100)) == 100);
+        }
         const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
 
         // A read without end fails at once under this limit instead of taking the machine's memory.
@@ -250,16 +263,21 @@ private slots:
             QVERIFY(window->findChild<pm::RideSceneView *>());
             QVERIFY(item("rideStats")->isVisible());
 
+            const QString file = QFileInfo(path).absoluteFilePath();
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
             if (!expected) {
                 QVERIFY(game.canWrite());
                 QVERIFY(!item("problemBanner")->isVisible());
                 QVERIFY(bannerAtFirst->isNull());
             } else {
-                // Saving is off, and the banner says why.
+                // Saving is off, and the banner says why: the load's reason, then the file by its
+                // full path, left as it is.
                 QVERIFY(!game.canWrite());
                 QVERIFY(item("problemBanner")->isVisible());
-                QCOMPARE(pm::test::itemText(window, QStringLiteral("problemText")),
-                         texts::libraryUnavailable() + expected->message());
+                const QString reason = pm::test::itemText(window, QStringLiteral("problemText"));
+                QVERIFY2(reason.startsWith(texts::libraryUnavailable() + expected->message()), qPrintable(reason));
+                QVERIFY2(reason.endsWith(QStringLiteral(" The file is left as it is: ") + file + QStringLiteral(".")), qPrintable(reason));
+                QVERIFY(!item("problemText")->property("truncated").toBool());
                 QVERIFY(!bannerAtFirst->isNull());
                 for (const char *card : {"leftColumn/powerCard", "centerColumn/rideStats", "rightColumn/elevationCard"})
                     QVERIFY2(std::any_of(keptAtFirst.begin(), keptAtFirst.end(), [card](const auto &k) { return k.first == card; }),
@@ -272,9 +290,24 @@ private slots:
                 const QRectF atQuarter = bannerAtFirst->translated(0, quarter - bannerAtFirst->center().y());
                 if (std::none_of(keptAtFirst.begin(), keptAtFirst.end(), [&](const auto &k) { return atQuarter.intersects(k.second); }))
                     QCOMPARE(bannerAtFirst->center().y(), quarter);
-                const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
                 QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-%1.png").arg(tag)));
+                // Closed, the banner leaves the history to say it.
+                game.messages().dismissProblem();
             }
+
+            // The history: the rides, or, not taken for an empty library, the line that saving is
+            // off and where the library lies.
+            game.sheets().openPanel(pm::Sheet::History);
+            QQuickItem *savingOff = nullptr;
+            QTRY_VERIFY((savingOff = pm::test::findItem(window->contentItem(), QStringLiteral("historySavingOff"))));
+            QCOMPARE(savingOff->isVisible(), expected.has_value());
+            if (expected) {
+                QVERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("historyEmpty"), true));
+                QCOMPARE(pm::test::itemText(window, QStringLiteral("historySavingOffText")),
+                         QStringLiteral("The library couldn’t be read, so saving is off. The file is left as it is: ") + file + QStringLiteral("."));
+                QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-history-%1.png").arg(tag)));
+            }
+            game.sheets().closePanel();
 
             // An edit the rider makes: saved on a whole library, kept in memory only otherwise.
             pm::Rider rider = game.activeRider();
@@ -282,6 +315,8 @@ private slots:
             game.saveRider(rider);
             QCOMPARE(game.activeRider().ftp, rider.ftp);
             QCOMPARE(pm::test::folderContents(data.path()) == before, expected.has_value());
+            // A save that succeeds takes what the killed one left; none leaves it.
+            QCOMPARE(QFileInfo::exists(leftover), expected.has_value());
             app.reset();
         }
         // The damaged log as it was, and its ride saved without analytics.
@@ -309,6 +344,122 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), season);
         }
+    }
+
+    // A Bluetooth ride on a cut library: the ride is not added to the history, and the banner
+    // and the finish card say where its CSV and FIT files went; the card and the history keep
+    // the line that saving is off. The library and what a killed save left stay as they were.
+    void rideOnACutLibrary()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QString path = pm::Library::fileURL(data.path());
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray cut = seasonLibrary().library.left(4096);
+            QCOMPARE(file.write(cut), cut.size());
+            QFile leftover(data.filePath(QStringLiteral("library.json.QkWzrT")));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            QCOMPARE(leftover.write(cut.left(100)), qint64(100));
+        }
+        const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
+
+        auto clock = std::make_shared<ManualClock>(1000.0);
+        pm::devices::test::FakeCentral *central = nullptr;
+        GameServices services;
+        services.clock = clock;
+        services.runDeviceTimer = false;
+        services.libraryFolder = data.path();
+        services.makeCentral = pm::app::test::fakeCentral(&central);
+        RideApp app(std::move(services));
+        connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app.launch(false));
+        QQuickWindow *window = app.window();
+        QVERIFY(pm::test::waitForExposed(window));
+        Game &game = app.game();
+        QVERIFY(!game.canWrite());
+
+        // The rider pairs the trainer and rides a little.
+        game.devices().startScan(); // makes the central
+        QVERIFY(central);
+        pm::devices::test::FakePeer *trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
+        central->flush();
+        central->advertiseAll();
+        central->flush();
+        for (const auto &d : game.devices().found())
+            if (d.id == trainer->identifier())
+                game.devicesPane()->pressRow(d.idText());
+        central->flush();
+        // Ride time on the session clock, 1/60 s a tick, the trainer reporting every 0.25 s.
+        const auto ride = [&](double seconds) {
+            for (int tick = 0; tick < int(seconds * 60); ++tick) {
+                clock->advance(1.0 / 60);
+                if (tick % 15 == 0)
+                    trainer->notify(pm::devices::BleUuid::indoorBikeData, pm::app::test::GameRig::ibd(200));
+                if (tick % 3 == 0)
+                    game.devices().tick();
+                central->flush();
+                game.tick();
+            }
+            QCoreApplication::processEvents();
+        };
+        ride(0.5);
+        QCOMPARE(game.source(), pm::RideInput::bluetooth);
+        game.sheets().closePanel();
+        game.startRide();
+        ride(20);
+        QCOMPARE(game.ride().source, pm::RideInput::bluetooth);
+        QVERIFY(!game.ride().points.isEmpty());
+        game.finishRide();
+        QVERIFY(game.result());
+
+        // Its files, where the banner and the card say they are.
+        const QString folder = QFileInfo(data.path()).absoluteFilePath();
+        const QString id = game.result()->id.toString(QUuid::WithoutBraces).toUpper();
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(id + QStringLiteral(".csv"))));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(id + QStringLiteral(".fit"))));
+        const QString kept = QStringLiteral("The ride’s CSV and FIT files are saved in ") + folder + QStringLiteral(".");
+        QTRY_VERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("problemText"), true));
+        QCOMPARE(pm::test::itemText(window, QStringLiteral("problemText")),
+                 QStringLiteral("Ride not added to history because the library could not be loaded. ") + kept);
+        QTRY_VERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("finishSavingOffText"), true));
+        const QString savingOff = QStringLiteral("The library couldn’t be read, so saving is off. The file is left as it is: ")
+                                  + QFileInfo(path).absoluteFilePath() + QStringLiteral(".");
+        QCOMPARE(pm::test::itemText(window, QStringLiteral("finishSavingOffText")), savingOff + QStringLiteral(" ") + kept);
+        // The line reads whole inside the card, and the card inside the window, also in the
+        // smallest window.
+        QQuickItem *line = pm::test::findItem(window->contentItem(), QStringLiteral("finishSavingOffText"), true);
+        QQuickItem *card = pm::test::findItem(window->contentItem(), QStringLiteral("finishCard"), true);
+        QVERIFY(card);
+        QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-finish.png")));
+        window->resize(window->minimumSize());
+        QTRY_COMPARE(window->size(), window->minimumSize());
+        QVERIFY(pm::test::waitForLayout(window));
+        QVERIFY(!line->property("truncated").toBool());
+        const QRectF drawn = pm::test::drawnRect(card);
+        QVERIFY2(drawn.contains(pm::test::drawnRect(line)), qPrintable(QDebug::toString(pm::test::drawnRect(line))));
+        QVERIFY2(QRectF(QPointF(0, 0), window->size()).contains(drawn), qPrintable(QDebug::toString(drawn)));
+        QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-finish-small.png")));
+        // Closed, the banner leaves the card to say it.
+        game.messages().dismissProblem();
+        QTRY_VERIFY(!pm::test::findItem(window->contentItem(), QStringLiteral("problemText"), true));
+        QVERIFY(line->isVisible());
+
+        // The history has no ride and says why, also after the next ride is prepared.
+        QVERIFY(game.library().history.isEmpty());
+        game.newRide();
+        QVERIFY(game.keptFiles().isEmpty());
+        game.sheets().openPanel(pm::Sheet::History);
+        QTRY_VERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("historySavingOffText"), true));
+        QCOMPARE(pm::test::itemText(window, QStringLiteral("historySavingOffText")), savingOff);
+        game.sheets().closePanel();
+
+        // The library as it was, and what the killed save left; the ride's files beside them.
+        QMap<QString, QByteArray> after = pm::test::folderContents(data.path());
+        QVERIFY(after.remove(id + QStringLiteral(".csv")) && after.remove(id + QStringLiteral(".fit")));
+        QCOMPARE(after, before);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };
 

@@ -469,8 +469,14 @@ private slots:
         GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
         Game &game = *rig.game;
         QCOMPARE(game.canWrite(), libraryLoads);
-        if (!libraryLoads)
+        if (!libraryLoads) {
             QVERIFY(game.messages().problemText().startsWith(QStringLiteral("Library unavailable. Saves disabled to protect your files. ")));
+            QVERIFY2(game.messages().problemText().endsWith(QStringLiteral(" The file is left as it is: ") + file + QStringLiteral(".")),
+                     qPrintable(game.messages().problemText()));
+            QCOMPARE(game.savingOff(), QStringLiteral("The library couldn’t be read, so saving is off. The file is left as it is: ") + file + QStringLiteral("."));
+        } else {
+            QCOMPARE(game.savingOff(), QString());
+        }
         Pedalling *pedal = nullptr;
         connectTrainer(rig, pedal);
         game.startRide();
@@ -490,7 +496,12 @@ private slots:
             QVERIFY(!game.messages().problem());
         } else {
             QCOMPARE(content, QByteArray("{ not a library")); // never overwritten
-            QCOMPARE(game.messages().problemText(), QStringLiteral("Ride not added to history because the library could not be loaded."));
+            // Where the ride's files went, in the banner and for the finish card.
+            const QString kept = QStringLiteral("The ride’s CSV and FIT files are saved in ") + dir.path() + QStringLiteral(".");
+            QCOMPARE(game.messages().problemText(), QStringLiteral("Ride not added to history because the library could not be loaded. ") + kept);
+            QCOMPARE(game.keptFiles(), kept);
+            game.newRide();
+            QCOMPARE(game.keptFiles(), QString());
         }
         delete pedal;
     }

@@ -41,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 using namespace pm::app;
@@ -309,6 +311,7 @@ private slots:
         QCOMPARE(shown->windowHandle()->transientParent(), static_cast<QWindow *>(window()));
         QCOMPARE(pm::test::shownFolder(shown), QDir::cleanPath(picturesFolder));
         QCOMPARE(shown->windowTitle(), QStringLiteral("Import logo"));
+        QCOMPARE(pm::test::acceptButton(shown)->text(), QStringLiteral("Import logo"));
         QCOMPARE(pm::test::shownFilter(shown), QStringLiteral("Images"));
         QVERIFY(shown->sidebarUrls().contains(QUrl::fromLocalFile(picturesFolder)));
         QTRY_VERIFY2(pm::test::clippedTexts(shown).isEmpty(), qPrintable(pm::test::clippedTexts(shown).join("; ")));
@@ -345,16 +348,37 @@ private slots:
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")) && logo() != imported);
 
+        // What the desktop's dialogs hand back as typed: a folder and a pipe are no file to read,
+        // the pipe named with why; a file that is no picture gets the hint about pictures. The
+        // card keeps its size, one column of 355 in 18 of padding, when the hint becomes the
+        // error line: "Import…" stays where it was, and the next click there opens the picker.
         openStudio();
         pm::ui::FakeFilePicker picker;
         pm::ui::FileFolders *folders = pm::ui::FileFolders::of(*app->engine());
         folders->setPicker(&picker);
-        click("importButton");
-        QTRY_VERIFY(picker.showing());
+        QVERIFY(pm::test::waitForLayout(window()));
+        QQuickItem *studio = find("logoStudio");
+        QVERIFY(studio);
+        QCOMPARE(studio->width(), 355.0 + 36);
+        const QSizeF card = studio->size();
+        const QPoint importAt = pm::test::scenePoint(find("importButton"));
         QVERIFY(QDir(pictures.path()).mkdir(QStringLiteral("Holiday.jpg")));
-        picker.choose(QUrl::fromLocalFile(pictures.filePath(QStringLiteral("Holiday.jpg"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(pictures.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+        const std::pair<QString, QString> refusals[] = {
+            {QStringLiteral("Holiday.jpg"), pm::garagetext::badgeChosenFolder},
+            {QStringLiteral("pipe.png"), QStringLiteral("“pipe.png” can’t be read: Not a regular file. Choose a picture.")},
+            {QStringLiteral("notes.txt"), pm::garagetext::badgeFailedHint}};
+        for (const auto &[name, hint] : refusals) {
+            QTest::mouseClick(window(), Qt::LeftButton, {}, importAt);
+            QTRY_VERIFY(picker.showing());
+            picker.choose(QUrl::fromLocalFile(pictures.filePath(name)));
+            QTRY_COMPARE(text("hint"), hint);
+            QVERIFY(pm::test::waitForLayout(window()));
+            QCOMPARE(studio->size(), card);
+            QCOMPARE(pm::test::scenePoint(find("importButton")), importAt);
+        }
+        shot("garage-logo-failed");
         folders->setPicker(nullptr);
-        QTRY_COMPARE(text("hint"), pm::garagetext::badgeFailedHint);
         click("cancelButton");
         QTRY_VERIFY(!find("grid"));
 
@@ -453,20 +477,22 @@ private slots:
     }
 
     // Quitting with the logo studio's file dialog open. Once the event loop has ended (after
-    // Ctrl+Q or SIGTERM), the session goes as after any quit, and the dialog with it. The window
-    // manager's close of the window (its close button, a taskbar's Close), under a window manager
-    // of the test's own: the dialog closes as a cancel and the window quits as on any close, its
-    // event loop ending with status 0 (Qt drops a close request for a window that a modal dialog
-    // blocks).
+    // SIGTERM), the session goes as after any quit, and the dialog with it. The window manager's
+    // close of the window (its close button, a taskbar's Close), under a window manager of the
+    // test's own, and Ctrl+Q pressed in the dialog, which has the keys: the dialog closes as a
+    // cancel and the window quits as on any close, its event loop ending with status 0 (Qt drops
+    // a close request for a window that a modal dialog blocks, and the window's Ctrl+Q does not
+    // reach past the dialog).
     void quitWithTheDialogOpen_data()
     {
-        QTest::addColumn<bool>("closeRequest");
-        QTest::newRow("session ends") << false;
-        QTest::newRow("close request") << true;
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"session ends", "close request", "Ctrl+Q in the dialog"})
+            QTest::newRow(way) << QString::fromLatin1(way);
     }
     void quitWithTheDialogOpen()
     {
-        QFETCH(bool, closeRequest);
+        QFETCH(QString, way);
+        const bool closeRequest = way == QLatin1String("close request");
         if (!app)
             launch();
         game().sheets().openPanel(Sheet::Career);
@@ -481,24 +507,34 @@ private slots:
         click("importButton");
         QPointer<QFileDialog> dialog;
         QTRY_VERIFY((dialog = pm::test::shownFileDialog()));
-        if (!closeRequest) {
+        if (way == QLatin1String("session ends")) {
             app.reset();
             QVERIFY(!dialog);
             QVERIFY(!pm::test::shownFileDialog());
             return;
         }
 
-        if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        pm::app::test::DesktopHost desktop;
-        QVERIFY(desktop.start());
-        // The manager has framed the window once it tells the frame's size.
+        std::optional<pm::app::test::DesktopHost> desktop;
         const WId id = window()->winId();
-        QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
-                        .value_or(QByteArray())
-                        .contains('='));
+        if (closeRequest) {
+            if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
+                QSKIP(qPrintable(missing));
+            const QString failed = desktop.emplace().start();
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            // The manager has framed the window once it tells the frame's size.
+            QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
+                            .value_or(QByteArray())
+                            .contains('='));
+        } else {
+            QVERIFY2(pm::test::waitForKeys(dialog), qPrintable(pm::test::shownFileDialogState()));
+        }
         QSignalSpy quitBegan(app.get(), &RideApp::quitBegan);
-        QTimer::singleShot(0, this, [id] { askToClose(id); });
+        QTimer::singleShot(0, this, [id, closeRequest, dialog] {
+            if (closeRequest)
+                askToClose(id);
+            else if (dialog)
+                pm::test::sendKey(dialog, Qt::Key_Q, {}, Qt::ControlModifier);
+        });
         // A close request that never quits ends the loop at the tests' wait limit, with status 1.
         QTimer lost;
         lost.setSingleShot(true);

@@ -24,10 +24,14 @@
 
 #include <xcb/xcb.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <functional>
 #include <utility>
@@ -87,6 +91,87 @@ protected:
 
 private:
     std::function<void()> m_busy;
+};
+
+// Qt reads the display server's events on a thread of its own ("QXcbEventQueue") and hands them
+// to the main thread. Held, that thread reads nothing: what the server has sent the app waits in
+// the connection, as it does for a moment when a loaded machine has not run the thread yet, until
+// it is let go. It is held in a signal handler while it waits for the server in poll, where xcb
+// has let go of its lock, so the main thread's requests still go out.
+class ReaderHold
+{
+public:
+    ReaderHold()
+    {
+        if (::pipe2(s_held, O_CLOEXEC) != 0 || ::pipe2(s_letGo, O_CLOEXEC) != 0)
+            return;
+        struct sigaction action = {};
+        action.sa_handler = [](int) {
+            const int saved = errno;
+            char byte = 'h';
+            [[maybe_unused]] ssize_t n = ::write(s_held[1], &byte, 1);
+            while (::read(s_letGo[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            errno = saved;
+        };
+        m_ready = ::sigaction(SIGUSR2, &action, nullptr) == 0;
+    }
+    ~ReaderHold()
+    {
+        letGo();
+        for (int *ends : {s_held, s_letGo})
+            for (int i : {0, 1})
+                if (ends[i] >= 0)
+                    ::close(std::exchange(ends[i], -1));
+    }
+    bool ready() const { return m_ready; }
+
+    // Once the reading thread sleeps in poll, holds it there; false when it was not found. Runs
+    // no event loop: the main thread stays where it is.
+    bool hold()
+    {
+        const pid_t reader = readerThread();
+        if (reader <= 0)
+            return false;
+        while (!inPoll(reader))
+            ::sched_yield();
+        if (::syscall(SYS_tgkill, ::getpid(), reader, SIGUSR2) != 0)
+            return false;
+        char byte = 0;
+        m_held = ::read(s_held[0], &byte, 1) == 1;
+        return m_held;
+    }
+    void letGo()
+    {
+        if (!std::exchange(m_held, false))
+            return;
+        const char byte = 'g';
+        [[maybe_unused]] ssize_t n = ::write(s_letGo[1], &byte, 1);
+    }
+
+private:
+    static QByteArray taskFile(pid_t tid, const char *name)
+    {
+        QFile file(QStringLiteral("/proc/self/task/%1/%2").arg(tid).arg(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    }
+    static pid_t readerThread()
+    {
+        for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (taskFile(tid.toInt(), "comm") == "QXcbEventQueue")
+                return tid.toInt();
+        return 0;
+    }
+    static bool inPoll(pid_t tid)
+    {
+        const QByteArray call = taskFile(tid, "syscall").split(' ').value(0);
+        return call == QByteArray::number(SYS_poll) || call == QByteArray::number(SYS_ppoll);
+    }
+
+    static inline int s_held[2] = {-1, -1};
+    static inline int s_letGo[2] = {-1, -1};
+    bool m_ready = false;
+    bool m_held = false;
 };
 
 // A window that is never shown and counts the expose events that reach it.
@@ -160,15 +245,21 @@ private slots:
         }
     }
 
+    // The close request comes through the app's own connection, or through another client's
+    // while Qt's reading thread is held: then the server has sent it before the line comes, but it
+    // reaches the main thread only after the line has been handed over; the line waits for it.
     void closeBeforeTheLine_data()
     {
         QTest::addColumn<bool>("close");
-        QTest::newRow("a close request first") << true;
-        QTest::newRow("no close request") << false;
+        QTest::addColumn<bool>("readLate");
+        QTest::newRow("a close request first") << true << false;
+        QTest::newRow("a close request first, read late") << true << true;
+        QTest::newRow("no close request") << false << false;
     }
     void closeBeforeTheLine()
     {
         QFETCH(bool, close);
+        QFETCH(bool, readLate);
         QTemporaryDir data;
         QTemporaryDir runtime;
         QVERIFY(data.isValid() && runtime.isValid());
@@ -187,10 +278,27 @@ private slots:
         QLocalSocket later;
         char first = 0;
         xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+        const auto disconnect = qScopeGuard([other] { xcb_disconnect(other); });
+        QVERIFY(!xcb_connection_has_error(other));
+        ReaderHold reader;
+        QVERIFY(reader.ready());
+        auto letGo = qScopeGuard([&reader] { reader.letGo(); });
+        // The fence's own window is made before the reading thread is held.
+        bool primed = false;
+        instance.fence().after([&primed] { primed = true; });
+        QVERIFY(pm::test::waitFor([&primed] { return primed; }));
         // The main thread is busy while the close request and the line come in.
         BusyWindow busy([&] {
-            if (close)
+            if (close && readLate) {
+                if (!reader.hold())
+                    return;
+                requestClose(other, window);
+                // A round trip: the server has sent the request on.
+                std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+            } else if (close) {
                 requestClose(connection, window);
+            }
             later.connectToServer(address);
             if (!later.waitForConnected(pm::test::waitLimitMs))
                 return;
@@ -203,6 +311,12 @@ private slots:
         busy.trigger(connection);
         QVERIFY(pm::test::waitFor([&first] { return first != 0; }));
         QCOMPARE(first, char(0x16));
+        if (readLate) {
+            // The main thread has the line and waits on the window system, or (were it not to
+            // wait) has taken it; then the reading thread goes on, with the close request first.
+            QVERIFY(pm::test::waitFor([&] { return instance.fence().waiting() || later.bytesAvailable() > 0; }));
+            reader.letGo();
+        }
         QVERIFY(pm::test::waitFor([&later] { return later.bytesAvailable() > 0 || later.state() != QLocalSocket::ConnectedState; }));
         char answer = 0;
         if (close) {

@@ -11,6 +11,7 @@
 #include "library/Sheet.h"
 #include "screens/ScreenSlots.h"
 #include "screens/SetupModel.h"
+#include "ui/OpenFileDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,6 +207,9 @@ private slots:
         collect(rig.game->garage()->screen(), objects);
         pm::screens::ScreenSlots slotTable;
         collect(&slotTable, objects);
+        // A file dialog lives in the QML of the import that asks: one of its own.
+        pm::ui::OpenFileDialog fileDialog;
+        collect(&fileDialog, objects);
 
         for (const Receiver &r : found) {
             QObject *object = objects.value(r.type);

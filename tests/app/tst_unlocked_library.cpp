@@ -4,7 +4,9 @@
 // above it the rider may not write). The start reads the rider's library (or, without a folder,
 // none) and shows the ride with the problem banner from the first frame, saying what stands there
 // or what failed and why; saving is off, so an edit stays in memory and the folder is left as it
-// was, byte for byte. The same library with its lock taken saves the edit.
+// was, byte for byte. The same library with its lock taken saves the edit. Here the test hands
+// the session the claim's failure as the entry point does; that the real start hands it on is
+// held by tst_app_walk ("Preview, library folder can't be made").
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"

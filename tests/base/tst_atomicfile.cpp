@@ -1,6 +1,7 @@
 // Files replaced through AtomicFile: a write that fails part way (a full disk, here a file size
 // limit) says why and leaves the old file byte for byte; owner-only files are 0600 whatever the
-// umask or the replaced file's mode.
+// umask or the replaced file's mode. What killed writes left beside a file goes when asked, and
+// nothing else in its folder.
 #include "base/AtomicFile.h"
 
 #include "support/FileSizeLimit.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -141,6 +143,57 @@ private slots:
         }
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    }
+
+    // The names Qt gives the temporary files of a write are the ones taken for leftovers.
+    void leftoverNamesAreTheWritersOwn()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 50; ++i) {
+            // The template QSaveFile uses: the target's path, to which Qt adds its suffix.
+            QTemporaryFile temporary(dir.filePath("library.json"));
+            QVERIFY(temporary.open());
+            const QString name = QFileInfo(temporary.fileName()).fileName();
+            QVERIFY2(AtomicFile::isLeftoverName(name, u"library.json"), qPrintable(name));
+        }
+        for (const char *name : {"library.json", "library.json.bak", "library.json.QkWzr1", "library.json.QkWzrTx",
+                                 "library.json.QkWzr", "library.jsonxQkWzrT", "other.json.QkWzrT", ".library.json.QkWzrT",
+                                 "Library.json.QkWzrT"})
+            QVERIFY2(!AtomicFile::isLeftoverName(QString::fromLatin1(name), u"library.json"), name);
+    }
+
+    // Leftovers of writes of the file go; a link, a folder and every other name stay as they were.
+    void removesOnlyLeftovers()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString path = dir.filePath("library.json");
+        put(path, "the library", 0644);
+        const QStringList leftovers{"library.json.QkWzrT", "library.json.abcdef", "library.json.ZZZZZZ"};
+        for (const QString &name : leftovers)
+            put(folder.filePath(name), "{\"riders\":[", 0600);
+        const QStringList others{"library.json.bak", "library.json.QkWzr1", "library.json.QkWzrTx", "other.json.QkWzrT",
+                                 "notes.txt"};
+        for (const QString &name : others)
+            put(folder.filePath(name), "the rider's", 0644);
+        put(dir.filePath("elsewhere"), "a file a link points to", 0644);
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("library.json.LinkTo")));
+        QVERIFY(folder.mkdir("library.json.Folder"));
+
+        const auto entries = [&folder] {
+            QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            names.sort();
+            return names;
+        };
+        AtomicFile::removeLeftovers(path);
+        QStringList kept = others + QStringList{"library.json", "elsewhere", "library.json.LinkTo", "library.json.Folder"};
+        kept.sort();
+        QCOMPARE(entries(), kept);
+        QCOMPARE(contents(dir.filePath("elsewhere")), QByteArray("a file a link points to"));
+        QCOMPARE(contents(path), QByteArray("the library"));
+        // Nothing to remove: nothing changes.
+        AtomicFile::removeLeftovers(path);
+        QCOMPARE(entries(), kept);
     }
 };
 

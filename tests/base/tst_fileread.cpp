@@ -1,6 +1,6 @@
 // Whole files read through readFile: a regular file up to its cap is read byte for byte; a
-// folder, a pipe, a device or a file past the cap is refused at once and says why, also when the
-// file reports no size (as devices and the files of /proc do).
+// folder, a pipe (also one that nobody writes), a device or a file past the cap is refused at once
+// and says why, also when the file reports no size (as devices and the files of /proc do).
 #include "base/FileRead.h"
 
 #include "support/FifoFeed.h"
@@ -10,7 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 using pm::FileRead;
 using Failure = FileRead::Failure;
@@ -27,7 +33,69 @@ QByteArray payload(int size)
 }
 
 // What stands at the path.
-enum class Thing { file, linkToFile, linkToZero, fifo, folder, nothing, procfs };
+enum class Thing { file, linkToFile, linkToZero, fifo, silentFifo, folder, nothing, procfs };
+
+// Whether thread `tid` of this process sleeps in the open of a pipe, waiting for a writer: in an
+// open or openat called without O_NONBLOCK (the system call and its arguments, as /proc gives
+// them while the thread sleeps in it; a running thread shows "running"), or where the kernel names
+// the wait for the pipe's other end.
+bool waitsForAWriter(pid_t tid)
+{
+    const QString task = QStringLiteral("/proc/self/task/%1/").arg(tid);
+    QFile wchan(task + "wchan");
+    if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().trimmed() == "wait_for_partner")
+        return true;
+    QFile syscall(task + "syscall");
+    if (!syscall.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = syscall.readAll().trimmed().split(' ');
+    bool number = false;
+    const long call = fields.value(0).toLong(&number);
+    const int flagsAt = call == SYS_openat ? 3 : call == SYS_open ? 2 : 0;
+    if (!number || flagsAt == 0 || fields.size() <= flagsAt)
+        return false;
+    bool parsed = false;
+    const qulonglong flags = fields.at(flagsAt).toULongLong(&parsed, 16);
+    return parsed && (flags & O_NONBLOCK) == 0;
+}
+
+// readFile on a thread of its own, watched from this one. A read that waits in the open of a pipe
+// that nobody writes would wait forever, and a test that hangs fails only by ctest's time-out,
+// with no message. No wait of a fixed length can tell "waits forever" from "slow", but the kernel
+// says where the thread sleeps: this waits until the read returns or the thread is seen waiting
+// for a writer, the one thing it does there. A thread seen waiting is let go by an end that
+// writes nothing (opened without waiting, it finds the reader there, and is closed at once), and
+// `waited` says where it waited.
+struct WatchedRead
+{
+    std::optional<FileRead> read;
+    QString waited;
+};
+WatchedRead readWatched(const QString &path, qint64 cap, Links links)
+{
+    WatchedRead out;
+    std::atomic<pid_t> tid = 0;
+    std::atomic<bool> done = false;
+    FileRead read;
+    std::thread reader([&] {
+        tid = ::gettid();
+        read = pm::readFile(path, cap, links);
+        done = true;
+    });
+    const auto blocked = [&] { return tid != 0 && !done && waitsForAWriter(tid); };
+    (void)pm::test::waitFor([&] { return done || blocked(); });
+    if (!done) {
+        out.waited = blocked() ? QStringLiteral("the read waited in the open of %1 for a writer").arg(path)
+                               : QStringLiteral("the read of %1 did not return").arg(path);
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    if (out.waited.isEmpty())
+        out.read = std::move(read);
+    return out;
+}
 
 } // namespace
 
@@ -62,6 +130,9 @@ private slots:
                                              << Failure::notAFile << QString("Not a regular file");
         QTest::newRow("a pipe") << Thing::fifo << 100 << qint64(1000) << Links::follow << Failure::notAFile
                                 << QString("Not a regular file");
+        // Refused at once: a plain open would wait for a writer that never comes.
+        QTest::newRow("a pipe nobody writes") << Thing::silentFifo << 0 << qint64(1000) << Links::follow
+                                              << Failure::notAFile << QString("Not a regular file");
         QTest::newRow("a folder") << Thing::folder << 0 << qint64(1000) << Links::follow << Failure::notAFile
                                   << QString("Is a directory");
         QTest::newRow("nothing") << Thing::nothing << 0 << qint64(1000) << Links::follow << Failure::missing
@@ -109,6 +180,9 @@ private slots:
             fifo.emplace(path, bytes);
             QVERIFY(fifo->made());
             break;
+        case Thing::silentFifo:
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
         case Thing::folder:
             QVERIFY(QDir().mkdir(path));
             break;
@@ -119,7 +193,9 @@ private slots:
             break;
         }
 
-        const FileRead read = pm::readFile(path, cap, links);
+        const WatchedRead watched = readWatched(path, cap, links);
+        QVERIFY2(watched.read, qPrintable(watched.waited));
+        const FileRead &read = *watched.read;
         QCOMPARE(read.failure, failure);
         QCOMPARE(read.reason, reason);
         QCOMPARE(read.ok(), failure == Failure::none);

@@ -41,6 +41,7 @@ class TestCareerPanel : public QObject
     std::unique_ptr<QQuickItem> panel;
     CareerSession *session = nullptr;
     pm::test::ModelTesters models;
+    pm::test::StandIns standIns;
     QTimeZone zone = QTimeZone::systemTimeZone();
     double now = 0;
 
@@ -59,20 +60,15 @@ class TestCareerPanel : public QObject
     // The tab the panel shows.
     CareerTab tab() const { return CareerTab(panel->property("careerTab").toInt()); }
 
-    QQuickItem *find(const QString &name)
-    {
-        QQuickItem *item = pm::test::findItem(panel.get(), name);
-        if (!item)
-            qWarning() << "no item" << name;
-        return item;
-    }
+    // The item named `name` in the panel; without one the test fails naming it (StandIns).
+    QQuickItem *find(const QString &name) { return standIns.orMissing(pm::test::findItem(panel.get(), name), name); }
     QString text(const QString &name) { return find(name)->property("text").toString(); }
 
     void click(const QString &name)
     {
         QQuickItem *item = find(name);
-        QVERIFY(item);
-        pm::test::clickItem(window.get(), item);
+        if (!standIns.isStandIn(item))
+            pm::test::clickItem(window.get(), item);
     }
 
     void shot(const QString &name) { QVERIFY(pm::test::saveShot(window.get(), "career-shots", name)); }

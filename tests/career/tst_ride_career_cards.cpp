@@ -8,6 +8,7 @@
 #include "career/RideRewards.h"
 #include "support/ModelTesters.h"
 #include "support/QuickForm.h"
+#include "support/QuickItems.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -148,6 +149,50 @@ private slots:
         QCOMPARE(find("heading")->property("text").toString(), QStringLiteral("RIDE REWARDS"));
         QCOMPARE(find("splitCaption0")->property("text").toString(), QStringLiteral("RIDE"));
         shot("reward-panel-all-badges");
+    }
+
+    // The rider card keeps its fixed size and the top row stays inside its 14-point padding
+    // with the featured badge and either XP text, whatever the name: a name that fits shows
+    // whole, a longer one gives way, elided on its one line.
+    void riderCardTopRow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("demo");
+        // 1: shown whole, 0: elided, -1: either, as the face's widths have it.
+        QTest::addColumn<int>("whole");
+        for (const bool demo : {true, false}) {
+            const char *xp = demo ? "Career" : "+1234 XP";
+            QTest::addRow("Ana, %s", xp) << QStringLiteral("Ana") << demo << 1;
+            QTest::addRow("Sample Rider, %s", xp) << QStringLiteral("Sample Rider") << demo << -1;
+            QTest::addRow("Maximilian Alexander, %s", xp) << QStringLiteral("Maximilian Alexander") << demo << 0;
+            QTest::addRow("a name of 30 characters, %s", xp) << QStringLiteral("Maximilian Wolfgang Oberhausen") << demo << 0;
+        }
+    }
+    void riderCardTopRow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, demo);
+        QFETCH(int, whole);
+        firstRide();
+        cards->setRewards(std::nullopt, std::nullopt);
+        cards->setRide({name, 250, demo, 1234, QStringLiteral("ERG control")});
+        load("RiderHUD", {302, 105});
+        QVERIFY(pm::test::waitForLayout(form->window.get()));
+        QQuickItem *card = form->item.get();
+        QCOMPARE(card->size(), QSizeF(262, 65));
+        QVERIFY(find("featuredBadge")->isVisible());
+        QCOMPARE(find("xpText")->property("text").toString(), demo ? QStringLiteral("Career") : QStringLiteral("+1234 XP"));
+        for (const char *part : {"riderName", "featuredBadge", "xpText", "chevron"}) {
+            const QRectF at = find(part)->mapRectToItem(card, find(part)->boundingRect());
+            QVERIFY2(at.left() >= 14 - 0.5 && at.right() <= card->width() - 14 + 0.5,
+                     qPrintable(QStringLiteral("%1 stands at %2 to %3").arg(part).arg(at.left()).arg(at.right())));
+        }
+        QQuickItem *shown = find("riderName");
+        if (whole >= 0)
+            QCOMPARE(shown->property("truncated").toBool(), whole == 0);
+        QCOMPARE(shown->property("lineCount").toInt(), 1);
+        if (whole == 0)
+            shot(QStringLiteral("rider-card-%1").arg(demo ? "demo" : "live"));
     }
 
     void riderAndMissionCards()

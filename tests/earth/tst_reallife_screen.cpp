@@ -17,6 +17,7 @@
 #include "ride/Workout.h"
 #include "support/FifoFeed.h"
 #include "support/FileDialogs.h"
+#include "support/FolderContents.h"
 #include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "support/QuickItems.h"
@@ -451,7 +452,8 @@ private slots:
     // and Cancel change nothing. A typed path imports its file; a name with markup is listed and
     // named as typed. The next time, also in a new screen, it opens in that file's folder, where
     // a double click on ride.GPX imports it. A folder handed back (as GTK's dialog does for a
-    // typed folder) is never read, nor a pipe: the footer says what they are.
+    // typed folder) is never read, nor a pipe: the footer says what they are, and names a file
+    // that can't be read with why.
     void importThroughTheFileDialog()
     {
         const QByteArray plain = R"(
@@ -544,12 +546,31 @@ Window {
         const QDir folder(routes.path());
         QVERIFY(folder.mkdir(QStringLiteral("Rides.gpx")));
         QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.gpx"))).constData(), 0600), 0);
-        const std::pair<QString, QString> refusals[] = {{QStringLiteral("Rides.gpx"), texts::chosenFolder},
-                                                        {QStringLiteral("pipe.gpx"), texts::chosenUnreadable}};
+        // Others may look into the folder: the file without read permission is refused as it is
+        // to a rider.
+        QVERIFY(QFile::setPermissions(routes.path(), QFile::permissions(routes.path()) | QFile::ReadOther | QFile::ExeOther));
+        {
+            QFile locked(folder.filePath(QStringLiteral("locked.gpx")));
+            QVERIFY(locked.open(QIODevice::WriteOnly) && locked.write("<gpx/>") > 0);
+            QVERIFY(locked.setPermissions({}));
+        }
+        // What the desktop's dialogs hand back as typed: the folder, and files named with why
+        // they can't be read; an address that is no local file has no reason to give.
+        const std::pair<QString, QString> refusals[] = {
+            {QStringLiteral("Rides.gpx"), texts::chosenFolder},
+            {QStringLiteral("pipe.gpx"), QStringLiteral("“pipe.gpx” can’t be read: Not a regular file. Choose a GPX file.")},
+            {QStringLiteral("gone.gpx"), QStringLiteral("“gone.gpx” can’t be read: No such file or directory. Choose a GPX file.")},
+            {QStringLiteral("locked.gpx"), QStringLiteral("“locked.gpx” can’t be read: Permission denied. Choose a GPX file.")},
+            {QStringLiteral("sftp://host/ride.gpx"), texts::chosenUnreadable}};
         for (const auto &[name, message] : refusals) {
             ui->click("importButton");
             QVERIFY(picker.showing());
-            picker.choose(QUrl::fromLocalFile(folder.filePath(name)));
+            {
+                // Root reads a file of mode 000: that file is opened as another user.
+                const std::optional<pm::test::NotRoot> otherUser =
+                    name == QStringLiteral("locked.gpx") ? std::make_optional<pm::test::NotRoot>() : std::nullopt;
+                picker.choose(name.contains(u':') ? QUrl(name) : QUrl::fromLocalFile(folder.filePath(name)));
+            }
             QVERIFY(!pane()->busy());
             QCOMPARE(ui->text("footerMessage"), message);
             QCOMPARE(pane()->selectedName(), QStringLiteral("ride"));

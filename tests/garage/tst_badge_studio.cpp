@@ -127,10 +127,19 @@ private slots:
         QCOMPARE(s.work(), before);
         QCOMPARE(s.hint(), garagetext::badgeFailedHint);
         QCOMPARE(s.selected(), QStringLiteral("Sun"));
+        // A file that can't be read says so; a later picture that makes no logo gives the hint.
+        s.unreadable(QStringLiteral("“logo.png” can’t be read: Permission denied. Choose a picture."));
+        QVERIFY(s.failed());
+        QCOMPARE(s.hint(), QStringLiteral("“logo.png” can’t be read: Permission denied. Choose a picture."));
+        QCOMPARE(s.work(), before);
+        s.imported(std::nullopt);
+        QCOMPARE(s.hint(), garagetext::badgeFailedHint);
+        s.unreadable(garagetext::badgeChosenFolder);
         KitDecal square;
         square.pixels[0] = true;
         s.imported(square);
         QVERIFY(!s.failed());
+        QCOMPARE(s.hint(), garagetext::badgeHint);
         QVERIFY(s.selected().isEmpty());
         QCOMPARE(inkCount(s), 1);
     }
@@ -174,7 +183,14 @@ private slots:
         model.importFile(QUrl::fromLocalFile(bad.fileName()).toString());
         QVERIFY(model.failed());
         QCOMPARE(model.work(), before);
+        QCOMPARE(model.hint(), garagetext::badgeFailedHint);
         QVERIFY(form.shot("logo-studio-failed-import"));
+        // A file that can't be read is named, with why; the grid stays.
+        model.importFile(dir.filePath("gone.png"));
+        QVERIFY(model.failed());
+        QCOMPARE(model.hint(), QStringLiteral("“gone.png” can’t be read: No such file or directory. Choose a picture."));
+        QCOMPARE(form.find("hint")->property("text").toString(), model.hint());
+        QCOMPARE(model.work(), before);
         // A transparent picture with a square.
         QImage picture(64, 64, QImage::Format_ARGB32);
         picture.fill(Qt::transparent);

@@ -48,9 +48,16 @@ class TestDesignRowsScreen : public QObject
             models.watch(rowModel, "items");
         }
     }
-    DesignRowModel *rowModelOf(const QString &key) { return form->find("row_" + key)->findChild<DesignRowModel *>(); }
+    DesignRowModel *rowModelOf(const QString &key) { return form->need("row_" + key)->findChild<DesignRowModel *>(); }
     DesignRowView row(const QString &key) { return kit->row(key); }
-    QQuickItem *inRow(const QString &key, const QString &name) { return QuickForm::search(form->find("row_" + key), name); }
+    QQuickItem *inRow(const QString &key, const QString &name) { return form->need(form->need("row_" + key), name); }
+    // The text an item shows in its first child (the hex button's label).
+    static QString label(QQuickItem *item)
+    {
+        const QList<QQuickItem *> children = item->childItems();
+        return children.isEmpty() ? QStringLiteral("<nothing in %1>").arg(item->objectName())
+                                  : children.first()->property("text").toString();
+    }
 
 private slots:
     void initTestCase() { ui::Fonts::load(); }
@@ -74,7 +81,7 @@ private slots:
     void colourRow()
     {
         load({"jerseyColor", "sleeveColor"}, {520, 220});
-        QCOMPARE(inRow("jerseyColor", "hexButton")->childItems().first()->property("text").toString(), QStringLiteral("Auto"));
+        QCOMPARE(label(inRow("jerseyColor", "hexButton")), QStringLiteral("Auto"));
         QVERIFY(!inRow("jerseyColor", "resetButton")->isEnabled());
         QCOMPARE(inRow("jerseyColor", "resetButton")->opacity(), 0.3);
 
@@ -89,18 +96,18 @@ private slots:
 
         // The hex entry: pre-filled, lower-case digits without "#" accepted, Return applies.
         form->click(inRow("sleeveColor", "hexButton"));
-        QQuickItem *field = form->find("hexField");
+        QQuickItem *field = form->need("hexField");
         QVERIFY(field && field->isVisible());
         QCOMPARE(field->property("text").toString(), QStringLiteral("#FF5B28"));
         form->type("hexField", " a1b2c3");
-        QVERIFY(!form->find("applyHex")->isEnabled());
+        QVERIFY(!form->need("applyHex")->isEnabled());
         form->type("hexField", "a1b2c3");
-        QVERIFY(form->find("applyHex")->isEnabled());
+        QVERIFY(form->need("applyHex")->isEnabled());
         QVERIFY(form->shot("hex-popover"));
         QTest::keyClick(form->window.get(), Qt::Key_Return);
         QVERIFY(pm::test::waitForLayout(form->window.get()));
         QCOMPARE(kit->draft().design->value("sleeveColor"), QStringLiteral("#A1B2C3"));
-        QVERIFY(!form->find("row_sleeveColor")->property("editHex").toBool());
+        QVERIFY(!form->need("row_sleeveColor")->property("editHex").toBool());
 
         // The colour dialog hands back a colour; one outside sRGB changes nothing.
         QVERIFY(kit->pickColor("sleeveColor", QColor::fromRgbF(0.5, 0.25, 1.0)));
@@ -114,7 +121,7 @@ private slots:
     void colourDialog()
     {
         load({"jerseyColor"}, {700, 680});
-        QObject *dialog = form->find("row_jerseyColor")->findChild<QObject *>("colourDialog");
+        QObject *dialog = form->need("row_jerseyColor")->findChild<QObject *>("colourDialog");
         QVERIFY(dialog);
         QSignalSpy accepted(dialog, SIGNAL(accepted()));
         QSignalSpy rejected(dialog, SIGNAL(rejected()));
@@ -148,7 +155,7 @@ private slots:
         load({"jersey", "bike"}, {520, 560});
         QCOMPARE(inRow("jersey", "choiceTitle")->property("text").toString(), QStringLiteral("Violet"));
         form->click(inRow("jersey", "choiceFace"));
-        QQuickItem *gold = form->find("menu_gold");
+        QQuickItem *gold = form->need("menu_gold");
         QVERIFY(gold && gold->isVisible());
         QCOMPARE(gold->property("text").toString(), QString::fromUtf8("Gold  \u00b7  Level 20"));
         QVERIFY(form->shot("choice-menu-locks"));
@@ -168,7 +175,7 @@ private slots:
         QTRY_VERIFY(!firstMenu || !firstMenu->property("visible").toBool()); // closed, transition done
         form->click(inRow("bike", "choiceFace"));
         QVERIFY(form->shot("livery-menu"));
-        QCOMPARE(form->find("menu_classic")->property("text").toString(), QStringLiteral("Bands"));
+        QCOMPARE(form->need("menu_classic")->property("text").toString(), QStringLiteral("Bands"));
         form->click("menu_default");
         QCOMPARE(kit->draft().bike, RiderKit::Frame::road);
     }
@@ -178,10 +185,10 @@ private slots:
         load({"jerseyName", "jerseyLogo"}, {520, 160});
         form->type("textField", "ABCDEFGHIJKLMNOPQRSTUVWXY");
         QCOMPARE(kit->draft().design->value("jerseyName"), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
-        QCOMPARE(form->find("textField")->property("text").toString(), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
+        QCOMPARE(form->need("textField")->property("text").toString(), QStringLiteral("ABCDEFGHIJKLMNOPQR"));
 
         QCOMPARE(row("jerseyLogo").value.logoText, QStringLiteral("Add logo"));
-        QSignalSpy logo(form->find("row_jerseyLogo"), SIGNAL(openLogo(QString)));
+        QSignalSpy logo(form->need("row_jerseyLogo"), SIGNAL(openLogo(QString)));
         form->click("logoButton");
         QCOMPARE(logo.size(), 1);
         QVERIFY(kit->setValue("jerseyLogo", "Bolt"));
@@ -195,20 +202,20 @@ private slots:
         draft.design = RiderKit::Design{{"groupset", "SRAM RED AXS"}, {"jerseyColor", "#123456"}};
         kit->setDraft(draft);
         QVERIFY(form->load("BikeSelector { x: 10; y: 10; width: 420; height: 440 }", {{"kit", QVariant::fromValue(kit)}}, {440, 460}));
-        QCOMPARE(form->find("frameTitle")->property("text").toString(), ClubBike(ClubBike::terraRace).title());
-        QVERIFY(form->find("restoreStock")->isEnabled()); // a bike part key is set
+        QCOMPARE(form->need("frameTitle")->property("text").toString(), ClubBike(ClubBike::terraRace).title());
+        QVERIFY(form->need("restoreStock")->isEnabled()); // a bike part key is set
         // The current frame's cell does nothing.
         form->click("frame_terraRace");
         QCOMPARE(kit->draft(), draft);
         QVERIFY(form->shot("frame-picker"));
         pm::test::RowSignals cells(*kit->frameCells());
-        QQuickItem *terraRace = form->find("frame_terraRace");
+        QQuickItem *terraRace = form->need("frame_terraRace");
 
         form->click("frame_brff");
         QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
         QCOMPARE(kit->draft().design, std::optional<RiderKit::Design>(RiderKit::Design{{"jerseyColor", "#123456"}}));
         QVERIFY(kit->isStock());
-        QVERIFY(!form->find("restoreStock")->isEnabled());
+        QVERIFY(!form->need("restoreStock")->isEnabled());
         // The swatch numbers: dark on the light brff paint, white on retro.
         QCOMPARE(cells.column("number").at(2).toString(), QStringLiteral("03"));
         QVERIFY(cells.column("darkNumber").at(2).toBool());
@@ -219,13 +226,48 @@ private slots:
         QCOMPARE(kit->currentFrame(), brff);
         QCOMPARE(cells.take(), (QStringList{QStringLiteral("change %1 current").arg(std::min(brff, terra)),
                                             QStringLiteral("change %1 current").arg(std::max(brff, terra))}));
-        QCOMPARE(form->find("frame_terraRace"), terraRace);
+        QCOMPARE(form->need("frame_terraRace"), terraRace);
 
         QVERIFY(kit->setValue("wheels", "tri"));
-        QVERIFY(form->find("restoreStock")->isEnabled());
+        QVERIFY(form->need("restoreStock")->isEnabled());
         form->click("restoreStock");
         QVERIFY(kit->isStock());
         QCOMPARE(kit->draft().clubBike, std::optional<ClubBike>(ClubBike::brff));
+    }
+
+    // Every frame's name keeps to one line inside its cell's 7 points of padding: in the
+    // garage's narrowest editor column (406, the smallest window) each shrinks as far as it must
+    // and shows whole; in a narrower picker the longest are elided as well.
+    void frameNamesInTheirCells_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the smallest window's column") << 406 << true;
+        QTest::newRow("a narrower picker") << 300 << false;
+    }
+    void frameNamesInTheirCells()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        kit->setDraft(RiderKit{});
+        QVERIFY(form->load("BikeSelector { x: 0; y: 0; width: " + QByteArray::number(width) + "; height: 560 }",
+                           {{"kit", QVariant::fromValue(kit)}}, {width, 560}));
+        QVERIFY(pm::test::waitForLayout(form->window.get()));
+        int elided = 0;
+        for (const ClubBike frame : ClubBike::allCases()) {
+            QQuickItem *cell = form->find("frame_" + frame.key());
+            QVERIFY2(cell, qPrintable(frame.key()));
+            QQuickItem *name = QuickForm::search(cell, QStringLiteral("frameName"));
+            QQuickItem *card = name->parentItem()->parentItem();
+            const QRectF at = name->mapRectToItem(card, name->boundingRect());
+            QVERIFY2(at.left() >= 7 - 0.5 && at.right() <= card->width() - 7 + 0.5,
+                     qPrintable(QStringLiteral("%1 stands at %2 to %3 of %4").arg(frame.title()).arg(at.left()).arg(at.right()).arg(card->width())));
+            QCOMPARE(name->property("lineCount").toInt(), 1);
+            if (name->property("truncated").toBool())
+                ++elided;
+        }
+        QCOMPARE(elided == 0, whole);
+        QVERIFY(form->shot(QStringLiteral("frame-names-%1").arg(width)));
     }
 
     void styleStrip()

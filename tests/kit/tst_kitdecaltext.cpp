@@ -197,8 +197,8 @@ void TestKitDecalText::importFailures()
     }
     QCOMPARE(asError(textPath), Kind::corrupt);
 
-    // A pipe or a device named like a picture is refused at once: the import does not wait for
-    // something to write into the pipe.
+    // A pipe or a device named like a picture is a file that can't be read, refused at once: the
+    // import does not wait for something to write into the pipe.
     QImage logo(32, 32, QImage::Format_ARGB32);
     logo.fill(Qt::transparent);
     logo.setPixel(5, 5, qRgba(0, 0, 0, 255));
@@ -212,11 +212,13 @@ void TestKitDecalText::importFailures()
         const pm::test::FifoFeed pipe(dir.filePath(QStringLiteral("pipe.png")), png,
                                       pm::test::FifoFeed::Writer::whenThisThreadWaits);
         QVERIFY(pipe.made());
-        QCOMPARE(asError(dir.filePath(QStringLiteral("pipe.png"))), Kind::corrupt);
+        const auto piped = KitDecal::importImage(dir.filePath(QStringLiteral("pipe.png")));
+        QCOMPARE(kindOf(piped), Kind::unreadable);
+        QCOMPARE(std::get<KitDecal::ImportError>(piped).message, QStringLiteral("Not a regular file"));
         QVERIFY(!pipe.waited());
     }
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.png"))));
-    QCOMPARE(asError(dir.filePath(QStringLiteral("zero.png"))), Kind::corrupt);
+    QCOMPARE(asError(dir.filePath(QStringLiteral("zero.png"))), Kind::unreadable);
     // The same picture as a file makes a logo, also under a name that is not its format's.
     for (const QString &name : {QStringLiteral("logo.png"), QStringLiteral("logo.jpg")}) {
         QFile f(dir.filePath(name));

@@ -21,6 +21,8 @@ public:
     Ride live;
     bool rewards = false;
     pm::library::ReleaseState releaseState;
+    QString savingOffLine;
+    QString keptFilesLine;
     ActivityFiles::TrackLoader loadTrack = [](const QString &) { return std::shared_ptr<const RealTrack>(); };
 
     QStringList panels;       // sheets set or opened, in order
@@ -36,6 +38,8 @@ public:
     const Ride &ride() const override { return live; }
     bool hasRewards() const override { return rewards; }
     pm::library::ReleaseState release() const override { return releaseState; }
+    QString savingOff() const override { return savingOffLine; }
+    QString keptFiles() const override { return keptFilesLine; }
 
     void saveRider(const Rider &rider) override
     {

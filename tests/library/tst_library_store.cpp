@@ -580,6 +580,43 @@ private slots:
         QVERIFY(contents(path).size() < maxBytes);
     }
 
+    // A save that a kill stopped leaves its temporary file beside the library; the next save that
+    // succeeds removes it, one that fails leaves it, and the loads between never touch it. What
+    // the sample logs' writes left, and the rider's own files, stay.
+    void leftoverOfAKilledSaveGoesWithTheNextSave()
+    {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        Library library = fixtureLibrary();
+        library.save(dir.path());
+        const QString leftover = folder.filePath("library.json.QkWzrT");
+        const QByteArray cut = contents(Library::fileURL(dir.path())).left(100);
+        put(leftover, cut);
+        const QStringList kept{"library.json.bak", "AAAAAAAA-0000-4000-8000-000000000000.csv.QkWzrT"};
+        for (const QString &name : kept)
+            put(folder.filePath(name), "the rider's");
+
+        QCOMPARE(Library::load(dir.path(), now), library);
+        QCOMPARE(contents(leftover), cut);
+        library.riders[0].ftp += 1;
+        const QByteArray said = test::underFileSizeLimit(64, [&]() -> QByteArray {
+            try {
+                library.save(dir.path());
+                return "written";
+            } catch (const LibraryError &e) {
+                return e.message().toUtf8();
+            }
+        });
+        QVERIFY(said != "written");
+        QCOMPARE(contents(leftover), cut);
+
+        library.save(dir.path());
+        QVERIFY(!QFileInfo::exists(leftover));
+        QCOMPARE(Library::load(dir.path(), now), library);
+        for (const QString &name : kept)
+            QCOMPARE(contents(folder.filePath(name)), QByteArray("the rider's"));
+    }
+
     void fitFailureKeepsTheRide()
     {
         QTemporaryDir dir;

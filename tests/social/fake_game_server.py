@@ -209,6 +209,15 @@ async def me(request):
 # them, so the screens can be used as a rider would.
 CREW = {}
 
+# The longest names the client takes: usernames of 24 characters, display names of 30, ride
+# titles of 60.
+LONGEST_USERNAME = 24
+LONG_USERNAMES = ["bartholomew_hayward_1987", "wilhelmina_oberhausen_99", "maximilian_wolfgang_8128"]
+LONG_NAMES = ["Anastasia Wilhelmina Oberhause", "Bartholomew Hayward-Whitfields", "Wilhelmina Oberhausen-Lindqvst",
+              "Maximilian Wolfgang Oberhausen"]
+LONG_TITLES = ["Sunday Harbour Spin with Coffee Stop and a Long Climb Finish",
+               "Wednesday Alpine Hour of Threshold Over-Unders and Sprinting"]
+
 
 def crew_data(user):
     if user not in CREW:
@@ -231,6 +240,23 @@ def crew_data(user):
                  "guests": [{"username": "ana_1", "name": "Ana", "rsvp": "going"}], "live": False},
             ],
         }
+        if len(user) == LONGEST_USERNAME:
+            # An account of the longest username has friends and rides of the longest names and
+            # titles the client takes (the text-fit walk): ana_1 stays, live, for the walk.
+            CREW[user]["friends"] = [
+                {"username": "ana_1", "name": LONG_NAMES[0], "status": "friend", "live": True, "liveWorld": "dunes",
+                 "liveDemo": True},
+                {"username": LONG_USERNAMES[0], "name": LONG_NAMES[1], "status": "incoming", "live": False,
+                 "liveDemo": False},
+                {"username": LONG_USERNAMES[1], "name": LONG_NAMES[2], "status": "outgoing", "live": False,
+                 "liveDemo": False},
+                {"username": LONG_USERNAMES[2], "name": LONG_NAMES[3], "status": "friend", "live": False,
+                 "liveDemo": False},
+            ]
+            for ride, title in zip(CREW[user]["rides"], LONG_TITLES):
+                ride["title"] = title
+            CREW[user]["rides"][0]["host"] = LONG_USERNAMES[2]
+            CREW[user]["rides"][1]["guests"] = [{"username": LONG_USERNAMES[2], "name": LONG_NAMES[3], "rsvp": "going"}]
         if user.startswith("crew_plan"):
             # A rider with enough friends for the planner's search field.
             CREW[user]["friends"] = [
@@ -247,8 +273,15 @@ def crew_user(request):
     return token if token.startswith("crew") else None
 
 
+FLAKY = [0]  # social reads of the account "flaky" so far: every other one fails
+
+
 async def social(request):
     await record(request)
+    if request.headers.get("Authorization") == "Bearer tok-flaky":
+        FLAKY[0] += 1
+        if FLAKY[0] % 2 == 1:
+            return web.json_response({"error": "busy"}, status=503)
     if crew_user(request):
         return web.json_response(crew_data(crew_user(request)))
     if not authorized(request):

@@ -446,6 +446,46 @@ private slots:
         QVERIFY(!gone->socialBusy());
     }
 
+    // The refresh that runs by itself leaves the rider's message on the error line until the
+    // rider's next operation, failing or not; its own failure it clears once it succeeds again.
+    // Here every other read of the social data fails.
+    void backgroundRefreshKeepsTheRidersMessage()
+    {
+        auto m = make();
+        QVERIFY(signIn(*m, OnlineAccess::login, QStringLiteral("flaky")));
+        const auto inBackground = [&] {
+            const int reads = captured().size();
+            m->refreshInBackground();
+            QTRY_VERIFY(captured().size() > reads && !m->socialBusy());
+        };
+        inBackground(); // fails
+        const QString failed = m->socialErrorText();
+        QVERIFY(!failed.isEmpty());
+        inBackground(); // succeeds
+        QVERIFY(!m->socialError());
+        QVERIFY(m->hasSocial());
+
+        std::optional<bool> answer;
+        m->removeFriend(QStringLiteral("ab"), [&](bool ok) { answer = ok; });
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(m->socialErrorText(), socialtext::badUsername);
+        inBackground(); // fails
+        QCOMPARE(m->socialErrorText(), socialtext::badUsername);
+        inBackground(); // succeeds
+        QCOMPARE(m->socialErrorText(), socialtext::badUsername);
+
+        // The rider's refresh is the rider's next operation: its failure replaces the message,
+        // its success clears it.
+        std::optional<std::optional<OnlineSocial>> refreshed;
+        m->refreshSocial([&](std::optional<OnlineSocial> s) { refreshed = s; });
+        QTRY_VERIFY(refreshed.has_value());
+        QCOMPARE(m->socialErrorText(), failed);
+        refreshed.reset();
+        m->refreshSocial([&](std::optional<OnlineSocial> s) { refreshed = s; });
+        QTRY_VERIFY(refreshed.has_value());
+        QVERIFY(!m->socialError());
+    }
+
     // Joins: stamped with the generation, refused at the start after a sign-out, on a route only
     // when the rider has it in the same direction.
     void joins()

@@ -291,13 +291,25 @@ private slots:
         QCOMPARE(requests.last().value("body").toString(), QString(R"({"action":"request","username":"zed_5"})"));
         QTRY_COMPARE(friendOrder(), (QStringList{"kai_2", "ana_1", "mo_3", "sol_4", "zed_5"}));
 
-        // A refused name keeps the field and shows the client's message under the page.
+        // A refused name keeps the field and shows the client's message under the page; the list
+        // keeps its rows.
+        QQuickItem *rows = m_quick.item("friendRows");
+        const double listHeight = rows->height();
         m_quick.type("addFriendField", "@@zed");
         QVERIFY(press("addFriendButton"));
         QTRY_COMPARE(m_online->socialErrorText(),
                      QString("Enter the account username, using 3–24 letters, numbers or underscores."));
         QCOMPARE(m_quick.text("addFriendField"), QString("@@zed"));
         QVERIFY(m_quick.shown("socialError"));
+        shot("friends-username-error");
+        QCOMPARE(rows->height(), listHeight);
+        // The pane's own refresh, every 10 s, is no operation of the rider's: the message stays
+        // until the rider's next one.
+        const qsizetype refreshes = captured("/v1/social").size();
+        QVERIFY(test::waitFor([&] { return captured("/v1/social").size() > refreshes && !m_online->socialBusy(); }));
+        QCOMPARE(m_online->socialErrorText(), QString("Enter the account username, using 3–24 letters, numbers or underscores."));
+        QVERIFY(m_quick.shown("socialError"));
+        QCOMPARE(rows->height(), listHeight);
 
         QVERIFY(press("accept kai_2"));
         QTRY_COMPARE(friendOrder(), (QStringList{"ana_1", "kai_2", "mo_3", "sol_4", "zed_5"}));

@@ -343,6 +343,15 @@ private slots:
         QCOMPARE(m_quick.popupItem("importAlertMessage")->property("text").toString(), earth::texts::chosenFolder);
         m_quick.click(m_quick.popupItem("importAlertOK"));
         QTRY_VERIFY(!planner->importer()->hasError());
+        // A file the dialog handed back that is gone is named, with why.
+        m_quick.click("plannerImport");
+        QCOMPARE(picker.opened, 2);
+        picker.choose(QUrl::fromLocalFile(downloads.filePath(QStringLiteral("gone.gpx"))));
+        QTRY_VERIFY(alertShown(m_quick));
+        QCOMPARE(m_quick.popupItem("importAlertMessage")->property("text").toString(),
+                 QString("“gone.gpx” can’t be read: No such file or directory. Choose a GPX file."));
+        m_quick.click(m_quick.popupItem("importAlertOK"));
+        QTRY_VERIFY(!planner->importer()->hasError());
         QCOMPARE(planner->courseTitle(), QString("ride"));
         QCOMPARE(m_pane->tracks().size(), known + 2);
     }

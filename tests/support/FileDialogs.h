@@ -192,9 +192,10 @@ inline bool hasKeys(QFileDialog *dialog)
 
 // A key as a rider's keyboard sends it: to the dialog's window, which hands it to its focus
 // widget, or to the name field's completion list while that is open.
-inline void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
+inline void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {},
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key, text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, dialog->windowHandle(), key, text, modifiers);
 }
 
 // The text typed into the dialog's name field (where the focus is when it opens) once the dialog
@@ -225,11 +226,11 @@ inline void sendKey(QFileDialog *dialog, Qt::Key key, const QString &text = {})
 }
 
 // One key (Escape) pressed in the dialog once it has the keys; false when it never took them.
-[[nodiscard]] inline bool pressKey(QFileDialog *dialog, Qt::Key key)
+[[nodiscard]] inline bool pressKey(QFileDialog *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     if (!waitForKeys(dialog))
         return false;
-    sendKey(dialog, key);
+    sendKey(dialog, key, {}, modifiers);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // of the build tree. QML warnings are collected for the test to fail on; one that comes while the
 // form is destroyed fails the test too.
 
+#include "support/QuickItems.h"
 #include "support/QuickToolTipStyle.h"
 #include "support/QuickWarnings.h"
 #include "support/Waits.h"
@@ -28,6 +29,7 @@ struct QuickForm {
     std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
     QQmlEngine &engine = *ownedEngine;
     QuickWarnings warnings;
+    StandIns standIns;
     std::unique_ptr<QQuickItem> toolTipStyle; // the help's look, as in the app's window
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> item;
@@ -102,8 +104,14 @@ struct QuickForm {
             qWarning() << "no item" << name;
         return found;
     }
+    // The item named `name` (under `root`) that the test needs: without one the test fails naming
+    // it and goes on with a stand-in (StandIns), which click and type leave alone.
+    QQuickItem *need(const QString &name) { return need(window->contentItem(), name); }
+    QQuickItem *need(QQuickItem *root, const QString &name) { return standIns.orMissing(search(root, name), name); }
     void click(QQuickItem *target)
     {
+        if (standIns.isStandIn(target))
+            return;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
         QTest::qWait(20);
@@ -113,6 +121,8 @@ struct QuickForm {
     void type(const QString &name, const QString &text)
     {
         QQuickItem *field = find(name);
+        if (!field)
+            return;
         click(field);
         field->forceActiveFocus();
         QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);

@@ -21,8 +21,38 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 namespace pm::test {
+
+// What a lookup of an item the test needs gives when no item has that name: the current test
+// fails with a message that names it, and the caller goes on with a stand-in (an item of no size
+// in no window, named "<no NAME>") rather than a null pointer, so that the line that reads the
+// item fails or reads nothing instead of crashing the test program. The stand-ins live as long
+// as this object.
+class StandIns
+{
+public:
+    QQuickItem *missing(const QString &name)
+    {
+        QTest::qFail(qPrintable(QStringLiteral("no item named %1").arg(name)), __FILE__, __LINE__);
+        m_items.push_back(std::make_unique<QQuickItem>());
+        m_items.back()->setObjectName(QStringLiteral("<no %1>").arg(name));
+        return m_items.back().get();
+    }
+    // `item` itself, or a stand-in for the item named `name` when it is null.
+    QQuickItem *orMissing(QQuickItem *item, const QString &name) { return item ? item : missing(name); }
+    bool isStandIn(const QQuickItem *item) const
+    {
+        for (const auto &each : m_items)
+            if (each.get() == item)
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<QQuickItem>> m_items;
+};
 
 // An item made from QML `source` with initial properties, placed 20 points in on a new dark
 // window of `size`, shown; null with the reason in `error` when the source does not load.

@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +46,33 @@
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 
 using namespace pm::ui;
+
+namespace {
+
+// A window whose QML (`inside`, after the window's own properties on line 3) holds a file dialog:
+// its engine's folders kept in settings of their own, its dialogs asked through a fake picker,
+// which the folders let go of before it goes.
+struct DialogWindow
+{
+    QTemporaryDir settingsFolder;
+    QSettings settings{settingsFolder.filePath("settings.ini"), QSettings::IniFormat};
+    pm::test::QuickHarness ui;
+    FakeFilePicker picker;
+
+    bool open(const QByteArray &inside)
+    {
+        if (!ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; " + inside + " }", {}))
+            return false;
+        folders()->setSettings(&settings);
+        folders()->setPicker(&picker);
+        return true;
+    }
+    FileFolders *folders() { return FileFolders::of(ui.engine); }
+    QObject *dialog() const { return ui.window->property("dialog").value<QObject *>(); }
+    ~DialogWindow() { folders()->setPicker(nullptr); }
+};
+
+} // namespace
 
 class TestUi : public QObject
 {
@@ -656,32 +684,46 @@ private slots:
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         QVERIFY(pictures.startsWith(QDir::homePath() + u'/'));
         QDir(pictures).removeRecursively();
-        QCOMPARE(folders.startFolder("routes"), home);
-        QCOMPARE(folders.startFolder("pictures"), home);
+        QCOMPARE(folders.startFolder(FileKind::Routes), home);
+        QCOMPARE(folders.startFolder(FileKind::Pictures), home);
         QVERIFY(QDir().mkpath(pictures));
-        QCOMPARE(folders.startFolder("pictures"), QUrl::fromLocalFile(pictures));
-        QCOMPARE(folders.startFolder("routes"), home);
+        QCOMPARE(folders.startFolder(FileKind::Pictures), QUrl::fromLocalFile(pictures));
+        QCOMPARE(folders.startFolder(FileKind::Routes), home);
 
         // A chosen file's folder, for its kind only, in these settings only.
         QTemporaryDir chosen;
-        folders.remember("routes", QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
-        QCOMPARE(folders.startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
-        QCOMPARE(folders.startFolder("pictures"), QUrl::fromLocalFile(pictures));
-        QCOMPARE(settings.value(FileFolders::key("routes")).toString(), chosen.path());
+        folders.remember(FileKind::Routes, QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
+        QCOMPARE(folders.startFolder(FileKind::Routes), QUrl::fromLocalFile(chosen.path()));
+        QCOMPARE(folders.startFolder(FileKind::Pictures), QUrl::fromLocalFile(pictures));
+        QCOMPARE(settings.value(FileFolders::key(FileKind::Routes)).toString(), chosen.path());
         QSettings otherSettings(files.filePath("other.ini"), QSettings::IniFormat);
         FileFolders other;
         other.setSettings(&otherSettings);
-        QCOMPARE(other.startFolder("routes"), home);
+        QCOMPARE(other.startFolder(FileKind::Routes), home);
         FileFolders unkept;
-        unkept.remember("routes", QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
-        QCOMPARE(unkept.startFolder("routes"), home);
+        unkept.remember(FileKind::Routes, QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
+        QCOMPARE(unkept.startFolder(FileKind::Routes), home);
 
         // Only local files count; a folder that is gone gives way to the default.
-        folders.remember("routes", QUrl("https://example.org/route.gpx"));
-        QCOMPARE(folders.startFolder("routes"), QUrl::fromLocalFile(chosen.path()));
+        folders.remember(FileKind::Routes, QUrl("https://example.org/route.gpx"));
+        QCOMPARE(folders.startFolder(FileKind::Routes), QUrl::fromLocalFile(chosen.path()));
         QVERIFY(chosen.remove());
-        QCOMPARE(folders.startFolder("routes"), home);
+        QCOMPARE(folders.startFolder(FileKind::Routes), home);
         QDir(pictures).removeRecursively();
+
+        // The keys the rider's settings keep the folders under, as earlier versions kept them.
+        QCOMPARE(FileFolders::key(FileKind::Routes), QStringLiteral("fileDialogs.routesFolder"));
+        QCOMPARE(FileFolders::key(FileKind::Pictures), QStringLiteral("fileDialogs.picturesFolder"));
+        // None, or a number that is no kind, is refused: no folder, nothing kept.
+        for (const FileKind none : {FileKind::None, FileKind(7)}) {
+            QCOMPARE(FileFolders::key(none), QString());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("FileFolders::startFolder.*(no FileKind given|7 is no FileKind)"));
+            QCOMPARE(folders.startFolder(none), QUrl());
+            const QStringList kept = settings.allKeys();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("FileFolders::remember.*(no FileKind given|7 is no FileKind)"));
+            folders.remember(none, QUrl::fromLocalFile(chosen.filePath("Harbour loop.gpx")));
+            QCOMPARE(settings.allKeys(), kept);
+        }
     }
 
     // Filters whose patterns match a name in any letter case, for the desktop's dialogs that
@@ -711,20 +753,13 @@ private slots:
     void openFileDialog()
     {
         QTemporaryDir dir;
-        QTemporaryDir settingsFolder;
-        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        pm::test::QuickHarness ui;
-        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
-                        "property alias dialog: dialog; property int picked: 0; property url file; "
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
-                        "title: \"Import GPX\"; acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
-                        "onChosen: (f) => { picked += 1; file = f } } } }",
-                        {}));
-        FakeFilePicker picker;
-        FileFolders *folders = FileFolders::of(ui.engine);
-        folders->setSettings(&settings);
-        folders->setPicker(&picker);
-        QObject *dialog = ui.window->property("dialog").value<QObject *>();
+        DialogWindow shown;
+        QVERIFY(shown.open("property alias dialog: dialog; property int picked: 0; property url file; "
+                           "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
+                           "title: \"Import GPX\"; acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; "
+                           "onChosen: (f) => { picked += 1; file = f } } }"));
+        auto &[settingsFolder, settings, ui, picker] = shown;
+        QObject *dialog = shown.dialog();
         QVERIFY(dialog);
 
         QMetaObject::invokeMethod(dialog, "choose");
@@ -741,7 +776,7 @@ private slots:
         picker.cancel();
         QVERIFY(!dialog->property("showing").toBool());
         QCOMPARE(ui.window->property("picked").toInt(), 0);
-        QVERIFY(!settings.contains(FileFolders::key("routes")));
+        QVERIFY(!settings.contains(FileFolders::key(FileKind::Routes)));
 
         const QUrl file = QUrl::fromLocalFile(dir.filePath("ride.GPX"));
         QFile ride(file.toLocalFile());
@@ -759,8 +794,30 @@ private slots:
         ui.window.reset();
         picker.choose(file);
         QVERIFY(!picker.showing());
-        folders->setPicker(nullptr);
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
+    }
+
+    // A dialog's kind is a value of the enumeration, never a settings key of its own: a misspelt
+    // name (`Ui.OpenFileDialog.Routs`) leaves the dialog without a kind, which the engine reports
+    // at the line, and choose() then asks for nothing and is refused at its line, where a
+    // misspelt string kept its folder under a new key. Nothing is kept in the settings.
+    void misspeltKindIsRefused()
+    {
+        DialogWindow shown;
+        QVERIFY(shown.open("function ask() { dialog.choose() }\n"
+                           "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog\n kind: Ui.OpenFileDialog.Routs } }"));
+        auto &[settingsFolder, settings, ui, picker] = shown;
+        QCOMPARE(ui.warnings.size(), 1);
+        QCOMPARE(ui.warnings.first().line(), 5);
+        ui.warnings.clear();
+        QMetaObject::invokeMethod(ui.window.get(), "ask");
+        QCOMPARE(picker.opened, 0);
+        QCOMPARE(ui.warnings.size(), 1);
+        QCOMPARE(ui.warnings.first().line(), 3);
+        QVERIFY2(ui.warnings.first().description().contains("TypeError: void pm::ui::OpenFileDialog::choose(): no FileKind given"),
+                 qPrintable(ui.warnings.text()));
+        ui.warnings.clear();
+        QCOMPARE(settings.allKeys(), QStringList());
     }
 
     // What a dialog hands back reaches the import only as a regular file that opens for reading
@@ -772,22 +829,24 @@ private slots:
         QTest::addColumn<QString>("pick");
         QTest::addColumn<int>("picked"); // 0 refused, 1 chosen
         QTest::addColumn<bool>("folder");
-        QTest::newRow("file") << "ride.gpx" << 1 << false;
-        QTest::newRow("link to a file") << "link.gpx" << 1 << false;
-        QTest::newRow("folder") << "Routes" << 0 << true;
-        QTest::newRow("folder named as a file") << "folder.gpx" << 0 << true;
-        QTest::newRow("link to a folder") << "folder link.gpx" << 0 << true;
-        QTest::newRow("pipe") << "pipe.gpx" << 0 << false;
-        QTest::newRow("link to a device") << "zero.gpx" << 0 << false;
-        QTest::newRow("missing") << "gone.gpx" << 0 << false;
-        QTest::newRow("no read permission") << "locked.gpx" << 0 << false;
-        QTest::newRow("not a local file") << "https://example.com/ride.gpx" << 0 << false;
+        QTest::addColumn<QString>("reason"); // why a refused file can't be read
+        QTest::newRow("file") << "ride.gpx" << 1 << false << "";
+        QTest::newRow("link to a file") << "link.gpx" << 1 << false << "";
+        QTest::newRow("folder") << "Routes" << 0 << true << "Is a directory";
+        QTest::newRow("folder named as a file") << "folder.gpx" << 0 << true << "Is a directory";
+        QTest::newRow("link to a folder") << "folder link.gpx" << 0 << true << "Is a directory";
+        QTest::newRow("pipe") << "pipe.gpx" << 0 << false << "Not a regular file";
+        QTest::newRow("link to a device") << "zero.gpx" << 0 << false << "Not a regular file";
+        QTest::newRow("missing") << "gone.gpx" << 0 << false << "No such file or directory";
+        QTest::newRow("no read permission") << "locked.gpx" << 0 << false << "Permission denied";
+        QTest::newRow("not a local file") << "https://example.com/ride.gpx" << 0 << false << "";
     }
     void picksThatAreNoFile()
     {
         QFETCH(QString, pick);
         QFETCH(int, picked);
         QFETCH(bool, folder);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         // Others may look into the folder: the file without read permission is refused as it is
         // to a rider, with this process's files opened as another user when it is root.
@@ -805,31 +864,24 @@ private slots:
         QVERIFY(QFile::link("/dev/zero", files.filePath("zero.gpx")));
         QCOMPARE(::mkfifo(QFile::encodeName(files.filePath("pipe.gpx")).constData(), 0644), 0);
 
-        QTemporaryDir settingsFolder;
-        QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        pm::test::QuickHarness ui;
-        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 400; height: 300; "
-                        "property alias dialog: dialog; property string picks; "
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; "
-                        "onChosen: (f) => picks += 'chosen ' + f + ';'; "
-                        "onRefused: (f, folder) => picks += (folder ? 'folder ' : 'refused ') + f + ';' } } }",
-                        {}));
-        FakeFilePicker picker;
-        FileFolders *folders = FileFolders::of(ui.engine);
-        folders->setSettings(&settings);
-        folders->setPicker(&picker);
-        QObject *dialog = ui.window->property("dialog").value<QObject *>();
+        DialogWindow shown;
+        QVERIFY(shown.open("property alias dialog: dialog; property string picks; "
+                           "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; "
+                           "onChosen: (f) => picks += 'chosen ' + f + ';'; "
+                           "onRefused: (f, folder, why) => picks += (folder ? 'folder ' : 'refused ') + f + ' (' + why + ');' } }"));
+        auto &[settingsFolder, settings, ui, picker] = shown;
+        QObject *dialog = shown.dialog();
         const QUrl url = pick.contains(u':') ? QUrl(pick) : QUrl::fromLocalFile(files.filePath(pick));
         QMetaObject::invokeMethod(dialog, "choose");
         {
             const pm::test::NotRoot otherUser;
             picker.choose(url);
         }
-        const QString expected = QString(picked ? "chosen " : folder ? "folder " : "refused ") + url.toString() + ';';
+        const QString expected = picked ? "chosen " + url.toString() + ';'
+                                        : QString(folder ? "folder " : "refused ") + url.toString() + " (" + reason + ");";
         QCOMPARE(ui.window->property("picks").toString(), expected);
-        QCOMPARE(settings.contains(FileFolders::key("routes")), bool(picked));
+        QCOMPARE(settings.contains(FileFolders::key(FileKind::Routes)), bool(picked));
         QVERIFY(!dialog->property("showing").toBool());
-        folders->setPicker(nullptr);
         QVERIFY2(ui.warnings.isEmpty(), qPrintable(ui.warnings.value(0).toString()));
     }
 
@@ -851,11 +903,11 @@ private slots:
         }
         QTemporaryDir settingsFolder;
         QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
-        settings.setValue(FileFolders::key("routes"), dir.path());
+        settings.setValue(FileFolders::key(FileKind::Routes), dir.path());
         pm::test::QuickHarness ui;
         QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\nWindow { width: 900; height: 640; "
                         "color: Ui.Palette.background; property alias dialog: dialog; property url file; "
-                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: \"routes\"; title: \"Import GPX\"; "
+                        "Item { anchors.fill: parent; Ui.OpenFileDialog { id: dialog; kind: Ui.OpenFileDialog.Routes; title: \"Import GPX\"; "
                         "acceptLabel: \"Import route\"; nameFilters: [\"GPX files (*.gpx)\"]; onChosen: (f) => file = f } } }",
                         {}));
         FileFolders::of(ui.engine)->setSettings(&settings);
@@ -896,7 +948,7 @@ private slots:
         QTest::mouseClick(pm::test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
         QTRY_VERIFY(!dialog->property("showing").toBool());
         QCOMPARE(chosen(), QUrl());
-        QCOMPARE(settings.value(FileFolders::key("routes")).toString(), dir.path());
+        QCOMPARE(settings.value(FileFolders::key(FileKind::Routes)).toString(), dir.path());
 
         // A typed path chooses the file, a double click too; the folder is remembered.
         QVERIFY(shown = open());
@@ -905,7 +957,7 @@ private slots:
         QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QTRY_COMPARE(chosen(), QUrl::fromLocalFile(folder.filePath("Rides/inner.gpx")));
         QTRY_VERIFY(!dialog->property("showing").toBool());
-        QCOMPARE(settings.value(FileFolders::key("routes")).toString(), folder.filePath("Rides"));
+        QCOMPARE(settings.value(FileFolders::key(FileKind::Routes)).toString(), folder.filePath("Rides"));
         QVERIFY(shown = open());
         QCOMPARE(pm::test::shownFolder(shown), folder.filePath("Rides"));
         QVERIFY2(pm::test::typeInto(shown, dir.path()), qPrintable(pm::test::shownFileDialogState()));

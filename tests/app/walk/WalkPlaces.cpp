@@ -54,7 +54,7 @@ bool signIn(Walker &w)
     if (!signOut(w) || !w.openPanel("Friends"))
         return false;
     w.type("friendsServerField", w.server());
-    w.type("usernameField", "crew_7");
+    w.type("usernameField", w.account());
     w.type("passwordField", "password1");
     w.click("signInButton");
     if (!w.waitFor([&] { return signedIn(w); })) {
@@ -387,6 +387,13 @@ const QList<WalkRun> &walkRuns()
                  QQuickItem *picker = w.item("sexPicker");
                  return picker ? picker->parentItem()->parentItem() : nullptr;
              }},
+            // The bike section, which opens on the frame picker: its groups and editors (its
+            // header belongs to "Garage").
+            {"Garage › Bike",
+             [](W &w) -> QQuickItem * {
+                 QQuickItem *grid = garage(w, "Bike") ? w.item("frameGrid") : nullptr;
+                 return grid ? grid->parentItem()->parentItem() : nullptr;
+             }},
             {"Garage, SIGTERM", [](W &w) { return garage(w); }, {}, true},
         }},
 
@@ -445,6 +452,27 @@ const QList<WalkRun> &walkRuns()
                  if (w.get("messages.problem").toString().isEmpty())
                      w.fail("the problem banner gives no reason");
                  return w.item("problemText");
+             },
+             {}, true},
+        }},
+
+        // A start on a home where the library folder can't be made: the session runs on the
+        // default library, saving off, the ride showing with the problem banner that names the
+        // folder and why it failed (the test sees that nothing was written).
+        {noDataFolder, Quit::ctrlQ, {
+            {"Preview, library folder can't be made",
+             [](W &w) -> QQuickItem * {
+                 const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Rolvanter");
+                 const QString expected = QStringLiteral("Library unavailable. Saves disabled to protect your files. "
+                                                         "The folder \u201c%1\u201d couldn\u2019t be created: Not a directory")
+                                              .arg(folder);
+                 // Set as the session is made, before the window shows: read at once.
+                 const QString problem = w.get("messages.problem").toString();
+                 if (problem != expected) {
+                     w.fail(QStringLiteral("the problem banner says \"%1\", not \"%2\"").arg(problem, expected));
+                     return nullptr;
+                 }
+                 return w.item("overlay") && w.item("problemBanner") ? w.item("problemText") : nullptr;
              },
              {}, true},
         }},

@@ -1,6 +1,7 @@
 #include "Walker.h"
 
 #include "support/FileDialogs.h"
+#include "support/TextFit.h"
 #include "support/Waits.h"
 
 #include <QMetaEnum>
@@ -21,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -342,7 +344,8 @@ QString quitName(Quit quit)
 }
 
 Walker::Walker(int run, const QStringList &places, const QString &logPath, QObject *parent)
-    : QObject(parent), m_runIndex(run), m_placeNames(places), m_log(logPath)
+    : QObject(parent), m_runIndex(run), m_placeNames(places), m_log(logPath),
+      m_fit(qEnvironmentVariableIsSet("PM_WALK_TEXTFIT"))
 {
     if (m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QMutexLocker lock(&logLock);
@@ -375,6 +378,11 @@ QQuickWindow *Walker::window() const { return m_window; }
 
 QString Walker::server() const { return qEnvironmentVariable("PM_WALK_SERVER"); }
 QString Walker::files() const { return qEnvironmentVariable("PM_WALK_FILES"); }
+QString Walker::account() const
+{
+    const QString given = qEnvironmentVariable("PM_WALK_ACCOUNT");
+    return given.isEmpty() ? QStringLiteral("crew_7") : given;
+}
 
 namespace {
 // The object a dotted path of properties leads to from `from`, and the path's last name.
@@ -672,6 +680,8 @@ void Walker::settle()
     });
     if (!still)
         fail(QStringLiteral("%1 does not finish opening or closing").arg(moving));
+    if (m_fit)
+        checkFit();
 }
 
 void Walker::dismiss(QObject *dialog)
@@ -812,7 +822,7 @@ QList<Walker::Target> Walker::targets(QQuickItem *root) const
                 out.append({item, n ? QStringLiteral("%1 #%2").arg(base).arg(n + 1) : base, box ? Act::choose : Act::press});
             }
             // One item of each kind with a tool tip (one row of a list).
-            if (toolTipOf(item)) {
+            if (!m_fit && toolTipOf(item)) {
                 const QString key = QStringLiteral("tip of ") + toolTipKey(item);
                 if (!tips.contains(key)) {
                     tips.insert(key);
@@ -853,6 +863,8 @@ void Walker::reset()
     if (m_window) {
         if (m_window->visibility() == QWindow::FullScreen || m_window->visibility() == QWindow::Minimized || !m_window->isVisible())
             m_window->showNormal();
+        if (m_fit && contentSize() != m_small)
+            resizeContent(m_small);
         activate();
     }
     if (get(QStringLiteral("strava.pane")).value<QObject *>())
@@ -1232,6 +1244,15 @@ void Walker::run()
     }
     m_game = m_window->property("game").value<QObject *>();
     m_app = m_window->property("app").value<QObject *>();
+    if (m_fit) {
+        // The smallest window the app allows, and the large one, by the size under the menu bar.
+        const int bar = qRound(m_window->property("menuBarHeight").toReal());
+        m_small = QSize(m_window->minimumWidth(), m_window->minimumHeight() - bar);
+        m_large = QSize(1600, 1000);
+        step(QStringLiteral("make the window %1 × %2").arg(m_small.width()).arg(m_small.height()));
+        if (!resizeContent(m_small))
+            fail(QStringLiteral("the window does not take its smallest size"));
+    }
     const QList<WalkRun> &runs = walkRuns();
     m_run = m_runIndex >= 0 && m_runIndex < runs.size() ? &runs.at(m_runIndex) : nullptr;
     QList<const WalkPlace *> places;
@@ -1256,6 +1277,9 @@ void Walker::visit(const WalkPlace &place, bool last)
 {
     m_place = &place;
     m_shotNames.clear();
+    m_fitReported.clear();
+    m_fitTime = 0;
+    m_fitLooks = 0;
     QElapsedTimer clock;
     clock.start();
     log("place", place.name);
@@ -1274,8 +1298,103 @@ void Walker::visit(const WalkPlace &place, bool last)
             }
         }
     }
+    if (m_fit)
+        note(QStringLiteral("the texts held to their frames in %1 s, %2 times in the %3 × %4 window")
+                 .arg(m_fitTime / 1000).arg(m_fitLooks).arg(m_large.width()).arg(m_large.height()));
     note(QStringLiteral("%1 took %2 s").arg(place.name).arg(clock.elapsed() / 1000));
     log("done", place.name);
+}
+
+QSize Walker::contentSize() const
+{
+    if (!m_window)
+        return {};
+    return {m_window->width(), m_window->height() - qRound(m_window->property("menuBarHeight").toReal())};
+}
+
+bool Walker::resizeContent(QSize content)
+{
+    if (!m_window)
+        return false;
+    const QPointer<QQuickWindow> window = m_window;
+    const int bar = qRound(window->property("menuBarHeight").toReal());
+    window->resize(content.width(), content.height() + bar);
+    // The window has its size once the window system has answered; then it is laid out anew.
+    const bool sized = waitFor([&] { return !window || contentSize() == content; });
+    return sized && window && nextFrame(window);
+}
+
+QList<Walker::Misfit> Walker::misfits(QSet<QString> *shown) const
+{
+    QList<Misfit> out;
+    for (QQuickWindow *w : quickWindows()) {
+        const QString in = w == m_window ? QString() : QStringLiteral("in the window \"%1\": ").arg(w->objectName());
+        pm::test::FrameCache frames;
+        pm::test::forEachShownText(rootItem(w), [&](QQuickItem *text, const QString &key) {
+            if (shown && w == m_window)
+                shown->insert(key);
+            if (const QString why = pm::test::textMisfit(text, &frames); !why.isEmpty())
+                out.append({in + key, in + why});
+        });
+    }
+    return out;
+}
+
+QList<Walker::Misfit> Walker::stableMisfits(QSet<QString> *shown)
+{
+    // What leaves its frame as it stands, not while it moves: the same in two frames in turn,
+    // within a bound for what keeps moving.
+    QList<Misfit> found = misfits(shown);
+    for (int frame = 0; !found.isEmpty() && frame < 25; ++frame) {
+        if (!m_window || !nextFrame(m_window))
+            break;
+        const QList<Misfit> again = misfits();
+        if (again == found)
+            break;
+        found = again;
+    }
+    return found;
+}
+
+void Walker::reportMisfits(const QList<Misfit> &found)
+{
+    // Each text once at each size: the first of what it said there.
+    const QSize size = contentSize();
+    const QString window = QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+    for (const Misfit &misfit : found) {
+        if (m_fitReported.contains(window + misfit.key))
+            continue;
+        m_fitReported.insert(window + misfit.key);
+        fail(QStringLiteral("a text leaves its frame in the %1 window: %2").arg(window, misfit.why));
+    }
+}
+
+void Walker::checkFit()
+{
+    if (m_fitting || !m_window || !m_place)
+        return;
+    m_fitting = true;
+    QElapsedTimer clock;
+    clock.start();
+    const auto done = qScopeGuard([&] {
+        m_fitting = false;
+        m_fitTime += clock.elapsed();
+    });
+    QSet<QString> shown;
+    reportMisfits(stableMisfits(&shown));
+    // Texts shown for the first time in this run are looked at in the large window as well,
+    // while the main window stands on its own on the screen.
+    if (!m_window || m_window->visibility() != QWindow::Windowed || !m_window->isExposed() || m_fitShown.contains(shown))
+        return;
+    m_fitShown.unite(shown);
+    ++m_fitLooks;
+    const QSize before = contentSize();
+    if (resizeContent(m_large))
+        reportMisfits(stableMisfits());
+    else
+        fail(QStringLiteral("the window does not take the size %1 × %2").arg(m_large.width()).arg(m_large.height()));
+    if (!resizeContent(before))
+        fail(QStringLiteral("the window does not take its size %1 × %2 again").arg(before.width()).arg(before.height()));
 }
 
 } // namespace pm::walk

@@ -7,6 +7,13 @@
 // mouse on everything that has a tool tip until the tip shows; after the last place it quits the
 // app the way the run says. Everything it does and every failure goes to a log file, line by
 // line, so that a crash still names the place and the last step.
+//
+// With PM_WALK_TEXTFIT set it walks for the text-fit check instead: the window at the smallest
+// size it allows, no tool tips rested on (they size to their text and wrap), and after every
+// step every shown text of every window held to the rule of support/TextFit.h. A text the run
+// shows for the first time (by where it stands in the tree) is held to it at 1600 × 1000 too,
+// the window made that large for the look and small again. Each text that leaves its frame is a
+// failure of the place, naming the text, the item, the edge and the window's size.
 
 #include <QFile>
 #include <QHash>
@@ -15,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,6 +56,7 @@ enum Need : unsigned {
     panelHost = 2,      // a tray host for the desktop HUD's panel item
     firstStart = 4,     // no library yet (otherwise a returning rider's library is given)
     damagedLibrary = 8, // a library file cut short, which the app must start on
+    noDataFolder = 16,  // a file where the data folder's parent goes: no library folder can be made
 };
 
 // One place of the app: how to get there from the preview with no sheet, and the item whose
@@ -133,6 +142,8 @@ public:
     QString server() const;
     // The folder of test files the walk may choose through the file dialogs.
     QString files() const;
+    // The username of the stand-in game server's account the walk signs in with.
+    QString account() const;
 
     void step(const QString &what);
     void fail(const QString &why);
@@ -192,6 +203,21 @@ private:
 
     void save(const QString &suffix, const std::function<QImage()> &grab);
 
+    // --- the text-fit check
+    struct Misfit
+    {
+        QString key; // where the text stands, whatever it says
+        QString why;
+        bool operator==(const Misfit &) const = default;
+    };
+    QSize contentSize() const;
+    bool resizeContent(QSize content);
+    // The misfits of every window; with `shown`, the keys of the main window's shown texts too.
+    QList<Misfit> misfits(QSet<QString> *shown = nullptr) const;
+    QList<Misfit> stableMisfits(QSet<QString> *shown = nullptr);
+    void reportMisfits(const QList<Misfit> &found);
+    void checkFit();
+
     int m_runIndex;
     QStringList m_placeNames;
     const WalkRun *m_run = nullptr;
@@ -205,6 +231,16 @@ private:
     QPointer<QQuickItem> m_scope;
     QString m_state;
     QSet<QString> m_shotNames;
+    bool m_fit = false;
+    bool m_fitting = false;
+    QSize m_small;
+    QSize m_large;
+    // The texts the run has shown, and those the place reported at a size, by where they stand.
+    QSet<QString> m_fitShown;
+    QSet<QString> m_fitReported;
+    // The time the place's checks took, and how often it was looked at in the large window.
+    qint64 m_fitTime = 0;
+    int m_fitLooks = 0;
 };
 
 } // namespace pm::walk
