@@ -261,6 +261,16 @@ private:
     QProcess m_panelHost;
 };
 
+// Starts `desktop` (a DesktopHost) in a test function, skipping the test where this display can't
+// hold it and failing it naming the step that did not happen.
+#define PM_START_DESKTOP(desktop)                                                                   \
+    do {                                                                                            \
+        if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())     \
+            QSKIP(qPrintable(missing));                                                             \
+        const QString failed = (desktop).start();                                                   \
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));                                             \
+    } while (false)
+
 // A home of its own (data, settings, runtime folder) for the app's runs.
 struct AppHome
 {

@@ -34,10 +34,7 @@ class TestAppClose : public QObject
 private slots:
     void initTestCase()
     {
-        if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        const QString failed = m_desktop.start();
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        PM_START_DESKTOP(m_desktop);
     }
 
     void closeQuits_data()

@@ -83,10 +83,7 @@ class TestAppInstance : public QObject
 private slots:
     void initTestCase()
     {
-        if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        const QString failed = m_desktop.start();
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        PM_START_DESKTOP(m_desktop);
     }
 
     // A second start while the first is behind another window, minimised or in the desktop HUD.

@@ -25,10 +25,7 @@ class TestAppQuickRestart : public QObject
 private slots:
     void initTestCase()
     {
-        if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        const QString failed = m_desktop.start();
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        PM_START_DESKTOP(m_desktop);
     }
 
     // The rider quits and starts the app again at once. Whatever order the quit and the new start

@@ -72,10 +72,7 @@ class TestAppQuit : public QObject
 private slots:
     void initTestCase()
     {
-        if (const QString missing = DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        const QString failed = m_desktop.start();
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        PM_START_DESKTOP(m_desktop);
     }
 
     void ride_data() { ways({"Ctrl+Q", "close", "SIGTERM"}); }

@@ -105,10 +105,7 @@ class TestDialogFocus : public QObject
 private slots:
     void initTestCase()
     {
-        if (const QString missing = test::DesktopHost::missing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        const QString failed = m_desktop.start();
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        PM_START_DESKTOP(m_desktop);
         pm::ui::Fonts::load();
         QVERIFY(m_runtime.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));

@@ -517,10 +517,7 @@ private slots:
         std::optional<pm::app::test::DesktopHost> desktop;
         const WId id = window()->winId();
         if (closeRequest) {
-            if (const QString missing = pm::app::test::DesktopHost::missing(); !missing.isEmpty())
-                QSKIP(qPrintable(missing));
-            const QString failed = desktop.emplace().start();
-            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            PM_START_DESKTOP(desktop.emplace());
             // The manager has framed the window once it tells the frame's size.
             QTRY_VERIFY(pm::app::test::runTool("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
                             .value_or(QByteArray())
