@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -215,17 +216,24 @@ public:
     // bindings; what did not happen, or empty.
     QString start()
     {
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        // openbox sets its check property on the root window early in its start, then manages
+        // the windows already there and reads ahead of what it handles: what reached it by then
+        // (a key, a request to it, the panel's map request) waited, unhandled, for the next event
+        // after its start, while openbox slept in its event loop. Its start command runs once it
+        // has started: only then is it sent anything.
+        const QString started = m_folder.filePath(QStringLiteral("window manager started"));
+        m_windowManager.start(QStringLiteral("openbox"),
+                              {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                               QStringLiteral("touch '%1'").arg(started)});
+        if (!m_windowManager.waitForStarted())
+            return QStringLiteral("openbox did not start");
+        if (!pm::test::waitFor([&] { return m_windowManager.state() == QProcess::NotRunning || QFileInfo::exists(started); })
+            || m_windowManager.state() == QProcess::NotRunning)
+            return QStringLiteral("openbox did not start up (%1)").arg(ended());
         m_panelHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
                                                      "120", "--height", "32", "--transparent", "false", "--tint", "0x333333"});
-        if (!m_windowManager.waitForStarted() || !m_panelHost.waitForStarted())
-            return QStringLiteral("openbox or trayer did not start");
-        if (!pm::test::waitFor([this] {
-                return m_windowManager.state() == QProcess::NotRunning
-                       || runTool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or(QByteArray()).contains("window id");
-            })
-            || m_windowManager.state() == QProcess::NotRunning)
-            return QStringLiteral("openbox did not take the display (%1)").arg(ended());
+        if (!m_panelHost.waitForStarted())
+            return QStringLiteral("trayer did not start");
         // The first synthesized key moves the display's keyboard onto the XTest device, which the
         // window manager takes as a new keyboard map: it lets go of all its key bindings and takes
         // them again one by one, a round trip each. A key pressed meanwhile reaches the focused
@@ -257,6 +265,7 @@ private:
                  QString::fromLocal8Bit(m_windowManager.readAllStandardError()));
     }
 
+    QTemporaryDir m_folder;
     QProcess m_windowManager;
     QProcess m_panelHost;
 };
