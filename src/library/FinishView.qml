@@ -120,20 +120,7 @@ Item {
             }
         }
 
-        RowLayout {
-            objectName: "finishSavingOff"
-            visible: screen.finish.savingOff !== ""
-            Layout.fillWidth: true
-            spacing: 8
-            Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 14; color: Ui.Palette.gold; Layout.alignment: Qt.AlignTop }
-            Ui.PlainText {
-                objectName: "finishSavingOffText"
-                text: screen.finish.savingOff
-                color: Ui.Palette.gold
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-        }
+        SavingOffLine { objectName: "finishSavingOff"; text: screen.finish.savingOff; Layout.fillWidth: true }
         Ui.PlainText {
             objectName: "finishOutcome"
             visible: screen.finish.showsOutcomeNote

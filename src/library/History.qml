@@ -28,20 +28,7 @@ Item {
             }
         }
 
-        RowLayout {
-            objectName: "historySavingOff"
-            visible: screen.history.savingOff !== ""
-            Layout.fillWidth: true
-            spacing: 8
-            Ui.Symbol { name: "exclamationmark.triangle.fill"; size: 15; color: Ui.Palette.gold; Layout.alignment: Qt.AlignTop }
-            Ui.PlainText {
-                objectName: "historySavingOffText"
-                text: screen.history.savingOff
-                color: Ui.Palette.gold
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-        }
+        SavingOffLine { objectName: "historySavingOff"; text: screen.history.savingOff; symbolSize: 15; Layout.fillWidth: true }
 
         Item {
             objectName: "historyEmpty"

@@ -14,6 +14,17 @@ namespace pm::ui {
 
 namespace {
 
+// One row of the kinds' table: every kind but None has exactly one.
+struct FileKindRow
+{
+    FileKind kind;
+    // The settings key its last folder is kept under. The rider's settings hold these names:
+    // they never change.
+    const char *key;
+    // Where the dialog opens before a folder is kept, when that folder exists (else home).
+    QStandardPaths::StandardLocation first;
+};
+
 // The row of every kind. The switch names each kind, without a default: a kind added to the
 // enumeration does not build until it has its row here (base/EnumTable.h).
 #pragma GCC diagnostic push
@@ -31,9 +42,10 @@ constexpr std::optional<FileKindRow> fileKindRowOf(FileKind kind)
 
 constexpr auto fileKindRows = tableRows<FileKind, fileKindRowOf>();
 
-} // namespace
-
+// The kind's row; none for None and a value outside the enumeration.
 const FileKindRow *fileKindRow(FileKind kind) { return tableRow(fileKindRows, &FileKindRow::kind, kind); }
+
+} // namespace
 
 QString FileFolders::key(FileKind kind)
 {

@@ -3,7 +3,6 @@
 #include "ui/FilePicker.h"
 
 #include <QObject>
-#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -22,20 +21,6 @@ enum class FileKind { None, Routes, Pictures };
 Q_ENUM_NS(FileKind)
 } // namespace filekinds
 using filekinds::FileKind;
-
-// One row of the kinds' table (FileFolders.cpp): every kind but None has exactly one.
-struct FileKindRow
-{
-    FileKind kind;
-    // The settings key its last folder is kept under. The rider's settings hold these names:
-    // they never change.
-    const char *key;
-    // Where the dialog opens before a folder is kept, when that folder exists (else home).
-    QStandardPaths::StandardLocation first;
-};
-
-// The kind's row; none for None and a value outside the enumeration.
-const FileKindRow *fileKindRow(FileKind kind);
 
 // Where the file dialogs open: in the folder of the file last chosen for the same kind of file,
 // kept in the session's settings so that it holds across runs, while that folder still exists;
