@@ -607,14 +607,15 @@ private slots:
     // component, the loader of bound components creates it in the file, reading its ids. An item
     // it lets go of (inactive, another component) leaves the loader at once and is deleted, its
     // Component.onDestruction run, at the next turn of the event loop: the function that let it
-    // go, here one of its own, returns. Until then the loaders in it load nothing more. As a
+    // go, here one of its own, returns. Until then the loaders in it load nothing more, and its
+    // handlers do not run (its width follows the file, and tells no one). As a
     // loader goes, its item's parts do not run their bindings on the parents taken from them
     // (the swatches' anchors: a TypeError, which fails the test).
     void boundLoaderMakesItsItemInTheFile()
     {
         auto root = create("pragma ComponentBehavior: Bound\n"
                            "Item { id: file; property int shown: 1; property int size: 40; property int gone: 0\n"
-                           "  property bool inner: true; property int made: 0\n"
+                           "  property bool inner: true; property int made: 0; property int resized: 0\n"
                            "  Ui.BoundLoader { id: loader; objectName: 'loader'\n"
                            "    sourceComponent: file.shown === 1 ? second : first\n"
                            "    active: file.shown >= 0 }\n"
@@ -622,7 +623,7 @@ private slots:
                            "    Repeater { model: 2; Item { required property int index; width: 4; height: 4\n"
                            "      anchors.verticalCenter: parent.verticalCenter } } } }\n"
                            "  Component { id: second; Item { objectName: 'second'; width: file.size * 2\n"
-                           "    Component.onDestruction: file.gone += 1\n"
+                           "    onWidthChanged: file.resized += 1; Component.onDestruction: file.gone += 1\n"
                            "    function leave() { file.shown = 0; return objectName }\n"
                            "    Ui.BoundLoader { active: file.inner; sourceComponent: Item { Component.onCompleted: file.made += 1 } } } }\n}");
         QVERIFY(root);
@@ -644,8 +645,11 @@ private slots:
         QCOMPARE(first->width(), 45.0);
         QVERIFY(second);
         QVERIFY(second->parentItem() != loader);
+        const int resized = root->property("resized").toInt();
+        QVERIFY(resized > 0);
         root->setProperty("size", 50);
         QCOMPARE(first->width(), 50.0);
+        QCOMPARE(root->property("resized").toInt(), resized);
         QCOMPARE(root->property("gone").toInt(), 0);
         QCOMPARE(loader->property("width").toReal(), 50.0);
         QCOMPARE(root->property("made").toInt(), 1);
