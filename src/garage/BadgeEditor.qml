@@ -16,8 +16,8 @@ ColumnLayout {
     readonly property int columnWidth: 355
     spacing: 12
 
-    component Caption: Text {
-        font.family: Ui.Fonts.system
+    // The hint names a file the rider picked: as plain text, whatever its name holds.
+    component Caption: Ui.PlainText {
         font.pixelSize: 11
         color: Ui.Palette.muted
     }

@@ -364,15 +364,19 @@ private slots:
         const QPoint importAt = pm::test::scenePoint(find("importButton"));
         QVERIFY(QDir(pictures.path()).mkdir(QStringLiteral("Holiday.jpg")));
         QCOMPARE(::mkfifo(QFile::encodeName(pictures.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(pictures.filePath(QStringLiteral("<b>bold.png"))).constData(), 0600), 0);
         const std::pair<QString, QString> refusals[] = {
             {QStringLiteral("Holiday.jpg"), pm::garagetext::badgeChosenFolder},
             {QStringLiteral("pipe.png"), QStringLiteral("“pipe.png” can’t be read: Not a regular file. Choose a picture.")},
+            {QStringLiteral("<b>bold.png"), QStringLiteral("“<b>bold.png” can’t be read: Not a regular file. Choose a picture.")},
             {QStringLiteral("notes.txt"), pm::garagetext::badgeFailedHint}};
         for (const auto &[name, hint] : refusals) {
             QTest::mouseClick(window(), Qt::LeftButton, {}, importAt);
             QTRY_VERIFY(picker.showing());
             picker.choose(QUrl::fromLocalFile(pictures.filePath(name)));
             QTRY_COMPARE(text("hint"), hint);
+            // The picked file's name is shown as it is, its markup too.
+            QCOMPARE(find("hint")->property("textFormat").toInt(), int(Qt::PlainText));
             QVERIFY(pm::test::waitForLayout(window()));
             QCOMPARE(studio->size(), card);
             QCOMPARE(pm::test::scenePoint(find("importButton")), importAt);
