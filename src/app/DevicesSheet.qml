@@ -69,6 +69,8 @@ Item {
             width: parent.width
             height: parent.height - y - footer.height - parent.spacing
             ListView {
+                // Rows only as they come into view (ARCHITECTURE.md, item views).
+                cacheBuffer: 0
                 id: list
                 anchors.fill: parent
                 visible: count > 0

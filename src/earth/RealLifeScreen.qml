@@ -103,6 +103,8 @@ Item {
                     BusyIndicator { objectName: "busySpinner"; running: pane.busy; visible: pane.busy; implicitWidth: 18; implicitHeight: 18 }
                 }
                 ListView {
+                    // Rows only as they come into view (ARCHITECTURE.md, item views).
+                    cacheBuffer: 0
                     id: list
                     objectName: "routeList"
                     Layout.fillWidth: true

@@ -103,6 +103,8 @@ Item {
                         color: Ui.Palette.mint
                     }
                     ListView {
+                        // Rows only as they come into view (ARCHITECTURE.md, item views).
+                        cacheBuffer: 0
                         objectName: "riderList"
                         Layout.fillWidth: true
                         Layout.fillHeight: true

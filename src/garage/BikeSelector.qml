@@ -49,6 +49,8 @@ ColumnLayout {
         }
     }
     GridView {
+        // Rows only as they come into view (ARCHITECTURE.md, item views).
+        cacheBuffer: 0
         id: grid
         objectName: "frameGrid"
         Layout.fillWidth: true

@@ -45,6 +45,8 @@ Item {
         }
 
         ListView {
+            // Rows only as they come into view (ARCHITECTURE.md, item views).
+            cacheBuffer: 0
             id: list
             objectName: "historyList"
             visible: screen.history.count > 0

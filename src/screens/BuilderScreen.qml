@@ -141,6 +141,8 @@ Item {
         }
 
         ListView {
+            // Rows only as they come into view (ARCHITECTURE.md, item views).
+            cacheBuffer: 0
             id: rowList
             objectName: "rowList"
             Layout.fillWidth: true

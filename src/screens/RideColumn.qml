@@ -201,6 +201,8 @@ ColumnLayout {
                 }
             }
             ListView {
+                // Rows only as they come into view (ARCHITECTURE.md, item views).
+                cacheBuffer: 0
                 id: workoutRows
                 objectName: "workoutRows"
                 Layout.fillWidth: true

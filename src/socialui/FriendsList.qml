@@ -58,6 +58,8 @@ ColumnLayout {
     }
 
     ListView {
+        // Rows only as they come into view (ARCHITECTURE.md, item views).
+        cacheBuffer: 0
         objectName: "friendRows"
         visible: !list.pane.noFriends
         Layout.fillWidth: true

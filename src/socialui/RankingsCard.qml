@@ -66,6 +66,8 @@ Ui.SelectableCard {
                 }
             }
             ListView {
+                // Rows only as they come into view (ARCHITECTURE.md, item views).
+                cacheBuffer: 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true

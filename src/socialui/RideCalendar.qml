@@ -51,6 +51,8 @@ ColumnLayout {
     }
 
     ListView {
+        // Rows only as they come into view (ARCHITECTURE.md, item views).
+        cacheBuffer: 0
         objectName: "rideRows"
         visible: !calendar.pane.noRides
         Layout.fillWidth: true

@@ -295,6 +295,8 @@ ColumnLayout {
                     Layout.fillHeight: true
                     ScrollBar.vertical.policy: ScrollBar.AsNeeded
                     ListView {
+                        // Rows only as they come into view (ARCHITECTURE.md, item views).
+                        cacheBuffer: 0
                         spacing: 5
                         clip: true
                         model: page.detail.guestLines

@@ -225,6 +225,8 @@ ColumnLayout {
                     onTextEdited: page.planner.search = text
                 }
                 ListView {
+                    // Rows only as they come into view (ARCHITECTURE.md, item views).
+                    cacheBuffer: 0
                     visible: page.planner.hasFriends
                     Layout.fillWidth: true
                     Layout.fillHeight: true

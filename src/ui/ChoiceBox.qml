@@ -74,6 +74,8 @@ T.ComboBox {
         padding: 5
         margins: 8
         contentItem: ListView {
+            // Rows only as they come into view (ARCHITECTURE.md, item views).
+            cacheBuffer: 0
             clip: true
             implicitHeight: contentHeight
             model: box.delegateModel

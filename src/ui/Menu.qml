@@ -14,6 +14,8 @@ T.Menu {
     delegate: Ui.MenuItem {}
 
     contentItem: ListView {
+        // Rows only as they come into view (ARCHITECTURE.md, item views).
+        cacheBuffer: 0
         implicitWidth: {
             let widest = 0;
             for (let i = 0; i < menu.count; ++i) {

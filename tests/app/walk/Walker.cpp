@@ -1328,6 +1328,10 @@ QList<Walker::Misfit> Walker::misfits(QSet<QString> *shown) const
 {
     QList<Misfit> out;
     for (QQuickWindow *w : quickWindows()) {
+        // A window that is not shown draws nothing, and its items wait for their layout until
+        // it is.
+        if (!w->isExposed())
+            continue;
         const QString in = w == m_window ? QString() : QStringLiteral("in the window \"%1\": ").arg(w->objectName());
         pm::test::FrameCache frames;
         pm::test::forEachShownText(rootItem(w), [&](QQuickItem *text, const QString &key) {
@@ -1342,11 +1346,18 @@ QList<Walker::Misfit> Walker::misfits(QSet<QString> *shown) const
 
 QList<Walker::Misfit> Walker::stableMisfits(QSet<QString> *shown)
 {
-    // What leaves its frame as it stands, not while it moves: the same in two frames in turn,
-    // within a bound for what keeps moving.
+    // What leaves its frame as it stands, not while it moves: the same in two frames in turn of
+    // every window (the desktop HUD's window lays out in its own frames), within a bound for what
+    // keeps moving.
+    const auto nextFrames = [this] {
+        for (QQuickWindow *w : quickWindows())
+            if (!nextFrame(w))
+                return false;
+        return m_window != nullptr;
+    };
     QList<Misfit> found = misfits(shown);
     for (int frame = 0; !found.isEmpty() && frame < 25; ++frame) {
-        if (!m_window || !nextFrame(m_window))
+        if (!m_window || !nextFrames())
             break;
         const QList<Misfit> again = misfits();
         if (again == found)
