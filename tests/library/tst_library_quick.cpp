@@ -314,6 +314,38 @@ private slots:
         QCOMPARE(session->strava.first().id, older.id);
     }
 
+    // The list makes a ride's row only once the row comes into view: a row made ahead, past the
+    // list's edge, is made asynchronously, and one whose making is cancelled keeps the engine
+    // from ever reporting its errors.
+    void historyMakesNoRowAhead()
+    {
+        HistoryScreen &history = make<HistoryScreen>();
+        constexpr int rides = 30;
+        for (int i = 0; i < rides; ++i)
+            savedRide(600 + i);
+        session->announce();
+        QVERIFY(ui->open(historySource, {{"history", QVariant::fromValue(&history)}}));
+        QQuickItem *list = ui->item("historyList");
+        QVERIFY(list);
+        const auto row = [&](int i) { return test::QuickHarness::find(list, QStringLiteral("csv%1").arg(i)); };
+        QTRY_VERIFY(row(0));
+        const auto madeRows = [&] {
+            QList<QQuickItem *> made;
+            for (int i = 0; i < rides; ++i)
+                if (QQuickItem *found = row(i))
+                    made.append(found);
+            return made;
+        };
+        for (QQuickItem *made : madeRows()) {
+            const qreal top = made->mapToItem(list, QPointF(0, 0)).y();
+            QVERIFY2(top < list->height(), qPrintable(made->objectName() + QStringLiteral(" made at %1, under a list of %2").arg(top).arg(list->height())));
+        }
+        QVERIFY(madeRows().size() < rides);
+        // Scrolled to its end, the list makes the last ride's row.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(row(rides - 1));
+    }
+
     void finishDemoRide()
     {
         session->live = Ride::make(session->lib.riders.first(), RideWorld(RideWorld::Kind::blossom), 0, RideInput::demo,
