@@ -58,20 +58,27 @@ class TestFriendsScreen : public QObject
         QVERIFY(test::screenshot(m_quick.window.get(), name + ".png", 200));
     }
 
+    // The friends' usernames in the order the list shows them, each row brought into view in
+    // turn: the list makes a row only as it comes into view.
     QStringList friendOrder()
     {
         QStringList out;
-        QList<QQuickItem *> rows;
         QQuickItem *list = m_quick.item("friendRows");
         if (!list)
             return out;
-        QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
-        auto children = content->childItems();
-        std::sort(children.begin(), children.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-        for (QQuickItem *c : children) {
-            if (c->objectName().startsWith("friend "))
-                out << c->objectName().mid(7);
+        const int count = list->property("count").toInt();
+        qreal lastTop = -1;
+        for (int i = 0; i < count; ++i) {
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 4 /* ListView.Contain */));
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+            // Laid out one under the other, in the model's order.
+            if (!row || !row->objectName().startsWith("friend ") || row->y() <= lastTop)
+                break;
+            lastTop = row->y();
+            out << row->objectName().mid(7);
         }
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         return out;
     }
 
@@ -96,7 +103,17 @@ class TestFriendsScreen : public QObject
         QTRY_VERIFY(m_quick.shown("rideRows"));
         QQuickItem *list = m_quick.item("rideRows");
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = m_quick.popupItem("ride " + rideID)));
+        // The list makes a row only as it comes into view: scrolled on half a page at a time,
+        // from the top again at its end, until the ride's row is made.
+        QVERIFY2(pm::test::waitFor([&] {
+                     if ((row = m_quick.popupItem("ride " + rideID)))
+                         return true;
+                     const double top = list->property("originY").toDouble();
+                     const double y = list->property("contentY").toDouble();
+                     list->setProperty("contentY", list->property("atYEnd").toBool() ? top : y + list->height() / 2);
+                     return false;
+                 }),
+                 qPrintable("no row for the ride " + rideID));
         list->setProperty("contentY", row->y() + list->property("originY").toDouble());
         QTRY_VERIFY(row->mapToItem(list, QPointF(0, row->height())).y() <= list->height() + 1);
         m_quick.click(row);
