@@ -123,6 +123,15 @@ inline void findItems(QQuickItem *root, const QString &name, QList<QQuickItem *>
         findItems(child, name, out);
 }
 
+// What an item of a column shows: for a slot that loads its card (Qt's Loader, Ui.BoundLoader:
+// any item with an `item`), the card, null while it holds none; any other item itself.
+inline QQuickItem *slotContent(QQuickItem *child)
+{
+    if (child->metaObject()->indexOfProperty("item") < 0)
+        return child;
+    return child->property("item").value<QQuickItem *>();
+}
+
 // The scene point at the fractions (fx, fy) of the item's size.
 inline QPoint scenePoint(QQuickItem *item, double fx = 0.5, double fy = 0.5)
 {
