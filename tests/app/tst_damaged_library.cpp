@@ -247,9 +247,9 @@ private slots:
                 areaAtFirst = overlay->mapRectToScene(QRectF(QPointF(0, 0), overlay->size()));
                 keptAtFirst = {{"cadence", pm::test::drawnRect(item("cadence"))}};
                 for (const char *column : {"leftColumn", "centerColumn", "rightColumn"})
-                    for (QQuickItem *card : item(column)->childItems())
-                        if (card->isVisible() && card->height() > 0
-                            && !(card->inherits("QQuickLoader") && !card->property("item").value<QQuickItem *>()))
+                    for (QQuickItem *child : item(column)->childItems())
+                        if (QQuickItem *card = pm::test::slotContent(child);
+                            card && child->isVisible() && card->isVisible() && card->height() > 0)
                             keptAtFirst.append({QString(column) + "/" + card->objectName(), pm::test::drawnRect(card)});
             });
             const auto stopWatching = qScopeGuard([first] { disconnect(first); });

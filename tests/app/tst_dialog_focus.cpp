@@ -152,7 +152,7 @@ private:
             QVERIFY(clickAt(onScreen(find("group_Print"))));
             QTRY_VERIFY(find("row_jerseyLogo"));
             QVERIFY(pm::test::waitForLayout(window()));
-            QVERIFY(clickAt(onScreen(pm::test::findItem(find("row_jerseyLogo"), "logoButton", true))));
+            QVERIFY(clickAt(onScreen(pm::test::needItem(find("row_jerseyLogo"), "logoButton", true))));
             QTRY_VERIFY(find("grid"));
             QTRY_VERIFY((import = find("importButton")));
         } else {

@@ -60,6 +60,9 @@ class TestGarageApp : public QObject
     Game &game() const { return app->game(); }
     QQuickWindow *window() const { return app->window(); }
     QQuickItem *find(const QString &name) { return pm::test::findItem(window()->contentItem(), name, true); }
+    // The visible item called `name` that the test needs: without one the test fails naming it
+    // (StandIns).
+    QQuickItem *need(const QString &name) { return pm::test::needItem(window()->contentItem(), name, true); }
     QString text(const QString &name)
     {
         QQuickItem *item = find(name);
@@ -247,13 +250,13 @@ private slots:
         QTRY_VERIFY(find("row_jerseyLogo"));
         auto logo = [&] { return garage->draft().design.value_or(pm::RiderKit::Design{}).value(QStringLiteral("jerseyLogo")); };
         auto openStudio = [&] {
-            pm::test::clickItem(window(), pm::test::findItem(find("row_jerseyLogo"), "logoButton", true));
+            pm::test::clickItem(window(), pm::test::needItem(find("row_jerseyLogo"), "logoButton", true));
             QTRY_VERIFY(find("grid"));
         };
 
         // Draw five cells in one stroke and use them.
         openStudio();
-        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
+        QCOMPARE(need("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
         QQuickItem *grid = find("grid");
         const QPoint from = grid->mapToScene(QPointF(3, 3)).toPoint();
         QTest::mousePress(window(), Qt::LeftButton, {}, from);
@@ -271,9 +274,9 @@ private slots:
         // Reopened, the drawn mark is offered for reuse and shown chosen; a preset replaces it.
         openStudio();
         QTRY_VERIFY(find("reuse_0"));
-        QVERIFY(find("reuse_0")->property("selected").toBool());
+        QVERIFY(need("reuse_0")->property("selected").toBool());
         click("preset_Bolt");
-        QVERIFY(find("preset_Bolt")->property("selected").toBool());
+        QVERIFY(need("preset_Bolt")->property("selected").toBool());
         click("finishButton");
         QTRY_COMPARE(logo(), QStringLiteral("Bolt"));
 
@@ -321,15 +324,15 @@ private slots:
         QTest::mouseClick(pm::test::dialogButton(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
         QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY(find("grid"));
-        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
-        QVERIFY(find("preset_Bolt")->property("selected").toBool());
+        QCOMPARE(need("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
+        QVERIFY(need("preset_Bolt")->property("selected").toBool());
         QCOMPARE(text("hint"), QStringLiteral("Draw or import a 32 \u00d7 32 single-color mark. Transparent backgrounds work best."));
 
         QVERIFY(shown = openDialog());
         QVERIFY2(pm::test::typeAndEnter(shown, pictures.filePath(marked)), qPrintable(pm::test::shownFileDialogState()));
         QVERIFY2(pm::test::waitForFileDialogClosed(), qPrintable(pm::test::shownFileDialogState()));
         QTRY_VERIFY(!find("preset_Bolt")->property("selected").toBool());
-        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
+        QCOMPARE(need("finishButton")->property("text").toString(), QStringLiteral("Use logo"));
         shot("garage-logo-imported");
         click("finishButton");
         QTRY_VERIFY(logo().startsWith(QStringLiteral("mask:")));
@@ -376,7 +379,7 @@ private slots:
             picker.choose(QUrl::fromLocalFile(pictures.filePath(name)));
             QTRY_COMPARE(text("hint"), hint);
             // The picked file's name is shown as it is, its markup too.
-            QCOMPARE(find("hint")->property("textFormat").toInt(), int(Qt::PlainText));
+            QCOMPARE(need("hint")->property("textFormat").toInt(), int(Qt::PlainText));
             QVERIFY(pm::test::waitForLayout(window()));
             QCOMPARE(studio->size(), card);
             QCOMPARE(pm::test::scenePoint(find("importButton")), importAt);
@@ -389,7 +392,7 @@ private slots:
         // Clear and remove: the field goes back to "Add logo".
         openStudio();
         click("toolClear");
-        QCOMPARE(find("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
+        QCOMPARE(need("finishButton")->property("text").toString(), QStringLiteral("Remove logo"));
         click("finishButton");
         QTRY_COMPARE(logo(), QString());
         QCOMPARE(garage->kit()->row(QStringLiteral("jerseyLogo")).value.logoText, QStringLiteral("Add logo"));
@@ -426,18 +429,18 @@ private slots:
         QVERIFY(!garage->fieldKeys().contains(QStringLiteral("hubs")));
         QCOMPARE(text("hubEngagements"), QStringLiteral("24 engagements / turn"));
         QCOMPARE(text("speedText"), QStringLiteral("30 km/h"));
-        QCOMPARE(find("hub_0")->property("selected").toBool(), true);
+        QCOMPARE(need("hub_0")->property("selected").toBool(), true);
 
         click("hub_3");
         QCOMPARE(garage->draft().design.value_or(pm::RiderKit::Design{}).value("hubs"), QStringLiteral("Hope Pro 5"));
         QCOMPARE(text("hubEngagements"), QStringLiteral("108 engagements / turn"));
         QCOMPARE(text("hubDescription"), QStringLiteral("Fast, bright alternating pawls"));
-        QVERIFY(find("hub_3")->property("selected").toBool());
-        QVERIFY(!find("hub_0")->property("selected").toBool());
+        QVERIFY(need("hub_3")->property("selected").toBool());
+        QVERIFY(!need("hub_0")->property("selected").toBool());
         QCOMPARE(text("statusText"), QStringLiteral("Unsaved"));
         QCOMPARE(audio.previewRPS(), 0.0);
 
-        QCOMPARE(find("listenButton")->property("opacity").toDouble(), 1.0);
+        QCOMPARE(need("listenButton")->property("opacity").toDouble(), 1.0);
         click("listenButton");
         QVERIFY(audio.previewRPS() > 0);
         QCOMPARE(game().garage()->audition()->listenText(), QStringLiteral("Stop"));
@@ -466,9 +469,9 @@ private slots:
         QTRY_VERIFY(find("hubAudition"));
         const double level = audio.hub();
         audio.setHub(0);
-        QCOMPARE(find("listenButton")->property("opacity").toDouble(), 0.4);
+        QCOMPARE(need("listenButton")->property("opacity").toDouble(), 0.4);
         QCOMPARE(text("hubWarning"), QStringLiteral("Turn up bike sounds and freehub volume to listen."));
-        QVERIFY(find("hubWarning")->isVisible());
+        QVERIFY(need("hubWarning")->isVisible());
         click("listenButton");
         QCOMPARE(audio.previewRPS(), 0.0);
         shot("garage-bike-hubs-silent");
@@ -506,7 +509,7 @@ private slots:
         QTRY_VERIFY(find("group_Print") && find("group_Print")->x() > find("group_Colors")->x());
         click("group_Print");
         QTRY_VERIFY(find("row_jerseyLogo"));
-        pm::test::clickItem(window(), pm::test::findItem(find("row_jerseyLogo"), "logoButton", true));
+        pm::test::clickItem(window(), pm::test::needItem(find("row_jerseyLogo"), "logoButton", true));
         QTRY_VERIFY(find("grid"));
         click("importButton");
         QPointer<QFileDialog> dialog;

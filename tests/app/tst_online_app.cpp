@@ -47,6 +47,9 @@ class TestOnlineApp : public QObject
     QQuickWindow *window() const { return app->window(); }
     Game &game() const { return app->game(); }
     QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
+    // The visible item called `name` that the test needs: without one the test fails naming it
+    // (StandIns).
+    QQuickItem *need(const QString &name) const { return pm::test::needItem(window()->contentItem(), name, true); }
     QString text(const QString &name) const { return pm::test::itemText(window(), name); }
     void click(const QString &name) { QVERIFY2(pm::test::clickNamed(window(), name), qPrintable(name)); }
     void type(const QString &name, const QString &typed)
@@ -158,7 +161,7 @@ private slots:
         QTRY_VERIFY(item("onlineButton"));
         QCOMPARE(text("onlineStatus"), game().online().statusLine());
         QVERIFY(item("rankShield"));
-        QVERIFY(item("rankShield")->width() > 20); // the career chip gives the emblem its size
+        QVERIFY(need("rankShield")->width() > 20); // the career chip gives the emblem its size
         click("onlineButton");
         QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Online));
         QTRY_VERIFY(item("serverField"));
@@ -221,7 +224,7 @@ private slots:
         for (int i = 0; i < 100 && !(tag = item("riderTag " + otherID)); ++i)
             run(0.1);
         QVERIFY(tag);
-        QCOMPARE(pm::test::findItem(tag, "riderTagName")->property("text").toString(),
+        QCOMPARE(pm::test::needItem(tag, "riderTagName")->property("text").toString(),
                  second.account().identity()->token.mid(4));
         const QRectF chip = tag->mapRectToScene(QRectF(QPointF(0, 0), tag->size()));
         QVERIFY2(QRectF(QPointF(0, 0), window()->size()).contains(chip), qPrintable(QDebug::toString(chip)));
@@ -416,7 +419,7 @@ private slots:
         QVERIFY(own.right() <= pm::test::drawnRect(item("careerChip")).left());
         // A line that fits is shown whole.
         if (state == u"reconnecting")
-            QVERIFY(!item("onlineStatus")->property("truncated").toBool());
+            QVERIFY(!need("onlineStatus")->property("truncated").toBool());
     }
 };
 

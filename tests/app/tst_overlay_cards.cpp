@@ -42,6 +42,9 @@ class TestOverlayCards : public QObject
     Game &game() const { return app->game(); }
     GameScreens &screens() const { return *game().screens(); }
     QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
+    // The visible item called `name` that the test needs: without one the test fails naming it
+    // (StandIns).
+    QQuickItem *need(const QString &name) const { return pm::test::needItem(window()->contentItem(), name, true); }
     QString text(const QString &name) const { return pm::test::itemText(window(), name); }
     void click(const QString &name) { QVERIFY2(pm::test::clickNamed(window(), name), qPrintable(name)); }
     // The button opens the career sheet on `tab`, with the bikes view off; the overlay shows
@@ -277,7 +280,7 @@ private slots:
         QTRY_VERIFY(item("milestoneToast"));
         QCOMPARE(text("milestoneCaption"), QStringLiteral("MISSION REACHED"));
         QCOMPARE(text("milestoneName"), goal.name);
-        QCOMPARE(item("milestoneCaption")->property("color").value<QColor>().rgba(), pm::ui::Palette::gold().rgba());
+        QCOMPARE(need("milestoneCaption")->property("color").value<QColor>().rgba(), pm::ui::Palette::gold().rgba());
         QVERIFY(item("milestoneMedal"));
         // Drawn in the right column, under the elevation card and inside the window.
         const auto sceneRect = [this](const char *name) {

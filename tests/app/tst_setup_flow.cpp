@@ -39,6 +39,9 @@ class TestSetupFlow : public QObject
     QQuickWindow *window() const { return app->window(); }
     Game &game() const { return app->game(); }
     QQuickItem *item(const QString &name) const { return pm::test::findItem(window()->contentItem(), name, true); }
+    // The visible item called `name` that the test needs: without one the test fails naming it
+    // (StandIns).
+    QQuickItem *need(const QString &name) const { return pm::test::needItem(window()->contentItem(), name, true); }
     void click(const QString &name)
     {
         QQuickItem *target = nullptr;
@@ -147,7 +150,7 @@ private slots:
         QQuickItem *row = item("workout " + draft.name);
         QVERIFY(row);
         QVERIFY(row->property("selected").toBool());
-        QVERIFY(item("mode ERG workout")->property("selected").toBool());
+        QVERIFY(need("mode ERG workout")->property("selected").toBool());
         shot("flow-erg-saved.png");
 
         const pm::Library stored = pm::Library::load(folder.path());
@@ -253,8 +256,8 @@ private slots:
             QVERIFY2(own.adjusted(-0.5, -0.5, 0.5, 0.5).contains(pm::test::drawnRect(chip)),
                      qPrintable(name + QDebug::toString(own) + QDebug::toString(pm::test::drawnRect(chip))));
         }
-        QCOMPARE(item("modeCaption")->property("text").toString(), QStringLiteral("RIDE MODE"));
-        QCOMPARE(item("inputCaption")->property("text").toString(), QStringLiteral("RIDE INPUT"));
+        QCOMPARE(need("modeCaption")->property("text").toString(), QStringLiteral("RIDE MODE"));
+        QCOMPARE(need("inputCaption")->property("text").toString(), QStringLiteral("RIDE INPUT"));
         if (world == u"dunes")
             shot("flow-setup-dunes.png");
         game().setMode(pm::Mode::free);
@@ -459,7 +462,7 @@ private slots:
         key(Qt::Key_J);
         QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::Friends));
         QTRY_VERIFY2(friendsIntroClear(), "opened with J");
-        QCOMPARE(item("friendsIntro")->property("lineCount").toInt(), 3);
+        QCOMPARE(need("friendsIntro")->property("lineCount").toInt(), 3);
         shot("flow-friends-by-key.png");
         QList<std::pair<QString, QRectF>> byKey;
         shownTexts(item("screenArea"), byKey);

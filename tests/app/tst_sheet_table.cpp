@@ -4,6 +4,7 @@
 #include "library/Sheet.h"
 #include "screens/ScreenSlots.h"
 #include "support/EnumValues.h"
+#include "support/QuickWarnings.h"
 #include "ui/Icons.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ class TestSheetTable : public QObject
     QTemporaryDir folder;
     std::unique_ptr<pm::app::RideApp> app;
     std::unique_ptr<QQmlEngine> engine;
-    QStringList warnings;
+    pm::test::QuickWarnings warnings;
 
     static QList<Sheet> enumerated() { return pm::test::enumValues<Sheet>(); }
     static const char *key(Sheet sheet) { return enumKey(sheet); }
@@ -49,11 +50,10 @@ private slots:
         app = std::make_unique<pm::app::RideApp>(std::move(services));
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath(QStringLiteral("qrc:/"));
-        connect(engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &w : list)
-                warnings << w.toString();
-        });
+        warnings.watch(engine.get());
     }
+    // A warning as a row's slot goes fails the row; one as the engine goes fails the program.
+    void cleanup() { warnings.verify(__FILE__, __LINE__); }
 
     // Every value has its own row, a title of its own, a symbol the icon map knows and at most one
     // section button; the buttons take the places 0, 1, 2, ... without a gap. The value that
@@ -142,7 +142,6 @@ private slots:
         QFETCH(int, sheet);
         QFETCH(QString, control);
         const QString name = sheet >= 0 ? QString::fromLatin1(key(Sheet(sheet))) : control;
-        warnings.clear();
         QObject *session = &app->game();
         const QVariantMap given = sheet >= 0 ? ScreenSlots::sheetProperties(Sheet(sheet), session)
                                              : ScreenSlots::initialProperties(control, session);
@@ -155,7 +154,7 @@ private slots:
         QVERIFY2(slot, qPrintable(component.errorString()));
         auto *item = slot->property("item").value<QQuickItem *>();
         QVERIFY2(item, qPrintable(name + QStringLiteral(": no item made with ") + given.keys().join(QStringLiteral(", "))
-                                  + QStringLiteral("; ") + warnings.join(QStringLiteral("; "))));
+                                  + QStringLiteral("; ") + warnings.text()));
         for (auto it = given.cbegin(); it != given.cend(); ++it) {
             const QString property = name + u'.' + it.key();
             QVERIFY2(it.value().value<QObject *>(), qPrintable(property + QStringLiteral(": given nothing")));
@@ -164,12 +163,14 @@ private slots:
             QVERIFY2(QQmlProperty::read(item, it.key()).value<QObject *>() == it.value().value<QObject *>(),
                      qPrintable(property + QStringLiteral(": holds another object")));
         }
-        QVERIFY2(warnings.isEmpty(), qPrintable(name + QStringLiteral(": ") + warnings.join(QStringLiteral("; "))));
+        QVERIFY2(warnings.isEmpty(), qPrintable(name + QStringLiteral(": ") + warnings.text()));
     }
     void cleanupTestCase()
     {
-        engine.reset();
-        app.reset();
+        warnings.teardown([this] {
+            engine.reset();
+            app.reset();
+        }, __FILE__, __LINE__);
     }
 };
 

@@ -694,7 +694,7 @@ private slots:
             QQuickItem *col = named(column);
             QVERIFY2(col, column);
             for (QQuickItem *child : col->childItems()) {
-                QQuickItem *card = child->inherits("QQuickLoader") ? child->property("item").value<QQuickItem *>() : child;
+                QQuickItem *card = pm::test::slotContent(child);
                 if (card && child->isVisible() && card->isVisible() && card->height() > 0)
                     cards.append({QString(column) + "/" + card->objectName(), drawnRect(card)});
             }
@@ -969,9 +969,9 @@ private slots:
             kept.append({"cadence", drawnRect(item("cadence"))});
             // Every card shown along the top; a slot counts only with a card in it.
             for (const char *column : {"leftColumn", "centerColumn", "rightColumn"})
-                for (QQuickItem *card : item(column)->childItems())
-                    if (card->isVisible() && card->height() > 0
-                        && !(card->inherits("QQuickLoader") && !card->property("item").value<QQuickItem *>()))
+                for (QQuickItem *child : item(column)->childItems())
+                    if (QQuickItem *card = pm::test::slotContent(child);
+                        card && child->isVisible() && card->isVisible() && card->height() > 0)
                         kept.append({QString(column) + "/" + card->objectName(), drawnRect(card)});
         }
         if (content == QSize(940, 632) || content == QSize(1440, 850))

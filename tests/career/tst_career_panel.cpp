@@ -8,6 +8,7 @@
 #include "career/CareerSession.h"
 #include "support/ModelTesters.h"
 #include "support/QuickItems.h"
+#include "support/QuickWarnings.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
@@ -36,7 +37,7 @@ class TestCareerPanel : public QObject
     Q_OBJECT
 
     QQmlEngine *engine = nullptr;
-    QList<QQmlError> warnings;
+    pm::test::QuickWarnings warnings;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> panel;
     CareerSession *session = nullptr;
@@ -92,24 +93,29 @@ private slots:
         ui::Fonts::load();
         engine = new QQmlEngine(this);
         engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(engine);
         now = at(zone, 2026, 3, 11, 18);
     }
     void init()
     {
-        warnings.clear();
         session = new CareerSession(this);
         for (const char *list : {"tabCards", "leadingActions", "trailingActions", "standings", "galleryCells", "missionCards"})
             models.watch(session, list);
     }
+    // A QML warning fails the test, one while its items go too; one while the engine goes
+    // fails the program.
     void cleanup()
     {
-        panel.reset();
-        window.reset();
-        delete session;
-        session = nullptr;
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
+        warnings.teardown([this] {
+            panel.reset();
+            window.reset();
+            delete session;
+            session = nullptr;
+        }, __FILE__, __LINE__);
+    }
+    void cleanupTestCase()
+    {
+        warnings.teardown([this] { delete std::exchange(engine, nullptr); }, __FILE__, __LINE__);
     }
 
     // The host gives the tab by its value. The tab cards stand in the order of the values, each

@@ -2,12 +2,15 @@
 
 #include "coach/TrainerView.h"
 #include "support/QuickItems.h"
+#include "support/QuickWarnings.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+
+#include <optional>
 
 using namespace pm::coach;
 using namespace pm::coach::test;
@@ -24,14 +27,13 @@ class TrainerScreensTest : public QObject
 {
     Q_OBJECT
 
-    QList<QQmlError> m_warnings;
+    pm::test::QuickWarnings m_warnings;
+    std::optional<pm::test::QuickWarnings::LogCapture> m_capture;
 
     std::unique_ptr<QQuickView> load(const QString &file, Trainer &coach, QSize size)
     {
         auto view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        connect(view->engine(), &QQmlEngine::warnings, this,
-                [this](const QList<QQmlError> &warnings) { m_warnings += warnings; });
         view->setColor(QColor::fromRgbF(0.045f, 0.085f, 0.15f));
         view->setInitialProperties({{QStringLiteral("coach"), QVariant::fromValue(&coach)}});
         view->setResizeMode(QQuickView::SizeViewToRootObject);
@@ -80,12 +82,14 @@ class TrainerScreensTest : public QObject
     }
 
 private slots:
-    void init() { m_warnings.clear(); }
+    // Each view's engine lives and dies inside one function: the log has its warnings, those of
+    // its destruction too, and they fail the function.
+    void init() { m_capture.emplace(m_warnings); }
     void cleanup()
     {
-        for (const QQmlError &warning : std::as_const(m_warnings))
-            qWarning().noquote() << warning.toString();
-        QVERIFY(m_warnings.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_capture.reset();
+        m_warnings.verify(__FILE__, __LINE__);
     }
 
     void paneMainPath()

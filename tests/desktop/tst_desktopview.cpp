@@ -6,6 +6,7 @@
 #include "hud/HudModel.h"
 #include "support/ModelTesters.h"
 #include "support/QuickItems.h"
+#include "support/QuickWarnings.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
@@ -29,6 +30,7 @@ using namespace pm;
 using namespace pm::desktop;
 using pm::test::clickItem;
 using pm::test::findItem;
+using pm::test::needItem;
 
 namespace {
 
@@ -65,7 +67,7 @@ class TestDesktopView : public QObject
     Q_OBJECT
 
     QQmlEngine *engine = nullptr;
-    QStringList warnings;
+    pm::test::QuickWarnings warnings;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<DesktopSettings> settings;
     std::unique_ptr<DesktopHudModel> model;
@@ -104,15 +106,16 @@ private slots:
         pm::ui::Fonts::load();
         engine = new QQmlEngine(this);
         engine->addImportPath(QStringLiteral("qrc:/"));
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
+        warnings.watch(engine);
+    }
+    // A warning while the engine goes fails the program.
+    void cleanupTestCase()
+    {
+        warnings.teardown([this] { delete std::exchange(engine, nullptr); }, __FILE__, __LINE__);
     }
 
     void init()
     {
-        warnings.clear();
         window = std::make_unique<QQuickWindow>();
         settings = std::make_unique<DesktopSettings>(nullptr);
         model = std::make_unique<DesktopHudModel>(settings.get());
@@ -125,10 +128,11 @@ private slots:
 
     void cleanup()
     {
-        models.clear();
-        item.reset();
-        window.reset();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        warnings.teardown([this] {
+            models.clear();
+            item.reset();
+            window.reset();
+        }, __FILE__, __LINE__);
     }
 
     void hudFollowsThePreferences()
@@ -151,7 +155,7 @@ private slots:
         QVERIFY(findItem(hud, "traces", true));
         QVERIFY(findItem(hud, "coachCue", true));
         QVERIFY(!findItem(hud, "extraNumbers", true));
-        QCOMPARE(findItem(hud, "statusRow")->opacity(), 1.0);
+        QCOMPARE(needItem(hud, "statusRow")->opacity(), 1.0);
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-medium.png"));
 
         settings->setPreset(DesktopPreset::full);
@@ -161,7 +165,7 @@ private slots:
         QVERIFY(extras);
         QVERIFY(findItem(hud, "workoutGraph", true));
         // The main column sits at the right edge, the extras at the left.
-        QQuickItem *main = findItem(hud, "mainColumn");
+        QQuickItem *main = needItem(hud, "mainColumn");
         QVERIFY(main->mapToScene(QPointF(main->width(), 0)).x() > 1300);
         QVERIFY(extras->mapToScene(QPointF(0, 0)).x() < 100);
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-full-bottom-right.png"));
@@ -228,7 +232,7 @@ private slots:
         for (qsizetype i = 0; i < items.size(); ++i) {
             QQuickItem *tile = findItem(hud, "tile:" + items.at(i).toString(), true);
             QVERIFY2(tile, qPrintable(items.at(i).toString()));
-            QCOMPARE(findItem(tile, "value")->property("text"), extra.column("value").at(i));
+            QCOMPARE(needItem(tile, "value")->property("text"), extra.column("value").at(i));
         }
         settings->setPreset(DesktopPreset::medium);
         QCOMPARE(model->extraTiles()->count(), 0);
@@ -252,8 +256,8 @@ private slots:
         QCOMPARE(model->designWidth(), 398.0);
         QVERIFY(!findItem(hud, "primaryNumbers", true));
         // The idle preview of a Bluetooth ride: the row is laid out but transparent.
-        QCOMPARE(findItem(hud, "statusRow")->opacity(), 0.0);
-        QVERIFY(findItem(hud, "statusRow")->isVisible());
+        QCOMPARE(needItem(hud, "statusRow")->opacity(), 0.0);
+        QVERIFY(needItem(hud, "statusRow")->isVisible());
     }
 
     // The mission block shows the tracked mission only while it is selected, the ride is a
@@ -301,13 +305,13 @@ private slots:
         QCOMPARE(findItem(hud, "missionBlock", true) != nullptr, shown);
         if (!shown)
             return;
-        QCOMPARE(findItem(hud, "missionName")->property("text").toString(), QString("Weekly distance"));
-        QCOMPARE(findItem(hud, "missionProgress")->property("text").toString(), QString("62.4 / 100 km"));
-        QQuickItem *fill = findItem(hud, "missionFill");
+        QCOMPARE(needItem(hud, "missionName")->property("text").toString(), QString("Weekly distance"));
+        QCOMPARE(needItem(hud, "missionProgress")->property("text").toString(), QString("62.4 / 100 km"));
+        QQuickItem *fill = needItem(hud, "missionFill");
         QCOMPARE(fill->width(), fill->parentItem()->width() * 0.624);
         // In the extras column, below the workout graph.
-        QVERIFY(findItem(hud, "missionBlock")->mapToScene(QPointF(0, 0)).y()
-                > findItem(hud, "workoutGraph")->mapToScene(QPointF(0, 0)).y());
+        QVERIFY(needItem(hud, "missionBlock")->mapToScene(QPointF(0, 0)).y()
+                > needItem(hud, "workoutGraph")->mapToScene(QPointF(0, 0)).y());
         window->setColor(QColor(70, 90, 110));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-hud-tracked-mission.png"));
         // A mission dropped by the rider takes the block away.
@@ -346,7 +350,7 @@ private slots:
             const QRect drawn = block->mapRectToScene(QRectF(0, 0, block->width(), block->height())).toRect();
             QVERIFY2(shape.contains(drawn.adjusted(2, 2, -2, -2)), name);
         }
-        QQuickItem *primary = findItem(hud, "primaryNumbers");
+        QQuickItem *primary = needItem(hud, "primaryNumbers");
         QCOMPARE(primary->mapToItem(hud, QPointF(left ? 0 : primary->width(), 0)).x(), left ? 18.0 : 1400.0 - 18);
         // The middle of the screen and the far corners belong to the desktop below.
         const auto at = [hud](double x, double y) { return hud->mapToScene(QPointF(x, y)).toPoint(); };
@@ -406,7 +410,7 @@ private slots:
                                     {{"settings", QVariant::fromValue(settings.get())}}, QSize(460, 720));
         QVERIFY(controls);
         // The count under the checklists follows the preset's set and every toggle.
-        const auto footer = [controls] { return findItem(controls, "footerText")->property("text").toString(); };
+        const auto footer = [controls] { return needItem(controls, "footerText")->property("text").toString(); };
         const auto selected = [](qsizetype count) { return QStringLiteral("%1 elements selected").arg(count); };
         const qsizetype medium = defaultItems(DesktopPreset::medium).size();
         QCOMPARE(footer(), selected(medium));
@@ -441,7 +445,7 @@ private slots:
         settings->setShortcuts(true, true);
         controls->setProperty("usesControl", true);
         QVERIFY(pm::test::waitForLayout(window.get()));
-        QCOMPARE(findItem(controls, "endRideButton", true)->property("text").toString(),
+        QCOMPARE(needItem(controls, "endRideButton", true)->property("text").toString(),
                  QStringLiteral("End & release   Ctrl+Alt+Super+E"));
         QSignalSpy finish(controls, SIGNAL(finishRide()));
         clickItem(window.get(), findItem(controls, "endRideButton", true));
@@ -449,7 +453,7 @@ private slots:
         controls->setProperty("finished", true);
         QVERIFY(pm::test::waitForLayout(window.get()));
         QVERIFY(!findItem(controls, "pauseButton", true));
-        QCOMPARE(findItem(controls, "backButton", true)->property("text").toString(), QString("Show ride results"));
+        QCOMPARE(needItem(controls, "backButton", true)->property("text").toString(), QString("Show ride results"));
         QVERIFY(pm::test::screenshot(window.get(), "desktop-controls-running-finished.png"));
     }
 
@@ -507,7 +511,7 @@ private slots:
         QTRY_VERIFY(findItem(window->contentItem(), "launcherControls", true));
         controls = findItem(window->contentItem(), "launcherControls", true);
         QCOMPARE(controls->property("page").toString(), QString("Numbers"));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(findItem(controls, "showOverDesktop", true)));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(needItem(controls, "showOverDesktop", true)));
         QTRY_COMPARE(request.count(), 1);
         QVERIFY(!launcher->property("configure").toBool());
     }

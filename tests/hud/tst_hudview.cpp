@@ -2,6 +2,7 @@
 #include "hud/HudFixtures.h"
 #include "library/LapGhost.h"
 #include "ride/Ride.h"
+#include "support/QuickWarnings.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ class TestHudView : public QObject
 
 private:
     QQmlEngine *engine = nullptr;
-    QStringList warnings;
+    pm::test::QuickWarnings warnings;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<HudModel> model;
     QQuickItem *hud = nullptr;
@@ -128,10 +129,7 @@ private slots:
         ui::Fonts::load();
         engine = new QQmlEngine(this);
         engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list)
-                warnings << e.toString();
-        });
+        warnings.watch(engine);
         model = std::make_unique<HudModel>();
         window = std::make_unique<QQuickWindow>();
         window->resize(1280, 782);
@@ -152,16 +150,16 @@ private slots:
         window->show();
         QVERIFY(pm::test::waitForExposed(window.get()));
     }
-    // A QML warning fails the function it came in, and only that one.
-    void cleanup()
-    {
-        const QStringList seen = std::exchange(warnings, {});
-        QVERIFY2(seen.isEmpty(), qPrintable(seen.join('\n')));
-    }
+    // A QML warning fails the function it came in, and only that one; one while the HUD, its
+    // window and the engine go fails the program.
+    void cleanup() { warnings.verify(__FILE__, __LINE__); }
     void cleanupTestCase()
     {
-        delete hud;
-        window.reset();
+        warnings.teardown([this] {
+            delete std::exchange(hud, nullptr);
+            window.reset();
+            delete std::exchange(engine, nullptr);
+        }, __FILE__, __LINE__);
     }
 
     void freeRideSprintingInGear12()

@@ -2,6 +2,7 @@
 
 #include "screens/Builder.h"
 #include "screens/PowerEditor.h"
+#include "support/QuickWarnings.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
 
@@ -27,7 +28,7 @@ class TestBuilderScreen : public QObject
 
 private:
     QQmlEngine *engine = nullptr;
-    QList<QQmlError> warnings;
+    pm::test::QuickWarnings warnings;
     TestSession session;
     QTemporaryDir folder;
     std::unique_ptr<Builder> builder;
@@ -127,20 +128,25 @@ private slots:
         QVERIFY(folder.isValid());
         engine = new QQmlEngine(this);
         engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(engine);
     }
     void init()
     {
-        warnings.clear();
         session = TestSession();
         session.folder = folder.path();
     }
+    // A QML warning fails the test, one while its items go too; one while the engine goes
+    // fails the program.
     void cleanup()
     {
-        window.reset();
-        builder.reset();
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
+        warnings.teardown([this] {
+            window.reset();
+            builder.reset();
+        }, __FILE__, __LINE__);
+    }
+    void cleanupTestCase()
+    {
+        warnings.teardown([this] { delete std::exchange(engine, nullptr); }, __FILE__, __LINE__);
     }
 
     void symbolsResolve()

@@ -1,5 +1,6 @@
 #include "SetupFake.h"
 #include "support/QuickItems.h"
+#include "support/QuickWarnings.h"
 
 #include "library/LapGhost.h"
 #include "ride/Mode.h"
@@ -37,7 +38,7 @@ class TestSetupScreen : public QObject
     Q_OBJECT
 
     QQmlEngine *engine = nullptr;
-    QList<QQmlError> warnings;
+    pm::test::QuickWarnings warnings;
     QTemporaryDir folder;
     std::unique_ptr<SetupFake> fake;
     std::unique_ptr<SetupModel> model;
@@ -79,6 +80,9 @@ Window {
     static QString section(Sheet sheet) { return QStringLiteral("section%1").arg(int(sheet)); }
     // The visible item called `name`; null when there is none.
     QQuickItem *item(const QString &name) { return pm::test::findItem(window->contentItem(), name, true); }
+    // The visible item called `name` that the test needs: without one the test fails naming it
+    // (StandIns).
+    QQuickItem *need(const QString &name) { return pm::test::needItem(window->contentItem(), name, true); }
     void click(const QString &name)
     {
         QQuickItem *target = nullptr;
@@ -99,21 +103,26 @@ private slots:
         QVERIFY(folder.isValid());
         engine = new QQmlEngine(this);
         engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(engine);
     }
     void init()
     {
-        warnings.clear();
         fake = std::make_unique<SetupFake>();
         fake->open = Sheet::Setup;
     }
+    // A QML warning fails the test, one while its items go too; one while the engine goes
+    // fails the program.
     void cleanup()
     {
-        window.reset();
-        model.reset();
-        fake.reset();
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
+        warnings.teardown([this] {
+            window.reset();
+            model.reset();
+            fake.reset();
+        }, __FILE__, __LINE__);
+    }
+    void cleanupTestCase()
+    {
+        warnings.teardown([this] { delete std::exchange(engine, nullptr); }, __FILE__, __LINE__);
     }
 
     void symbolsResolve()
@@ -144,8 +153,8 @@ private slots:
         shoot("setup-free-ride");
 
         // The Desktop HUD switch is drawn in the panel's colours, not the platform's light ones.
-        QCOMPARE(item("desktopSwitchLabel")->property("color").value<QColor>(), QColor(Qt::white));
-        QCOMPARE(item("desktopSwitchTrack")->property("color").value<QColor>().alphaF() < 0.5, !fake->desktop);
+        QCOMPARE(need("desktopSwitchLabel")->property("color").value<QColor>(), QColor(Qt::white));
+        QCOMPARE(need("desktopSwitchTrack")->property("color").value<QColor>().alphaF() < 0.5, !fake->desktop);
 
         click("ghostSwitch");
         QCOMPARE(fake->lib.riders.front().showGhost, std::optional<bool>(true));
@@ -175,7 +184,7 @@ private slots:
         QTRY_COMPARE(textOf("testTitle"), setuptext::rampTitle);
         QCOMPARE(textOf("testDuration"), setuptext::rampDuration);
         // The card's chart draws the test's blocks.
-        auto *testGraph = item("testCard")->findChild<ui::BlockGraph *>();
+        auto *testGraph = need("testCard")->findChild<ui::BlockGraph *>();
         QVERIFY(testGraph);
         QVERIFY(!testGraph->blocks().isEmpty());
         QCOMPARE(testGraph->blocks(), SetupModel::graphBlocks(modeBlocks(Mode::ramp, fake->chosen)));
@@ -200,15 +209,15 @@ private slots:
         click("mode ERG workout");
         QTRY_VERIFY(item("workoutList"));
         QVERIFY(item("workout Over-unders"));
-        QCOMPARE(item("workoutRows")->property("count").toInt(), 4);
+        QCOMPARE(need("workoutRows")->property("count").toInt(), 4);
         // Each row's chart draws its workout's blocks.
-        auto *graph = item("workout Over-unders")->findChild<ui::BlockGraph *>();
+        auto *graph = need("workout Over-unders")->findChild<ui::BlockGraph *>();
         QVERIFY(graph);
         QCOMPARE(graph->blocks(), (QList<ui::GraphBlock>{{120, 105, false}, {180, 90, false}}));
         click("workout " + Workout::builtIn().at(1).name);
         QCOMPARE(fake->chosen.id, Workout::builtIn().at(1).id);
         QTRY_VERIFY(item("workout " + Workout::builtIn().at(1).name)->property("selected").toBool());
-        QVERIFY(!item("workout Over-unders")->property("selected").toBool());
+        QVERIFY(!need("workout Over-unders")->property("selected").toBool());
         shoot("setup-erg-list");
     }
 
@@ -220,7 +229,7 @@ private slots:
         click("newWorkoutButton");
         QCOMPARE(fake->calls.last(), QStringLiteral("show Builder"));
         QTRY_VERIFY(item("powerEditor"));
-        QVERIFY(item(section(Sheet::Workouts))->property("selected").toBool());
+        QVERIFY(need(section(Sheet::Workouts))->property("selected").toBool());
         QVERIFY(item("idleOtherBar"));
         click("insertButton");
         QTRY_COMPARE(model->builder()->count(), 4);
@@ -230,7 +239,7 @@ private slots:
         QCOMPARE(fake->rideMode, Mode::workout);
         QCOMPARE(fake->lib.workouts.size(), 1);
         QCOMPARE(fake->chosen, fake->lib.workouts.front());
-        QVERIFY(item("workout " + fake->chosen.name)->property("selected").toBool());
+        QVERIFY(need("workout " + fake->chosen.name)->property("selected").toBool());
     }
 
     // Screens of other folders: a placeholder with the screen's title until one registers, then
@@ -253,7 +262,7 @@ private slots:
         ScreenSlots::add(Sheet::History, QUrl::fromLocalFile(probe.fileName()));
         click(section(Sheet::History));
         QTRY_VERIFY(item("probe"));
-        QCOMPARE(item("probe")->property("game").value<QObject *>(), model->game());
+        QCOMPARE(need("probe")->property("game").value<QObject *>(), model->game());
         QVERIFY(!item("seamTitle"));
         ScreenSlots::remove(Sheet::History);
 
@@ -285,9 +294,9 @@ private slots:
         shoot("setup-riding-coach");
         click(section(Sheet::Setup));
         QTRY_VERIFY(!item("middleText"));
-        QVERIFY(!item("realLifeChip")->isEnabled());
-        QVERIFY(!item("worldChip")->isEnabled());
-        QVERIFY(!item("worldsButton")->isEnabled());
+        QVERIFY(!need("realLifeChip")->isEnabled());
+        QVERIFY(!need("worldChip")->isEnabled());
+        QVERIFY(!need("worldsButton")->isEnabled());
         click("backToRide");
         QCOMPARE(fake->calls.last(), QStringLiteral("close"));
     }

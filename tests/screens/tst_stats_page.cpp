@@ -12,6 +12,7 @@
 #include "screens/TrainingStats.h"
 #include "support/ModelTesters.h"
 #include "support/QuickItems.h"
+#include "support/QuickWarnings.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
@@ -35,7 +36,7 @@ class TestStatsPage : public QObject
     Q_OBJECT
 
     QQmlEngine *engine = nullptr;
-    QList<QQmlError> warnings;
+    pm::test::QuickWarnings warnings;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> page;
     TrainingStats *stats = nullptr;
@@ -71,6 +72,8 @@ class TestStatsPage : public QObject
             qWarning() << "no item" << name;
         return item;
     }
+    // The item called `name` that the test needs: without one the test fails naming it (StandIns).
+    QQuickItem *need(const QString &name) { return pm::test::needItem(page.get(), name); }
     QString text(const QString &name)
     {
         QQuickItem *item = find(name);
@@ -102,22 +105,27 @@ private slots:
         ui::Fonts::load();
         engine = new QQmlEngine(this);
         engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(engine);
     }
     void init()
     {
-        warnings.clear();
         stats = new TrainingStats(this);
     }
+    // A QML warning fails the test, one while its items go too; one while the engine goes
+    // fails the program.
     void cleanup()
     {
-        models.clear();
-        page.reset();
-        window.reset();
-        delete stats;
-        stats = nullptr;
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
+        warnings.teardown([this] {
+            models.clear();
+            page.reset();
+            window.reset();
+            delete stats;
+            stats = nullptr;
+        }, __FILE__, __LINE__);
+    }
+    void cleanupTestCase()
+    {
+        warnings.teardown([this] { delete std::exchange(engine, nullptr); }, __FILE__, __LINE__);
     }
 
     void noRides()
@@ -126,12 +134,12 @@ private slots:
         load();
         QCOMPARE(text("ridesText"), QStringLiteral("0 rides"));
         QCOMPARE(text("activeDaysText"), QStringLiteral("0 active days"));
-        QVERIFY(!find("lapsLabel")->isVisible());
+        QVERIFY(!need("lapsLabel")->isVisible());
         QCOMPARE(text("metricValue_Distance"), QStringLiteral("0.00 km"));
         QCOMPARE(text("metricValue_Ride time"), QStringLiteral("00:00"));
         QCOMPARE(text("metricValue_Avg power"), QStringLiteral("\u2014"));
         QCOMPARE(text("emptyTitle"), QStringLiteral("Your first ride starts the chart"));
-        QVERIFY(!find("trendCanvas")->isVisible());
+        QVERIFY(!need("trendCanvas")->isVisible());
         QCOMPARE(text("bestValue_0"), QStringLiteral("\u2014"));
         shot("stats-empty");
     }
@@ -154,11 +162,11 @@ private slots:
         load();
 
         // Month: the default.
-        QVERIFY(find("period_30")->property("selected").toBool());
+        QVERIFY(need("period_30")->property("selected").toBool());
         QCOMPARE(text("trendTitle"), QStringLiteral("Distance by day \u00b7 km"));
         const QString monthRides = text("ridesText");
         QCOMPARE(text("footerLabel"), QStringLiteral("Wed, Mar 11")); // the last bucket with rides
-        QVERIFY(find("trendComparison")->isVisible());
+        QVERIFY(need("trendComparison")->isVisible());
         pm::test::RowSignals bars(*chart()->bars());
         hoverBar(28);
         QCOMPARE(bars.take(), (QStringList{"change 28 selected", "change 29 selected"}));
@@ -191,7 +199,7 @@ private slots:
         hoverBar(3);
         QCOMPARE(text("footerLabel"), QStringLiteral("Sun, Mar 8"));
         QCOMPARE(text("footerValue"), QStringLiteral("0 m"));
-        QVERIFY(find("selectedDot")->isVisible());
+        QVERIFY(need("selectedDot")->isVisible());
         shot("stats-week-hover");
 
         // All time: a year in 28-day buckets, no comparison.
@@ -199,7 +207,7 @@ private slots:
         watchChart(0);
         click("metric_Distance");
         QCOMPARE(text("trendTitle"), QStringLiteral("Distance by 28-day period \u00b7 km"));
-        QVERIFY(!find("trendComparison")->isVisible());
+        QVERIFY(!need("trendComparison")->isVisible());
         QVERIFY(text("ridesText").endsWith(" rides"));
         hoverBar(5);
         QVERIFY(text("footerLabel").contains(QStringLiteral(" \u2013 ")));

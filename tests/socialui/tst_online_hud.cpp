@@ -107,7 +107,7 @@ Window {
                 shown << id;
         }
         QCOMPARE(shown, (QStringList{"a", "b", "d"}));
-        QCOMPARE(test::findItem(m_quick.item("rider b"), "gap")->property("text").toString(), QString("-10 m"));
+        QCOMPARE(test::needItem(m_quick.item("rider b"), "gap")->property("text").toString(), QString("-10 m"));
         QVERIFY(test::screenshot(m_quick.window.get(), "online-hud-five-riders.png", 200));
 
         QSignalSpy cheers(&m_hud, &OnlineHudModel::cheerRequested);

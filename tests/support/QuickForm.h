@@ -3,7 +3,8 @@
 // A window for one screen component in Qt Quick tests: loads QML text with initial properties,
 // finds items by object name, clicks and types as a rider would, and saves pictures to a folder
 // of the build tree. QML warnings are collected for the test to fail on; one that comes while the
-// form is destroyed fails the test too.
+// form is destroyed fails the test too. An item the test needs and the form lacks fails the test,
+// naming it.
 
 #include "support/QuickItems.h"
 #include "support/QuickToolTipStyle.h"
@@ -106,22 +107,30 @@ struct QuickForm {
     }
     // The item named `name` (under `root`) that the test needs: without one the test fails naming
     // it and goes on with a stand-in (StandIns), which click and type leave alone.
-    QQuickItem *need(const QString &name) { return need(window->contentItem(), name); }
-    QQuickItem *need(QQuickItem *root, const QString &name) { return standIns.orMissing(search(root, name), name); }
+    QQuickItem *need(const QString &name) { return need(window ? window->contentItem() : nullptr, name); }
+    QQuickItem *need(QQuickItem *root, const QString &name)
+    {
+        return standIns.orMissing(root && !StandIns::isStandIn(root) ? search(root, name) : nullptr, name);
+    }
+    // A click on the item's centre; no item fails the test.
     void click(QQuickItem *target)
     {
+        if (!target) {
+            QTest::qFail("no item to click", __FILE__, __LINE__);
+            return;
+        }
         if (standIns.isStandIn(target))
             return;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
         QTest::qWait(20);
     }
-    void click(const QString &name) { click(find(name)); }
+    void click(const QString &name) { click(need(name)); }
     // Replaces a field's text by typing, as a rider would.
     void type(const QString &name, const QString &text)
     {
-        QQuickItem *field = find(name);
-        if (!field)
+        QQuickItem *field = need(name);
+        if (standIns.isStandIn(field))
             return;
         click(field);
         field->forceActiveFocus();

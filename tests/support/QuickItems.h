@@ -6,6 +6,7 @@
 #include "support/Waits.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QPointF>
@@ -29,7 +30,7 @@ namespace pm::test {
 // fails with a message that names it, and the caller goes on with a stand-in (an item of no size
 // in no window, named "<no NAME>") rather than a null pointer, so that the line that reads the
 // item fails or reads nothing instead of crashing the test program. The stand-ins live as long
-// as this object.
+// as this object; clicks and searches leave them alone.
 class StandIns
 {
 public:
@@ -38,21 +39,28 @@ public:
         QTest::qFail(qPrintable(QStringLiteral("no item named %1").arg(name)), __FILE__, __LINE__);
         m_items.push_back(std::make_unique<QQuickItem>());
         m_items.back()->setObjectName(QStringLiteral("<no %1>").arg(name));
+        m_items.back()->setProperty(marker, true);
         return m_items.back().get();
     }
     // `item` itself, or a stand-in for the item named `name` when it is null.
     QQuickItem *orMissing(QQuickItem *item, const QString &name) { return item ? item : missing(name); }
-    bool isStandIn(const QQuickItem *item) const
-    {
-        for (const auto &each : m_items)
-            if (each.get() == item)
-                return true;
-        return false;
-    }
+    // Whether `item` is a stand-in, of this object or of any other.
+    static bool isStandIn(const QQuickItem *item) { return item && item->property(marker).toBool(); }
+    void clear() { m_items.clear(); }
 
 private:
+    static constexpr const char *marker = "pmTestStandIn";
     std::vector<std::unique_ptr<QQuickItem>> m_items;
 };
+
+// The stand-ins of needItem, for the whole program: they go with the application object, which
+// a Qt Quick item must not outlive.
+inline StandIns &programStandIns()
+{
+    static StandIns standIns;
+    [[maybe_unused]] static const bool clearedAtExit = (qAddPostRoutine([] { standIns.clear(); }), true);
+    return standIns;
+}
 
 // An item made from QML `source` with initial properties, placed 20 points in on a new dark
 // window of `size`, shown; null with the reason in `error` when the source does not load.
@@ -77,15 +85,26 @@ inline std::unique_ptr<QQuickItem> showItem(QQmlEngine *engine, const QByteArray
 }
 
 // The first item named `name` under `root` (root included), depth first; with `visibleOnly`
-// only items that are visible.
+// only items that are visible. Null under no root.
 inline QQuickItem *findItem(QQuickItem *root, const QString &name, bool visibleOnly = false)
 {
+    if (!root)
+        return nullptr;
     if (root->objectName() == name && (!visibleOnly || root->isVisible()))
         return root;
     for (QQuickItem *child : root->childItems())
         if (QQuickItem *found = findItem(child, name, visibleOnly))
             return found;
     return nullptr;
+}
+
+// The first item named `name` under `root` (as findItem) that the test needs: without one, or
+// without a root, the current test fails naming it and the caller goes on with a stand-in
+// (StandIns).
+inline QQuickItem *needItem(QQuickItem *root, const QString &name, bool visibleOnly = false)
+{
+    QQuickItem *found = StandIns::isStandIn(root) ? nullptr : findItem(root, name, visibleOnly);
+    return programStandIns().orMissing(found, name);
 }
 
 // The `text` of the first visible item named `name` in the window; "<no name>" without one.
@@ -102,6 +121,15 @@ inline void findItems(QQuickItem *root, const QString &name, QList<QQuickItem *>
         out << root;
     for (QQuickItem *child : root->childItems())
         findItems(child, name, out);
+}
+
+// What an item of a column shows: for a slot that loads its card (Qt's Loader, Ui.BoundLoader:
+// any item with an `item`), the card, null while it holds none; any other item itself.
+inline QQuickItem *slotContent(QQuickItem *child)
+{
+    if (child->metaObject()->indexOfProperty("item") < 0)
+        return child;
+    return child->property("item").value<QQuickItem *>();
 }
 
 // The scene point at the fractions (fx, fy) of the item's size.
@@ -144,9 +172,16 @@ inline bool waitForPopupOpened(QQuickItem *item)
 }
 
 // A left click on the item's centre once the window is laid out and the popup it is in has
-// opened, then a short wait for the bindings to settle.
+// opened, then a short wait for the bindings to settle. No item fails the test; a stand-in is
+// left alone (its lookup failed the test).
 inline void clickItem(QQuickWindow *window, QQuickItem *item)
 {
+    if (!item) {
+        QTest::qFail("no item to click", __FILE__, __LINE__);
+        return;
+    }
+    if (StandIns::isStandIn(item))
+        return;
     waitForPopupOpened(item);
     waitForLayout(window);
     QTest::mouseClick(window, Qt::LeftButton, {}, scenePoint(item));

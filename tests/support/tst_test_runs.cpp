@@ -1,5 +1,6 @@
-// How the build runs its tests: every test starts in an emptied home of its own, and ctest's
-// time-out is its one budget (Qt Test's watchdog never comes first). Reads the registered tests
+// How the build runs its tests: every test starts in an emptied home of its own, ctest's
+// time-out is its one budget (Qt Test's watchdog never comes first), and an item a screen test
+// needs and lacks fails the test naming it instead of crashing the program. Reads the registered tests
 // from ctest itself, so a test added without the project's functions is found too.
 #include "support/TestSupport.h"
 
@@ -153,6 +154,38 @@ private slots:
             QVERIFY2(watchdogSeconds > std::max(test.timeout, 3600.0),
                      qPrintable(QStringLiteral("%1: watchdog %2 s, time-out %3 s").arg(test.name).arg(watchdogSeconds).arg(test.timeout)));
         }
+    }
+
+    // Each way a screen test looks up an item it needs (with the form of tests/support or its free
+    // helpers), run in missing_items on a window without it: the function fails with the message
+    // and the program ends as a program whose test failed, not as one that crashed.
+    void aMissingItemFailsTheTest_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a form's click by name") << "formClick" << "no item named saveButton";
+        QTest::newRow("a form's click on no item") << "formClickNoItem" << "no item to click";
+        QTest::newRow("a form's typing") << "formType" << "no item named nameField";
+        QTest::newRow("an item needed and read") << "needItemRead" << "no item named statusRow";
+        QTest::newRow("an item needed under none") << "needItemUnderMissingRoot" << "no item named logoButton";
+        QTest::newRow("a click on no item") << "clickItemOnNone" << "no item to click";
+        QTest::newRow("a click on an item needed") << "clickItemOnStandIn" << "no item named tab:Layout";
+    }
+    void aMissingItemFailsTheTest()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, message);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(PM_MISSING_ITEMS), {function});
+        QVERIFY2(probe.waitForFinished(-1), qPrintable(probe.errorString()));
+        const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput() + probe.readAllStandardError());
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit, qPrintable(QStringLiteral("crashed:\n") + out));
+        QVERIFY2(probe.exitCode() == 1, qPrintable(QStringLiteral("exit code %1:\n%2").arg(probe.exitCode()).arg(out)));
+        const QString failed = QStringLiteral("FAIL!  : MissingItems::%1() %2").arg(function, message);
+        QVERIFY2(out.contains(failed), qPrintable(QStringLiteral("no \"%1\" in:\n%2").arg(failed, out)));
     }
 };
 

@@ -23,51 +23,56 @@ private slots:
     void rule_data()
     {
         QTest::addColumn<QByteArray>("scene");
-        // What a report names (the text shown, then the frame it leaves); empty: all fit.
+        // The text a report names, as it names it (its type, its name and its file), and what the
+        // report says of it (the edge it passes, the frame it leaves); both empty: all fit.
+        QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("named");
         const QByteArray wide = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
         const auto card = [](const QByteArray &inside) {
             return "Rectangle { width: 120; height: 40; color: \"#223\"\n" + inside + "\n}";
         };
-        QTest::newRow("a short text in a card") << card("Text { x: 8; text: \"Ana\" }") << QString();
+        QTest::newRow("a short text in a card") << card("Text { x: 8; text: \"Ana\" }") << QString() << QString();
         QTest::newRow("an elided text in a card")
-            << card("Text { x: 8; width: parent.width - 16; elide: Text.ElideRight; text: \"" + wide + "\" }") << QString();
+            << card("Text { x: 8; width: parent.width - 16; elide: Text.ElideRight; text: \"" + wide + "\" }") << QString() << QString();
         QTest::newRow("a text shrunk to its box")
             << card("Text { x: 8; width: parent.width - 16; font.pixelSize: 20; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 2; "
                     "text: \"Frame name\" }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a text past its card's edge")
-            << card("Text { objectName: \"longName\"; x: 8; text: \"" + wide + "\" }")
+            << card("Text { objectName: \"longName\"; x: 8; text: \"" + wide + "\" }") << QStringLiteral("Text longName in Shown.qml")
             << QStringLiteral("\"%1\" (Text longName in Shown.qml): its right edge").arg(QString::fromLatin1(wide));
         // The frame picker's fault: a name that runs onto its cell's border, inside the cell.
         QTest::newRow("a text on its card's border")
             << QByteArray("Rectangle { width: 120; height: 40; color: \"#223\"; border.width: 1; border.color: \"white\"\n"
                           " Text { objectName: \"onBorder\"; x: parent.width - width - 1.5; text: \"Randonneur\" } }")
-            << QStringLiteral("(Text onBorder in Shown.qml): its right edge 2.5 px past the inside of its frame");
+            << QStringLiteral("Text onBorder in Shown.qml") << QStringLiteral("its right edge 2.5 px past the inside of its frame");
         QTest::newRow("a text clear of its card's border")
             << QByteArray("Rectangle { width: 120; height: 40; color: \"#223\"; border.width: 1; border.color: \"white\"\n"
                           " Text { x: parent.width - width - 4; text: \"Randonneur\" } }")
-            << QString();
+            << QString() << QString();
         // The icon face draws a symbol inside its glyph box with a margin of its own.
         QTest::newRow("a letter tight in its badge")
             << card("Rectangle { x: 8; y: 8; width: 16; height: 16; color: \"red\"\n"
-                    " Text { anchors.centerIn: parent; font.pixelSize: 14; text: \"W\" } }")
+                    " Text { objectName: \"letter\"; anchors.centerIn: parent; font.pixelSize: 14; text: \"W\" } }")
+            << QStringLiteral("Text letter in Shown.qml")
             << QStringLiteral("px past the inside of its frame, the Rectangle in Shown.qml (16.0 × 16.0 px, 3.0 px in");
         QTest::newRow("a symbol in its badge")
             << card("Rectangle { x: 8; y: 8; width: 16; height: 16; color: \"red\"\n"
                     " Text { anchors.centerIn: parent; font.family: \"Material Icons\"; font.pixelSize: 14; text: \"W\" } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("an outlined title in its box")
             << card("Text { x: 8; style: Text.Outline; styleColor: \"white\"; font.bold: true; text: \"Garage\" }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a see-through Rectangle holding a text")
             << card("Rectangle { x: 8; width: 20; height: 20; color: \"transparent\"; Text { text: \"Ana Oberhaus\" } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a box narrower than its text")
-            << "Item { width: 400; height: 40\n Text { width: 40; text: \"" + wide + "\" } }"
-            << QStringLiteral("its own box (40.0 × ");
+            << "Item { width: 400; height: 40\n Text { objectName: \"narrow\"; width: 40; text: \"" + wide + "\" } }"
+            << QStringLiteral("Text narrow in Shown.qml") << QStringLiteral("its own box (40.0 × ");
         QTest::newRow("a text cut by a clipping cell")
-            << "Item { width: 400; height: 40\n Item { width: 60; height: 40; clip: true\n Text { text: \"" + wide + "\" } } }"
+            << "Item { width: 400; height: 40\n Item { width: 60; height: 40; clip: true\n Text { objectName: \"cut\"; text: \"" + wide
+                   + "\" } } }"
+            << QStringLiteral("Text cut in Shown.qml")
             << QStringLiteral("the inside of its frame, the Item in Shown.qml (60.0 × 40.0 px, 0.0 px in");
         // The rider card's fault in small: a row of fixed items wider than its column runs past
         // the card (the chevron out), though nothing in the row overflows the row.
@@ -79,7 +84,7 @@ private slots:
                           "  ColumnLayout { Layout.fillWidth: true\n"
                           "   RowLayout { Text { text: \"Maximilian Alexander\"; elide: Text.ElideRight; Layout.maximumWidth: 110 }\n"
                           "    Text { text: \"Career\" } Text { objectName: \"chevron\"; text: \">\" } } } } }")
-            << QStringLiteral("\">\" (Text chevron in Shown.qml): its right edge");
+            << QStringLiteral("Text chevron in Shown.qml") << QStringLiteral("\">\" (Text chevron in Shown.qml): its right edge");
         QTest::newRow("the row's name giving way")
             << QByteArray("Item { width: 200; height: 50\n"
                           " Rectangle { anchors.fill: parent; color: \"#223\" }\n"
@@ -90,62 +95,66 @@ private slots:
                           "    Text { text: \"Maximilian Alexander\"; elide: Text.ElideRight; Layout.fillWidth: true;"
                           "      Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth }\n"
                           "    Text { text: \"Career\" } Text { text: \">\" } } } } }")
-            << QString();
+            << QString() << QString();
         // Into the card's margin, not past its edge.
         QTest::newRow("a line wider than its column, in its card")
             << QByteArray("Rectangle { width: 260; height: 50; color: \"#223\"\n"
                           " ColumnLayout { x: 20; width: 120\n"
                           "  Text { text: \"a line wider than its column\" } } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a large number in a low box")
-            << card("Text { x: 8; height: 20; font.pixelSize: 40; text: \"220\" }") << QString();
+            << card("Text { x: 8; height: 20; font.pixelSize: 40; text: \"220\" }") << QString() << QString();
         QTest::newRow("lines below a fixed box")
-            << card("Text { width: parent.width; height: 20; wrapMode: Text.WordWrap; "
+            << card("Text { objectName: \"lines\"; width: parent.width; height: 20; wrapMode: Text.WordWrap; "
                     "text: \"one two three four five six seven eight nine ten eleven\" }")
-            << QStringLiteral("its bottom edge");
+            << QStringLiteral("Text lines in Shown.qml") << QStringLiteral("its bottom edge");
         QTest::newRow("a frame that grows with its text")
             << "Rectangle { color: \"#223\"; width: label.implicitWidth + 16; height: 30\n Text { id: label; x: 8; text: \"" + wide + "\" } }"
-            << QString();
+            << QString() << QString();
         QTest::newRow("a badge hanging off its button")
             << card("Rectangle { x: parent.width - 10; y: -10; width: 24; height: 20; radius: 10; color: \"red\"\n"
                     " Text { anchors.centerIn: parent; text: \"12\" } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("rows scrolled out of a list")
             << QByteArray("ListView { width: 200; height: 60; clip: true; model: 30\n"
                           " delegate: Rectangle { width: 200; height: 24; color: \"#223\"; Text { x: 4; text: \"Row \" + index } } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a row too wide for its list")
             << "ListView { width: 200; height: 60; clip: true; model: 30\n"
-               " delegate: Item { width: 200; height: 24; Text { x: 4; text: \"" + wide + "\" } } }"
+               " delegate: Item { width: 200; height: 24; Text { objectName: \"rowText\"; x: 4; text: \"" + wide + "\" } } }"
+            << QStringLiteral("Text rowText in Shown.qml")
             << QStringLiteral("the inside of its frame, the Shown in Shown.qml (200.0 × 60.0 px, 0.0 px in");
         QTest::newRow("a text hidden or see-through")
             << card("Text { visible: false; text: \"" + wide + "\" }\n Item { opacity: 0; Text { text: \"" + wide + "\" } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a symbol in its button's padding")
             << card("Button { width: 20; height: 30; padding: 8; background: Item {}\n"
                     " contentItem: Text { horizontalAlignment: Text.AlignHCenter; text: \"W\" } }")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a field scrolling what was typed")
-            << card("TextField { width: parent.width; text: \"" + wide + wide + "\" }") << QString();
+            << card("TextField { width: parent.width; text: \"" + wide + wide + "\" }") << QString() << QString();
     }
 
-    // Each scene, drawn: a report names the text, or none is made.
+    // Each scene, drawn: a report names the text and what it passes, or none is made.
     void rule()
     {
         QFETCH(QByteArray, scene);
+        QFETCH(QString, item);
         QFETCH(QString, named);
         QString error;
-        const std::unique_ptr<QQuickItem> item = pm::test::showItem(
+        const std::unique_ptr<QQuickItem> shown = pm::test::showItem(
             &engine, "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\n" + scene, {}, &window,
             QSize(480, 200), &error);
-        QVERIFY2(item, qPrintable(error));
+        QVERIFY2(shown, qPrintable(error));
         QVERIFY(pm::test::waitForLayout(&window));
-        const QStringList misfits = pm::test::misfitTexts(item.get());
+        const QStringList misfits = pm::test::misfitTexts(shown.get());
         if (named.isEmpty()) {
             QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));
         } else {
-            QVERIFY2(std::any_of(misfits.begin(), misfits.end(), [&](const QString &m) { return m.contains(named); }),
-                     qPrintable(misfits.join(QLatin1Char('\n'))));
+            const QString reports = misfits.isEmpty() ? QStringLiteral("none") : misfits.join(QLatin1Char('\n'));
+            QVERIFY2(std::any_of(misfits.begin(), misfits.end(),
+                                 [&](const QString &m) { return m.contains(QStringLiteral(" (") + item) && m.contains(named); }),
+                     qPrintable(QStringLiteral("no report names %1 with: %2; the reports: %3").arg(item, named, reports)));
         }
     }
 };

@@ -2,6 +2,7 @@
 // call, which the engine reports as a warning, and the call does nothing; from C++ it warns in
 // the log and leaves nothing behind for the next QML code that runs.
 
+#include "support/QuickWarnings.h"
 #include "ui/QmlArguments.h"
 
 #include <QQmlComponent>
@@ -36,7 +37,7 @@ class TestQmlArguments : public QObject
     Q_OBJECT
 
     std::unique_ptr<QQmlEngine> engine;
-    QList<QQmlError> warnings;
+    pm::test::QuickWarnings warnings;
     Taker taker;
 
     // An object whose run() hands `argument`, written in QML, to the taker; then sets `done`.
@@ -58,12 +59,14 @@ private slots:
     {
         qmlRegisterUncreatableMetaObject(probe::staticMetaObject, "Probe", 1, 0, "Probe", QStringLiteral("values only"));
         engine = std::make_unique<QQmlEngine>();
-        connect(engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(engine.get());
     }
-    void init()
+    void init() { taker.taken.clear(); }
+    // A warning no test looked for fails its test; one while the engine goes fails the program.
+    void cleanup() { warnings.verify(__FILE__, __LINE__); }
+    void cleanupTestCase()
     {
-        warnings.clear();
-        taker.taken.clear();
+        warnings.teardown([this] { engine.reset(); }, __FILE__, __LINE__);
     }
 
     void fromQml_data()
@@ -97,6 +100,7 @@ private slots:
         QCOMPARE(error.url(), QUrl(QStringLiteral("qrc:/test/Caller.qml")));
         QCOMPARE(error.line(), 7);
         QVERIFY2(error.description().contains(QStringLiteral("Taker::take(probe::Pick): ") + warning), qPrintable(error.toString()));
+        warnings.clear();
     }
 
     // From C++, on an object QML holds as well, the refusal goes to the log: QML called next runs

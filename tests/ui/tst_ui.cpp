@@ -80,7 +80,7 @@ class TestUi : public QObject
 
 private:
     QQmlEngine *engine = nullptr;
-    QList<QQmlError> warnings;
+    pm::test::QuickWarnings warnings;
 
     // Creates a QML snippet that imports the style module; fails on any QML warning.
     std::unique_ptr<QObject> create(const QByteArray &qml)
@@ -99,13 +99,13 @@ private slots:
         Fonts::load();
         engine = new QQmlEngine(this);
         engine->addImportPath("qrc:/");
-        connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { warnings += w; });
+        warnings.watch(engine);
     }
-    void init() { warnings.clear(); }
-    void cleanup()
+    void cleanup() { warnings.verify(__FILE__, __LINE__); }
+    // A warning while the engine goes fails the program.
+    void cleanupTestCase()
     {
-        if (!warnings.isEmpty())
-            QFAIL(qPrintable(warnings.first().toString()));
+        warnings.teardown([this] { delete std::exchange(engine, nullptr); }, __FILE__, __LINE__);
     }
 
     // The panel field keeps its 37 height whatever the font, and shows no bezel of its own.
