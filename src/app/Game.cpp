@@ -285,6 +285,9 @@ void Game::selectWorld(const pm::RideWorld &world)
     m_ride = previewRide(activeRider(), world);
     m_rideScene->resetPedals();
     m_sheets->setPanel(std::nullopt);
+    // A fresh ride: no pause carries over to it (a finished ride stays paused under its result
+    // and on the way back to the preview).
+    m_controls->setPaused(false);
     announce();
 }
 

@@ -195,6 +195,8 @@ public:
     // "New ride" after results, from the finish, the career sheet, the friends screens and the
     // keys: back to the preview, spin-up off, the setup sheet, not paused, in that order.
     Q_INVOKABLE void newRide();
+    // In the preview: the world or route becomes the active rider's, and the preview rides a
+    // fresh, unpaused ride in it with no sheet open.
     void selectWorld(const pm::RideWorld &world);
     void stepDemo(double dt);
     // The lap ghost to race on the current course: none in the preview, on a route, outside a

@@ -39,6 +39,7 @@ void onSignal(int)
     // At once, for the listening thread and the hand-over in course; the quit itself is begun
     // on the main thread.
     pm::app::SingleInstance::quitRequested();
+    pm::app::noteSignal();
     const char c = 1;
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
 }

@@ -154,6 +154,10 @@ public:
     }
     // Once the run's main thread is idle; false when it did not report that it is held.
     bool hold(AppProcess &app) { return send('h') && app.waitForMilestone("test-held"); }
+    // Held as by hold(), but the run stops between its report that it is held and its wait, until
+    // goOn(): a signal sent meanwhile lands where the hold has begun and has not yet waited.
+    bool holdWithStop(AppProcess &app) { return send('s') && app.waitForMilestone("test-held"); }
+    void goOn() { (void)send('c'); }
     // Before the run starts: it is held at its first turn of the event loop, before it has
     // handled any event of its window. False when the hold could not be asked for.
     bool holdFromStart() { return send('h'); }

@@ -36,7 +36,9 @@ private slots:
     // holds it; in its quit, its standard error is full, so it stops at its report that it has
     // closed its hand-overs). The new start comes at once, as soon as the quit has reached the
     // app; during the quit (as the app reports that it has closed its hand-overs, or while it is
-    // held there); once the app has ended; and, to a busy app, just before the quit.
+    // held there); once the app has ended; and, to a busy app, just before the quit. The busy
+    // app also takes a SIGTERM that comes as its main thread has just begun to be busy and has
+    // not yet waited.
     void quickRestart_data()
     {
         QTest::addColumn<QString>("way");
@@ -48,6 +50,8 @@ private slots:
                     if (busy || moment != QLatin1String("just before the quit"))
                         QTest::newRow(qPrintable(QStringLiteral("%1, %2, start %3").arg(way, busy ? "busy" : "idle", moment)))
                             << QString::fromLatin1(way) << busy << QString::fromLatin1(moment);
+        QTest::newRow("SIGTERM as the hold begins, busy, start at once") << QStringLiteral("SIGTERM as the hold begins") << true
+                                                                          << QStringLiteral("at once");
     }
     void quickRestart()
     {
@@ -56,6 +60,8 @@ private slots:
         QFETCH(QString, moment);
         const bool quitHeld = busy && moment == "during the quit";
         const bool mainHeld = busy && !quitHeld;
+        const bool signal = way.startsWith("SIGTERM");
+        const bool asHoldBegins = way == "SIGTERM as the hold begins";
         AppHome home;
         const QString lock = home.data() + "/.pedalmoor.lock";
         ErrorPipe errors;
@@ -84,7 +90,7 @@ private slots:
             QVERIFY(first.waitForMilestone("first-scene-frame"));
         }
         if (mainHeld)
-            QVERIFY2(hold.hold(first), "the main thread was not held");
+            QVERIFY2(asHoldBegins ? hold.holdWithStop(first) : hold.hold(first), "the main thread was not held");
         auto letGo = qScopeGuard([&] {
             if (quitHeld)
                 errors.letGo();
@@ -101,7 +107,10 @@ private slots:
             if (way == "Ctrl+Q")
                 return AppProcess::keys({"ctrl+q"});
             first.process().terminate();
-            // Held, the main thread runs the signal's handler.
+            // The hold goes on to its wait once the signal has been sent.
+            if (asHoldBegins)
+                hold.goOn();
+            // Held, the app reports the signal that its handler noted.
             return !mainHeld || first.waitForMilestone("test-signalled");
         };
 
@@ -142,8 +151,8 @@ private slots:
                     return second->milestones("handover-received") + second->milestones("holder-quitting") > 0 || ended();
                 }));
                 QVERIFY2(!ended(), "the new start ended while the app was busy");
-                QCOMPARE(second->milestones("handover-received"), way == "SIGTERM" ? 0 : 1);
-                QCOMPARE(second->milestones("holder-quitting"), way == "SIGTERM" ? 1 : 0);
+                QCOMPARE(second->milestones("handover-received"), signal ? 0 : 1);
+                QCOMPARE(second->milestones("holder-quitting"), signal ? 1 : 0);
             }
         }
         letGo.dismiss();

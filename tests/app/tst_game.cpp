@@ -940,6 +940,38 @@ private slots:
         QVERIFY(game.hasResult());
     }
 
+    // A finished ride stays paused under its result and on the way back to the preview; a world
+    // or route chosen there replaces the preview's ride with one that is not paused.
+    void worldChosenAfterAFinish_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("another world") << "alpine";
+        QTest::newRow("the same world") << "vuraz";
+        QTest::newRow("a route") << "route";
+    }
+    void worldChosenAfterAFinish()
+    {
+        QFETCH(QString, choice);
+        QTemporaryDir dir;
+        GameRig rig([&](GameServices &s) { s.libraryFolder = dir.path(); });
+        Game &game = *rig.game;
+        QCOMPARE(game.world().rawValue(), QStringLiteral("vuraz"));
+        game.setMode(pm::Mode::workout);
+        game.startRide();
+        rig.run(2.0);
+        game.finishRide();
+        QVERIFY(game.controls().paused());
+        game.newRide();
+        QVERIFY(game.preview());
+        const pm::RideWorld world = choice == u"route" ? pm::RideWorld::route(trackfixture::flat(150, 4))
+                                                       : *pm::RideWorld::initRawValue(choice);
+        game.selectWorld(world);
+        QCOMPARE(game.ride().world.rawValue(), world.rawValue());
+        QVERIFY(!game.sheets().panel());
+        QVERIFY(!game.controls().paused());
+        QVERIFY(game.controls().live());
+    }
+
     void skipCompletesWorkout()
     {
         GameRig rig;

@@ -516,6 +516,43 @@ private slots:
         QVERIFY(!game().sheets().panel());
         QCOMPARE(game().ride().source, pm::RideInput::demo);
     }
+
+    // A finished ride stays paused under its result; after Escape, a route chosen on the Real
+    // Life sheet (Try Hamburg, Use route) replaces the preview's ride, and the route's preview is
+    // not paused: the HUD shows no paused card.
+    void routeChosenAfterAFinishedRide()
+    {
+        if (!game().preview()) {
+            key(Qt::Key_F);
+            key(Qt::Key_Escape);
+        }
+        openSetup();
+        click("source Demo");
+        click("mode ERG workout");
+        QTRY_COMPARE(item("startButton")->property("text").toString(), QStringLiteral("Start demo"));
+        click("startButton");
+        QTRY_VERIFY(!game().preview());
+        key(Qt::Key_F);
+        QVERIFY(game().hasResult());
+        key(Qt::Key_Escape);
+        QVERIFY(game().preview());
+        QCOMPARE(game().sheets().panelTitle(), QStringLiteral("Ride setup"));
+
+        click("realLifeChip");
+        QCOMPARE(game().sheets().panel(), std::optional<Sheet>(Sheet::RealLife));
+        click("trySampleButton");
+        // The sample, once loaded, is the selected route, and its card can be used.
+        QQuickItem *use = nullptr;
+        QTRY_VERIFY((use = item("useRouteButton")) && use->isEnabled());
+        pm::test::clickItem(window(), use);
+        QTRY_VERIFY(!game().sheets().panel());
+        QVERIFY(game().preview());
+        QVERIFY(game().world().isRoute());
+        QVERIFY(!game().controls().paused());
+        QTRY_VERIFY(item("hud"));
+        QVERIFY2(!item("pausedCard"), "the route's preview shows the paused card");
+        shot("flow-route-after-finish.png");
+    }
 };
 
 QTEST_MAIN(TestSetupFlow)
