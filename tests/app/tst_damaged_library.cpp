@@ -6,7 +6,8 @@
 // same file whole, the rider's edit is saved and the leftover goes. A ride's sample log that is a
 // link to /dev/zero or a pipe leaves that ride without analytics: the library loads and the edit
 // is saved, the log left as it was. A Bluetooth ride finished on a cut library says where its
-// files went, in the banner and on the finish card.
+// files went, in the banner and on the finish card; one finished on a whole library leaves every
+// file of the rider's beside the library as it was.
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
@@ -21,6 +22,7 @@
 #include "library/LibraryTestData.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "support/BesideFiles.h"
 #include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 #include "support/FolderContents.h"
@@ -96,6 +98,44 @@ std::optional<pm::LibraryError> loadError(const QString &folder, std::optional<p
         return error;
     }
     return std::nullopt;
+}
+
+// The rider pairs the fake trainer, rides a Bluetooth free ride of 20 s on the session clock
+// and finishes it.
+void rideABluetoothFreeRide(Game &game, ManualClock &clock, pm::devices::test::FakeCentral *&central)
+{
+    game.devices().startScan(); // makes the central
+    QVERIFY(central);
+    pm::devices::test::FakePeer *trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
+    central->flush();
+    central->advertiseAll();
+    central->flush();
+    for (const auto &d : game.devices().found())
+        if (d.id == trainer->identifier())
+            game.devicesPane()->pressRow(d.idText());
+    central->flush();
+    // Ride time on the session clock, 1/60 s a tick, the trainer reporting every 0.25 s.
+    const auto ride = [&](double seconds) {
+        for (int tick = 0; tick < int(seconds * 60); ++tick) {
+            clock.advance(1.0 / 60);
+            if (tick % 15 == 0)
+                trainer->notify(pm::devices::BleUuid::indoorBikeData, pm::app::test::GameRig::ibd(200));
+            if (tick % 3 == 0)
+                game.devices().tick();
+            central->flush();
+            game.tick();
+        }
+        QCoreApplication::processEvents();
+    };
+    ride(0.5);
+    QCOMPARE(game.source(), pm::RideInput::bluetooth);
+    game.sheets().closePanel();
+    game.startRide();
+    ride(20);
+    QCOMPARE(game.ride().source, pm::RideInput::bluetooth);
+    QVERIFY(!game.ride().points.isEmpty());
+    game.finishRide();
+    QVERIFY(game.result());
 }
 
 } // namespace
@@ -180,7 +220,7 @@ private slots:
             }
         }
         // What a save that a kill stopped leaves beside the library.
-        const QString leftover = data.filePath(QStringLiteral("library.json.QkWzrT"));
+        const QString leftover = data.filePath(QStringLiteral(".library.json.pedalmoor-unfinished-QkWzrT"));
         {
             QFile file(leftover);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -359,7 +399,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             const QByteArray cut = seasonLibrary().library.left(4096);
             QCOMPARE(file.write(cut), cut.size());
-            QFile leftover(data.filePath(QStringLiteral("library.json.QkWzrT")));
+            QFile leftover(data.filePath(QStringLiteral(".library.json.pedalmoor-unfinished-QkWzrT")));
             QVERIFY(leftover.open(QIODevice::WriteOnly));
             QCOMPARE(leftover.write(cut.left(100)), qint64(100));
         }
@@ -380,39 +420,9 @@ private slots:
         Game &game = app.game();
         QVERIFY(!game.canWrite());
 
-        // The rider pairs the trainer and rides a little.
-        game.devices().startScan(); // makes the central
-        QVERIFY(central);
-        pm::devices::test::FakePeer *trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
-        central->flush();
-        central->advertiseAll();
-        central->flush();
-        for (const auto &d : game.devices().found())
-            if (d.id == trainer->identifier())
-                game.devicesPane()->pressRow(d.idText());
-        central->flush();
-        // Ride time on the session clock, 1/60 s a tick, the trainer reporting every 0.25 s.
-        const auto ride = [&](double seconds) {
-            for (int tick = 0; tick < int(seconds * 60); ++tick) {
-                clock->advance(1.0 / 60);
-                if (tick % 15 == 0)
-                    trainer->notify(pm::devices::BleUuid::indoorBikeData, pm::app::test::GameRig::ibd(200));
-                if (tick % 3 == 0)
-                    game.devices().tick();
-                central->flush();
-                game.tick();
-            }
-            QCoreApplication::processEvents();
-        };
-        ride(0.5);
-        QCOMPARE(game.source(), pm::RideInput::bluetooth);
-        game.sheets().closePanel();
-        game.startRide();
-        ride(20);
-        QCOMPARE(game.ride().source, pm::RideInput::bluetooth);
-        QVERIFY(!game.ride().points.isEmpty());
-        game.finishRide();
-        QVERIFY(game.result());
+        rideABluetoothFreeRide(game, *clock, central);
+        if (QTest::currentTestFailed())
+            return;
 
         // Its files, where the banner and the card say they are.
         const QString folder = QFileInfo(data.path()).absoluteFilePath();
@@ -459,6 +469,51 @@ private slots:
         QMap<QString, QByteArray> after = pm::test::folderContents(data.path());
         QVERIFY(after.remove(id + QStringLiteral(".csv")) && after.remove(id + QStringLiteral(".fit")));
         QCOMPARE(after, before);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A Bluetooth ride finished on a whole library: the ride is saved, what a killed save of an
+    // earlier run left beside the library goes, and every file of the rider's stays byte for
+    // byte, whatever its name or kind.
+    void finishedRideKeepsTheRidersFiles()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const Season season = seasonLibrary();
+        {
+            QFile file(pm::Library::fileURL(data.path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(season.library), season.library.size());
+        }
+        const pm::Library earlier = pm::Library::decode(season.library);
+        const pm::test::BesideFiles beside(data.path(), [&] {
+            return pm::test::killedAtFileSizeLimit(64, [&] { earlier.save(data.path()); });
+        });
+        QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
+
+        auto clock = std::make_shared<ManualClock>(1000.0);
+        pm::devices::test::FakeCentral *central = nullptr;
+        GameServices services;
+        services.clock = clock;
+        services.runDeviceTimer = false;
+        services.libraryFolder = data.path();
+        services.makeCentral = pm::app::test::fakeCentral(&central);
+        RideApp app(std::move(services));
+        connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app.launch(false));
+        QVERIFY(pm::test::waitForExposed(app.window()));
+        Game &game = app.game();
+        QVERIFY(game.canWrite());
+        rideABluetoothFreeRide(game, *clock, central);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QUuid ride = game.result()->id;
+        QCOMPARE(game.library().history.first().id, ride);
+        QCOMPARE(pm::Library::load(data.path()).history.first().id, ride);
+        const QString id = ride.toString(QUuid::WithoutBraces).toUpper();
+        const QStringList wrong = beside.wrong({id + QStringLiteral(".csv"), id + QStringLiteral(".fit")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };
