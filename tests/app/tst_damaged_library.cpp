@@ -1,7 +1,8 @@
 // The real window started on a library file that can't be used: empty, cut short, without
 // riders, a folder in its place, one the rider may not read, a link to /dev/zero or a pipe. Each
 // start shows the ride with the problem banner clear of the HUD's cards from the first frame,
-// naming the file's full path, keeps the line that saving is off in the history, saves nothing,
+// naming the file's full path, keeps the line that saving is off in the history (and there, in
+// place of the invitation to save a ride, where a ride's files are kept), saves nothing,
 // and leaves the file as it was, byte for byte, with what a killed save left beside it; on the
 // same file whole, the rider's edit is saved and the leftover goes. A ride's sample log that is a
 // link to /dev/zero or a pipe leaves that ride without analytics: the library loads and the edit
@@ -345,6 +346,9 @@ private slots:
                 QVERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("historyEmpty"), true));
                 QCOMPARE(pm::test::itemText(window, QStringLiteral("historySavingOffText")),
                          QStringLiteral("The library couldn’t be read, so saving is off. The file is left as it is: ") + file + QStringLiteral("."));
+                QCOMPARE(pm::test::itemText(window, QStringLiteral("historyEmptyHint")),
+                         QStringLiteral("Finish a Bluetooth ride to keep its CSV and FIT files in ")
+                             + QFileInfo(data.path()).absoluteFilePath() + QStringLiteral("."));
                 QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-history-%1.png").arg(tag)));
             }
             game.sheets().closePanel();
@@ -463,6 +467,9 @@ private slots:
         game.sheets().openPanel(pm::Sheet::History);
         QTRY_VERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("historySavingOffText"), true));
         QCOMPARE(pm::test::itemText(window, QStringLiteral("historySavingOffText")), savingOff);
+        // Under it, what the rider can do instead: the next ride's files go where this one's went.
+        QCOMPARE(pm::test::itemText(window, QStringLiteral("historyEmptyHint")),
+                 QStringLiteral("Finish a Bluetooth ride to keep its CSV and FIT files in ") + folder + QStringLiteral("."));
         game.sheets().closePanel();
 
         // The library as it was, and what the killed save left; the ride's files beside them.
