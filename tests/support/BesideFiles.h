@@ -23,10 +23,10 @@ namespace pm::test {
 
 enum class BesideKind {
     file,
-    folder,         // with a file inside
-    link,           // to notes.txt in the same folder
+    folder,           // with a file inside
+    link,             // to notes.txt in the same folder
     writtenElsewhere, // a file another process holds open for writing
-    killedSave,     // what a save killed part way left (its name is the app's, found once made)
+    killedSave,       // what a save killed part way left (its name is the app's, found once made)
 };
 
 struct BesideFile
