@@ -8,12 +8,14 @@
 namespace pm {
 
 // The one way this program puts a file on disk: the bytes go to a temporary file beside the
-// target, which replaces the target only when every byte reached the disk. A failed write (full
-// disk, size limit, no permission, a folder in the way) leaves the old file as it was and says why.
+// target, which replaces the target (a rename in the same folder) only when every byte reached
+// the disk. A failed write (full disk, size limit, no permission, a folder in the way) leaves the
+// old file as it was, removes its temporary file and says why. A target that is a link is
+// followed: the file it names is replaced and the link stays.
 //
-// The temporary file is written unbuffered: with a buffered device a small payload would only be
-// written when the file is committed, where a failed write is not noticed and the short file would
-// still replace the old one.
+// The temporary file is hidden and says whose it is and what it is, a name no one else gives a
+// file: a dot, the target's name, ".pedalmoor-unfinished-" and six letters
+// (".library.json.pedalmoor-unfinished-QkWzrT"). Only a write that a kill stopped leaves it.
 class AtomicFile
 {
 public:
@@ -28,10 +30,11 @@ public:
     static std::optional<QString> write(const QString &path, QByteArrayView bytes,
                                         Access access = Access::asCreated);
 
-    // Removes what writes of `path` that never finished left beside it: the temporary files this
-    // writer names after the target, the target's name, a dot and six letters
-    // ("library.json.QkWzrT"). A process killed while it wrote leaves one behind. Only regular
-    // files of this user with exactly that name go, never a link, a folder or any other file.
+    // Removes the temporary files that writes of `path` which never finished left beside it
+    // (a process killed while it wrote). Only regular files of this user named exactly as this
+    // writer names them go: never a link, a folder, or a file of any other name, whatever it
+    // looks like ("library.json.QkWzrT", which Qt's own writer left, stays). The caller makes
+    // sure no other write of `path` is under way (the library folder's lock).
     static void removeLeftovers(const QString &path);
     // Whether `name` is that of one of the temporary files of a write of `target` (both names
     // without a folder).

@@ -40,7 +40,15 @@ Item {
                 spacing: 10
                 Ui.Symbol { name: "flag.checkered"; size: 34; color: Ui.Palette.mint; anchors.horizontalCenter: parent.horizontalCenter }
                 Ui.PlainText { text: LibraryText.historyEmpty; font.pixelSize: 17; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
-                Ui.PlainText { text: LibraryText.historyEmptyHint; color: Ui.Palette.muted; anchors.horizontalCenter: parent.horizontalCenter }
+                Ui.PlainText {
+                    objectName: "historyEmptyHint"
+                    text: screen.history.emptyHint
+                    color: Ui.Palette.muted
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    width: Math.min(implicitWidth, screen.width)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
             }
         }
 

@@ -4,6 +4,9 @@
 #include "ride/FixedText.h"
 #include "ride/LocaleDates.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace pm::library {
 
 QList<RideSummary> shownRides(const Library &library)
@@ -57,6 +60,14 @@ void HistoryScreen::refresh()
         endResetModel();
     }
     emit changed();
+}
+
+QString HistoryScreen::emptyHint() const
+{
+    if (savingOff().isEmpty())
+        return texts::historyEmptyHint;
+    // The folder as the finish card names it.
+    return texts::historyEmptyKeptHint.arg(QDir::toNativeSeparators(QFileInfo(m_session->dataFolder()).absoluteFilePath()));
 }
 
 int HistoryScreen::rowCount(const QModelIndex &parent) const

@@ -42,6 +42,9 @@ class HistoryScreen : public QAbstractListModel
     // That saving is off because the library could not be read, and where it lies; empty while
     // the library is saved.
     Q_PROPERTY(QString savingOff READ savingOff NOTIFY changed)
+    // What the rider can do while there are no rides: finish one to see it here, or, while saving
+    // is off, to keep its files in the data folder (where the finish card says they went).
+    Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY changed)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, DetailRole, DurationRole, DistanceRole, PowerRole, RealLifeRole };
@@ -54,6 +57,7 @@ public:
     QString summary() const { return historySummary(m_rides); }
     int count() const { return int(m_rides.size()); }
     QString savingOff() const { return m_session ? m_session->savingOff() : QString(); }
+    QString emptyHint() const;
 
     Q_INVOKABLE void strava(int row);
     // kind "" exports the ride's own kind, "virtual" the virtual file.

@@ -232,6 +232,7 @@ void Library::save(const QString &folder) const
     const QString path = fileURL(folder);
     libraryfiles::writeAtomically(path, bytes, false);
     // A save that a kill stopped left its temporary file beside the library; this one is whole.
+    // Under the folder's lock no other save is under way, so such a file is an earlier run's.
     AtomicFile::removeLeftovers(path);
 }
 

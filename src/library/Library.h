@@ -47,7 +47,12 @@ struct Library
     static Library load(const QString &folder = defaultFolder(), double now = currentTime(),
                         const RideWorld::RouteLoader &routes = {});
 
-    // Creates the folder and writes the whole file atomically. Throws LibraryError.
+    // Creates the folder and writes the whole file atomically (AtomicFile), then removes what
+    // earlier saves that a kill stopped left beside it: AtomicFile's own temporary files of
+    // library.json, no file of any other name or kind. Call it only while this process holds the
+    // library folder's single-instance lock (the app's SingleInstance), as the app does for every
+    // save: with no other writer of the folder, a temporary file found then is known to be from
+    // an earlier run that stopped, not a save under way. Throws LibraryError.
     void save(const QString &folder = defaultFolder()) const;
 
     // The data folder "Rolvanter" in the user's data location.

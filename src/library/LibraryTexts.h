@@ -7,6 +7,8 @@
     X(historyTitle, "Ride history") \
     X(historyEmpty, "No recorded rides for this rider yet.") \
     X(historyEmptyHint, "Finish a Bluetooth ride to save it here.") \
+    /* The same while saving is off: the ride's files are still written, in the data folder. */ \
+    X(historyEmptyKeptHint, "Finish a Bluetooth ride to keep its CSV and FIT files in %1.") \
     X(garmin, "Garmin") \
     X(garminHelp, "Reveal the FIT file and open Garmin Connect Import Data") \
     X(garminRealHelp, "Reveal the ridden GPX section as a road cycling FIT and open Garmin Connect Import Data") \

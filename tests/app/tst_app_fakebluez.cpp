@@ -6,6 +6,9 @@
 #include "app/DevicesPane.h"
 #include "app/RideMessages.h"
 #include "devices/BikeDevices.h"
+#include "library/Library.h"
+#include "support/BesideFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -107,11 +110,18 @@ QList<ControlPointWrite> TstAppFakeBluez::controlPointWrites() const
 }
 
 // Scan, connect, ride a built-in ERG workout, lose the power, finish: the session's files are
-// written and the trainer ends released.
+// written and the trainer ends released. Beside the library, what a killed save of an earlier
+// run left goes, and every file of the rider's stays byte for byte.
 void TstAppFakeBluez::bluetoothErgRide()
 {
     QTemporaryDir data;
     QVERIFY(data.isValid());
+    const pm::Library earlier = pm::Library::makeDefault();
+    earlier.save(data.path());
+    const pm::test::BesideFiles beside(data.path(), [&] {
+        return pm::test::killedAtFileSizeLimit(64, [&] { earlier.save(data.path()); });
+    });
+    QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
     GameServices services;
     services.libraryFolder = data.path();
     Game game(std::move(services));
@@ -166,6 +176,8 @@ void TstAppFakeBluez::bluetoothErgRide()
     QFile library(data.filePath("library.json"));
     QVERIFY(library.open(QIODevice::ReadOnly));
     QVERIFY(library.readAll().contains(id.toUtf8()));
+    const QStringList wrong = beside.wrong({id + ".csv", id + ".fit"});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
 
     // What the trainer received: request control, start, ERG targets, then the release.
     // The tool logs a write as it answers it; the release is the last.

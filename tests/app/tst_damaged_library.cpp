@@ -1,12 +1,14 @@
 // The real window started on a library file that can't be used: empty, cut short, without
 // riders, a folder in its place, one the rider may not read, a link to /dev/zero or a pipe. Each
 // start shows the ride with the problem banner clear of the HUD's cards from the first frame,
-// naming the file's full path, keeps the line that saving is off in the history, saves nothing,
+// naming the file's full path, keeps the line that saving is off in the history (and there, in
+// place of the invitation to save a ride, where a ride's files are kept), saves nothing,
 // and leaves the file as it was, byte for byte, with what a killed save left beside it; on the
 // same file whole, the rider's edit is saved and the leftover goes. A ride's sample log that is a
 // link to /dev/zero or a pipe leaves that ride without analytics: the library loads and the edit
 // is saved, the log left as it was. A Bluetooth ride finished on a cut library says where its
-// files went, in the banner and on the finish card.
+// files went, in the banner and on the finish card; one finished on a whole library leaves every
+// file of the rider's beside the library as it was.
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
@@ -21,6 +23,7 @@
 #include "library/LibraryTestData.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "support/BesideFiles.h"
 #include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 #include "support/FolderContents.h"
@@ -96,6 +99,44 @@ std::optional<pm::LibraryError> loadError(const QString &folder, std::optional<p
         return error;
     }
     return std::nullopt;
+}
+
+// The rider pairs the fake trainer, rides a Bluetooth free ride of 20 s on the session clock
+// and finishes it.
+void rideABluetoothFreeRide(Game &game, ManualClock &clock, pm::devices::test::FakeCentral *&central)
+{
+    game.devices().startScan(); // makes the central
+    QVERIFY(central);
+    pm::devices::test::FakePeer *trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
+    central->flush();
+    central->advertiseAll();
+    central->flush();
+    for (const auto &d : game.devices().found())
+        if (d.id == trainer->identifier())
+            game.devicesPane()->pressRow(d.idText());
+    central->flush();
+    // Ride time on the session clock, 1/60 s a tick, the trainer reporting every 0.25 s.
+    const auto ride = [&](double seconds) {
+        for (int tick = 0; tick < int(seconds * 60); ++tick) {
+            clock.advance(1.0 / 60);
+            if (tick % 15 == 0)
+                trainer->notify(pm::devices::BleUuid::indoorBikeData, pm::app::test::GameRig::ibd(200));
+            if (tick % 3 == 0)
+                game.devices().tick();
+            central->flush();
+            game.tick();
+        }
+        QCoreApplication::processEvents();
+    };
+    ride(0.5);
+    QCOMPARE(game.source(), pm::RideInput::bluetooth);
+    game.sheets().closePanel();
+    game.startRide();
+    ride(20);
+    QCOMPARE(game.ride().source, pm::RideInput::bluetooth);
+    QVERIFY(!game.ride().points.isEmpty());
+    game.finishRide();
+    QVERIFY(game.result());
 }
 
 } // namespace
@@ -180,7 +221,7 @@ private slots:
             }
         }
         // What a save that a kill stopped leaves beside the library.
-        const QString leftover = data.filePath(QStringLiteral("library.json.QkWzrT"));
+        const QString leftover = data.filePath(QStringLiteral(".library.json.pedalmoor-unfinished-QkWzrT"));
         {
             QFile file(leftover);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -305,6 +346,9 @@ private slots:
                 QVERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("historyEmpty"), true));
                 QCOMPARE(pm::test::itemText(window, QStringLiteral("historySavingOffText")),
                          QStringLiteral("The library couldn’t be read, so saving is off. The file is left as it is: ") + file + QStringLiteral("."));
+                QCOMPARE(pm::test::itemText(window, QStringLiteral("historyEmptyHint")),
+                         QStringLiteral("Finish a Bluetooth ride to keep its CSV and FIT files in ")
+                             + QFileInfo(data.path()).absoluteFilePath() + QStringLiteral("."));
                 QVERIFY(pm::test::screenshot(window, QStringLiteral("damaged-library-history-%1.png").arg(tag)));
             }
             game.sheets().closePanel();
@@ -359,7 +403,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             const QByteArray cut = seasonLibrary().library.left(4096);
             QCOMPARE(file.write(cut), cut.size());
-            QFile leftover(data.filePath(QStringLiteral("library.json.QkWzrT")));
+            QFile leftover(data.filePath(QStringLiteral(".library.json.pedalmoor-unfinished-QkWzrT")));
             QVERIFY(leftover.open(QIODevice::WriteOnly));
             QCOMPARE(leftover.write(cut.left(100)), qint64(100));
         }
@@ -380,39 +424,9 @@ private slots:
         Game &game = app.game();
         QVERIFY(!game.canWrite());
 
-        // The rider pairs the trainer and rides a little.
-        game.devices().startScan(); // makes the central
-        QVERIFY(central);
-        pm::devices::test::FakePeer *trainer = pm::devices::test::makeTrainer(central, QStringLiteral("SIM TRAINER"));
-        central->flush();
-        central->advertiseAll();
-        central->flush();
-        for (const auto &d : game.devices().found())
-            if (d.id == trainer->identifier())
-                game.devicesPane()->pressRow(d.idText());
-        central->flush();
-        // Ride time on the session clock, 1/60 s a tick, the trainer reporting every 0.25 s.
-        const auto ride = [&](double seconds) {
-            for (int tick = 0; tick < int(seconds * 60); ++tick) {
-                clock->advance(1.0 / 60);
-                if (tick % 15 == 0)
-                    trainer->notify(pm::devices::BleUuid::indoorBikeData, pm::app::test::GameRig::ibd(200));
-                if (tick % 3 == 0)
-                    game.devices().tick();
-                central->flush();
-                game.tick();
-            }
-            QCoreApplication::processEvents();
-        };
-        ride(0.5);
-        QCOMPARE(game.source(), pm::RideInput::bluetooth);
-        game.sheets().closePanel();
-        game.startRide();
-        ride(20);
-        QCOMPARE(game.ride().source, pm::RideInput::bluetooth);
-        QVERIFY(!game.ride().points.isEmpty());
-        game.finishRide();
-        QVERIFY(game.result());
+        rideABluetoothFreeRide(game, *clock, central);
+        if (QTest::currentTestFailed())
+            return;
 
         // Its files, where the banner and the card say they are.
         const QString folder = QFileInfo(data.path()).absoluteFilePath();
@@ -453,12 +467,60 @@ private slots:
         game.sheets().openPanel(pm::Sheet::History);
         QTRY_VERIFY(pm::test::findItem(window->contentItem(), QStringLiteral("historySavingOffText"), true));
         QCOMPARE(pm::test::itemText(window, QStringLiteral("historySavingOffText")), savingOff);
+        // Under it, what the rider can do instead: the next ride's files go where this one's went.
+        QCOMPARE(pm::test::itemText(window, QStringLiteral("historyEmptyHint")),
+                 QStringLiteral("Finish a Bluetooth ride to keep its CSV and FIT files in ") + folder + QStringLiteral("."));
         game.sheets().closePanel();
 
         // The library as it was, and what the killed save left; the ride's files beside them.
         QMap<QString, QByteArray> after = pm::test::folderContents(data.path());
         QVERIFY(after.remove(id + QStringLiteral(".csv")) && after.remove(id + QStringLiteral(".fit")));
         QCOMPARE(after, before);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // A Bluetooth ride finished on a whole library: the ride is saved, what a killed save of an
+    // earlier run left beside the library goes, and every file of the rider's stays byte for
+    // byte, whatever its name or kind.
+    void finishedRideKeepsTheRidersFiles()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const Season season = seasonLibrary();
+        {
+            QFile file(pm::Library::fileURL(data.path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(season.library), season.library.size());
+        }
+        const pm::Library earlier = pm::Library::decode(season.library);
+        const pm::test::BesideFiles beside(data.path(), [&] {
+            return pm::test::killedAtFileSizeLimit(64, [&] { earlier.save(data.path()); });
+        });
+        QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
+
+        auto clock = std::make_shared<ManualClock>(1000.0);
+        pm::devices::test::FakeCentral *central = nullptr;
+        GameServices services;
+        services.clock = clock;
+        services.runDeviceTimer = false;
+        services.libraryFolder = data.path();
+        services.makeCentral = pm::app::test::fakeCentral(&central);
+        RideApp app(std::move(services));
+        connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        QVERIFY(app.launch(false));
+        QVERIFY(pm::test::waitForExposed(app.window()));
+        Game &game = app.game();
+        QVERIFY(game.canWrite());
+        rideABluetoothFreeRide(game, *clock, central);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QUuid ride = game.result()->id;
+        QCOMPARE(game.library().history.first().id, ride);
+        QCOMPARE(pm::Library::load(data.path()).history.first().id, ride);
+        const QString id = ride.toString(QUuid::WithoutBraces).toUpper();
+        const QStringList wrong = beside.wrong({id + QStringLiteral(".csv"), id + QStringLiteral(".fit")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

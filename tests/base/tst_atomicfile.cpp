@@ -1,15 +1,15 @@
 // Files replaced through AtomicFile: a write that fails part way (a full disk, here a file size
 // limit) says why and leaves the old file byte for byte; owner-only files are 0600 whatever the
 // umask or the replaced file's mode. What killed writes left beside a file goes when asked, and
-// nothing else in its folder.
+// nothing else in its folder, whatever its name.
 #include "base/AtomicFile.h"
 
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -145,20 +145,44 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
     }
 
-    // The names Qt gives the temporary files of a write are the ones taken for leftovers.
+    // A link is followed: the file it names is replaced, and the link stays a link.
+    void aLinkIsFollowed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+        const QString file = dir.filePath("elsewhere/ride.fit");
+        put(file, "old", 0640);
+        const QString path = dir.filePath("ride.fit");
+        QVERIFY(QFile::link(file, path));
+        QVERIFY(!AtomicFile::write(path, "new"));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), file);
+        QCOMPARE(contents(file), QByteArray("new"));
+        QCOMPARE(modeOf(file), mode_t(0640));
+    }
+
+    // A write that a kill stops leaves its temporary file: hidden, named after the target and
+    // taken for a leftover; the names around it are not.
     void leftoverNamesAreTheWritersOwn()
     {
         QTemporaryDir dir;
-        for (int i = 0; i < 50; ++i) {
-            // The template QSaveFile uses: the target's path, to which Qt adds its suffix.
-            QTemporaryFile temporary(dir.filePath("library.json"));
-            QVERIFY(temporary.open());
-            const QString name = QFileInfo(temporary.fileName()).fileName();
-            QVERIFY2(AtomicFile::isLeftoverName(name, u"library.json"), qPrintable(name));
-        }
-        for (const char *name : {"library.json", "library.json.bak", "library.json.QkWzr1", "library.json.QkWzrTx",
-                                 "library.json.QkWzr", "library.jsonxQkWzrT", "other.json.QkWzrT", ".library.json.QkWzrT",
-                                 "Library.json.QkWzrT"})
+        const QString path = dir.filePath("library.json");
+        put(path, "the old file", 0644);
+        QCOMPARE(pm::test::killedAtFileSizeLimit(4096, [&] { (void)AtomicFile::write(path, payload(9000)); }), QByteArray());
+        QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY(names.removeOne("library.json"));
+        QCOMPARE(names.size(), 1);
+        const QString leftover = names.first();
+        QVERIFY2(leftover.startsWith(".library.json.pedalmoor-unfinished-"), qPrintable(leftover));
+        QVERIFY2(AtomicFile::isLeftoverName(leftover, u"library.json"), qPrintable(leftover));
+        QCOMPARE(contents(dir.filePath(leftover)), payload(9000).left(4096));
+        QCOMPARE(contents(path), QByteArray("the old file"));
+
+        for (const char *name : {"library.json", "library.json.bak", "library.json.QkWzrT", "library.json.backup",
+                                 "library.json.pedalmoor-unfinished-QkWzrT", ".library.json.pedalmoor-unfinished-QkWzr1",
+                                 ".library.json.pedalmoor-unfinished-QkWzrTx", ".library.json.pedalmoor-unfinished-QkWzr",
+                                 ".library.json.pedalmoor-unfinished-", "..library.json.pedalmoor-unfinished-QkWzrT",
+                                 ".other.json.pedalmoor-unfinished-QkWzrT", ".Library.json.pedalmoor-unfinished-QkWzrT",
+                                 ".library.json.Pedalmoor-unfinished-QkWzrT", ".library.jsonxpedalmoor-unfinished-QkWzrT"})
             QVERIFY2(!AtomicFile::isLeftoverName(QString::fromLatin1(name), u"library.json"), name);
     }
 
@@ -169,16 +193,18 @@ private slots:
         const QDir folder(dir.path());
         const QString path = dir.filePath("library.json");
         put(path, "the library", 0644);
-        const QStringList leftovers{"library.json.QkWzrT", "library.json.abcdef", "library.json.ZZZZZZ"};
+        const QStringList leftovers{".library.json.pedalmoor-unfinished-QkWzrT", ".library.json.pedalmoor-unfinished-abcdef",
+                                    ".library.json.pedalmoor-unfinished-ZZZZZZ"};
         for (const QString &name : leftovers)
             put(folder.filePath(name), "{\"riders\":[", 0600);
-        const QStringList others{"library.json.bak", "library.json.QkWzr1", "library.json.QkWzrTx", "other.json.QkWzrT",
+        const QStringList others{"library.json.bak", "library.json.QkWzrT", "library.json.backup", "library.json.QkWzr1",
+                                 ".library.json.pedalmoor-unfinished-QkWzr1", ".other.json.pedalmoor-unfinished-QkWzrT",
                                  "notes.txt"};
         for (const QString &name : others)
             put(folder.filePath(name), "the rider's", 0644);
         put(dir.filePath("elsewhere"), "a file a link points to", 0644);
-        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("library.json.LinkTo")));
-        QVERIFY(folder.mkdir("library.json.Folder"));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath(".library.json.pedalmoor-unfinished-LinkTo")));
+        QVERIFY(folder.mkdir(".library.json.pedalmoor-unfinished-Folder"));
 
         const auto entries = [&folder] {
             QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -186,11 +212,14 @@ private slots:
             return names;
         };
         AtomicFile::removeLeftovers(path);
-        QStringList kept = others + QStringList{"library.json", "elsewhere", "library.json.LinkTo", "library.json.Folder"};
+        QStringList kept = others + QStringList{"library.json", "elsewhere", ".library.json.pedalmoor-unfinished-LinkTo",
+                                                ".library.json.pedalmoor-unfinished-Folder"};
         kept.sort();
         QCOMPARE(entries(), kept);
         QCOMPARE(contents(dir.filePath("elsewhere")), QByteArray("a file a link points to"));
         QCOMPARE(contents(path), QByteArray("the library"));
+        for (const QString &name : others)
+            QCOMPARE(contents(folder.filePath(name)), QByteArray("the rider's"));
         // Nothing to remove: nothing changes.
         AtomicFile::removeLeftovers(path);
         QCOMPARE(entries(), kept);

@@ -10,6 +10,7 @@
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -264,7 +265,23 @@ private slots:
         QVERIFY(ui->open(historySource, {{"history", QVariant::fromValue(&history)}}));
         QVERIFY(ui->shown("historyEmpty"));
         QCOMPARE(ui->text("historySummary"), QStringLiteral("0 rides · 0.0 km"));
+        QCOMPARE(ui->text("historyEmptyHint"), QStringLiteral("Finish a Bluetooth ride to save it here."));
         ui->shoot(QStringLiteral("history-empty"));
+
+        // While saving is off a finished ride is not saved here: the hint says where its files go
+        // instead, the folder the finish card names, and reads whole in the screen.
+        session->savingOffLine = QStringLiteral("The library couldn’t be read, so saving is off.");
+        session->announce();
+        QTRY_VERIFY(ui->shown("historySavingOff"));
+        QCOMPARE(ui->text("historyEmptyHint"), QStringLiteral("Finish a Bluetooth ride to keep its CSV and FIT files in ")
+                                                   + QDir::toNativeSeparators(QFileInfo(folder.path()).absoluteFilePath())
+                                                   + QStringLiteral("."));
+        QVERIFY(ui->shown("historyEmptyHint"));
+        QVERIFY(ui->item("historyEmptyHint")->width() <= ui->window->width());
+        ui->shoot(QStringLiteral("history-empty-saving-off"));
+        session->savingOffLine.clear();
+        session->announce();
+        QTRY_COMPARE(ui->text("historyEmptyHint"), QStringLiteral("Finish a Bluetooth ride to save it here."));
 
         const RideSummary older = savedRide(1500);
         RideSummary real = savedRide(900);

@@ -4,6 +4,7 @@
 #include "library/fit/ActivityFiles.h"
 
 #include "LibraryTestData.h"
+#include "support/BesideFiles.h"
 #include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
@@ -581,20 +582,20 @@ private slots:
     }
 
     // A save that a kill stopped leaves its temporary file beside the library; the next save that
-    // succeeds removes it, one that fails leaves it, and the loads between never touch it. What
-    // the sample logs' writes left, and the rider's own files, stay.
-    void leftoverOfAKilledSaveGoesWithTheNextSave()
+    // succeeds removes it, one that fails leaves it, and the loads between never touch it. Every
+    // other file beside the library, whatever its name or kind, stays byte for byte.
+    void onlyTheLeftoverOfAKilledSaveGoes()
     {
         QTemporaryDir dir;
-        const QDir folder(dir.path());
         Library library = fixtureLibrary();
         library.save(dir.path());
-        const QString leftover = folder.filePath("library.json.QkWzrT");
-        const QByteArray cut = contents(Library::fileURL(dir.path())).left(100);
-        put(leftover, cut);
-        const QStringList kept{"library.json.bak", "AAAAAAAA-0000-4000-8000-000000000000.csv.QkWzrT"};
-        for (const QString &name : kept)
-            put(folder.filePath(name), "the rider's");
+        const test::BesideFiles beside(dir.path(), [&] {
+            return test::killedAtFileSizeLimit(64, [&] { library.save(dir.path()); });
+        });
+        QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
+        const QString leftover = QDir(dir.path()).filePath(beside.leftover());
+        const QByteArray cut = contents(leftover);
+        QCOMPARE(cut, library.encode().left(64));
 
         QCOMPARE(Library::load(dir.path(), now), library);
         QCOMPARE(contents(leftover), cut);
@@ -609,12 +610,12 @@ private slots:
         });
         QVERIFY(said != "written");
         QCOMPARE(contents(leftover), cut);
+        QCOMPARE(beside.wrong(), QStringList{beside.leftover() + " (a save killed part way) was kept"});
 
         library.save(dir.path());
-        QVERIFY(!QFileInfo::exists(leftover));
+        const QStringList wrong = beside.wrong();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
         QCOMPARE(Library::load(dir.path(), now), library);
-        for (const QString &name : kept)
-            QCOMPARE(contents(folder.filePath(name)), QByteArray("the rider's"));
     }
 
     void fitFailureKeepsTheRide()

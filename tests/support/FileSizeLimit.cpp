@@ -117,6 +117,31 @@ QByteArray underFileSizeLimit(long long limit, const std::function<QByteArray()>
         body);
 }
 
+QByteArray killedAtFileSizeLimit(long long limit, const std::function<void()> &body)
+{
+    const QByteArray said = inChild(
+        [limit]() -> const char * {
+            std::signal(SIGXFSZ, SIG_DFL);
+            // The signal's default action dumps a core: none is written.
+            rlimit core{};
+            ::getrlimit(RLIMIT_CORE, &core);
+            core.rlim_cur = 0;
+            rlimit fsize{};
+            ::getrlimit(RLIMIT_FSIZE, &fsize);
+            fsize.rlim_cur = rlim_t(limit);
+            if (fsize.rlim_max != RLIM_INFINITY && fsize.rlim_max < fsize.rlim_cur)
+                fsize.rlim_cur = fsize.rlim_max;
+            return ::setrlimit(RLIMIT_CORE, &core) == 0 && ::setrlimit(RLIMIT_FSIZE, &fsize) == 0
+                       ? nullptr
+                       : "child could not set its file size limit";
+        },
+        [&body]() -> QByteArray {
+            body();
+            return "child was not killed";
+        });
+    return said == "child killed by signal " + QByteArray::number(SIGXFSZ) ? QByteArray() : said;
+}
+
 QByteArray underMemoryLimit(long long headroom, const std::function<QByteArray()> &body)
 {
     return inChild([headroom]() -> const char * { return limitMemory(headroom) ? "child could not limit its memory" : nullptr; },

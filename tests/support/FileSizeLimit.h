@@ -12,6 +12,12 @@ namespace pm::test {
 // an exception), a text that starts with "child ".
 QByteArray underFileSizeLimit(long long limit, const std::function<QByteArray()> &body);
 
+// Runs `body` in a forked child whose files cannot grow past `limit` bytes and which a write
+// past the limit kills (SIGXFSZ, as a shell's `ulimit -f` does to a program), so that what the
+// write was doing is left as a kill leaves it. Returns nothing when the signal killed the child,
+// else what happened instead ("child was not killed", "child killed by signal 11").
+QByteArray killedAtFileSizeLimit(long long limit, const std::function<void()> &body);
+
 // The same with the child's address space limited to what it has mapped at the start plus
 // `headroom` bytes (RLIMIT_AS): a read without end fails there with std::bad_alloc, quickly and
 // without taking the machine's memory, instead of growing until the kernel ends a process.
