@@ -2,7 +2,10 @@
 // module's QML with a fault planted in it: the copy as it stands passes, and each fault fails the
 // gate. Qt 6.4's linter reports one unqualified name per binding, so a name nobody declares must
 // fail beside an id in the same binding; a kind of warning that stays is counted per file, so one
-// more, one fewer or one in a file of its own fails too.
+// more, one fewer or one in a file of its own fails too. The linter also leaves a binding at its
+// first warning, so the table lists none inside a binding: a name planted after each construct
+// that used to warn (Qt.callLater, an array method of a string list, a function held in a
+// property, a 64-bit integer) fails.
 
 #include "support/TestSupport.h"
 
@@ -55,6 +58,41 @@ private slots:
             << "screens/Chip.qml" << QByteArray("Accessible.name: help")
             << QByteArray("Accessible.name: help + zzNoSuchName") << undeclared
             << "src/screens/Chip.qml:20:29: Unqualified access";
+
+        // The linter leaves a binding at its first warning: none stays in a binding, and a name
+        // after what used to warn there is looked at.
+        QTest::newRow("after the main window's wait for the focus to settle")
+            << "app/Main.qml" << QByteArray("onActiveFocusItemChanged: focusSettled.start()")
+            << QByteArray("onActiveFocusItemChanged: { focusSettled.start(); zzNoSuchName.go(); }") << QByteArray()
+            << "src/app/Main.qml:44:55: Unqualified access";
+        QTest::newRow("after the desktop launcher's wait for its controls to go")
+            << "desktop/DesktopLauncher.qml" << QByteArray("desktopLater.start();")
+            << QByteArray("desktopLater.start(); zzNoSuchName.go();") << QByteArray()
+            << "src/desktop/DesktopLauncher.qml:68:43: Unqualified access";
+        QTest::newRow("after the body editor's place of the sex")
+            << "garage/BodyEditor.qml" << QByteArray("currentIndex: editor.draft.sexIndex")
+            << QByteArray("currentIndex: editor.draft.sexIndex + zzNoSuchName") << QByteArray()
+            << "src/garage/BodyEditor.qml:146:55: Unqualified access";
+        QTest::newRow("after the import button's chooser")
+            << "socialui/ImportRouteButton.qml" << QByteArray("            chooser.choose(importer)\n")
+            << QByteArray("            { chooser.choose(importer); zzNoSuchName.go(); }\n") << QByteArray()
+            << "src/socialui/ImportRouteButton.qml:23:41: Unqualified access";
+        QTest::newRow("after the real life screen's chooser")
+            << "earth/RealLifeScreen.qml" << QByteArray("onClicked: screen.chooser ? screen.chooser.choose() : fileDialog.choose()")
+            << QByteArray("onClicked: { screen.chooser ? screen.chooser.choose() : fileDialog.choose(); zzNoSuchName.go(); }")
+            << QByteArray() << "src/earth/RealLifeScreen.qml:81:94: Unqualified access";
+        QTest::newRow("after the career panel's level")
+            << "career/CareerPanel.qml" << QByteArray("level: panel.h.level")
+            << QByteArray("level: panel.h.level + zzNoSuchName") << QByteArray()
+            << "src/career/CareerPanel.qml:47:44: Unqualified access";
+        QTest::newRow("after the reward panel's level")
+            << "career/RewardPanel.qml" << QByteArray("level: root.p.level || 1")
+            << QByteArray("level: (root.p.level || 1) + zzNoSuchName") << QByteArray()
+            << "src/career/RewardPanel.qml:62:46: Unqualified access";
+        QTest::newRow("after the rider card's level")
+            << "career/RiderHUD.qml" << QByteArray("level: root.c.level || 1")
+            << QByteArray("level: (root.c.level || 1) + zzNoSuchName") << QByteArray()
+            << "src/career/RiderHUD.qml:27:51: Unqualified access";
     }
     void plantedFaultFailsTheGate()
     {
