@@ -39,8 +39,14 @@ ApplicationWindow {
     onClosing: (close) => { close.accepted = false; app.requestQuit(); }
 
     // The menu bar is worked with the mouse and keeps no keyboard focus of its own: once its menus
-    // are closed, the keys belong to the ride view again.
-    onActiveFocusItemChanged: Qt.callLater(window.keepFocusOffMenuBar)
+    // are closed, the keys belong to the ride view again: looked at once the focus has settled,
+    // after the change that moved it (several changes in one turn are looked at once).
+    onActiveFocusItemChanged: focusSettled.start()
+    Timer {
+        id: focusSettled
+        interval: 0
+        onTriggered: window.keepFocusOffMenuBar()
+    }
     function keepFocusOffMenuBar() {
         for (let item = window.activeFocusItem; item; item = item.parent) {
             if (item === window.menuBar) {

@@ -13,7 +13,7 @@ BadgeValue::BadgeValue(const Progression::Badge &badge)
     name = badge.name;
     icon = badge.icon;
     detail = badge.detail;
-    xp = badge.xp;
+    xp = int(badge.xp);
     earned = look.earned;
     family = ui::Palette::colour(look.family);
     arc = look.arc;
@@ -22,7 +22,7 @@ BadgeValue::BadgeValue(const Progression::Badge &badge)
 }
 
 HeaderValue::HeaderValue(const Header &h, std::int64_t level)
-    : level(level), name(h.name), levelLine(h.levelLine), xpText(h.xpText), toNextText(h.toNextText),
+    : level(int(level)), name(h.name), levelLine(h.levelLine), xpText(h.xpText), toNextText(h.toNextText),
       fraction(h.fraction), hasFeatured(h.hasFeatured), featuredIcon(h.featuredIcon), featuredName(h.featuredName)
 {
 }
@@ -49,7 +49,7 @@ MissionsValue::MissionsValue(const Missions &m)
 }
 
 RiderCardValue::RiderCardValue(const RiderCard &c)
-    : level(c.level), name(c.name), badgeIcon(c.badgeIcon), xpText(c.xpText), fraction(c.fraction),
+    : level(int(c.level)), name(c.name), badgeIcon(c.badgeIcon), xpText(c.xpText), fraction(c.fraction),
       controlLine(c.controlLine)
 {
 }
@@ -65,7 +65,7 @@ MilestoneToastValue::MilestoneToastValue(const Progression::Badge &b)
 }
 
 RewardPanelValue::RewardPanelValue(const RewardPanelView &v)
-    : level(v.level), heading(v.heading), totalText(v.totalText), fraction(v.fraction), levelTitle(v.levelTitle),
+    : level(int(v.level)), heading(v.heading), totalText(v.totalText), fraction(v.fraction), levelTitle(v.levelTitle),
       toNextText(v.toNextText), rideText(v.rideText), badgeText(v.badgeText), missionText(v.missionText),
       showsNextBadge(v.showsNextBadge()), showsAllCollected(v.showsAllCollected()),
       nextBadge(v.nextBadge ? BadgeValue(*v.nextBadge) : BadgeValue()), garageAccent(v.garageAccent)

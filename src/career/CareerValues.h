@@ -12,6 +12,8 @@
 // value type per card or page, built from the plain values of CareerScreens.h and CareerCards.h
 // with the colour roles turned into colours (ui::Palette::colour). The lists inside them (standings, gallery cells, mission
 // cards, reward rows, the action buttons) are row models of their owners, not members here.
+// Levels and a badge's XP are ints here: QML's linter has no type for a 64-bit integer, and they
+// are small (the level of the most XP an int64 holds is below 10⁹; a badge gives a few hundred).
 namespace pm::career {
 
 // One medal: what Medal.qml draws and names.
@@ -22,7 +24,7 @@ struct BadgeValue {
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString icon MEMBER icon)
     Q_PROPERTY(QString detail MEMBER detail)
-    Q_PROPERTY(qint64 xp MEMBER xp)
+    Q_PROPERTY(int xp MEMBER xp)
     Q_PROPERTY(bool earned MEMBER earned)
     Q_PROPERTY(QColor family MEMBER family)
     Q_PROPERTY(double arc MEMBER arc)
@@ -34,7 +36,7 @@ public:
     explicit BadgeValue(const Progression::Badge &badge);
 
     QString id, name, icon, detail;
-    qint64 xp = 0;
+    int xp = 0;
     bool earned = false;
     QColor family; // muted for no badge
     double arc = 0;
@@ -46,7 +48,7 @@ public:
 struct HeaderValue {
     Q_GADGET
     QML_VALUE_TYPE(careerHeader)
-    Q_PROPERTY(qint64 level MEMBER level)
+    Q_PROPERTY(int level MEMBER level)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString levelLine MEMBER levelLine)
     Q_PROPERTY(QString xpText MEMBER xpText)
@@ -60,7 +62,7 @@ public:
     HeaderValue() = default;
     HeaderValue(const Header &header, std::int64_t level);
 
-    qint64 level = 1;
+    int level = 1;
     QString name, levelLine, xpText, toNextText;
     double fraction = 0;
     bool hasFeatured = false;
@@ -187,7 +189,7 @@ public:
 struct RiderCardValue {
     Q_GADGET
     QML_VALUE_TYPE(riderCard)
-    Q_PROPERTY(qint64 level MEMBER level)
+    Q_PROPERTY(int level MEMBER level)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString badgeIcon MEMBER badgeIcon)
     Q_PROPERTY(QString xpText MEMBER xpText)
@@ -198,7 +200,7 @@ public:
     RiderCardValue() = default;
     explicit RiderCardValue(const RiderCard &card);
 
-    qint64 level = 1;
+    int level = 1;
     QString name, badgeIcon, xpText;
     double fraction = 0;
     QString controlLine;
@@ -247,7 +249,7 @@ public:
 struct RewardPanelValue {
     Q_GADGET
     QML_VALUE_TYPE(rewardPanel)
-    Q_PROPERTY(qint64 level MEMBER level)
+    Q_PROPERTY(int level MEMBER level)
     Q_PROPERTY(QString heading MEMBER heading)
     Q_PROPERTY(QString totalText MEMBER totalText)
     Q_PROPERTY(double fraction MEMBER fraction)
@@ -265,7 +267,7 @@ public:
     RewardPanelValue() = default;
     explicit RewardPanelValue(const RewardPanelView &view);
 
-    qint64 level = 1;
+    int level = 1;
     QString heading, totalText;
     double fraction = 0;
     QString levelTitle, toNextText, rideText, badgeText, missionText;

@@ -19,6 +19,13 @@ Ui.IconButton {
     size: 44
     onClicked: configure = true
 
+    // Desktop mode is asked for on the next turn, once the controls that asked for it are gone.
+    Timer {
+        id: desktopLater
+        interval: 0
+        onTriggered: launcher.requestDesktop()
+    }
+
     Popup {
         id: popover
         objectName: "launcherPopover"
@@ -58,7 +65,7 @@ Ui.IconButton {
                 onClose: launcher.configure = false
                 onSwitchMode: {
                     launcher.configure = false;
-                    Qt.callLater(launcher.requestDesktop);
+                    desktopLater.start();
                 }
             }
         }

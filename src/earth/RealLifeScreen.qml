@@ -11,8 +11,9 @@ Item {
     id: screen
     required property EarthSession session
     readonly property RealLifePane pane: pane
-    // How "Import GPX" asks for a file; tests put a chooser of their own here.
-    property var chooseFile: function() { fileDialog.choose() }
+    // How "Import GPX" asks for a file: none, the file dialog; tests put a chooser of their own
+    // here, that calls pane.importFile(url).
+    property Ui.FileChooser chooser: null
 
     RealLifePane {
         id: pane
@@ -77,7 +78,7 @@ Item {
                 accent: true
                 small: true
                 enabled: !pane.busy
-                onClicked: screen.chooseFile()
+                onClicked: screen.chooser ? screen.chooser.choose() : fileDialog.choose()
             }
         }
 

@@ -31,6 +31,8 @@ class BodyDraftModel : public QObject
     // "Enter %").
     Q_PROPERTY(QAbstractItemModel *sources READ sources CONSTANT)
     Q_PROPERTY(QStringList sexes READ sexes CONSTANT)
+    // Where `sex` stands in `sexes`.
+    Q_PROPERTY(int sexIndex READ sexIndex NOTIFY changed)
 
 public:
     explicit BodyDraftModel(QObject *parent = nullptr);
@@ -56,6 +58,7 @@ public:
     bool hintIsProblem() const { return m_draft.validationMessage().has_value(); }
     RowListModel *sources() { return &m_sources; }
     static QStringList sexes();
+    int sexIndex() const { return int(sexes().indexOf(sex())); }
 
     // The link under the estimate: asks the host to open the equation's publication.
     Q_INVOKABLE void openEquationLink();

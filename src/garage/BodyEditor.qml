@@ -143,7 +143,7 @@ ColumnLayout {
                 objectName: "sexPicker"
                 Layout.fillWidth: true
                 model: editor.draft.sexes
-                currentIndex: editor.draft.sexes.indexOf(editor.draft.sex)
+                currentIndex: editor.draft.sexIndex
                 Accessible.name: GarageText.sexName
                 onActivated: (index) => editor.draft.sex = editor.draft.sexes[index]
             }

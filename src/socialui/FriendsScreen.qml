@@ -15,7 +15,7 @@ Item {
     signal openMultiplayer()
     // How the pages' "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the
     // file dialog.
-    property var gpxChooser: null
+    property Ui.FileChooser gpxChooser: null
 
     implicitWidth: 780
     implicitHeight: 365

@@ -10,9 +10,9 @@ import Pedalmoor.SocialUi
 Ui.Press {
     id: button
     required property ImportSocialRoute importer
-    // How the button asks for a file: a function given the importer that calls
-    // importer.importFile(url) once a file is chosen. None: the file dialog. Tests put their own.
-    property var chooser: null
+    // How the button asks for a file: none, the file dialog; tests put a chooser of their own,
+    // asked about the importer, that calls importer.importFile(url).
+    property Ui.FileChooser chooser: null
 
     small: true
     symbol: "square.and.arrow.down"
@@ -20,7 +20,7 @@ Ui.Press {
     enabled: !importer.busy
     onClicked: {
         if (chooser)
-            chooser(importer)
+            chooser.choose(importer)
         else
             fileDialog.choose()
     }

@@ -15,7 +15,7 @@ ColumnLayout {
     required property RideDetail detail
     // How the missing-route card's "Import GPX" asks for a file (see ImportRouteButton.chooser);
     // none: the file dialog.
-    property var gpxChooser: null
+    property Ui.FileChooser gpxChooser: null
     spacing: 12
 
     Component.onDestruction: if (page.detail) page.detail.cancelJoin()

@@ -13,7 +13,7 @@ ColumnLayout {
     required property FriendsPane pane
     required property RidePlanner planner
     // How "Import GPX" asks for a file (see ImportRouteButton.chooser); none: the file dialog.
-    property var gpxChooser: null
+    property Ui.FileChooser gpxChooser: null
     spacing: 12
     enabled: !planner.sending
 

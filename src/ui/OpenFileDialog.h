@@ -54,4 +54,21 @@ private:
     bool m_showing = false;
 };
 
+// What asks for a file in an import's dialog's place, where a test hands the file over itself:
+// an import that is given a chooser calls `choose` instead of opening its dialog, and whoever
+// answers `asked` hands the import its file. `about` is what the import says it asks for (the
+// route importer of "Import GPX"), or nothing.
+class FileChooser : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void choose(QObject *about = nullptr) { emit asked(about); }
+
+signals:
+    void asked(QObject *about);
+};
+
 } // namespace pm::ui

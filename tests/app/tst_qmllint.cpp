@@ -2,7 +2,10 @@
 // module's QML with a fault planted in it: the copy as it stands passes, and each fault fails the
 // gate. Qt 6.4's linter reports one unqualified name per binding, so a name nobody declares must
 // fail beside an id in the same binding; a kind of warning that stays is counted per file, so one
-// more, one fewer or one in a file of its own fails too.
+// more, one fewer or one in a file of its own fails too. The linter also leaves a binding at its
+// first warning, so the table lists none inside a binding: a name planted after each construct
+// that used to warn (Qt.callLater, an array method of a string list, a function held in a
+// property, a 64-bit integer) fails.
 
 #include "support/TestSupport.h"
 
@@ -23,32 +26,80 @@ private slots:
         QTest::addColumn<QString>("file");   // under src/; its folder's QML files are copied
         QTest::addColumn<QByteArray>("from"); // the text the fault replaces
         QTest::addColumn<QByteArray>("to");
+        // A kind the gate's table lists for the case beside its own; empty: the table as it is.
+        QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("reported"); // what the gate says; empty: it passes
 
         const QByteArray preset = "onTriggered: screen.builder.loadPreset(index)";
-        const QByteArray later = "onActiveFocusItemChanged: Qt.callLater(window.keepFocusOffMenuBar)";
-        QTest::newRow("the copy as it stands") << "screens/BuilderScreen.qml" << preset << preset
+        const QByteArray planted = "onTriggered: screen.builder.loadPreset(index + zzNoSuchName)";
+        QTest::newRow("the copy as it stands") << "screens/BuilderScreen.qml" << preset << preset << QByteArray()
                                                << QString();
         QTest::newRow("an undeclared name beside an id in a delegate's binding")
-            << "screens/BuilderScreen.qml" << preset
-            << QByteArray("onTriggered: screen.builder.loadPreset(index + zzNoSuchName)")
+            << "screens/BuilderScreen.qml" << preset << planted << QByteArray()
             << "src/screens/BuilderScreen.qml:74:76: Unqualified access";
+
+        // A listed kind's count per file, with a kind of the case's own: an undeclared name, once
+        // in the builder.
+        const QByteArray undeclared = "\n[[kind]]\n"
+                                      "name = \"an undeclared name\"\n"
+                                      "message = \"^Unqualified access$\"\n"
+                                      "files = { \"screens/BuilderScreen.qml\" = 1 }\n"
+                                      "reason = \"The gate's test counts it.\"\n";
+        QTest::newRow("a listed kind as listed") << "screens/BuilderScreen.qml" << preset << planted << undeclared
+                                                 << QString();
         QTest::newRow("one more of a listed kind in a listed file")
-            << "app/Main.qml" << later << later + "\n    onWidthChanged: Qt.callLater(window.keepFocusOffMenuBar)"
-            << "app/Main.qml: 2 of \"Qt.callLater\" where known-warnings.toml lists 1";
-        QTest::newRow("one fewer of a listed kind in a listed file")
-            << "app/Main.qml" << later << QByteArray("onActiveFocusItemChanged: window.keepFocusOffMenuBar()")
-            << "app/Main.qml: 0 of \"Qt.callLater\" where known-warnings.toml lists 1";
-        QTest::newRow("a listed kind in a file the kind does not list")
             << "screens/BuilderScreen.qml" << preset
-            << QByteArray("onTriggered: Qt.callLater(() => screen.builder.loadPreset(index))")
-            << "BuilderScreen.qml:74:45: Property \"callLater\" is a QJSValue property";
+            << planted + "\n                            Component.onCompleted: console.log(zzNoSuchName)" << undeclared
+            << "screens/BuilderScreen.qml: 2 of \"an undeclared name\" where known-warnings.toml lists 1";
+        QTest::newRow("one fewer of a listed kind in a listed file")
+            << "screens/BuilderScreen.qml" << preset << preset << undeclared
+            << "screens/BuilderScreen.qml: 0 of \"an undeclared name\" where known-warnings.toml lists 1";
+        QTest::newRow("a listed kind in a file the kind does not list")
+            << "screens/Chip.qml" << QByteArray("Accessible.name: help")
+            << QByteArray("Accessible.name: help + zzNoSuchName") << undeclared
+            << "src/screens/Chip.qml:20:29: Unqualified access";
+
+        // The linter leaves a binding at its first warning: none stays in a binding, and a name
+        // after what used to warn there is looked at.
+        QTest::newRow("after the main window's wait for the focus to settle")
+            << "app/Main.qml" << QByteArray("onActiveFocusItemChanged: focusSettled.start()")
+            << QByteArray("onActiveFocusItemChanged: { focusSettled.start(); zzNoSuchName.go(); }") << QByteArray()
+            << "src/app/Main.qml:44:55: Unqualified access";
+        QTest::newRow("after the desktop launcher's wait for its controls to go")
+            << "desktop/DesktopLauncher.qml" << QByteArray("desktopLater.start();")
+            << QByteArray("desktopLater.start(); zzNoSuchName.go();") << QByteArray()
+            << "src/desktop/DesktopLauncher.qml:68:43: Unqualified access";
+        QTest::newRow("after the body editor's place of the sex")
+            << "garage/BodyEditor.qml" << QByteArray("currentIndex: editor.draft.sexIndex")
+            << QByteArray("currentIndex: editor.draft.sexIndex + zzNoSuchName") << QByteArray()
+            << "src/garage/BodyEditor.qml:146:55: Unqualified access";
+        QTest::newRow("after the import button's chooser")
+            << "socialui/ImportRouteButton.qml" << QByteArray("            chooser.choose(importer)\n")
+            << QByteArray("            { chooser.choose(importer); zzNoSuchName.go(); }\n") << QByteArray()
+            << "src/socialui/ImportRouteButton.qml:23:41: Unqualified access";
+        QTest::newRow("after the real life screen's chooser")
+            << "earth/RealLifeScreen.qml" << QByteArray("onClicked: screen.chooser ? screen.chooser.choose() : fileDialog.choose()")
+            << QByteArray("onClicked: { screen.chooser ? screen.chooser.choose() : fileDialog.choose(); zzNoSuchName.go(); }")
+            << QByteArray() << "src/earth/RealLifeScreen.qml:81:94: Unqualified access";
+        QTest::newRow("after the career panel's level")
+            << "career/CareerPanel.qml" << QByteArray("level: panel.h.level")
+            << QByteArray("level: panel.h.level + zzNoSuchName") << QByteArray()
+            << "src/career/CareerPanel.qml:47:44: Unqualified access";
+        QTest::newRow("after the reward panel's level")
+            << "career/RewardPanel.qml" << QByteArray("level: root.p.level || 1")
+            << QByteArray("level: (root.p.level || 1) + zzNoSuchName") << QByteArray()
+            << "src/career/RewardPanel.qml:62:46: Unqualified access";
+        QTest::newRow("after the rider card's level")
+            << "career/RiderHUD.qml" << QByteArray("level: root.c.level || 1")
+            << QByteArray("level: (root.c.level || 1) + zzNoSuchName") << QByteArray()
+            << "src/career/RiderHUD.qml:27:51: Unqualified access";
     }
     void plantedFaultFailsTheGate()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
+        QFETCH(QByteArray, kind);
         QFETCH(QString, reported);
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         QVERIFY2(!python.isEmpty(), "python3 (scripts/deps/test.apt) runs the gate");
@@ -74,8 +125,18 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PM_JOBS"), QStringLiteral("2"));
         gate.setProcessEnvironment(environment);
-        gate.start(python, {pm::test::sourcePath("tools/qmllint/check.py"), QStringLiteral(PM_BUILD_DIR),
-                            QStringLiteral("--sources"), copy.filePath("src")});
+        QStringList arguments{pm::test::sourcePath("tools/qmllint/check.py"), QStringLiteral(PM_BUILD_DIR),
+                              QStringLiteral("--sources"), copy.filePath("src")};
+        if (!kind.isEmpty()) {
+            QFile table(pm::test::sourcePath("tools/qmllint/known-warnings.toml"));
+            QVERIFY(table.open(QIODevice::ReadOnly));
+            QFile extended(copy.filePath("known-warnings.toml"));
+            QVERIFY(extended.open(QIODevice::WriteOnly));
+            QVERIFY(extended.write(table.readAll() + kind) > 0);
+            extended.close();
+            arguments << QStringLiteral("--known") << extended.fileName();
+        }
+        gate.start(python, arguments);
         QVERIFY(gate.waitForFinished(pm::test::waitLimitMs));
         const QString output = QString::fromUtf8(gate.readAllStandardOutput() + gate.readAllStandardError());
         QVERIFY2(gate.exitStatus() == QProcess::NormalExit, qPrintable(output));

@@ -114,6 +114,7 @@ public:
 const QByteArray source = R"(
 import QtQuick
 import QtQuick.Window
+import Pedalmoor.Ui as Ui
 import Pedalmoor.Earth
 Window {
     id: window
@@ -123,11 +124,12 @@ Window {
     property url nextFile
     property int chosen: 0
     RealLifeScreen {
+        id: screen
         objectName: "screen"
         anchors.fill: parent
         anchors.margins: 16
         session: window.session
-        chooseFile: function() { window.chosen += 1; pane.importFile(window.nextFile) }
+        chooser: Ui.FileChooser { onAsked: { window.chosen += 1; screen.pane.importFile(window.nextFile) } }
     }
 }
 )";

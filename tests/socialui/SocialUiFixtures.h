@@ -56,7 +56,9 @@ Window {
     width: %1; height: %2; color: Ui.Palette.background
     FriendsScreen {
         x: 20; y: 20; width: %3; height: %4; pane: window.pane
-        gpxChooser: function(importer) { window.chosen += 1; importer.importFile(window.nextFile) }
+        gpxChooser: Ui.FileChooser {
+            onAsked: (importer) => { window.chosen += 1; importer.importFile(window.nextFile) }
+        }
     }
 }
 )")

@@ -12,6 +12,7 @@
 #include "earth/RealLifeTexts.h"
 #include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
+#include "ui/OpenFileDialog.h"
 #include "support/FileDialogs.h"
 #include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
@@ -257,7 +258,7 @@ private slots:
         QVERIFY(button);
         // The window's own chooser stands aside for this case, also when it fails.
         const QVariant chooser = button->property("chooser");
-        QVERIFY(button->setProperty("chooser", QVariant::fromValue(nullptr)));
+        QVERIFY(button->setProperty("chooser", QVariant::fromValue(static_cast<ui::FileChooser *>(nullptr))));
         QTemporaryDir settingsFolder;
         QSettings settings(settingsFolder.filePath("settings.ini"), QSettings::IniFormat);
         ui::FileFolders *folders = ui::FileFolders::of(m_quick.engine);
@@ -463,7 +464,7 @@ Window {
         objectName: "rideImport"
         x: 20; y: 20
         importer: window.importer
-        chooser: function(importer) { importer.importFile(window.nextFile) }
+        chooser: Ui.FileChooser { onAsked: (importer) => importer.importFile(window.nextFile) }
     }
 }
 )";

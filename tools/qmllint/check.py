@@ -3,11 +3,14 @@
 that known-warnings.toml (beside this file) does not list, and on a file whose count of a listed
 kind differs from the count listed for it.
 
-    tools/qmllint/check.py [build folder] [--sources COPY]
+    tools/qmllint/check.py [build folder] [--sources COPY] [--known TABLE]
 
 The build folder defaults to build; PM_JOBS sets the parallelism. With --sources, the QML files
 under COPY (a folder laid out as src/, holding some of its files) are linted in place of their
-originals, as the build's own commands lint them; the tests plant faults in such a copy.
+originals, as the build's own commands lint them, and only the modules that hold them are linted
+(the others read the build's files, which the copy does not change); the tests plant faults in
+such a copy. With --known, the kinds of warning that stay are read from TABLE in place of
+known-warnings.toml; the tests give kinds of their own there.
 
 The build tree must be built (scripts/test builds it first): the linter reads the modules' type
 descriptions and the Qt modules' own, QtQml's among them (scripts/deps/base.apt lists those).
@@ -80,7 +83,8 @@ def lint_command(build, target):
 
 def run_linter(build, jobs, copy, reports_folder):
     """Runs every module's command, the files that `copy` holds swapped for their copies and the
-    report written into `reports_folder`; the reports."""
+    report written into `reports_folder`; the reports. With a copy, only the modules it holds files
+    of."""
     commands = []
     for target in lint_targets(build):
         folder, arguments = lint_command(build, target)
@@ -92,6 +96,8 @@ def run_linter(build, jobs, copy, reports_folder):
                 planted = copy / path.relative_to(SOURCES)
                 argument = str(planted) if planted.exists() else argument
             swapped.append(argument)
+        if copy and swapped == arguments:
+            continue
         swapped[swapped.index("--json") + 1] = str(report)
         commands.append((target, folder, swapped, report))
 
@@ -126,7 +132,10 @@ def main():
     parser.add_argument("build", nargs="?", default=str(ROOT / "build"))
     parser.add_argument("--sources", help="a folder laid out as src/ whose files are linted in "
                                           "place of their originals")
+    parser.add_argument("--known", default=str(KNOWN), help="the table of the kinds of warning "
+                                                             "that stay, in place of " + KNOWN.name)
     options = parser.parse_args()
+    known = pathlib.Path(options.known).resolve()
     build = pathlib.Path(options.build).resolve()
     copy = pathlib.Path(options.sources).resolve() if options.sources else None
     jobs = int(os.environ.get("PM_JOBS") or os.cpu_count() or 1)
@@ -142,10 +151,10 @@ def main():
         if not (qml / module / "qmldir").exists():
             fail(f"{qml / module} has no qmldir: qmllint needs the type descriptions of QtQml and "
                  "QtQml.Models (qml6-module-qtqml, qml6-module-qtqml-models; scripts/install-deps)")
-    kinds = tomllib.loads(KNOWN.read_text())["kind"]
+    kinds = tomllib.loads(known.read_text())["kind"]
     for kind in kinds:
         if not kind.get("files"):
-            fail(f"\"{kind['name']}\" in {KNOWN.name} gives no files with their counts")
+            fail(f"\"{kind['name']}\" in {known.name} gives no files with their counts")
     if not copy:
         bring_up_to_date(build, jobs)
     with tempfile.TemporaryDirectory(prefix="qmllint-") as reports_folder:
@@ -173,15 +182,15 @@ def main():
         for file, expected in kind["files"].items():
             seen = per_file.get((kind["name"], file), 0)
             if not (SOURCES / file).exists() or (file in linted and seen != expected):
-                changed.append(f"{file}: {seen} of \"{kind['name']}\" where {KNOWN.name} lists {expected}")
+                changed.append(f"{file}: {seen} of \"{kind['name']}\" where {known.name} lists {expected}")
     for name, count in counts.items():
         print(f"qmllint: {count:4d}  {name}")
     if unlisted:
         print("\n".join(unlisted), file=sys.stderr)
-        fail(f"{len(unlisted)} warnings of no kind listed in {KNOWN}")
+        fail(f"{len(unlisted)} warnings of no kind listed in {known}")
     if changed:
         print("\n".join(changed), file=sys.stderr)
-        fail(f"the listed files changed: bring {KNOWN} up to date")
+        fail(f"the listed files changed: bring {known} up to date")
     print(f"qmllint: {sum(counts.values())} warnings, all of the listed kinds")
 
 
