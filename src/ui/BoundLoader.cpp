@@ -2,7 +2,11 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlIncubator>
 #include <QQmlInfo>
+
+#include <functional>
+#include <utility>
 
 namespace pm::ui {
 
@@ -26,6 +30,23 @@ void findLoaders(QQuickItem *item, QList<BoundLoader *> &out)
     }
 }
 
+// Makes an object at once, and hands it over before its bindings run and its completion.
+class Incubator : public QQmlIncubator
+{
+public:
+    explicit Incubator(std::function<void(QObject *)> initialise)
+        : QQmlIncubator(Synchronous)
+        , m_initialise(std::move(initialise))
+    {
+    }
+
+protected:
+    void setInitialState(QObject *object) override { m_initialise(object); }
+
+private:
+    std::function<void(QObject *)> m_initialise;
+};
+
 } // namespace
 
 BoundLoader::BoundLoader(QQuickItem *parent)
@@ -38,8 +59,9 @@ BoundLoader::~BoundLoader()
 {
     // The item goes with this item, its signals stopped before this item's destruction takes
     // its parent away under its bindings.
-    if (m_item)
-        silence(m_item);
+    for (QQuickItem *item : {m_item.data(), m_making.data()})
+        if (item)
+            silence(item);
 }
 
 void BoundLoader::setSourceComponent(QQmlComponent *component)
@@ -48,8 +70,10 @@ void BoundLoader::setSourceComponent(QQmlComponent *component)
         return;
     m_component = component;
     emit sourceComponentChanged();
-    letGo();
-    load();
+    // One change of item, one signal: the new item, or null when none comes.
+    const bool hadItem = letGo(false);
+    if (!load() && hadItem)
+        emit itemChanged();
 }
 
 void BoundLoader::setActive(bool active)
@@ -61,7 +85,7 @@ void BoundLoader::setActive(bool active)
     if (active)
         load();
     else
-        letGo();
+        letGo(true);
 }
 
 void BoundLoader::componentComplete()
@@ -70,47 +94,81 @@ void BoundLoader::componentComplete()
     load();
 }
 
-void BoundLoader::load()
+bool BoundLoader::load()
 {
-    if (!isComponentComplete() || m_retired || m_item || !m_active || !m_component)
-        return;
+    if (!isComponentComplete() || m_retired || m_item || m_making || !m_active || !m_component)
+        return false;
     QQmlContext *context = m_component->creationContext();
     if (!context)
         context = qmlContext(this);
-    QObject *object = m_component->beginCreate(context);
-    if (!object) {
-        qmlWarning(this, m_component->errors());
-        return;
+    // An incubator rather than beginCreate() and completeCreate(): it finds the required
+    // properties left unset before the item's bindings run on them and before its completion,
+    // as Qt's Loader does, where completeCreate() reports them only after both.
+    QPointer<QQuickItem> made;
+    bool notAnItem = false;
+    Incubator incubator([&](QObject *object) {
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (!item) {
+            notAnItem = true;
+            return;
+        }
+        // The size and the parent come before the bindings run, so that they run once with both.
+        if (widthValid())
+            item->setWidth(width());
+        if (heightValid())
+            item->setHeight(height());
+        item->setParentItem(this);
+        item->setParent(this);
+        made = item;
+        m_making = item;
+    });
+    m_component->create(incubator, context);
+    if (incubator.isLoading())
+        incubator.forceCompletion();
+    // Still this loader's unless what ran in its completion let go of it (it turned this loader
+    // inactive or gave it another component); what let go of it told of it.
+    const bool kept = made && m_making == made;
+    if (kept)
+        m_making = nullptr;
+    if (incubator.isError()) {
+        // Each told at this loader: a warning given with the errors alone reaches the log but
+        // not the engine's `warnings`.
+        for (const QQmlError &error : incubator.errors())
+            qmlWarning(this).noquote() << error.toString();
+        if (kept)
+            release(made);
+        return false;
     }
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item) {
-        m_component->completeCreate();
-        delete object;
+    if (notAnItem) {
+        delete incubator.object();
         qmlWarning(this) << "BoundLoader loads items only";
-        return;
+        return false;
     }
-    // The size and the parent come before the bindings run, so that they run once with both.
-    if (widthValid())
-        item->setWidth(width());
-    if (heightValid())
-        item->setHeight(height());
-    item->setParentItem(this);
-    item->setParent(this);
-    m_component->completeCreate();
-    m_item = item;
+    if (!kept || !incubator.isReady())
+        return false;
+    m_item = made;
     for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged,
                         &QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged})
-        connect(item, signal, this, [this] { updateSize(false); });
+        connect(m_item, signal, this, [this] { updateSize(false); });
     updateSize(true);
     emit itemChanged();
+    return true;
 }
 
-void BoundLoader::letGo()
+bool BoundLoader::letGo(bool announce)
 {
+    if (QQuickItem *making = std::exchange(m_making, nullptr))
+        release(making);
     if (!m_item)
-        return;
-    QQuickItem *item = m_item;
-    m_item = nullptr;
+        return false;
+    release(std::exchange(m_item, nullptr));
+    if (announce)
+        emit itemChanged();
+    return true;
+}
+
+void BoundLoader::release(QQuickItem *item)
+{
     disconnect(item, nullptr, this, nullptr);
     // The loaders in the item load nothing more.
     QList<BoundLoader *> inner;
@@ -123,7 +181,6 @@ void BoundLoader::letGo()
     item->setParentItem(&m_released);
     silence(item);
     item->deleteLater();
-    emit itemChanged();
 }
 
 void BoundLoader::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
