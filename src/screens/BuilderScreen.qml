@@ -183,6 +183,7 @@ Item {
                     }
                 }
                 Ui.PanelField {
+                    objectName: "blockName" + row.number
                     Layout.preferredWidth: 160
                     placeholderText: BuilderText.name
                     text: row.name

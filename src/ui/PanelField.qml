@@ -5,6 +5,12 @@ import Pedalmoor.Ui as Ui
 // The one look of single-line entry fields on panels: no bezel, 12 on each side, 37 high, on
 // the background colour at 70 % with a hairline border drawn inside the frame. Placeholder,
 // font and accessibility label are the caller's.
+//
+// A field that is not being edited shows the start of its text: leaving it, or its text set
+// while it has no keyboard focus, puts the cursor back before the first character, which
+// scrolls a text wider than the field back to its start. While the rider types, Qt's own
+// scrolling follows the cursor; a window sent to the back leaves the cursor where the rider had
+// it, as the field is still the one being edited when the window comes back.
 T.TextField {
     id: field
     implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
@@ -21,6 +27,17 @@ T.TextField {
     selectedTextColor: Ui.Palette.light
     font.family: Ui.Fonts.system
     font.pixelSize: 14
+
+    function showStart() {
+        if (!activeFocus)
+            cursorPosition = 0
+    }
+    onActiveFocusChanged: {
+        if (focusReason !== Qt.ActiveWindowFocusReason)
+            showStart()
+    }
+    onTextChanged: showStart()
+    Component.onCompleted: showStart()
 
     Text {
         x: field.leftPadding

@@ -39,9 +39,10 @@
 namespace {
 
 const QString account = QStringLiteral("crew_oberhausen_wolfgang");
+// The second rider's name and the look's are of wide capitals, which no field shows whole.
 const QStringList riderNames = {QStringLiteral("Maximilian Wolfgang Oberhausen"),
-                                QStringLiteral("Wilhelmina Bartholomew-Hayward")};
-const QString lookName = QStringLiteral("Oberhausen Winter Training Kit");
+                                QStringLiteral("WMWMWMWMWMWM WMWMWMWM WMWMWMWM")};
+const QString lookName = QStringLiteral("WMWMWMWMWMWM WMWMWMWM WMWMWMWM");
 const QString printText = QStringLiteral("Team Oberhausen RC");
 const QString workoutName = QStringLiteral("Threshold Over-Unders with Sprint Finish");
 const QString blockName = QStringLiteral("Over-Under Threshold Block 1");

@@ -6,6 +6,7 @@
 #include "GarageForm.h"
 
 #include "garage/KitDraftModel.h"
+#include "support/FieldStart.h"
 #include "support/ModelTesters.h"
 #include "support/QuickItems.h"
 #include "support/RowSignals.h"
@@ -193,6 +194,28 @@ private slots:
         QCOMPARE(logo.size(), 1);
         QVERIFY(kit->setValue("jerseyLogo", "Bolt"));
         QCOMPARE(row("jerseyLogo").value.logoText, QStringLiteral("Bolt"));
+    }
+
+    // A kit text of the longest the rule takes, typed and left, shows its start in the text
+    // entry; a wide one runs past the field.
+    void longTextShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wide");
+        addLongNames(18); // the longest a kit text takes (textAndLogo)
+    }
+    void longTextShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, wide);
+        load({"jerseyName"}, {520, 120});
+        form->type("textField", name);
+        QCOMPARE(kit->draft().design->value("jerseyName"), name);
+        QQuickItem *field = form->need("textField");
+        if (wide) // once the form is laid out anew
+            QTRY_VERIFY(overflows(field));
+        leave(field);
+        QCOMPARE(startShown(field), QString());
     }
 
     void framePicker()

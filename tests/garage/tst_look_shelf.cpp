@@ -6,6 +6,7 @@
 #include "garage/KitDraftModel.h"
 #include "garage/LookShelf.h"
 #include "garage/LookShelfModel.h"
+#include "support/FieldStart.h"
 #include "support/ModelTesters.h"
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
@@ -56,6 +57,36 @@ private slots:
         QVERIFY(!lookshelf::canSave("   "));
         QVERIFY(lookshelf::canSave(QString::fromUtf8("e\u0301").repeated(30)));
         QCOMPARE(lookshelf::withLook(std::nullopt, " New ", vanyon).keys(), QStringList{"New"});
+    }
+
+    // A look name of the longest the rule takes, typed and left, shows its start in the name
+    // field; a wide one runs past the field.
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wide");
+        addLongNames(lookshelf::maxNameLength);
+    }
+    void longNameShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, wide);
+        KitDraftModel kit;
+        LookShelfModel shelf;
+        shelf.setKit(&kit);
+        shelf.setLooks(lookshelf::Looks{});
+        const auto owned = garageForm();
+        QuickForm &form = *owned;
+        QVERIFY(form.load("LookShelf { x: 20; y: 20 }", {{"model", QVariant::fromValue(&shelf)}}, {395, 420}));
+        form.type("lookName", name);
+        QQuickItem *field = form.find("lookName");
+        QVERIFY(field);
+        QCOMPARE(shelf.name(), name);
+        QVERIFY(form.find("saveLook")->isEnabled());
+        if (wide) // once the form is laid out anew
+            QTRY_VERIFY(overflows(field));
+        leave(field);
+        QCOMPARE(startShown(field), QString());
     }
 
     void shelfInQuick()

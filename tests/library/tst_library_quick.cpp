@@ -6,6 +6,7 @@
 #include "library/LibraryTexts.h"
 #include "library/ProfilesScreen.h"
 #include "ride/BodyDraft.h"
+#include "support/FieldStart.h"
 #include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
 #include "ui/Fonts.h"
@@ -116,6 +117,36 @@ private slots:
         // The harness fails the function on a QML warning, one at its teardown too.
         ui.reset();
         screen.reset();
+    }
+
+    // A name of the longest the rule takes shows its start in the name field when the form
+    // opens on it, and when typed and left; a wide one runs past the field.
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wide");
+        test::addLongNames(30);
+    }
+    void longNameShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, wide);
+        session->lib.riders.first().name = name;
+        QVERIFY(session->lib.riders.first().isValid());
+        ProfilesScreen &profiles = make<ProfilesScreen>();
+        QVERIFY(ui->open(profilesSource, {{"profiles", QVariant::fromValue(&profiles)}}));
+        QQuickItem *field = ui->item("nameField");
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), name);
+        if (wide) // once the form is laid out anew
+            QTRY_VERIFY(test::overflows(field));
+        QCOMPARE(test::startShown(field), QString());
+
+        ui->type("nameField", name);
+        QCOMPARE(field->property("text").toString(), name);
+        QVERIFY(canSave());
+        test::leave(field);
+        QCOMPARE(test::startShown(field), QString());
     }
 
     // A new user makes a rider, meets every message on the way, saves it, edits it, switches

@@ -2,6 +2,7 @@
 
 #include "screens/Builder.h"
 #include "screens/PowerEditor.h"
+#include "support/FieldStart.h"
 #include "support/QuickWarnings.h"
 #include "ui/Fonts.h"
 #include "ui/Icons.h"
@@ -198,6 +199,39 @@ private slots:
             names << b.name;
         QCOMPARE(names, (QStringList{"Warm up", "Tempo", "Tempo", "Cool down"}));
         QVERIFY(w.blocks.at(1).id != w.blocks.at(2).id);
+    }
+
+    // The workout's name and a block's, each of the longest its rule takes, typed and left, show
+    // their start; a wide block name runs past its field (a workout name fits whole).
+    void longNamesShowTheirStart_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("overflows");
+        struct Field
+        {
+            const char *name;
+            int length;
+            bool narrow; // too narrow for the longest wide name
+        };
+        for (const Field &field : {Field{"workoutName", 40, false}, Field{"blockName1", 28, true}})
+            for (const pm::test::LongName &n : pm::test::longNames(field.length))
+                QTest::addRow("%s, %s", field.name, n.tag) << QString::fromLatin1(field.name) << n.name << (n.wide && field.narrow);
+    }
+    void longNamesShowTheirStart()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, name);
+        QFETCH(bool, overflows);
+        open();
+        QQuickItem *input = item(field.toLatin1().constData());
+        QVERIFY(input);
+        typeInto(input, name);
+        QTRY_COMPARE(input->property("text").toString(), name);
+        QVERIFY(builder->draft().isValid());
+        QTRY_COMPARE(pm::test::overflows(input), overflows); // once the screen is laid out anew
+        pm::test::leave(input);
+        QCOMPARE(pm::test::startShown(input), QString());
     }
 
     void invalidInputDisablesSave()

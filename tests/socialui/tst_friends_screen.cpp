@@ -7,6 +7,8 @@
 #include "socialui/RidePlanner.h"
 #include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
+#include "social/SocialRules.h"
+#include "support/FieldStart.h"
 #include "support/QuickHarness.h"
 #include "SocialUiFixtures.h"
 #include "support/QuickItems.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -210,6 +213,34 @@ private slots:
     {
         m_quick.window.reset();
         m_server.stop();
+    }
+
+    // A display name of the longest the rule takes, typed in the sign-up sheet and left, shows
+    // its start; a wide one runs past the field. The sheet is back on "Sign in" after each.
+    void longDisplayNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wide");
+        test::addLongNames(30);
+    }
+    void longDisplayNameShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, wide);
+        QVERIFY(socialrules::isValidDisplayName(name));
+        m_quick.click("tab Sign up");
+        QTRY_VERIFY(m_quick.shown("nameField"));
+        QQuickItem *field = m_quick.item("nameField");
+        const auto back = qScopeGuard([&] {
+            m_quick.type("nameField", "");
+            m_quick.click("tab Sign in");
+        });
+        m_quick.type("nameField", name);
+        QCOMPARE(field->property("text").toString(), name);
+        if (wide) // once the form is laid out anew
+            QTRY_VERIFY(test::overflows(field));
+        test::leave(field);
+        QCOMPARE(test::startShown(field), QString());
     }
 
     void signUp()

@@ -4,6 +4,7 @@
 #include "reallife/RealTrackStore.h"
 #include "social/FakeGameServer.h"
 #include "social/Multiplayer.h"
+#include "social/SocialRules.h"
 #include "socialui/FriendsPane.h"
 #include "socialui/ImportSocialRoute.h"
 #include "socialui/RidePlanner.h"
@@ -13,6 +14,7 @@
 #include "ui/FakeFilePicker.h"
 #include "ui/FileFolders.h"
 #include "ui/OpenFileDialog.h"
+#include "support/FieldStart.h"
 #include "support/FileDialogs.h"
 #include "support/ModelTesters.h"
 #include "support/QuickHarness.h"
@@ -242,6 +244,38 @@ private slots:
         QVERIFY(!m_quick.shown("previewPicture"));
         QVERIFY(m_quick.shown("shareName"));
         QCOMPARE(m_quick.text("previewTitle"), QString("Ridge climb"));
+    }
+
+    // A ride title of the longest the rule takes, typed and left, shows its start; a wide one
+    // runs past the field once laid out. The title typed before comes back after each.
+    void longTitleShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wide");
+        test::addLongNames(60);
+    }
+    void longTitleShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, wide);
+        QVERIFY(socialrules::isValidTitle(name));
+        QQuickItem *field = m_quick.item("rideTitleField");
+        QVERIFY(field);
+        // The page is laid out anew for the route picked last: the share switch it brought sits
+        // below the field, where the rider's click cannot land on it.
+        QQuickItem *share = m_quick.item("shareName");
+        QVERIFY(share);
+        QTRY_VERIFY(share->mapToScene(QPointF(0, 0)).y() >= field->mapToScene(QPointF(0, field->height())).y());
+        const auto back = qScopeGuard([&] {
+            m_quick.type("rideTitleField", "Night laps");
+            test::leave(field);
+        });
+        m_quick.type("rideTitleField", name);
+        QCOMPARE(field->property("text").toString(), name);
+        if (wide) // once the form is laid out anew
+            QTRY_VERIFY(test::overflows(field));
+        test::leave(field);
+        QCOMPARE(test::startShown(field), QString());
     }
 
     // "Import GPX" in the planner through the desktop's file dialog (Qt's widget dialog here), as

@@ -9,6 +9,7 @@
 #include "ui/Palette.h"
 #include "ui/PowerZone.h"
 #include "support/QuickHarness.h"
+#include "support/FieldStart.h"
 #include "support/FileDialogs.h"
 #include "support/FolderContents.h"
 #include "support/QuickItems.h"
@@ -121,6 +122,73 @@ private slots:
         QVERIFY(background);
         QCOMPARE(background->property("radius").toDouble(), 8.0);
         QCOMPARE(background->property("color").value<QColor>(), Palette::tint(Palette::background(), 0.7));
+    }
+
+    // A panel field that is not being edited shows the start of its text, whether the text came
+    // from its owner or from the rider's typing, and still after the field is narrowed; while
+    // typed in, it follows the cursor to the end.
+    void panelFieldShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wide");
+        pm::test::addLongNames(30);
+    }
+    void panelFieldShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, wide);
+        pm::test::QuickHarness ui;
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\n"
+                        "Window { id: w; width: 400; height: 140; property string name\n"
+                        "  Ui.PanelField { objectName: \"given\"; width: 200; text: w.name }\n"
+                        "  Ui.PanelField { objectName: \"typed\"; y: 50; width: 200 } }",
+                        {{"name", name}}));
+        QQuickItem *given = ui.item("given");
+        QQuickItem *typed = ui.item("typed");
+        QVERIFY(given && typed);
+        QCOMPARE(pm::test::overflows(given), wide);
+        QCOMPARE(pm::test::startShown(given), QString());
+
+        ui.type("typed", name);
+        QCOMPARE(typed->property("text").toString(), name);
+        if (wide) // being edited, it shows the cursor at the end
+            QVERIFY2(pm::test::firstCharacterX(typed) < typed->property("leftPadding").toReal(),
+                     qPrintable(QStringLiteral("the first character at %1").arg(pm::test::firstCharacterX(typed))));
+        pm::test::leave(typed);
+        QCOMPARE(pm::test::startShown(typed), QString());
+
+        given->setWidth(120);
+        typed->setWidth(120);
+        QCOMPARE(pm::test::startShown(given), QString());
+        QCOMPARE(pm::test::startShown(typed), QString());
+    }
+
+    // The field being edited stays so while its window is away: the cursor is where the rider
+    // left it when the window comes back. Leaving it later shows its start, whatever brought the
+    // focus to it.
+    void panelFieldKeepsItsCursorWhileTheWindowIsAway()
+    {
+        const QString name = pm::test::longNames(30).first().name;
+        pm::test::QuickHarness ui;
+        QVERIFY(ui.open("import QtQuick\nimport Pedalmoor.Ui as Ui\n"
+                        "Window { width: 400; height: 140; Ui.PanelField { objectName: \"typed\"; width: 200 } }", {}));
+        QQuickItem *typed = ui.item("typed");
+        QVERIFY(typed);
+        ui.type("typed", name);
+        QCOMPARE(typed->property("cursorPosition").toInt(), name.size());
+
+        // The window system's word that the window went to the back, and came back (the test's
+        // display has no window manager to move the activation).
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(ui.window.get(), &away);
+        QVERIFY(!typed->hasActiveFocus());
+        QCOMPARE(typed->property("cursorPosition").toInt(), name.size());
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(ui.window.get(), &back);
+        QVERIFY(typed->hasActiveFocus());
+        QCOMPARE(typed->property("cursorPosition").toInt(), name.size());
+        pm::test::leave(typed);
+        QCOMPARE(pm::test::startShown(typed), QString());
     }
 
     // The switch is as wide as its track plus padding, with or without a label, so a switch
