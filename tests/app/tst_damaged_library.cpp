@@ -147,6 +147,26 @@ class TestDamagedLibrary : public QObject
 
     QStringList warnings;
 
+    // The app on a library folder, on a manual clock with the fake trainer's Bluetooth.
+    struct OnFakeTrainer
+    {
+        std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
+        pm::devices::test::FakeCentral *central = nullptr;
+        std::unique_ptr<RideApp> app;
+    };
+    // Launched, its window shown.
+    bool launch(OnFakeTrainer &on, const QString &folder)
+    {
+        GameServices services;
+        services.clock = on.clock;
+        services.runDeviceTimer = false;
+        services.libraryFolder = folder;
+        services.makeCentral = pm::app::test::fakeCentral(&on.central);
+        on.app = std::make_unique<RideApp>(std::move(services));
+        connect(on.app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
+        return on.app->launch(false) && pm::test::waitForExposed(on.app->window());
+    }
+
 private slots:
     void initTestCase() { pm::ui::Fonts::load(); }
     void init() { warnings.clear(); }
@@ -409,22 +429,13 @@ private slots:
         }
         const QMap<QString, QByteArray> before = pm::test::folderContents(data.path());
 
-        auto clock = std::make_shared<ManualClock>(1000.0);
-        pm::devices::test::FakeCentral *central = nullptr;
-        GameServices services;
-        services.clock = clock;
-        services.runDeviceTimer = false;
-        services.libraryFolder = data.path();
-        services.makeCentral = pm::app::test::fakeCentral(&central);
-        RideApp app(std::move(services));
-        connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
-        QVERIFY(app.launch(false));
-        QQuickWindow *window = app.window();
-        QVERIFY(pm::test::waitForExposed(window));
-        Game &game = app.game();
+        OnFakeTrainer on;
+        QVERIFY(launch(on, data.path()));
+        QQuickWindow *window = on.app->window();
+        Game &game = on.app->game();
         QVERIFY(!game.canWrite());
 
-        rideABluetoothFreeRide(game, *clock, central);
+        rideABluetoothFreeRide(game, *on.clock, on.central);
         if (QTest::currentTestFailed())
             return;
 
@@ -498,20 +509,11 @@ private slots:
         });
         QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
 
-        auto clock = std::make_shared<ManualClock>(1000.0);
-        pm::devices::test::FakeCentral *central = nullptr;
-        GameServices services;
-        services.clock = clock;
-        services.runDeviceTimer = false;
-        services.libraryFolder = data.path();
-        services.makeCentral = pm::app::test::fakeCentral(&central);
-        RideApp app(std::move(services));
-        connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
-        QVERIFY(app.launch(false));
-        QVERIFY(pm::test::waitForExposed(app.window()));
-        Game &game = app.game();
+        OnFakeTrainer on;
+        QVERIFY(launch(on, data.path()));
+        Game &game = on.app->game();
         QVERIFY(game.canWrite());
-        rideABluetoothFreeRide(game, *clock, central);
+        rideABluetoothFreeRide(game, *on.clock, on.central);
         if (QTest::currentTestFailed())
             return;
 
