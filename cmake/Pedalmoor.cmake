@@ -258,15 +258,21 @@ function(pm_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
-  # All tests share one X display with one keyboard focus and one pointer: a window that takes
-  # the focus takes the keys from every other, and a pointer left over a window hovers it. Tests
-  # that show windows run one at a time.
-  foreach(source IN LISTS T_SOURCES)
+  pm_lock_display_if_windowed(${T_NAME} ${T_SOURCES})
+endfunction()
+
+# pm_lock_display_if_windowed(<test> <sources>): all tests share one X display with one keyboard
+# focus and one pointer: a window that takes the focus takes the keys from every other, a pointer
+# left over a window hovers it, and a window that comes or goes over another makes the window
+# system expose it anew, which holds its GUI thread until its render thread takes the next frame.
+# Tests and benchmarks that show windows run one at a time.
+function(pm_lock_display_if_windowed name)
+  foreach(source IN LISTS ARGN)
     set(path "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
     if(EXISTS "${path}")
-      file(STRINGS "${path}" windowed REGEX "QTest::key(Click|Press)|support/Quick(Harness|Form|Items)\\.h|QQuickWindow|QQuickView")
+      file(STRINGS "${path}" windowed REGEX "QTest::key(Click|Press)|support/Quick(Harness|Form|Items)\\.h|QQuickWindow|QQuickView|QWindow|app/RideApp\\.h")
       if(windowed)
-        set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
         break()
       endif()
     endif()
@@ -286,4 +292,5 @@ function(pm_add_bench)
   add_test(NAME ${B_NAME} COMMAND ${PM_FRESH_HOME} $<TARGET_FILE:${B_NAME}> --benchmark_min_time=0.01)
   pm_test_environment(${B_NAME} "")
   set_tests_properties(${B_NAME} PROPERTIES LABELS bench)
+  pm_lock_display_if_windowed(${B_NAME} ${B_SOURCES})
 endfunction()
