@@ -69,9 +69,9 @@ Item {
             width: parent.width
             height: parent.height - y - footer.height - parent.spacing
             ListView {
+                id: list
                 // Rows only as they come into view (ARCHITECTURE.md, item views).
                 cacheBuffer: 0
-                id: list
                 anchors.fill: parent
                 visible: count > 0
                 clip: true

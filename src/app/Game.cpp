@@ -20,6 +20,7 @@
 #include "devices/BikeDevices.h"
 #include "hud/HudModel.h"
 #include "library/LibraryError.h"
+#include "library/LibraryFiles.h"
 #include "library/fit/ActivityFiles.h"
 #include "reallife/LocalWeather.h"
 #include "reallife/RealScenery.h"
@@ -35,8 +36,6 @@
 #include "sound/BikeAudio.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -109,7 +108,7 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
         } catch (const pm::LibraryError &error) {
             m_library = SessionLibrary::makeDefault();
             m_canWrite = false;
-            const QString file = QDir::toNativeSeparators(QFileInfo(SessionLibrary::fileURL(m_folder)).absoluteFilePath());
+            const QString file = libraryfiles::shownPath(SessionLibrary::fileURL(m_folder));
             libraryProblem = texts::libraryUnavailable() + texts::libraryLoadFailure(error.message(), file);
             m_savingOff = texts::savingOff(file);
         }

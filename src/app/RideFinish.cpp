@@ -3,14 +3,13 @@
 #include "app/Texts.h"
 #include "library/Library.h"
 #include "library/LibraryError.h"
+#include "library/LibraryFiles.h"
 #include "library/fit/ActivityFiles.h"
 #include "ride/FixedText.h"
 #include "ride/HistoryCalendar.h"
 #include "ride/Numeric.h"
 #include "ride/Ride.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 namespace pm::app {
 
@@ -37,7 +36,7 @@ KeptRide keepRide(const RideStore &store, const pm::Ride &ride, const pm::RideSu
         // where the files are.
         try {
             pm::Library::saveRideFiles(summary, ride.points, route, files.directory, files);
-            const QString kept = texts::rideFilesKept(QDir::toNativeSeparators(QFileInfo(files.directory).absoluteFilePath()));
+            const QString kept = texts::rideFilesKept(libraryfiles::shownPath(files.directory));
             return {texts::notAddedToHistory() + QStringLiteral(" ") + kept, kept};
         } catch (const pm::LibraryError &error) {
             return {texts::saveFailed() + QStringLiteral(" ") + error.message(), std::nullopt};

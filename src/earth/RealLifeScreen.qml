@@ -104,9 +104,9 @@ Item {
                     BusyIndicator { objectName: "busySpinner"; running: pane.busy; visible: pane.busy; implicitWidth: 18; implicitHeight: 18 }
                 }
                 ListView {
+                    id: list
                     // Rows only as they come into view (ARCHITECTURE.md, item views).
                     cacheBuffer: 0
-                    id: list
                     objectName: "routeList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true

@@ -49,9 +49,9 @@ ColumnLayout {
         }
     }
     GridView {
+        id: grid
         // Rows only as they come into view (ARCHITECTURE.md, item views).
         cacheBuffer: 0
-        id: grid
         objectName: "frameGrid"
         Layout.fillWidth: true
         Layout.fillHeight: true

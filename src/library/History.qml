@@ -53,9 +53,9 @@ Item {
         }
 
         ListView {
+            id: list
             // Rows only as they come into view (ARCHITECTURE.md, item views).
             cacheBuffer: 0
-            id: list
             objectName: "historyList"
             visible: screen.history.count > 0
             Layout.fillWidth: true

@@ -1,11 +1,9 @@
 #include "library/HistoryScreen.h"
 
+#include "library/LibraryFiles.h"
 #include "library/LibraryTexts.h"
 #include "ride/FixedText.h"
 #include "ride/LocaleDates.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace pm::library {
 
@@ -67,7 +65,7 @@ QString HistoryScreen::emptyHint() const
     if (savingOff().isEmpty())
         return texts::historyEmptyHint;
     // The folder as the finish card names it.
-    return texts::historyEmptyKeptHint.arg(QDir::toNativeSeparators(QFileInfo(m_session->dataFolder()).absoluteFilePath()));
+    return texts::historyEmptyKeptHint.arg(libraryfiles::shownPath(m_session->dataFolder()));
 }
 
 int HistoryScreen::rowCount(const QModelIndex &parent) const

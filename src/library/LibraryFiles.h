@@ -11,6 +11,9 @@ namespace libraryfiles {
 // The data folder: GenericDataLocation + "/Rolvanter".
 QString dataFolder();
 
+// A path as a message shows it to the rider: absolute, with the system's separators.
+QString shownPath(const QString &path);
+
 // Creates `folder` (mode 0700) and any missing parents; throws LibraryError (folderFailed).
 void ensureFolder(const QString &folder);
 

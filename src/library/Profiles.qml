@@ -31,9 +31,9 @@ Item {
                 Ui.Press { objectName: "newRider"; text: LibraryText.newRider; small: true; onClicked: screen.profiles.newRider() }
             }
             ListView {
+                id: riderList
                 // Rows only as they come into view (ARCHITECTURE.md, item views).
                 cacheBuffer: 0
-                id: riderList
                 objectName: "riderList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -141,9 +141,9 @@ Item {
         }
 
         ListView {
+            id: rowList
             // Rows only as they come into view (ARCHITECTURE.md, item views).
             cacheBuffer: 0
-            id: rowList
             objectName: "rowList"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -201,9 +201,9 @@ ColumnLayout {
                 }
             }
             ListView {
+                id: workoutRows
                 // Rows only as they come into view (ARCHITECTURE.md, item views).
                 cacheBuffer: 0
-                id: workoutRows
                 objectName: "workoutRows"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
