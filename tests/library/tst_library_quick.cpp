@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -377,6 +379,10 @@ private slots:
         QVERIFY(list);
         const auto row = [&](int i) { return test::QuickHarness::find(list, QStringLiteral("csv%1").arg(i)); };
         QTRY_VERIFY(row(0));
+        // Rows made ahead are made asynchronously under an engine's incubation controller (without
+        // one, as here, at once): the look comes once nothing is being made.
+        if (QQmlIncubationController *incubation = qmlEngine(list)->incubationController())
+            QTRY_COMPARE(incubation->incubatingObjectCount(), 0);
         const auto madeRows = [&] {
             QList<QQuickItem *> made;
             for (int i = 0; i < rides; ++i)
