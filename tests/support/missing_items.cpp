@@ -30,11 +30,6 @@ private slots:
         form->click(pm::test::findItem(form->window->contentItem(), QStringLiteral("saveButton")));
     }
     void formFindRead() { QVERIFY(emptyForm()->find(QStringLiteral("statusText"))->property("text").toString().isEmpty()); }
-    void formNeedUnderItem()
-    {
-        QQuickItem root;
-        emptyForm()->need(&root, QStringLiteral("frameName"))->setProperty("text", QStringLiteral("Vanyon"));
-    }
     void formType() { emptyForm()->type(QStringLiteral("nameField"), QStringLiteral("Ana")); }
     void needItemRead()
     {

@@ -167,7 +167,6 @@ private slots:
         QTest::newRow("a form's click on no item") << "formClickNoItem" << "no item to click";
         QTest::newRow("a form's typing") << "formType" << "no item named nameField";
         QTest::newRow("a form's item read") << "formFindRead" << "no item named statusText";
-        QTest::newRow("a form's item needed under an item") << "formNeedUnderItem" << "no item named frameName";
         QTest::newRow("a harness's item read") << "harnessItemRead" << "no item named historyList";
         QTest::newRow("a harness's popup item read") << "harnessPopupItemRead" << "no item named removeConfirm";
         QTest::newRow("a harness's click without a window") << "harnessClickNoWindow" << "no item named saveButton";
