@@ -10,6 +10,7 @@
 #include "support/RowSignals.h"
 #include "ui/Fonts.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -57,6 +58,34 @@ Ride sampleRide()
         ride.points << p;
     }
     return ride;
+}
+
+// Runs the event loop until one of its turns delivers nothing but this call's own marker: what
+// the turns before posted (a deferred call, a QML Timer's next step, the step that one posts in
+// turn) has been delivered by then, however deep the chain. No turn is bounded by a time.
+bool settle()
+{
+    struct Counter : QObject
+    {
+        int events = 0;
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            ++events;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    bool quiet = false;
+    while (!quiet) {
+        bool arrived = false;
+        counter.events = 0;
+        QMetaObject::invokeMethod(&counter, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        if (!pm::test::waitFor([&arrived] { return arrived; }))
+            break;
+        quiet = counter.events == 1; // the marker's own call
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return quiet;
 }
 
 } // namespace
@@ -513,6 +542,9 @@ private slots:
         QCOMPARE(controls->property("page").toString(), QString("Numbers"));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, pm::test::scenePoint(needItem(controls, "showOverDesktop", true)));
         QTRY_COMPARE(request.count(), 1);
+        // Once: a second request, on any later turn, has come by the time the loop is idle.
+        QVERIFY(settle());
+        QCOMPARE(request.count(), 1);
         QVERIFY(!launcher->property("configure").toBool());
     }
 };

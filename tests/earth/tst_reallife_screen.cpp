@@ -378,7 +378,7 @@ private slots:
         ui->click("importButton");
         waitIdle();
         QCOMPARE(ui->text("footerMessage"), realTrackErrorMessage(RealTrackError::format));
-        QTRY_VERIFY(ui->find(ui->window->contentItem(), "route_0")); // rows are made again as the routes come back
+        QTRY_VERIFY(pm::test::findItem(ui->window->contentItem(), "route_0")); // rows are made again as the routes come back
         ui->click("route_0"); // a row clears the message
         QVERIFY(!pane()->hasMessage());
         QVERIFY(ui->shown("footerCredits"));
@@ -409,7 +409,7 @@ private slots:
         const QString gone = pane()->selected()->id();
         ui->click("removeButton");
         QVERIFY(pane()->confirm());
-        QTRY_VERIFY(ui->popupItem(QStringLiteral("removeConfirm")) && ui->popupItem(QStringLiteral("removeConfirm"))->isVisible());
+        QTRY_VERIFY(pm::test::findItem(ui->root(), QStringLiteral("removeConfirm"), true));
         shot(QStringLiteral("reallife-remove-alert"));
         ui->click(ui->popupItem(QStringLiteral("removeCancel")));
         QVERIFY(!pane()->confirm());

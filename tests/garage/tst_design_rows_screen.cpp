@@ -280,7 +280,7 @@ private slots:
         for (const ClubBike frame : ClubBike::allCases()) {
             QQuickItem *cell = form->find("frame_" + frame.key());
             QVERIFY2(cell, qPrintable(frame.key()));
-            QQuickItem *name = QuickForm::search(cell, QStringLiteral("frameName"));
+            QQuickItem *name = QuickForm::need(cell, QStringLiteral("frameName"));
             QQuickItem *card = name->parentItem()->parentItem();
             const QRectF at = name->mapRectToItem(card, name->boundingRect());
             QVERIFY2(at.left() >= 7 - 0.5 && at.right() <= card->width() - 7 + 0.5,

@@ -95,7 +95,7 @@ private slots:
 
         // The reset menu's factory defaults: one more undoable step.
         form.click("resetMenuButton");
-        QTRY_VERIFY(form.find("factoryItem"));
+        QTRY_VERIFY(pm::test::findItem(form.window->contentItem(), "factoryItem"));
         QCOMPARE(form.find("resetSectionItem")->property("text").toString(), QStringLiteral("Reset bike"));
         form.click("factoryItem");
         QCOMPARE(garage.draft(), RiderKit{});

@@ -2,6 +2,7 @@
 #include "hud/HudFixtures.h"
 #include "library/LapGhost.h"
 #include "ride/Ride.h"
+#include "support/QuickItems.h"
 #include "support/QuickWarnings.h"
 #include "ui/Fonts.h"
 
@@ -78,32 +79,22 @@ private:
     QQuickItem *hud = nullptr;
     QQuickItem *styleItem = nullptr; // the Ui.ToolTipStyle, with the shared help as `tip`
 
-    QQuickItem *find(const QString &name, QQuickItem *from = nullptr) const
-    {
-        QQuickItem *root = from ? from : window->contentItem();
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(name, child))
-                return found;
-        }
-        return nullptr;
-    }
+    // The item named `name` that the test needs: without one the test fails naming it and goes on
+    // with a stand-in (needItem). Whether one is there at all: `present`.
+    QQuickItem *find(const QString &name) const { return pm::test::needItem(window->contentItem(), name); }
+    bool present(const QString &name) const { return pm::test::findItem(window->contentItem(), name) != nullptr; }
     // Visible, and every ancestor visible.
     bool shown(const QString &name) const
     {
-        QQuickItem *item = find(name);
+        QQuickItem *item = pm::test::findItem(window->contentItem(), name);
         return item && item->isVisible();
     }
-    QString text(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
+    QString text(const QString &name) const { return find(name)->property("text").toString(); }
     void click(const QString &name)
     {
         QQuickItem *item = find(name);
-        QVERIFY2(item, qPrintable(name));
+        if (pm::test::StandIns::isStandIn(item))
+            return;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
         QCoreApplication::processEvents();
@@ -182,7 +173,7 @@ private slots:
         QVERIFY(text("sprintRunning").endsWith(" s"));
         QCOMPARE(text("watts"), QString::number(r.watts));
         QCOMPARE(text("progress"), QStringLiteral("LAP 1  /  8 KM"));
-        QVERIFY(!find("workoutPanel"));
+        QVERIFY(!present("workoutPanel"));
         QVERIFY(!shown("ghostRow"));
         shot("hud-free-sprint-gear12.png");
 
@@ -256,7 +247,7 @@ private slots:
         QCOMPARE(r.index, 1);
         show(r);
 
-        QVERIFY(find("workoutPanel"));
+        QVERIFY(present("workoutPanel"));
         QCOMPARE(text("position"), QStringLiteral("2/12"));
         QCOMPARE(text("blockName"), QStringLiteral("Under 1"));
         QCOMPARE(text("target"), QString::number(*r.currentTargetWatts()) + " W");
@@ -288,7 +279,7 @@ private slots:
         Ride done = r;
         done.index = done.blocks.size();
         show(done);
-        QVERIFY(!find("workoutPanel"));
+        QVERIFY(!present("workoutPanel"));
         show(r);
         QCOMPARE(find("graph")->property("scale").toString(), QStringLiteral("All"));
         QCOMPARE(text("finalInterval"), QStringLiteral("FINAL INTERVAL"));
@@ -315,9 +306,9 @@ private slots:
         QObject *tip = styleItem->property("tip").value<QObject *>();
         QCOMPARE(tip->property("parent").value<QQuickItem *>(), skip);
 
-        QPointer<QQuickItem> card = find("workoutPanel");
+        QPointer<QQuickItem> card = pm::test::findItem(window->contentItem(), "workoutPanel");
         show(hudfixture::freeRide());
-        QVERIFY(!find("workoutPanel"));
+        QVERIFY(!present("workoutPanel"));
         QVERIFY(card);
         // Deleted as this function ends, not by the event loop.
         QCoreApplication::removePostedEvents(card, QEvent::DeferredDelete);

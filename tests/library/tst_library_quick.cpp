@@ -329,7 +329,7 @@ private slots:
         ui->shoot(QStringLiteral("history-rides"));
 
         // CSV reveals the sample log; Garmin builds the FIT file once and reveals it.
-        QTRY_VERIFY(ui->item("csv1"));
+        QTRY_VERIFY(pm::test::findItem(ui->window->contentItem(), "csv1"));
         ui->click("csv1");
         QCOMPARE(session->revealed.last(), Library::samplesURL(older.id, folder.path()));
         ui->click(ui->item("garmin1")->findChild<QQuickItem *>("garminButton"));
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(session->problems.size(), 1);
         ui->click(ui->item("garmin0")->findChild<QQuickItem *>("garminMenuButton"));
         QQuickItem *virtualEntry = nullptr;
-        QTRY_VERIFY((virtualEntry = ui->popupItem(QStringLiteral("garminVirtual"))));
+        QTRY_VERIFY((virtualEntry = pm::test::findItem(ui->root(), QStringLiteral("garminVirtual"))));
         QTRY_VERIFY(virtualEntry->isVisible());
         // The entries laid out, one under the other, before a click aims at one.
         QTRY_VERIFY(virtualEntry->y() > ui->popupItem(QStringLiteral("garminRoad"))->y());
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(ui->open(historySource, {{"history", QVariant::fromValue(&history)}}));
         QQuickItem *list = ui->item("historyList");
         QVERIFY(list);
-        const auto row = [&](int i) { return test::QuickHarness::find(list, QStringLiteral("csv%1").arg(i)); };
+        const auto row = [&](int i) { return pm::test::findItem(list, QStringLiteral("csv%1").arg(i)); };
         QTRY_VERIFY(row(0));
         // Rows made ahead are made asynchronously under an engine's incubation controller (without
         // one, as here, at once): the look comes once nothing is being made.

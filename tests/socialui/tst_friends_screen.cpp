@@ -109,7 +109,7 @@ class TestFriendsScreen : public QObject
         // The list makes a row only as it comes into view: scrolled on half a page at a time,
         // from the top again at its end, until the ride's row is made.
         QVERIFY2(pm::test::waitFor([&] {
-                     if ((row = m_quick.popupItem("ride " + rideID)))
+                     if ((row = pm::test::findItem(m_quick.root(), "ride " + rideID)))
                          return true;
                      const double top = list->property("originY").toDouble();
                      const double y = list->property("contentY").toDouble();
@@ -173,7 +173,7 @@ class TestFriendsScreen : public QObject
     void clickPopup(const QString &name)
     {
         QQuickItem *button = nullptr;
-        QTRY_VERIFY((button = m_quick.popupItem(name)) && button->isVisible());
+        QTRY_VERIFY((button = pm::test::findItem(m_quick.root(), name)) && button->isVisible());
         test::clickItem(m_quick.window.get(), button);
     }
 
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(m_pane->showsSignIn());
         QVERIFY(m_pane->serverEditable());
         // The friends pane's sheet has no guest tab and opens on "Sign in".
-        QVERIFY(!m_quick.popupItem("tab Guest"));
+        QVERIFY(!pm::test::findItem(m_quick.root(), "tab Guest"));
         QVERIFY(m_quick.shown("tab Sign in"));
         QVERIFY(!m_quick.shown("nameField"));
         QCOMPARE(m_quick.text("signInButton"), QString("Sign in and join"));
@@ -368,7 +368,7 @@ private slots:
     {
         const qsizetype before = captured("/v1/friends").size();
         m_pane->askRemove("mo_3");
-        QTRY_VERIFY(m_quick.popupItem("keepFriend") && m_quick.popupItem("keepFriend")->isVisible());
+        QTRY_VERIFY(pm::test::findItem(m_quick.root(), "keepFriend", true));
         test::clickItem(m_quick.window.get(), m_quick.popupItem("keepFriend"));
         QTRY_COMPARE(m_pane->removing(), QString());
         QCOMPARE(captured("/v1/friends").size(), before);
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(body.value("world").toString(), QString("fjord"));
         QCOMPARE(body.value("startsAt").toDouble(), start);
         QCOMPARE(body.value("invitees").toVariant().toStringList(), QStringList{"ana_1"});
-        QTRY_VERIFY(m_quick.popupItem("ride Ride-12"));
+        QTRY_VERIFY(pm::test::findItem(m_quick.root(), "ride Ride-12"));
     }
 
     void missingRouteOffersTheReverse()
@@ -594,7 +594,7 @@ private slots:
         clickPopup("confirmCancel");
         QTRY_COMPARE(m_pane->page(), FriendsPane::Page::overview);
         QCOMPARE(lastSchedule(), QString(R"({"action":"cancel","id":"Ride-8"})"));
-        QTRY_VERIFY(!m_quick.popupItem("ride Ride-8"));
+        QTRY_VERIFY(!pm::test::findItem(m_quick.root(), "ride Ride-8"));
         QVERIFY(m_quick.popupItem("ride Ride-7"));
     }
 
@@ -619,7 +619,7 @@ private slots:
         shot("friends-ride-detail-import");
 
         importOnDetail("Ridge climb.gpx");
-        QTRY_VERIFY(m_quick.popupItem("importAlertMessage") && m_quick.popupItem("importAlertMessage")->isVisible());
+        QTRY_VERIFY(pm::test::findItem(m_quick.root(), "importAlertMessage", true));
         QCOMPARE(m_quick.popupItem("importAlertMessage")->property("text").toString(),
                  QString("Different route. Ask for the original GPX and try again."));
         clickPopup("importAlertOK");

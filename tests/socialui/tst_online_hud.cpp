@@ -90,7 +90,7 @@ Window {
         QVERIFY(m_quick.shown("hudTitle"));
         QVERIFY(!m_quick.shown("hudCount"));
         QCOMPARE(m_hud.waiting(), QString("Reconnecting · Ride continues"));
-        QVERIFY(!m_quick.item("rider a"));
+        QVERIFY(!pm::test::findItem(m_quick.window->contentItem(), "rider a"));
     }
 
     void demoRideWithFiveRiders()
@@ -103,7 +103,7 @@ Window {
         QTRY_VERIFY(m_quick.shown("rider b"));
         QStringList shown;
         for (const QString id : {"a", "b", "c", "d", "e"}) {
-            if (m_quick.popupItem("rider " + id))
+            if (pm::test::findItem(m_quick.root(), "rider " + id))
                 shown << id;
         }
         QCOMPARE(shown, (QStringList{"a", "b", "d"}));

@@ -150,7 +150,7 @@ Window {
         QCOMPARE(queries("/v1/leaders").last(), QString());
         QCOMPARE(queries("/v1/me").last(), QString());
         QTRY_COMPARE(m_quick.text("boardTitle"), QString("All worlds · Total distance"));
-        QVERIFY(!m_quick.item("board Sprint"));
+        QVERIFY(!pm::test::findItem(m_quick.window->contentItem(), "board Sprint"));
         QVERIFY(!rows.log.isEmpty());
         QVERIFY2(!rows.log.contains("reset"), qPrintable(rows.log.join("; ")));
         QCOMPARE(rows.column("rank").value(0), QVariant("1"));

@@ -72,11 +72,12 @@ class PaneTest : public QObject
     QQuickItem *item(const QString &name) { return ui->popupItem(name); }
     bool shown(const QString &name)
     {
-        for (QQuickItem *i = item(name); i; i = i->parentItem()) {
+        QQuickItem *found = pm::test::findItem(ui->root(), name);
+        for (QQuickItem *i = found; i; i = i->parentItem()) {
             if (!i->isVisible())
                 return false;
         }
-        return item(name) != nullptr;
+        return found != nullptr;
     }
     void click(const QString &name)
     {

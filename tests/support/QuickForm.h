@@ -4,7 +4,7 @@
 // finds items by object name, clicks and types as a rider would, and saves pictures to a folder
 // of the build tree. QML warnings are collected for the test to fail on; one that comes while the
 // form is destroyed fails the test too. An item the test needs and the form lacks fails the test,
-// naming it.
+// naming it (needItem).
 
 #include "support/QuickItems.h"
 #include "support/QuickToolTipStyle.h"
@@ -30,7 +30,6 @@ struct QuickForm {
     std::unique_ptr<QQmlEngine> ownedEngine = std::make_unique<QQmlEngine>();
     QQmlEngine &engine = *ownedEngine;
     QuickWarnings warnings;
-    StandIns standIns;
     std::unique_ptr<QQuickItem> toolTipStyle; // the help's look, as in the app's window
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> item;
@@ -89,29 +88,13 @@ struct QuickForm {
         return pm::test::waitForExposed(window.get());
     }
 
-    static QQuickItem *search(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = search(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *find(const QString &name)
-    {
-        QQuickItem *found = search(window->contentItem(), name);
-        if (!found)
-            qWarning() << "no item" << name;
-        return found;
-    }
-    // The item named `name` (under `root`) that the test needs: without one the test fails naming
-    // it and goes on with a stand-in (StandIns), which click and type leave alone.
+    // The item named `name` (under `root`) that the test needs, by the test kit's one search:
+    // without one the test fails naming it and goes on with a stand-in (StandIns), which click and
+    // type leave alone. `find` and `need` are the same lookup; a test that asks whether an item is
+    // there uses findItem.
+    QQuickItem *find(const QString &name) { return need(name); }
     QQuickItem *need(const QString &name) { return need(window ? window->contentItem() : nullptr, name); }
-    QQuickItem *need(QQuickItem *root, const QString &name)
-    {
-        return standIns.orMissing(root && !StandIns::isStandIn(root) ? search(root, name) : nullptr, name);
-    }
+    static QQuickItem *need(QQuickItem *root, const QString &name) { return needItem(root, name); }
     // A click on the item's centre; no item fails the test.
     void click(QQuickItem *target)
     {
@@ -119,7 +102,7 @@ struct QuickForm {
             QTest::qFail("no item to click", __FILE__, __LINE__);
             return;
         }
-        if (standIns.isStandIn(target))
+        if (StandIns::isStandIn(target))
             return;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
@@ -130,7 +113,7 @@ struct QuickForm {
     void type(const QString &name, const QString &text)
     {
         QQuickItem *field = need(name);
-        if (standIns.isStandIn(field))
+        if (StandIns::isStandIn(field))
             return;
         click(field);
         field->forceActiveFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/QuickItems.h"
 #include "support/QuickToolTipStyle.h"
 #include "support/QuickWarnings.h"
 #include "support/Waits.h"
@@ -17,7 +18,8 @@
 namespace pm::test {
 
 // A QML window made from inline source with initial properties, and the ways a rider uses it:
-// find an item by object name along the visual tree, click it, type into it, grab the frame.
+// find an item by object name along the visual tree (an item the test needs and the window lacks
+// fails the test, naming it), click it, type into it, grab the frame.
 // Every QML warning is collected; a test fails on any (see `warnings`), and on one that comes while
 // the harness is destroyed, after the test's own checks.
 struct QuickHarness
@@ -62,51 +64,47 @@ struct QuickHarness
         return pm::test::waitForExposed(window.get());
     }
 
-    static QQuickItem *find(QQuickItem *root, const QString &name)
+    // The window's root item, under which its content and its popup layer lie; null without a
+    // window.
+    QQuickItem *root() const
     {
-        if (root->objectName() == name)
-            return root;
-        const auto children = root->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        QQuickItem *top = window ? window->contentItem() : nullptr;
+        while (top && top->parentItem())
+            top = top->parentItem();
+        return top;
     }
-    QQuickItem *item(const QString &name) const
-    {
-        QQuickItem *found = window ? find(window->contentItem(), name) : nullptr;
-        if (!found)
-            qWarning() << "no item" << name;
-        return found;
-    }
-    // Searched from the window's root, so popups and menus on the overlay are found too.
-    QQuickItem *popupItem(const QString &name) const
-    {
-        if (!window)
-            return nullptr;
-        QQuickItem *root = window->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
-        return find(root, name);
-    }
+    // The item named `name` that the test needs, by the test kit's one search (needItem): without
+    // one the test fails naming it and goes on with a stand-in. `item` searches the content,
+    // `popupItem` the whole window, so popups and menus on the overlay are found too. A test that
+    // asks whether an item is there uses findItem, on `root()` for a popup's.
+    QQuickItem *item(const QString &name) const { return needItem(window ? window->contentItem() : nullptr, name); }
+    QQuickItem *popupItem(const QString &name) const { return needItem(root(), name); }
+    // The text of the item named `name` in the content; "<no NAME>" without one, so that a check
+    // of it fails naming the item.
     QString text(const QString &name) const
     {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
+        QQuickItem *found = findItem(window ? window->contentItem() : nullptr, name);
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
     }
     // Visible on screen: the item and all its ancestors.
     bool shown(const QString &name) const
     {
-        for (QQuickItem *i = item(name); i; i = i->parentItem()) {
+        QQuickItem *found = findItem(window ? window->contentItem() : nullptr, name);
+        for (QQuickItem *i = found; i; i = i->parentItem()) {
             if (!i->isVisible())
                 return false;
         }
-        return item(name) != nullptr;
+        return found != nullptr;
     }
+    // A click on the item's centre; no item fails the test, and a stand-in is left alone (its
+    // lookup failed the test).
     void click(QQuickItem *target)
     {
-        if (!target)
+        if (!target) {
+            QTest::qFail("no item to click", __FILE__, __LINE__);
+            return;
+        }
+        if (StandIns::isStandIn(target))
             return;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
@@ -116,6 +114,8 @@ struct QuickHarness
     void type(const QString &name, const QString &text)
     {
         QQuickItem *field = item(name);
+        if (StandIns::isStandIn(field))
+            return;
         click(field);
         QTest::keySequence(window.get(), QKeySequence::SelectAll);
         QTest::keyClick(window.get(), Qt::Key_Backspace);

@@ -84,11 +84,13 @@ inline std::unique_ptr<QQuickItem> showItem(QQmlEngine *engine, const QByteArray
     return item;
 }
 
-// The first item named `name` under `root` (root included), depth first; with `visibleOnly`
-// only items that are visible. Null under no root.
+// The one search of the test kit: the first item named `name` under `root` (root included), depth
+// first along the visual tree; with `visibleOnly` only items that are visible. Null when there is
+// none, under no root and under a stand-in: for a test that asks whether an item is there (or
+// waits for one to come or go). A test that goes on to use the item looks it up with needItem.
 inline QQuickItem *findItem(QQuickItem *root, const QString &name, bool visibleOnly = false)
 {
-    if (!root)
+    if (!root || StandIns::isStandIn(root))
         return nullptr;
     if (root->objectName() == name && (!visibleOnly || root->isVisible()))
         return root;
@@ -100,11 +102,10 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name, bool visibleO
 
 // The first item named `name` under `root` (as findItem) that the test needs: without one, or
 // without a root, the current test fails naming it and the caller goes on with a stand-in
-// (StandIns).
+// (StandIns). Every lookup of the test kit that gives an item to use ends here.
 inline QQuickItem *needItem(QQuickItem *root, const QString &name, bool visibleOnly = false)
 {
-    QQuickItem *found = StandIns::isStandIn(root) ? nullptr : findItem(root, name, visibleOnly);
-    return programStandIns().orMissing(found, name);
+    return programStandIns().orMissing(findItem(root, name, visibleOnly), name);
 }
 
 // The `text` of the first visible item named `name` in the window; "<no name>" without one.
@@ -114,9 +115,11 @@ inline QString itemText(QQuickWindow *window, const QString &name)
     return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
 }
 
-// Every item named `name` under `root`, in tree order.
+// Every item named `name` under `root`, in tree order; none under no root or a stand-in.
 inline void findItems(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
 {
+    if (!root || StandIns::isStandIn(root))
+        return;
     if (root->objectName() == name)
         out << root;
     for (QQuickItem *child : root->childItems())

@@ -1,6 +1,7 @@
 // Items a test needs and does not find, for tst_test_runs: each function here looks one up the
 // way the screen tests do and must fail naming it, never crash the program.
 #include "support/QuickForm.h"
+#include "support/QuickHarness.h"
 #include "support/QuickItems.h"
 
 #include <QQuickItem>
@@ -26,8 +27,9 @@ private slots:
     void formClickNoItem()
     {
         const auto form = emptyForm();
-        form->click(form->find(QStringLiteral("saveButton")));
+        form->click(pm::test::findItem(form->window->contentItem(), QStringLiteral("saveButton")));
     }
+    void formFindRead() { QVERIFY(emptyForm()->find(QStringLiteral("statusText"))->property("text").toString().isEmpty()); }
     void formType() { emptyForm()->type(QStringLiteral("nameField"), QStringLiteral("Ana")); }
     void needItemRead()
     {
@@ -45,6 +47,21 @@ private slots:
         QQuickWindow window;
         pm::test::clickItem(&window, pm::test::findItem(window.contentItem(), QStringLiteral("tab:Layout"), true));
     }
+    // A harness whose window holds nothing, and one that opened none.
+    void harnessItemRead()
+    {
+        pm::test::QuickHarness ui;
+        ui.window = std::make_unique<QQuickWindow>();
+        QCOMPARE(ui.item(QStringLiteral("historyList"))->width(), 0.0);
+    }
+    void harnessPopupItemRead()
+    {
+        pm::test::QuickHarness ui;
+        ui.window = std::make_unique<QQuickWindow>();
+        QVERIFY(!ui.popupItem(QStringLiteral("removeConfirm"))->isVisible());
+    }
+    void harnessClickNoWindow() { pm::test::QuickHarness().click(QStringLiteral("saveButton")); }
+    void harnessTypeNoWindow() { pm::test::QuickHarness().type(QStringLiteral("nameField"), QStringLiteral("Ana")); }
     void clickItemOnStandIn()
     {
         QQuickWindow window;

@@ -156,8 +156,8 @@ private slots:
         }
     }
 
-    // Each way a screen test looks up an item it needs (with the form of tests/support or its free
-    // helpers), run in missing_items on a window without it: the function fails with the message
+    // Each way a screen test looks up an item it needs (with the form or the harness of
+    // tests/support or its free helpers, all one search), run in missing_items on a window without it: the function fails with the message
     // and the program ends as a program whose test failed, not as one that crashed.
     void aMissingItemFailsTheTest_data()
     {
@@ -166,6 +166,11 @@ private slots:
         QTest::newRow("a form's click by name") << "formClick" << "no item named saveButton";
         QTest::newRow("a form's click on no item") << "formClickNoItem" << "no item to click";
         QTest::newRow("a form's typing") << "formType" << "no item named nameField";
+        QTest::newRow("a form's item read") << "formFindRead" << "no item named statusText";
+        QTest::newRow("a harness's item read") << "harnessItemRead" << "no item named historyList";
+        QTest::newRow("a harness's popup item read") << "harnessPopupItemRead" << "no item named removeConfirm";
+        QTest::newRow("a harness's click without a window") << "harnessClickNoWindow" << "no item named saveButton";
+        QTest::newRow("a harness's typing without a window") << "harnessTypeNoWindow" << "no item named nameField";
         QTest::newRow("an item needed and read") << "needItemRead" << "no item named statusRow";
         QTest::newRow("an item needed under none") << "needItemUnderMissingRoot" << "no item named logoButton";
         QTest::newRow("a click on no item") << "clickItemOnNone" << "no item to click";
