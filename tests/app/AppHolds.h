@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -67,22 +68,32 @@ inline std::optional<bool> signalWaiting(qint64 pid, int signal)
 // Sends process `pid` the signal `signal` `count` times, each as soon as one of its threads has
 // taken the one before (one sent while another waits would be merged with it and never reach a
 // handler of its own): a flood, as fast as the process takes it. It ends early once the process
-// has ended; false when a signal was not taken within the test's wait limit. The run is the
-// test's child and is not reaped while this runs (no event loop turns), so `pid` stays its own.
+// has ended; false when a signal was not taken within the test's wait limit, or the process could
+// not be signalled. The signals go through a descriptor of the process, so none reaches another
+// process that has taken its number once it is gone.
 inline bool flood(qint64 pid, int signal, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        (void)::kill(pid_t(pid), signal);
+    const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (process < 0)
+        return false;
+    const auto ended = [process] {
+        pollfd entry{process, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    };
+    bool taken = true;
+    for (int i = 0; taken && i < count && !ended(); ++i) {
+        if (::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0) != 0) {
+            taken = ended();
+            break;
+        }
         const QDeadlineTimer limit(pm::test::waitLimitMs);
-        for (std::optional<bool> waiting; (waiting = signalWaiting(pid, signal)).value_or(false);) {
-            if (limit.hasExpired())
-                return false;
+        while (taken && !ended() && signalWaiting(pid, signal).value_or(false)) {
+            taken = !limit.hasExpired();
             ::sched_yield();
         }
-        if (!signalWaiting(pid, signal))
-            return true;
     }
-    return true;
+    ::close(process);
+    return taken;
 }
 
 // The target of the symbolic link `path`, or empty.

@@ -1,7 +1,8 @@
 // A quick restart of the real executable: the rider quits it (the window manager's close, SIGTERM,
 // Ctrl+Q) and starts it again at once. Whatever order the quit and the new start reach the app in,
 // its main thread idle or busy, one window is left; a new start waits as long as a busy or quitting
-// app is alive, past the time a hand-over may take. Under openbox, with trayer as the panel host.
+// app is alive, past the time a hand-over may take. A flood of signals quits it once, and a program
+// it starts inherits none of its descriptors. Under openbox, with trayer as the panel host.
 #include "AppHolds.h"
 #include "AppProcess.h"
 
