@@ -40,10 +40,10 @@ private slots:
     // app; during the quit (as the app reports that it has closed its hand-overs, or while it is
     // held there); once the app has ended; and, to a busy app, just before the quit. The busy
     // app also takes a SIGTERM that comes as its main thread has just begun to be busy and has
-    // not yet waited. A flood of SIGTERMs, sent back to back as a script gone wrong sends them,
-    // quits the app once, whether it comes while the window is being built (the main thread then
-    // held at its first turn of the event loop until the flood has been sent), while the app is
-    // idle or while it is busy; the new start comes once the app has ended.
+    // not yet waited. A flood of 2,000 SIGTERMs, each sent as soon as the app has taken the one
+    // before, quits the app once, whether it comes while the window is being built (the main
+    // thread then held at its first turn of the event loop until the flood has been sent), while
+    // the app is idle or while it is busy; the new start comes once the app has ended.
     void quickRestart_data()
     {
         QTest::addColumn<QString>("way");
