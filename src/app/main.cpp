@@ -21,6 +21,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -32,16 +33,31 @@ Q_IMPORT_QML_PLUGIN(Pedalmoor_CoachPlugin)
 
 namespace {
 
+// The channel from the signal handlers to the main thread: the handlers write to [1], the main
+// thread reads [0]. Both ends never block and are closed in any program the app starts. It lives
+// as long as the process, so that a handler never writes to a descriptor closed under it.
 int signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    const int saved = errno;
     // At once, for the listening thread and the hand-over in course; the quit itself is begun
     // on the main thread.
     pm::app::SingleInstance::quitRequested();
     pm::app::noteSignal();
+    // A byte that does not fit is dropped: a full channel already wakes the main thread, and
+    // one wake-up quits as well as many.
     const char c = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+    errno = saved;
+}
+
+// Reads every byte waiting on the signal channel.
+void drainSignals()
+{
+    char bytes[256];
+    for (ssize_t n; (n = ::read(signalPipe[0], bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR);) {
+    }
 }
 
 QPalette darkPalette()
@@ -158,16 +174,17 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &pm::app::SingleInstance::stopListening);
 
     // SIGTERM and SIGINT take the same path as Quit, from the start: one that arrives while the
-    // window is being built is taken once the event loop runs.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    // window is being built is taken once the event loop runs. However many come, each wake-up
+    // takes all that are waiting and asks for the quit once.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &rideApp, [&rideApp] {
-            char c;
-            [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
+            drainSignals();
             rideApp.requestQuit();
         });
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
+        pm::app::traceStartup("signals");
     }
     pm::app::installTestHold(&app);
 

@@ -1,19 +1,26 @@
 #pragma once
 
 // Ways of holding a run of the real executable where a busy or slow app would be, for the tests
-// of a quick restart: its standard error full, its main thread waiting on the test; and the reads
-// of a file by any process counted.
+// of a quick restart: its standard error full, its main thread waiting on the test; the reads of
+// a file by any process counted; signals sent in a flood; and what a program the run starts would
+// inherit from it.
 #include "AppProcess.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <poll.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,6 +36,111 @@ inline bool writingTo(qint64 pid, int fd)
         return false;
     const QList<QByteArray> fields = syscall.readAll().split(' ');
     return fields.size() > 1 && fields[0] == QByteArray::number(SYS_write) && fields[1] == "0x" + QByteArray::number(fd, 16);
+}
+
+// Whether the signal `signal` sent to process `pid` as a whole waits there, taken by none of its
+// threads yet; absent once the process has ended (it then takes no signal).
+inline std::optional<bool> signalWaiting(qint64 pid, int signal)
+{
+    const QByteArray path = QByteArrayLiteral("/proc/") + QByteArray::number(pid) + QByteArrayLiteral("/status");
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char text[8192];
+    const ssize_t n = ::read(fd, text, sizeof text);
+    ::close(fd);
+    if (n <= 0)
+        return std::nullopt;
+    std::optional<bool> waiting;
+    for (const QByteArray &line : QByteArray(text, qsizetype(n)).split('\n')) {
+        if (line.startsWith("State:") && (line.contains("zombie") || line.contains("dead")))
+            return std::nullopt;
+        if (line.startsWith("ShdPnd:")) {
+            bool ok = false;
+            const qulonglong set = line.mid(7).trimmed().toULongLong(&ok, 16);
+            if (ok)
+                waiting = (set >> (signal - 1) & 1) != 0;
+        }
+    }
+    return waiting;
+}
+
+// Sends process `pid` the signal `signal` `count` times, each as soon as one of its threads has
+// taken the one before (one sent while another waits would be merged with it and never reach a
+// handler of its own): a flood, as fast as the process takes it. It ends early once the process
+// has ended; false when a signal was not taken within the test's wait limit, or the process could
+// not be signalled. The signals go through a descriptor of the process, so none reaches another
+// process that has taken its number once it is gone.
+inline bool flood(qint64 pid, int signal, int count)
+{
+    const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (process < 0)
+        return false;
+    const auto ended = [process] {
+        pollfd entry{process, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    };
+    bool taken = true;
+    for (int i = 0; taken && i < count && !ended(); ++i) {
+        if (::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0) != 0) {
+            taken = ended();
+            break;
+        }
+        const QDeadlineTimer limit(pm::test::waitLimitMs);
+        while (taken && !ended() && signalWaiting(pid, signal).value_or(false)) {
+            taken = !limit.hasExpired();
+            ::sched_yield();
+        }
+    }
+    ::close(process);
+    return taken;
+}
+
+// The target of the symbolic link `path`, or empty.
+inline QByteArray linkTarget(const QString &path)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return n > 0 ? QByteArray(target, qsizetype(n)) : QByteArray();
+}
+
+// Whether descriptor `fd` of process `pid` is closed when the process starts another program;
+// absent when it has no such descriptor (any more).
+inline std::optional<bool> closedOnExec(const QString &pid, int fd)
+{
+    QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : info.readAll().split('\n'))
+        if (line.startsWith("flags:")) {
+            bool ok = false;
+            const uint flags = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return (flags & O_CLOEXEC) != 0;
+        }
+    return std::nullopt;
+}
+
+// What a program that process `pid` starts would inherit from it besides its standard streams:
+// each of its descriptors that is not closed on exec, as "<descriptor> -> <what it is>". One the
+// test process holds as well, under the same number, on the same file and itself not closed on
+// exec, is left out: the test passed it on as it was given it.
+inline QStringList inheritedFrom(qint64 pid)
+{
+    QStringList found;
+    const QString process = QString::number(pid);
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
+    for (const QString &name : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int fd = name.toInt(&number);
+        if (!number || fd <= STDERR_FILENO || closedOnExec(process, fd).value_or(true))
+            continue;
+        const QByteArray target = linkTarget(fds.filePath(name));
+        if (closedOnExec(QStringLiteral("self"), fd) == false && linkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) == target)
+            continue;
+        found << QStringLiteral("%1 -> %2").arg(name, QString::fromLocal8Bit(target));
+    }
+    return found;
 }
 
 // A run's standard error on a pipe of the test's own, read and passed on to the test's as it

@@ -1,7 +1,8 @@
 // A quick restart of the real executable: the rider quits it (the window manager's close, SIGTERM,
 // Ctrl+Q) and starts it again at once. Whatever order the quit and the new start reach the app in,
 // its main thread idle or busy, one window is left; a new start waits as long as a busy or quitting
-// app is alive, past the time a hand-over may take. Under openbox, with trayer as the panel host.
+// app is alive, past the time a hand-over may take. A flood of signals quits it once, and a program
+// it starts inherits none of its descriptors. Under openbox, with trayer as the panel host.
 #include "AppHolds.h"
 #include "AppProcess.h"
 
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
 #include <unistd.h>
 
@@ -38,30 +40,39 @@ private slots:
     // app; during the quit (as the app reports that it has closed its hand-overs, or while it is
     // held there); once the app has ended; and, to a busy app, just before the quit. The busy
     // app also takes a SIGTERM that comes as its main thread has just begun to be busy and has
-    // not yet waited.
+    // not yet waited. A flood of 2,000 SIGTERMs, each sent as soon as the app has taken the one
+    // before, quits the app once, whether it comes while the window is being built (the main
+    // thread then held at its first turn of the event loop until the flood has been sent), while
+    // the app is idle or while it is busy; the new start comes once the app has ended.
     void quickRestart_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("moment");
         for (const char *way : {"close", "SIGTERM", "Ctrl+Q"})
-            for (const bool busy : {false, true})
+            for (const char *state : {"idle", "busy"})
                 for (const char *moment : {"just before the quit", "at once", "during the quit", "after it"})
-                    if (busy || moment != QLatin1String("just before the quit"))
-                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, start %3").arg(way, busy ? "busy" : "idle", moment)))
-                            << QString::fromLatin1(way) << busy << QString::fromLatin1(moment);
-        QTest::newRow("SIGTERM as the hold begins, busy, start at once") << QStringLiteral("SIGTERM as the hold begins") << true
-                                                                          << QStringLiteral("at once");
+                    if (state == QLatin1String("busy") || moment != QLatin1String("just before the quit"))
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, start %3").arg(way, state, moment)))
+                            << QString::fromLatin1(way) << QString::fromLatin1(state) << QString::fromLatin1(moment);
+        QTest::newRow("SIGTERM as the hold begins, busy, start at once") << QStringLiteral("SIGTERM as the hold begins")
+                                                                          << QStringLiteral("busy") << QStringLiteral("at once");
+        for (const char *state : {"starting", "idle", "busy"})
+            QTest::newRow(qPrintable(QStringLiteral("2,000 SIGTERMs, %1, start after it").arg(state)))
+                << QStringLiteral("2,000 SIGTERMs") << QString::fromLatin1(state) << QStringLiteral("after it");
     }
     void quickRestart()
     {
         QFETCH(QString, way);
-        QFETCH(bool, busy);
+        QFETCH(QString, state);
         QFETCH(QString, moment);
+        const bool starting = state == "starting";
+        const bool busy = state == "busy";
         const bool quitHeld = busy && moment == "during the quit";
         const bool mainHeld = busy && !quitHeld;
         const bool signal = way.startsWith("SIGTERM");
         const bool asHoldBegins = way == "SIGTERM as the hold begins";
+        const bool flooded = way == "2,000 SIGTERMs";
         AppHome home;
         const QString lock = home.data() + "/.pedalmoor.lock";
         ErrorPipe errors;
@@ -71,30 +82,38 @@ private slots:
         start.keepErrors = true;
         if (quitHeld)
             start.inChild = errors.inChild();
-        if (mainHeld)
+        if (mainHeld || starting)
             hold.addTo(start);
+        if (starting)
+            QVERIFY(hold.holdFromStart());
         AppProcess first(home, {}, start);
-        QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
         // The window manager activates this window once it has sent the close before.
         QRasterWindow other;
-        other.setTitle("Another application");
-        other.setGeometry(100, 100, 600, 400);
-        other.show();
-        QVERIFY(pm::test::waitForExposed(&other));
-        QVERIFY(first.activate());
-        // Its last report of the start, the first frame that shows the scene, is through.
-        if (quitHeld) {
-            QVERIFY(pm::test::waitFor([&errors] { return errors.text().contains("pedalmoor startup first-scene-frame "); }));
-            errors.hold();
+        if (starting) {
+            // The signals are taken from here on, as the window is being built; the main thread
+            // stops at its first turn of the event loop until the flood has been sent.
+            QVERIFY2(first.waitForMilestone("signals"), "the app did not begin to take signals");
         } else {
-            QVERIFY(first.waitForMilestone("first-scene-frame"));
+            QVERIFY2(!first.waitForWindow().isEmpty(), "the main window did not show");
+            other.setTitle("Another application");
+            other.setGeometry(100, 100, 600, 400);
+            other.show();
+            QVERIFY(pm::test::waitForExposed(&other));
+            QVERIFY(first.activate());
+            // Its last report of the start, the first frame that shows the scene, is through.
+            if (quitHeld) {
+                QVERIFY(pm::test::waitFor([&errors] { return errors.text().contains("pedalmoor startup first-scene-frame "); }));
+                errors.hold();
+            } else {
+                QVERIFY(first.waitForMilestone("first-scene-frame"));
+            }
         }
         if (mainHeld)
             QVERIFY2(asHoldBegins ? hold.holdWithStop(first) : hold.hold(first), "the main thread was not held");
         auto letGo = qScopeGuard([&] {
             if (quitHeld)
                 errors.letGo();
-            if (mainHeld)
+            if (mainHeld || starting)
                 hold.letGo();
         });
         // Once the quit has reached the app.
@@ -106,7 +125,10 @@ private slots:
             }
             if (way == "Ctrl+Q")
                 return AppProcess::keys({"ctrl+q"});
-            first.process().terminate();
+            if (!flooded)
+                first.process().terminate();
+            else if (!flood(first.pid(), SIGTERM, 2000))
+                return false;
             // The hold goes on to its wait once the signal has been sent.
             if (asHoldBegins)
                 hold.goOn();
@@ -125,7 +147,7 @@ private slots:
         } else {
             QVERIFY2(quit(), "the quit did not reach the app");
             if (moment == "after it") {
-                if (mainHeld)
+                if (mainHeld || starting)
                     hold.letGo();
                 QCOMPARE(first.waitForExit(), 0);
             } else if (quitHeld) {
@@ -158,7 +180,7 @@ private slots:
         letGo.dismiss();
         if (quitHeld)
             errors.letGo();
-        if (mainHeld)
+        if (mainHeld || starting)
             hold.letGo();
         QCOMPARE(first.waitForExit(), 0);
         QVERIFY2(!second->waitForWindow().isEmpty(), "no window is left after the quit");
@@ -166,6 +188,26 @@ private slots:
         QVERIFY2(notOnly.isEmpty(), qPrintable(notOnly));
         second->process().terminate();
         QCOMPARE(second->waitForExit(), 0);
+    }
+
+    // A program the app starts (the coach's process, the desktop's opener of a web page) inherits
+    // none of the app's descriptors but its standard streams: each one the app holds once its
+    // window shows the scene (the signal channel's ends, the library's lock, the hand-over's
+    // socket, and a test hold's FIFO and pipe, armed so that they count too) is closed on exec.
+    void childInheritsNothing()
+    {
+        AppHome home;
+        MainThreadHold hold(home);
+        QVERIFY(hold.ready());
+        AppProcess::Start start;
+        start.keepErrors = true;
+        hold.addTo(start);
+        AppProcess app(home, {}, start);
+        QVERIFY(app.waitForMilestone("first-scene-frame"));
+        const QStringList inherited = inheritedFrom(app.pid());
+        QVERIFY2(inherited.isEmpty(), qPrintable("a child would inherit " + inherited.join(", ")));
+        app.process().terminate();
+        QCOMPARE(app.waitForExit(), 0);
     }
 
     // A later start waits as long as the app is alive, past the time a hand-over may take (the
