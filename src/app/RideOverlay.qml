@@ -87,7 +87,9 @@ FocusScope {
         }
     }
 
-    // Main layer: a dimmed screen over the whole window.
+    // Main layer: a dimmed screen over the whole window. The screen is laid out for the whole
+    // window and drawn in `screenFrame`: the window, or under the problem banner where the
+    // banner has no room beside the screen's card.
     Rectangle {
         objectName: "dim"
         anchors.fill: parent
@@ -95,47 +97,55 @@ FocusScope {
         color: overlay.layers.dimColor
         MouseArea { anchors.fill: parent }
 
-        // The setup panel, showing the sheet chosen by `panel` (a Game.Panel value).
-        // The loader takes the panel's own size and stays centred.
-        Ui.BoundLoader {
-            anchors.centerIn: parent
-            active: overlay.layers.main === Hud.RideLayers.Setup
-            sourceComponent: Screens.SetupPanel {
-                objectName: "setupPanel"
-                setup: overlay.game.setup
-            }
-        }
         Item {
-            objectName: "careerSlot"
-            anchors.fill: parent
-            visible: overlay.layers.main === Hud.RideLayers.Career
-            Ui.BoundLoader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.careerScreen }
-        }
-        Item {
-            objectName: "garageSlot"
-            readonly property size frame: overlay.layers.garageFrame(overlay.width, overlay.height)
-            anchors.centerIn: parent
-            width: frame.width
-            height: frame.height
-            visible: overlay.layers.main === Hud.RideLayers.Garage
-            Ui.BoundLoader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.garageScreen }
-        }
+            objectName: "dimmedScreen"
+            x: overlay.screenFrame.x
+            y: overlay.screenFrame.y
+            width: overlay.width
+            height: overlay.height
+            scale: overlay.width > 0 ? overlay.screenFrame.width / overlay.width : 1
+            transformOrigin: Item.TopLeft
 
-        // The finished ride.
-        Ui.BoundLoader {
-            id: finishView
-            objectName: "finishView"
-            active: overlay.screens !== null && overlay.layers.main === Hud.RideLayers.Finish
-            anchors.centerIn: parent
-            sourceComponent: Row {
-                // The card's header, in the row.
-                readonly property rect header: Qt.rect(finishCard.x, finishCard.y, finishCard.width, finishCard.headerBottom)
-                spacing: 14
-                Lib.FinishView { id: finishCard; objectName: "finishCard"; width: 580; finish: overlay.screens.finish; anchors.verticalCenter: parent.verticalCenter }
-                Ui.BoundLoader {
-                    active: overlay.game.careerCards.hasRewards
-                    anchors.verticalCenter: parent.verticalCenter
-                    sourceComponent: Career.RewardPanel { objectName: "rewardPanel"; cards: overlay.game.careerCards }
+            // The setup panel, showing the sheet chosen by `panel` (a Game.Panel value).
+            // The loader takes the panel's own size and stays centred.
+            Ui.BoundLoader {
+                anchors.centerIn: parent
+                active: overlay.layers.main === Hud.RideLayers.Setup
+                sourceComponent: Screens.SetupPanel {
+                    objectName: "setupPanel"
+                    setup: overlay.game.setup
+                }
+            }
+            Item {
+                objectName: "careerSlot"
+                anchors.fill: parent
+                visible: overlay.layers.main === Hud.RideLayers.Career
+                Ui.BoundLoader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.careerScreen }
+            }
+            Item {
+                objectName: "garageSlot"
+                readonly property size frame: overlay.layers.garageFrame(overlay.width, overlay.height)
+                anchors.centerIn: parent
+                width: frame.width
+                height: frame.height
+                visible: overlay.layers.main === Hud.RideLayers.Garage
+                Ui.BoundLoader { anchors.fill: parent; active: parent.visible; sourceComponent: overlay.garageScreen }
+            }
+
+            // The finished ride.
+            Ui.BoundLoader {
+                id: finishView
+                objectName: "finishView"
+                active: overlay.screens !== null && overlay.layers.main === Hud.RideLayers.Finish
+                anchors.centerIn: parent
+                sourceComponent: Row {
+                    spacing: 14
+                    Lib.FinishView { id: finishCard; objectName: "finishCard"; width: 580; finish: overlay.screens.finish; anchors.verticalCenter: parent.verticalCenter }
+                    Ui.BoundLoader {
+                        active: overlay.game.careerCards.hasRewards
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: Career.RewardPanel { objectName: "rewardPanel"; cards: overlay.game.careerCards }
+                    }
                 }
             }
         }
@@ -309,18 +319,16 @@ FocusScope {
         Ui.PlainText { id: feedbackText; anchors.centerIn: parent; text: overlay.game.messages.feedback; font.pixelSize: 15; font.weight: Font.DemiBold }
     }
 
-    // What the problem banner keeps clear of besides a sheet's header, in the overlay: the finish
-    // card's header, or over the ride the HUD's cards along the top. Nothing while it is hidden.
+    // What the problem banner keeps clear of besides a sheet's card, in the overlay: the finished
+    // ride's cards, or over the ride the HUD's cards along the top. Nothing while it is hidden.
     readonly property var problemKeepClear: {
         if (!overlay.layers.problem)
             return [];
-        if (finishView.item) {
-            const header = finishView.item.header;
-            return [Qt.rect(finishView.x + header.x, finishView.y + header.y, header.width, header.height)];
-        }
+        if (finishView.item)
+            return [Qt.rect(finishView.x, finishView.y, finishView.width, finishView.height)];
         return hud.visible ? hud.topColumns() : [];
     }
-    // The banner's centre: above the middle by a quarter of the window, clear of a sheet's header
+    // The banner's centre: above the middle by a quarter of the window, clear of a sheet's card
     // and of `problemKeepClear`. The cards' geometry is read in these properties of the overlay's
     // own, never in a binding on the banner's `y`: Qt 6.4 re-evaluates a binding on an item's `x`,
     // `y`, `width` or `height` from within the change of a geometry it read, holding a pointer to
@@ -331,6 +339,9 @@ FocusScope {
     // the HUD's columns took their first size. A property declared here is watched by change
     // handlers instead, which hold no such pointer; the banner's `y` reads only the result.
     readonly property real problemCentre: (overlay.layers.main, overlay.layers.problemCentre(
+        overlay.width, overlay.height, Qt.size(problemBanner.width, problemBanner.height), overlay.problemKeepClear))
+    // Where the dimmed screen is drawn, read likewise.
+    readonly property rect screenFrame: (overlay.layers.main, overlay.layers.problem, overlay.layers.screenFrame(
         overlay.width, overlay.height, Qt.size(problemBanner.width, problemBanner.height), overlay.problemKeepClear))
 
     // The problem banner: at `problemCentre` until dismissed. At most 540 wide; a longer reason

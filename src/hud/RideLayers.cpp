@@ -9,12 +9,9 @@
 namespace pm::hud {
 
 namespace {
-// The setup and career sheets' cards, and the height of their headers: the setup panel's padding,
-// top row, gap and section row; the career sheet's padding, header, gap and tab row.
+// The setup and career sheets' cards.
 constexpr double sheetWidth = 828;
 constexpr double sheetHeight = 610;
-constexpr double setupHeader = 24 + 32 + 18 + 39;
-constexpr double careerHeader = 21 + 58 + 13 + 40;
 constexpr double bannerGap = 8; // between the problem banner and what it keeps clear of
 } // namespace
 
@@ -69,6 +66,29 @@ double bannerCentre(QSizeF window, QSizeF banner, const QList<QRectF> &keepClear
     return centre;
 }
 
+ScreenBanner bannerOverScreen(QSizeF window, QSizeF banner, const QRectF &card)
+{
+    const QRectF whole(QPointF(0, 0), window);
+    const auto clear = [&](double centre) {
+        const QRectF placed((window.width() - banner.width()) / 2, centre - banner.height() / 2, banner.width(), banner.height());
+        return !placed.intersects(card) && placed.top() >= bannerGap && placed.bottom() <= window.height() - bannerGap;
+    };
+    const double quarter = 0.25 * window.height();
+    if (clear(quarter))
+        return {quarter, whole};
+    const double above = card.top() - bannerGap - banner.height() / 2;
+    if (clear(above))
+        return {above, whole};
+    // Under the banner, the card keeps a gap from it and from the window's foot.
+    const double top = bannerGap + banner.height() + bannerGap;
+    const double room = window.height() - top - bannerGap;
+    const double scale = card.height() > 0 ? std::clamp(room / card.height(), 0.0, 1.0) : 1;
+    const double cardTop = top + (window.height() - top - scale * card.height()) / 2;
+    const QRectF frame((window.width() - scale * window.width()) / 2, cardTop - scale * card.top(),
+                       scale * window.width(), scale * window.height());
+    return {bannerGap + banner.height() / 2, frame};
+}
+
 RideLayers::RideLayers(QObject *parent) : QObject(parent) {}
 
 void RideLayers::update(const OverlayState &state)
@@ -97,19 +117,45 @@ double RideLayers::careerScale(double width, double height)
     return std::min({1.0, (width - 32) / sheetWidth, (height - 28) / sheetHeight});
 }
 
+QRectF RideLayers::screenCard(double width, double height, const QVariantList &cards) const
+{
+    const auto centred = [&](QSizeF size) {
+        return QRectF((width - size.width()) / 2, (height - size.height()) / 2, size.width(), size.height());
+    };
+    switch (m_layers.main) {
+    case MainLayer::setup:
+        return centred({sheetWidth, sheetHeight});
+    case MainLayer::career:
+        return centred(QSizeF(sheetWidth, sheetHeight) * careerScale(width, height));
+    case MainLayer::garage:
+        return centred(garageFrame(width, height));
+    case MainLayer::finish: {
+        QRectF card;
+        for (const QVariant &rect : cards)
+            card |= rect.toRectF();
+        return card;
+    }
+    default:
+        return {};
+    }
+}
+
 double RideLayers::problemCentre(double width, double height, QSizeF banner, const QVariantList &cards) const
 {
+    if (const QRectF card = screenCard(width, height, cards); !card.isEmpty())
+        return bannerOverScreen({width, height}, banner, card).centre;
     QList<QRectF> keepClear;
     for (const QVariant &card : cards)
         keepClear.append(card.toRectF());
-    if (m_layers.main == MainLayer::setup || m_layers.main == MainLayer::career) {
-        const bool career = m_layers.main == MainLayer::career;
-        const double scale = career ? careerScale(width, height) : 1;
-        const double header = career ? careerHeader : setupHeader;
-        keepClear.append(QRectF((width - sheetWidth * scale) / 2, (height - sheetHeight * scale) / 2,
-                                sheetWidth * scale, header * scale));
-    }
     return bannerCentre({width, height}, banner, keepClear);
+}
+
+QRectF RideLayers::screenFrame(double width, double height, QSizeF banner, const QVariantList &cards) const
+{
+    const QRectF card = screenCard(width, height, cards);
+    if (!m_layers.problem || card.isEmpty())
+        return {0, 0, width, height};
+    return bannerOverScreen({width, height}, banner, card).frame;
 }
 
 } // namespace pm::hud

@@ -54,6 +54,19 @@ OverlayLayers overlayLayers(const OverlayState &state);
 // there, else just below it, and below whatever it meets there in turn.
 double bannerCentre(QSizeF window, QSizeF banner, const QList<QRectF> &keepClear);
 
+// Where the problem banner stands over a dimmed screen whose card the window lays out at `card`,
+// and the rectangle the screen's whole layout (of the window's size) is fitted into.
+struct ScreenBanner
+{
+    double centre;
+    QRectF frame;
+};
+// A quarter of the window above its middle, or just above the card, while that leaves the card
+// clear and the banner in the window. Otherwise the banner takes the top of the window and the
+// screen gives way: its layout moves down under the banner, shrunk as much as the card needs to
+// fit between the banner and the window's foot.
+ScreenBanner bannerOverScreen(QSizeF window, QSizeF banner, const QRectF &card);
+
 // The overlay's layers as the QML binds them; the session calls update() on every change.
 class RideLayers : public QObject
 {
@@ -94,15 +107,24 @@ public:
     // The career sheet's scale: its 828 × 610 card within W − 32 × H − 28, never enlarged.
     Q_INVOKABLE static double careerScale(double width, double height);
     // The problem banner's vertical centre (from the window's top) for a banner of `banner` size
-    // in a window of W × H (bannerCentre): never on the header of the setup or career sheet (its
-    // top row and its row of sections or tabs), nor on `cards`, the rectangles (in the window) of
-    // what the overlay shows under it: the finish card's header, or the HUD's cards along the top.
+    // in a window of W × H: over a dimmed screen never on its card (bannerOverScreen): the setup
+    // sheet's, the career sheet's, the garage's, or the finished ride's, `cards` holding the
+    // rectangle (in the window) of its cards; over the ride never on `cards`, the HUD's cards
+    // along the top (bannerCentre).
     Q_INVOKABLE double problemCentre(double width, double height, QSizeF banner, const QVariantList &cards) const;
+    // Where the dimmed screen's layout, made for the whole window, is drawn: the window itself,
+    // or, while the problem banner shows with no room for it beside the screen's card, the part
+    // of the window under the banner (bannerOverScreen).
+    Q_INVOKABLE QRectF screenFrame(double width, double height, QSizeF banner, const QVariantList &cards) const;
 
 signals:
     void changed();
 
 private:
+    // The card of the dimmed screen showing, in a window of W × H (a finished ride's from
+    // `cards`); empty over the ride.
+    QRectF screenCard(double width, double height, const QVariantList &cards) const;
+
     OverlayLayers m_layers;
 };
 

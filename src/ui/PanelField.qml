@@ -6,11 +6,12 @@ import Pedalmoor.Ui as Ui
 // the background colour at 70 % with a hairline border drawn inside the frame. Placeholder,
 // font and accessibility label are the caller's.
 //
-// A field that is not being edited shows the start of its text: leaving it, or its text set
-// while it has no keyboard focus, puts the cursor back before the first character, which
-// scrolls a text wider than the field back to its start. While the rider types, Qt's own
-// scrolling follows the cursor; a window sent to the back leaves the cursor where the rider had
-// it, as the field is still the one being edited when the window comes back.
+// A field shows the start of a text it did not get from the keyboard: a text its owner sets,
+// focused or not, and leaving the field, put the cursor back before the first character, which
+// scrolls a text wider than the field back to its start. While the rider types (keys, an input
+// method, a paste), Qt's own scrolling follows the cursor; a window sent to the back leaves the
+// cursor where the rider had it, as the field is still the one being edited when the window
+// comes back.
 T.TextField {
     id: field
     implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
@@ -28,16 +29,23 @@ T.TextField {
     font.family: Ui.Fonts.system
     font.pixelSize: 14
 
-    function showStart() {
-        if (!activeFocus)
+    // An edit of the rider's, and what the field's owner sets in answer to it before the event
+    // that made it is done (a text it cut or tidied), is typing: Qt announces the edit before it
+    // changes the text, and the edit ends once the events of the moment are handled.
+    Timer {
+        id: edit
+        interval: 0
+    }
+    onTextEdited: edit.restart()
+    onTextChanged: {
+        if (!edit.running)
             cursorPosition = 0
     }
     onActiveFocusChanged: {
-        if (focusReason !== Qt.ActiveWindowFocusReason)
-            showStart()
+        if (!activeFocus && focusReason !== Qt.ActiveWindowFocusReason)
+            cursorPosition = 0
     }
-    onTextChanged: showStart()
-    Component.onCompleted: showStart()
+    Component.onCompleted: cursorPosition = 0
 
     Text {
         x: field.leftPadding

@@ -2,7 +2,10 @@
 // reached and pressed through as the walk does, with the walker's text-fit check on
 // (walk/Walker.h): the window at the smallest size the app allows, after every step each shown
 // text held to the rule of support/TextFit.h, and each text a run shows anew at 1600 × 1000 as
-// well. A place fails naming each text that leaves its frame, the item, the edge and the size.
+// well. A place fails naming each text that leaves its frame, the item, the edge and the size,
+// and each text or control of a sheet (or of the garage, the career or a finished ride) that the
+// problem banner lies on: a Bluetooth ride finished on a library cut short leaves its banner over
+// the sheets opened next.
 //
 // The names are the longest the forms take. A returning rider's library holds two riders of the
 // longest name, the first with the club frame of the longest title, every print field of its kit

@@ -842,27 +842,32 @@ private slots:
         QVERIFY(!game.sheets().panel());
     }
 
-    // The problem banner over the ride menu and the career sheet never lies on the sheet's top
-    // row or its row of sections or tabs, at any size; over the plain ride it keeps its place a
-    // quarter of the window above the middle.
+    // The problem banner over the ride menu, the career sheet and the garage never lies on the
+    // sheet's card, at any size; over the plain ride it keeps its place a quarter of the window
+    // above the middle.
     void problemBannerClearOfSheets_data()
     {
         QTest::addColumn<QSize>("content");
         QTest::addColumn<pm::Sheet>("panel");
+        QTest::addColumn<pm::CareerTab>("tab");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("header");
         const QList<QSize> sizes{{940, 632}, {1203, 720}, {1440, 850}, {1512, 920}, {940, 1000}};
         for (const QSize &size : sizes) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-            QTest::newRow(qPrintable("setup " + tag)) << size << pm::Sheet::Setup << "setupPanel"
+            QTest::newRow(qPrintable("setup " + tag)) << size << pm::Sheet::Setup << pm::CareerTab::Overview << "setupPanel"
                                                            << QStringLiteral("section%1").arg(int(pm::Sheet::Setup));
-            QTest::newRow(qPrintable("career " + tag)) << size << pm::Sheet::Career << "careerPanel" << "tab_Overview";
+            QTest::newRow(qPrintable("career " + tag))
+                << size << pm::Sheet::Career << pm::CareerTab::Overview << "careerPanel" << "tab_Overview";
+            QTest::newRow(qPrintable("garage " + tag))
+                << size << pm::Sheet::Career << pm::CareerTab::Garage << "garageScreen" << "garageScreen";
         }
     }
     void problemBannerClearOfSheets()
     {
         QFETCH(QSize, content);
         QFETCH(pm::Sheet, panel);
+        QFETCH(pm::CareerTab, tab);
         QFETCH(QString, sheet);
         QFETCH(QString, header);
         Game &game = app->game();
@@ -875,32 +880,29 @@ private slots:
         // Over the ride: a quarter of the window above the middle.
         QCOMPARE(banner->mapToScene(QPointF(0, banner->height() / 2)).y() - overlay()->mapToScene(QPointF(0, 0)).y(),
                  0.25 * content.height());
-        game.sheets().setCareerTab(pm::CareerTab::Overview);
+        game.sheets().setCareerTab(tab);
         game.sheets().openPanel(panel);
         QTRY_VERIFY(drawn(header));
         QCoreApplication::processEvents();
-        // The sheet's header: from the card's top to the bottom of its section or tab row.
-        QQuickItem *row = drawn(header);
         QQuickItem *card = drawn(sheet);
         QVERIFY(card);
-        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
-        const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
-        const QRectF headerRect(cardRect.topLeft(), QPointF(cardRect.right(), rowRect.bottom()));
+        QVERIFY(QQuickTest::qWaitForPolish(window(), pm::test::waitLimitMs));
+        const QRectF cardRect = drawnRect(card);
         const QRectF drawn = drawnRect(banner);
-        QVERIFY2(!drawn.intersects(headerRect),
-                 qPrintable(QDebug::toString(drawn) + " over " + QDebug::toString(headerRect)));
+        QVERIFY2(!drawn.intersects(cardRect), qPrintable(QDebug::toString(drawn) + " over " + QDebug::toString(cardRect)));
         const QRectF area = overlay()->mapRectToScene(QRectF(QPointF(0, 0), overlay()->size()));
         QVERIFY(area.contains(banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()))));
-        if (content == QSize(1440, 850))
-            shot(QStringLiteral("problem-banner-%1.png").arg(panel == pm::Sheet::Career ? "career" : "setup"));
+        if (content == QSize(1440, 850) || content == QSize(940, 632))
+            shot(QStringLiteral("problem-banner-%1-%2x%3.png")
+                     .arg(QString::fromLatin1(QTest::currentDataTag()).section(' ', 0, 0))
+                     .arg(content.width()).arg(content.height()));
         game.sheets().closePanel();
         game.messages().dismissProblem();
     }
 
     // Nor does the banner hide the card under it: over the finished ride it keeps clear of the
-    // finish card's header (the wordmark and the input tag), also with the three lines of a failed
-    // save; over the ride it keeps clear of the power card's cadence and of every card along the
-    // top, down to the smallest window.
+    // finish card, also with the three lines of a failed save; over the ride it keeps clear of the
+    // power card's cadence and of every card along the top, down to the smallest window.
     void problemBannerClearOfCards_data()
     {
         QTest::addColumn<QSize>("content");
@@ -959,12 +961,7 @@ private slots:
         QVERIFY(area.contains(drawn));
         QList<QPair<QString, QRectF>> kept;
         if (layer == u"finish") {
-            // The header: from the card's top to the bottom of the row of the wordmark and input tag.
-            QQuickItem *card = item("finishCard");
-            QQuickItem *row = item("finishInput")->parentItem();
-            const QRectF cardRect = card->mapRectToScene(QRectF(QPointF(0, 0), card->size()));
-            const QRectF rowRect = row->mapRectToScene(QRectF(QPointF(0, 0), row->size()));
-            kept.append({"finish card's header", QRectF(cardRect.topLeft(), QPointF(cardRect.right(), rowRect.bottom()))});
+            kept.append({"finish card", drawnRect(item("finishCard"))});
         } else {
             kept.append({"cadence", drawnRect(item("cadence"))});
             // Every card shown along the top; a slot counts only with a card in it.

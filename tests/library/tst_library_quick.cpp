@@ -122,27 +122,47 @@ private slots:
     }
 
     // A name of the longest the rule takes shows its start in the name field when the form
-    // opens on it, and when typed and left; a wide one runs past the field.
+    // opens on it, and when picked in the list while the cursor is in the field on another
+    // rider's name; and when typed and left. A wide one runs past the field.
     void longNameShowsItsStart_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("wide");
-        test::addLongNames(30);
+        QTest::addColumn<bool>("picked");
+        for (const test::LongName &n : test::longNames(30)) {
+            QTest::addRow("%s, the form opened on it", n.tag) << n.name << n.wide << false;
+            QTest::addRow("%s, picked with the cursor in the field", n.tag) << n.name << n.wide << true;
+        }
     }
     void longNameShowsItsStart()
     {
         QFETCH(QString, name);
         QFETCH(bool, wide);
-        session->lib.riders.first().name = name;
-        QVERIFY(session->lib.riders.first().isValid());
+        QFETCH(bool, picked);
+        Rider other = Rider::makeDefault();
+        other.name = name;
+        QVERIFY(other.isValid());
+        if (picked)
+            session->lib.riders.append(other);
+        else
+            session->lib.riders.first().name = name;
         ProfilesScreen &profiles = make<ProfilesScreen>();
         QVERIFY(ui->open(profilesSource, {{"profiles", QVariant::fromValue(&profiles)}}));
         QQuickItem *field = ui->item("nameField");
         QVERIFY(field);
+        if (picked) {
+            ui->click(field);
+            QTest::keyClick(ui->window.get(), Qt::Key_End);
+            QVERIFY(field->hasActiveFocus());
+            ui->click("rider1");
+            QVERIFY(field->hasActiveFocus());
+        }
         QCOMPARE(field->property("text").toString(), name);
         if (wide) // once the form is laid out anew
             QTRY_VERIFY(test::overflows(field));
-        QCOMPARE(test::startShown(field), QString());
+        QCOMPARE(test::startDrawn(field), QString());
+        if (!picked)
+            QVERIFY(!field->hasActiveFocus());
 
         ui->type("nameField", name);
         QCOMPARE(field->property("text").toString(), name);

@@ -60,12 +60,10 @@ inline bool overflows(QQuickItem *field)
            > field->width() - field->property("leftPadding").toReal() - field->property("rightPadding").toReal();
 }
 
-// Empty when the field, not being edited, draws its first character at its left padding (within
-// half a point: the layout places glyphs at fractional positions); else where it draws it.
-inline QString startShown(QQuickItem *field)
+// Empty when the field draws its first character at its left padding (within half a point: the
+// layout places glyphs at fractional positions); else where it draws it.
+inline QString startDrawn(QQuickItem *field)
 {
-    if (field->hasActiveFocus())
-        return QStringLiteral("%1 still has the keyboard focus").arg(field->objectName());
     const qreal x = firstCharacterX(field);
     const qreal padding = field->property("leftPadding").toReal();
     if (std::abs(x - padding) > 0.5)
@@ -74,6 +72,14 @@ inline QString startShown(QQuickItem *field)
             .arg(x)
             .arg(padding);
     return {};
+}
+
+// The same for a field that is not being edited.
+inline QString startShown(QQuickItem *field)
+{
+    if (field->hasActiveFocus())
+        return QStringLiteral("%1 still has the keyboard focus").arg(field->objectName());
+    return startDrawn(field);
 }
 
 // Leaves the field as a rider does who goes on elsewhere in the window: the field lets the

@@ -1,7 +1,8 @@
 #pragma once
 
 // Whether every text shown stays inside its frame, the rule the text-fit walk holds each screen
-// to (tests/app/tst_app_textfit.cpp) and its own table test (tst_text_fit.cpp).
+// to (tests/app/tst_app_textfit.cpp) and its own table test (tst_text_fit.cpp); and what a box
+// drawn above a screen lies on (coveredBy), which the walk looks at for the problem banner.
 //
 // A shown text is a visible Qt Quick Text (Label, symbols and every other type built on Text;
 // not a field the rider types into, whose text scrolls) with something other than white space to
@@ -31,6 +32,7 @@
 // outlined text (a heavy title) counts in its frame, not in its own box, which Qt sizes to the
 // text without it.
 
+#include <QDebug>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QList>
@@ -286,6 +288,51 @@ inline QStringList misfitTexts(QQuickItem *root)
         if (const QString why = textMisfit(text, &frames); !why.isEmpty())
             out << why;
     });
+    return out;
+}
+
+// Whether a rider works the item: an enabled button, choice box, slider, spin box, field or mouse
+// area.
+inline bool isControl(const QQuickItem *item)
+{
+    if (!item->isEnabled())
+        return false;
+    for (const char *type : {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider", "QQuickSpinBox",
+                             "QQuickTextInput", "QQuickTextEdit", "QQuickMouseArea"})
+        if (item->inherits(type))
+            return true;
+    return false;
+}
+
+// What a box drawn above `root` (`cover`, in the window) lies on: every shown text (as
+// forEachShownText says) and every control a rider works (isControl) under `root` that is drawn
+// where the box is: visible, with some opacity, inside what clips it. Each as where it stands in
+// the tree (as forEachShownText gives it) and why: the item and the two rectangles.
+inline QList<std::pair<QString, QString>> coveredBy(const QRectF &cover, QQuickItem *root)
+{
+    QList<std::pair<QString, QString>> out;
+    const std::function<void(QQuickItem *, qreal, const QRectF &, const QString &)> visit =
+        [&](QQuickItem *item, qreal opacity, const QRectF &clip, const QString &above) {
+            if (!item->isVisible())
+                return;
+            opacity *= item->opacity();
+            if (opacity <= 0.01 || item->width() <= 0 || item->height() <= 0)
+                return;
+            const QString key = above + QLatin1Char('/')
+                + (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName());
+            const bool text = item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty();
+            if (text || isControl(item)) {
+                const QRectF own = text ? textfit::paintedRect(item, true) : QRectF(QPointF(0, 0), item->size());
+                const QRectF drawn = item->mapRectToScene(own).intersected(clip);
+                if (!drawn.isEmpty() && drawn.intersects(cover))
+                    out.append({key, QStringLiteral("%1 at %2, drawn at %3")
+                                         .arg(textfit::itemName(item), textfit::namedPath(item), QDebug::toString(drawn))});
+            }
+            const QRectF inside = item->clip() ? clip.intersected(item->mapRectToScene(QRectF(QPointF(0, 0), item->size()))) : clip;
+            for (QQuickItem *child : item->childItems())
+                visit(child, opacity, inside, key);
+        };
+    visit(root, 1, QRectF(-1e9, -1e9, 2e9, 2e9), {});
     return out;
 }
 

@@ -1,7 +1,7 @@
 // The text-fit rule (support/TextFit.h) on small scenes, each drawn in a window: the texts it
 // must let pass (elided, shrunk, scrolled away, on a badge that hangs off its button, in a frame
 // that grows with them) and the ones it must name (past a card's edge, a row wider than its
-// column, cut by a clipping cell, lines below a fixed box).
+// column, cut by a clipping cell, lines below a fixed box); and what a box above a scene lies on.
 #include "support/QuickItems.h"
 #include "support/TextFit.h"
 
@@ -156,6 +156,49 @@ private slots:
                                  [&](const QString &m) { return m.contains(QStringLiteral(" (") + item) && m.contains(named); }),
                      qPrintable(QStringLiteral("no report names %1 with: %2; the reports: %3").arg(item, named, reports)));
         }
+    }
+
+    // What a box drawn above a scene lies on: the texts and the controls drawn under it, not
+    // those beside it, hidden, see-through or clipped away. The box covers the scene's top left,
+    // 100 × 30; `under` names the one item it lies on, none when empty.
+    void coveredBy_data()
+    {
+        QTest::addColumn<QByteArray>("scene");
+        QTest::addColumn<QString>("under");
+        QTest::newRow("a text under it") << QByteArray("Text { objectName: \"t\"; x: 80; y: 20; text: \"Ana\" }") << "t";
+        QTest::newRow("a text beside it") << QByteArray("Text { objectName: \"t\"; x: 104; text: \"Ana\" }") << QString();
+        QTest::newRow("a text below it") << QByteArray("Text { objectName: \"t\"; y: 34; text: \"Ana\" }") << QString();
+        QTest::newRow("a hidden text") << QByteArray("Text { objectName: \"t\"; visible: false; text: \"Ana\" }") << QString();
+        QTest::newRow("a see-through text") << QByteArray("Text { objectName: \"t\"; opacity: 0; text: \"Ana\" }") << QString();
+        QTest::newRow("a mouse area under it") << QByteArray("MouseArea { objectName: \"m\"; x: 90; y: 10; width: 40; height: 40 }") << "m";
+        QTest::newRow("a field under it")
+            << QByteArray("TextInput { objectName: \"f\"; x: 60; y: 25; width: 80; height: 20 }") << "f";
+        QTest::newRow("a list's row scrolled out of the list's clip")
+            << QByteArray("Item { y: 40; width: 200; height: 60; clip: true\n"
+                          " MouseArea { objectName: \"m\"; y: -40; width: 200; height: 30 } }")
+            << QString();
+        QTest::newRow("a list's row in the list's clip")
+            << QByteArray("Item { y: 20; width: 200; height: 60; clip: true\n"
+                          " MouseArea { objectName: \"m\"; width: 200; height: 30 } }")
+            << "m";
+    }
+    void coveredBy()
+    {
+        QFETCH(QByteArray, scene);
+        QFETCH(QString, under);
+        QString error;
+        const std::unique_ptr<QQuickItem> shown = pm::test::showItem(
+            &engine, "import QtQuick\nItem { width: 300; height: 200\n" + scene + "\n}", {}, &window, QSize(480, 200), &error);
+        QVERIFY2(shown, qPrintable(error));
+        QVERIFY(pm::test::waitForLayout(&window));
+        const auto covered = pm::test::coveredBy(shown->mapRectToScene(QRectF(0, 0, 100, 30)), shown.get());
+        QStringList keys;
+        for (const auto &[key, why] : covered)
+            keys << key;
+        if (under.isEmpty())
+            QVERIFY2(keys.isEmpty(), qPrintable(keys.join(QStringLiteral(", "))));
+        else
+            QVERIFY2(keys.size() == 1 && keys.first().endsWith(QLatin1Char('/') + under), qPrintable(keys.join(QStringLiteral(", "))));
     }
 };
 

@@ -126,7 +126,8 @@ private slots:
 
     // A panel field that is not being edited shows the start of its text, whether the text came
     // from its owner or from the rider's typing, and still after the field is narrowed; while
-    // typed in, it follows the cursor to the end.
+    // typed in, it follows the cursor to the end. A text its owner sets while the rider's cursor
+    // is in it shows its start too, and typing on follows the cursor again.
     void panelFieldShowsItsStart_data()
     {
         QTest::addColumn<QString>("name");
@@ -161,6 +162,24 @@ private slots:
         typed->setWidth(120);
         QCOMPARE(pm::test::startShown(given), QString());
         QCOMPARE(pm::test::startShown(typed), QString());
+
+        // The cursor at the end of the owner's text, which then gives another.
+        ui.click(given);
+        QTest::keyClick(ui.window.get(), Qt::Key_End);
+        QVERIFY(given->hasActiveFocus());
+        const QList<pm::test::LongName> names = pm::test::longNames(30);
+        const QString other = names.at((QTest::currentDataTag() == QByteArray(names.first().tag)) ? 1 : 0).name;
+        QVERIFY(other != name);
+        ui.window->setProperty("name", other);
+        QCOMPARE(given->property("text").toString(), other);
+        QVERIFY(given->hasActiveFocus());
+        QCOMPARE(pm::test::startDrawn(given), QString());
+        QTest::keyClick(ui.window.get(), Qt::Key_End);
+        QTest::keyClick(ui.window.get(), 'x');
+        QCOMPARE(given->property("text").toString(), other + u'x');
+        if (wide)
+            QVERIFY2(pm::test::firstCharacterX(given) < given->property("leftPadding").toReal(),
+                     qPrintable(QStringLiteral("the first character at %1").arg(pm::test::firstCharacterX(given))));
     }
 
     // The field being edited stays so while its window is away: the cursor is where the rider

@@ -254,6 +254,25 @@ QQuickItem *finished(Walker &w, QQuickItem *ride)
     return w.item("finishView");
 }
 
+// The banner a Bluetooth ride finished on a library that could not be loaded leaves, which
+// stays until it is closed: the ride ridden and finished once, the next ride prepared.
+bool rideNotAdded(Walker &w)
+{
+    const auto problem = [&] { return w.get("messages.problem").toString(); };
+    const auto said = [&] { return problem().startsWith("Ride not added to history"); };
+    if (!said()) {
+        if (!finished(w, bluetoothRide(w)))
+            return false;
+        if (!w.waitFor(said)) {
+            w.fail("the banner does not say that the ride was not added: " + problem());
+            return false;
+        }
+        w.step("prepare the next ride");
+        w.call("newRide");
+    }
+    return w.item("problemBanner") != nullptr;
+}
+
 // A file chosen in the desktop's file dialog as a rider types a path: the dialog opens with the
 // cursor in its name field, the file's path is typed there and Enter takes it.
 bool chooseFile(Walker &w, const QString &opener, const QString &file)
@@ -453,6 +472,15 @@ const QList<WalkRun> &walkRuns()
                      w.fail("the problem banner gives no reason");
                  return w.item("problemText");
              },
+             {}, true},
+        }},
+
+        // With the stand-in trainer, on a library file cut short: a ride finished is not added to
+        // the history, and the banner that says so stays over the sheets opened next.
+        {bluetooth | damagedLibrary, Quit::ctrlQ, {
+            {"History, a ride not added to it", [](W &w) { return rideNotAdded(w) ? screenArea(w, "History") : nullptr; }},
+            {"Ride setup, a ride not added to the history",
+             [](W &w) { return rideNotAdded(w) && w.openPanel("Setup") ? w.item("setupPanel") : nullptr; },
              {}, true},
         }},
 

@@ -1338,8 +1338,24 @@ QList<Walker::Misfit> Walker::misfits(QSet<QString> *shown) const
             if (shown && w == m_window)
                 shown->insert(key);
             if (const QString why = pm::test::textMisfit(text, &frames); !why.isEmpty())
-                out.append({in + key, in + why});
+                out.append({in + key, QStringLiteral("a text leaves its frame"), in + why});
         });
+    }
+    // The problem banner over a dimmed screen lies on none of its texts and controls (the
+    // screen's backdrop, which only holds the clicks off the ride, aside).
+    QQuickItem *root = m_window ? rootItem(m_window) : nullptr;
+    QQuickItem *banner = root ? findVisible(root, [](QQuickItem *i) { return i->objectName() == QLatin1String("problemBanner"); }) : nullptr;
+    QQuickItem *dim = root ? findVisible(root, [](QQuickItem *i) { return i->objectName() == QLatin1String("dim"); }) : nullptr;
+    if (banner && dim) {
+        const QRectF drawn = banner->mapRectToScene(QRectF(QPointF(0, 0), banner->size()));
+        for (QQuickItem *screen : dim->childItems()) {
+            if (screen->inherits("QQuickMouseArea"))
+                continue;
+            for (const auto &[key, why] : pm::test::coveredBy(drawn, screen))
+                out.append({QStringLiteral("banner on ") + key,
+                            QStringLiteral("the problem banner lies on the screen under it"),
+                            QStringLiteral("the banner at %1 on %2").arg(QDebug::toString(drawn), why)});
+        }
     }
     return out;
 }
@@ -1376,7 +1392,7 @@ void Walker::reportMisfits(const QList<Misfit> &found)
         if (m_fitReported.contains(window + misfit.key))
             continue;
         m_fitReported.insert(window + misfit.key);
-        fail(QStringLiteral("a text leaves its frame in the %1 window: %2").arg(window, misfit.why));
+        fail(QStringLiteral("%1 in the %2 window: %3").arg(misfit.what, window, misfit.why));
     }
 }
 

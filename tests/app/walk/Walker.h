@@ -13,7 +13,9 @@
 // step every shown text of every window held to the rule of support/TextFit.h. A text the run
 // shows for the first time (by where it stands in the tree) is held to it at 1600 × 1000 too,
 // the window made that large for the look and small again. Each text that leaves its frame is a
-// failure of the place, naming the text, the item, the edge and the window's size.
+// failure of the place, naming the text, the item, the edge and the window's size; so is the
+// problem banner lying on a text or control of the dimmed screen under it (a sheet, the career,
+// the garage or a finished ride), at either size.
 
 #include <QFile>
 #include <QHash>
@@ -206,7 +208,8 @@ private:
     // --- the text-fit check
     struct Misfit
     {
-        QString key; // where the text stands, whatever it says
+        QString key;  // where the text stands, whatever it says
+        QString what; // the rule it breaks
         QString why;
         bool operator==(const Misfit &) const = default;
     };
