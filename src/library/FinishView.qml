@@ -12,8 +12,6 @@ Item {
     required property FinishScreen finish
     implicitWidth: 580
     implicitHeight: cardColumn.implicitHeight + 56
-    // The bottom of the header, the row of the wordmark and the input tag, from the card's top.
-    readonly property real headerBottom: cardColumn.y + headerRow.y + headerRow.height
 
     Ui.PanelCard {
         anchors.fill: parent
@@ -27,7 +25,6 @@ Item {
         spacing: 22
 
         RowLayout {
-            id: headerRow
             Layout.fillWidth: true
             Ui.Brand {}
             Item { Layout.fillWidth: true }
