@@ -4,7 +4,7 @@
 // naming the file's full path, keeps the line that saving is off in the history (and there, in
 // place of the invitation to save a ride, where a ride's files are kept), saves nothing,
 // and leaves the file as it was, byte for byte, with what a killed save left beside it; on the
-// same file whole, the rider's edit is saved and the leftover goes. A ride's sample log that is a
+// same file whole, the leftover goes as the app starts and the rider's edit is saved. A ride's sample log that is a
 // link to /dev/zero or a pipe leaves that ride without analytics: the library loads and the edit
 // is saved, the log left as it was. A Bluetooth ride finished on a cut library says where its
 // files went, in the banner and on the finish card; one finished on a whole library leaves every
@@ -384,7 +384,7 @@ private slots:
             game.saveRider(rider);
             QCOMPARE(game.activeRider().ftp, rider.ftp);
             QCOMPARE(pm::test::folderContents(data.path()) == before, expected.has_value());
-            // A save that succeeds takes what the killed one left; none leaves it.
+            // A start that may save takes what the killed save left; one that may not leaves it.
             QCOMPARE(QFileInfo::exists(leftover), expected.has_value());
             app.reset();
         }

@@ -244,7 +244,9 @@ private slots:
             {"255 bytes", QString(251, u'r') + QStringLiteral(".fit")},
             {"250 bytes of two-byte characters", QString(123, QChar(0xe9)) + QStringLiteral(".fit")},
             {"250 bytes of three-byte characters", QString(82, QChar(0x65e5)) + QStringLiteral(".fit")},
-            {"248 bytes of four-byte characters", QStringLiteral(u"\U0001F6B2").repeated(61) + QStringLiteral(".fit")},
+            // Cut a character early, the name would end in half of one.
+            {"251 bytes of four-byte characters",
+             QStringLiteral("abc") + QStringLiteral(u"\U0001F6B2").repeated(61) + QStringLiteral(".fit")},
         };
         for (const auto &[label, name] : names)
             for (const bool linked : {false, true})
