@@ -57,7 +57,8 @@ public:
     // regular files of this user named exactly as this writer names them go: never a link, a
     // folder, a pipe or a file of any other name, whatever it looks like ("library.json.QkWzrT",
     // which Qt's own writer left, stays). Entries are never opened. The caller makes sure no
-    // other write of `path` is under way (the library folder's lock).
+    // other write of `path` is under way (the library folder's lock; for a file no lock guards,
+    // the moment just before this process writes it again).
     static void removeLeftovers(const QString &path);
     // The same for every file in `folder` that `written` says this program writes there. It is
     // given the target's name as the temporary file's name holds it: all of it, or the start of a

@@ -1,7 +1,9 @@
 // Files replaced through AtomicFile: a write that fails part way (a full disk, here a file size
 // limit) says why and leaves the old file byte for byte; owner-only files are 0600 whatever the
-// umask or the replaced file's mode. What killed writes left beside a file goes when asked, and
-// nothing else in its folder, whatever its name.
+// umask or the replaced file's mode. A sync that fails before the rename keeps the old file; one
+// of the folder after it says the new file may not last. What killed writes left beside a file
+// goes when asked, whatever the length of its name, and nothing else in its folder, whatever its
+// name, kind or owner.
 #include "base/AtomicFile.h"
 
 #include "support/FileSizeLimit.h"
