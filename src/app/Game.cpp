@@ -16,6 +16,8 @@
 #include "app/SceneDressing.h"
 #include "earth/EarthSession.h"
 #include "app/Texts.h"
+#include "base/AtomicFile.h"
+#include "coach/DesignerBridge.h"
 #include "coach/Trainer.h"
 #include "devices/BikeDevices.h"
 #include "hud/HudModel.h"
@@ -34,8 +36,10 @@
 #include "scene/gl/RideSceneView.h"
 #include "social/Multiplayer.h"
 #include "sound/BikeAudio.h"
+#include "strava/UploadReceipt.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -46,6 +50,28 @@
 namespace pm::app {
 
 double libraryNow() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0; }
+
+namespace {
+
+// Removes what the writes of an earlier run that a kill stopped left in the folders this session
+// writes: the routes, the coach's snapshot and the garage's marker, and, when `library` is set,
+// the library folder's files (the library, a ride's files, its upload receipt). The coach's
+// folder keeps the tool server's cue and its temporary files: that program writes them without
+// the library's lock. Runs once this process holds the library folder's lock, before any write.
+void removeUnfinishedWrites(const QString &library, const pm::RealTrackStore &routes, const pm::coach::Trainer &coach)
+{
+    routes.removeUnfinishedSaves();
+    pm::AtomicFile::removeLeftovers(coach.bridge().framePath());
+    pm::AtomicFile::removeLeftovers(pm::coach::DesignerBridge().markerPath());
+    if (library.isEmpty())
+        return;
+    pm::Library::removeUnfinishedWrites(library, [&library](QStringView name) {
+        const QUuid ride = QUuid::fromString(name.left(36));
+        return !ride.isNull() && name == QFileInfo(pm::strava::UploadReceipt::filePath(library, ride)).fileName();
+    });
+}
+
+} // namespace
 
 using pm::devices::BikeDevices;
 
@@ -123,6 +149,11 @@ Game::Game(GameServices services, QObject *parent) : QObject(parent), m_services
                 libraryProblem = texts::libraryNotLocked() + m_services.libraryNotLocked + u'.';
         }
     }
+    // This session is the one writer of its folders (the library folder's lock is held, or the
+    // caller stands in for it): what an earlier run left unfinished goes before anything is
+    // written. A library that can't be saved leaves its folder as it is.
+    if (!m_previewOnly && m_services.libraryNotLocked.isEmpty() && m_services.libraryFolderFailed.isEmpty())
+        removeUnfinishedWrites(m_canWrite ? m_folder : QString(), *m_services.routes, *m_services.coach);
     m_selected = pm::Workout::builtIn().first();
 
     // 11–13. The active rider, its world and the preview ride.

@@ -102,6 +102,10 @@ void writePreviewImage(const QImage &image, const QString &path, const char *for
         writer.setQuality(quality);
     if (!writer.write(image))
         throw PreviewError(QStringLiteral("The image “%1” could not be encoded: %2").arg(path, writer.errorString()));
+    // A preview run takes no lock: the one moment no write of this image can be under way is
+    // just before this run writes it (a second run writing the same image into the same folder
+    // at the same time would race it anyway). What a killed run left of it goes then.
+    AtomicFile::removeLeftovers(path);
     if (const auto failure = AtomicFile::write(path, bytes))
         throw PreviewError(QStringLiteral("The file “%1” could not be written: %2").arg(path, *failure));
 }

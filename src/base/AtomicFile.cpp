@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,20 +37,15 @@ QString resolved(const QString &path)
     return path;
 }
 
-// A new temporary file's name for a write of `target` in `folder`. A target whose name is too
-// long for the marker and the letters to follow it lends only the start of its name.
+// A new temporary file's name for a write of `target` in `folder`.
 QString temporaryName(const QDir &folder, const QString &target)
 {
-    QString name = target;
-    const auto full = [&] { return QLatin1Char('.') + name + marker + QString(letters, u'x'); };
-    while (!name.isEmpty() && QFile::encodeName(full()).size() > NAME_MAX)
-        name.chop(1);
-    QString suffix;
+    QString name = AtomicFile::temporaryStem(target);
     for (qsizetype i = 0; i < letters; ++i) {
         const int n = int(QRandomGenerator::global()->bounded(52));
-        suffix.append(QChar(n < 26 ? u'A' + n : u'a' + (n - 26)));
+        name.append(QChar(n < 26 ? u'A' + n : u'a' + (n - 26)));
     }
-    return folder.filePath(QLatin1Char('.') + name + marker + suffix);
+    return folder.filePath(name);
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -67,10 +64,77 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
+// Whether a sync that returned `result` leaves the data on disk, or on a file system that cannot
+// sync it at all.
+bool synced(int result) { return result == 0 || errno == EINVAL || errno == EROFS; }
+
+// The name's target as a temporary file's name of this writer holds it, or nothing when it is no
+// such name.
+std::optional<QStringView> targetOf(QStringView name)
+{
+    const qsizetype length = name.size() - 1 - marker.size() - letters;
+    if (length <= 0 || !AtomicFile::isLeftoverName(name, name.sliced(1, length)))
+        return std::nullopt;
+    return name.sliced(1, length);
+}
+
+// Removes the entries of `folder` that `isLeftover` takes for leftovers when they are regular
+// files of this user, and returns the names of its links that `isLink` asks for. The folder is
+// read once, unsorted; an entry is looked at (never followed, never opened) only when its name
+// holds the marker or it is a link.
+QStringList sweep(const QString &folder, const std::function<bool(QStringView)> &isLeftover,
+                  const std::function<bool(QStringView)> &isLink = {})
+{
+    QStringList links;
+    DIR *dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return links;
+    const int fd = ::dirfd(dir);
+    const QByteArray needle = QByteArray(marker.data(), marker.size());
+    QList<QByteArray> leftovers;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *raw = entry->d_name;
+        const bool named = raw[0] == '.' && std::strstr(raw, needle.constData()) != nullptr;
+        const bool link = isLink && (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN);
+        if (!named && !link)
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (named && isLeftover(name))
+            leftovers.append(QByteArray(raw));
+        else if (link && isLink(name)) {
+            struct stat status {};
+            if (::fstatat(fd, raw, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+                links.append(name);
+        }
+    }
+    for (const QByteArray &name : leftovers) {
+        struct stat status {};
+        // The entry itself, not what a link points to.
+        if (::fstatat(fd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        (void)::unlinkat(fd, name.constData(), 0);
+    }
+    ::closedir(dir);
+    return links;
+}
+
+// Removes the leftovers beside the file that the link `path` names.
+void sweepBesideTarget(const QString &path)
+{
+    const QFileInfo target(resolved(path));
+    if (target.filePath() == path)
+        return;
+    const QString name = target.fileName();
+    sweep(target.absolutePath(), [&name](QStringView entry) { return AtomicFile::isLeftoverName(entry, name); });
+}
+
 } // namespace
 
-std::optional<QString> AtomicFile::write(const QString &path, QByteArrayView bytes, Access access)
+std::optional<QString> AtomicFile::write(const QString &path, QByteArrayView bytes, Access access, Sync sync)
 {
+    if (!sync)
+        sync = &::fsync;
     const QFileInfo target(resolved(path));
     const QByteArray targetName = QFile::encodeName(target.filePath());
     struct stat old {};
@@ -112,7 +176,7 @@ std::optional<QString> AtomicFile::write(const QString &path, QByteArrayView byt
         return fail(errno);
     // A file system may report a full disk only when the data is flushed: ask now, while the old
     // file can still be kept.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (!synced(sync(fd)))
         return fail(errno);
     const int closed = ::close(fd);
     fd = -1;
@@ -120,13 +184,42 @@ std::optional<QString> AtomicFile::write(const QString &path, QByteArrayView byt
         return fail(errno);
     if (::rename(temporary.constData(), targetName.constData()) != 0)
         return fail(errno);
+
+    // The rename is on disk only once the folder is: until then a power cut can bring the old
+    // file back.
+    const int folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = folder < 0 ? errno : 0;
+    if (folder >= 0) {
+        if (!synced(sync(folder)))
+            error = errno;
+        ::close(folder);
+    }
+    if (error != 0)
+        return QStringLiteral("The file was replaced but may not survive a power cut: ") + reason(error);
     return std::nullopt;
+}
+
+QString AtomicFile::temporaryStem(QStringView target)
+{
+    // Chopped a whole character at a time: the name stays valid text however long the target.
+    QStringView name = target;
+    const auto stem = [&name] {
+        QString text;
+        text.reserve(1 + name.size() + marker.size());
+        text.append(u'.').append(name).append(marker);
+        return text;
+    };
+    while (!name.isEmpty() && QFile::encodeName(stem()).size() + letters > NAME_MAX)
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() && name.at(name.size() - 2).isHighSurrogate() ? 2 : 1);
+    return stem();
 }
 
 bool AtomicFile::isLeftoverName(QStringView name, QStringView target)
 {
-    if (target.isEmpty() || name.size() != 1 + target.size() + marker.size() + letters || !name.startsWith(u'.')
-        || !name.sliced(1).startsWith(target) || !name.sliced(1 + target.size()).startsWith(marker))
+    if (target.isEmpty())
+        return false;
+    const QString stem = temporaryStem(target);
+    if (name.size() != stem.size() + letters || !name.startsWith(stem))
         return false;
     for (const QChar c : name.last(letters))
         if (!isLetter(c))
@@ -138,17 +231,21 @@ void AtomicFile::removeLeftovers(const QString &path)
 {
     const QFileInfo target(path);
     const QString name = target.fileName();
-    const QDir folder = target.absoluteDir();
-    for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isLeftoverName(entry, name))
-            continue;
-        const QByteArray native = QFile::encodeName(folder.filePath(entry));
-        struct stat status {};
-        // The entry itself, not what a link points to.
-        if (::lstat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-            continue;
-        (void)::unlink(native.constData());
-    }
+    sweep(target.absolutePath(), [&name](QStringView entry) { return isLeftoverName(entry, name); });
+    sweepBesideTarget(path);
+}
+
+void AtomicFile::removeLeftoversIn(const QString &folder, const std::function<bool(QStringView target)> &written)
+{
+    const QStringList links = sweep(
+        folder,
+        [&written](QStringView entry) {
+            const auto target = targetOf(entry);
+            return target && written(*target);
+        },
+        written);
+    for (const QString &link : links)
+        sweepBesideTarget(QDir(folder).filePath(link));
 }
 
 } // namespace pm

@@ -231,9 +231,22 @@ void Library::save(const QString &folder) const
     const QByteArray bytes = encode();
     const QString path = fileURL(folder);
     libraryfiles::writeAtomically(path, bytes, false);
-    // A save that a kill stopped left its temporary file beside the library; this one is whole.
-    // Under the folder's lock no other save is under way, so such a file is an earlier run's.
-    AtomicFile::removeLeftovers(path);
+}
+
+void Library::removeUnfinishedWrites(const QString &folder, const std::function<bool(QStringView)> &alsoWritten)
+{
+    const QString library = QFileInfo(fileURL(folder)).fileName();
+    AtomicFile::removeLeftoversIn(folder, [&](QStringView name) {
+        if (name == library || (alsoWritten && alsoWritten(name)))
+            return true;
+        // A ride's files start with its id.
+        const QUuid ride = QUuid::fromString(name.left(36));
+        if (ride.isNull())
+            return false;
+        return name == QFileInfo(samplesURL(ride, folder)).fileName()
+               || name == ActivityFiles::fileName(ride, RideExportKind::virtualRide)
+               || name == ActivityFiles::fileName(ride, RideExportKind::realLife);
+    });
 }
 
 bool Library::isActive(const QUuid &riderID) const { return riderID == active; }

@@ -47,13 +47,17 @@ struct Library
     static Library load(const QString &folder = defaultFolder(), double now = currentTime(),
                         const RideWorld::RouteLoader &routes = {});
 
-    // Creates the folder and writes the whole file atomically (AtomicFile), then removes what
-    // earlier saves that a kill stopped left beside it: AtomicFile's own temporary files of
-    // library.json, no file of any other name or kind. Call it only while this process holds the
-    // library folder's single-instance lock (the app's SingleInstance), as the app does for every
-    // save: with no other writer of the folder, a temporary file found then is known to be from
-    // an earlier run that stopped, not a save under way. Throws LibraryError.
+    // Creates the folder and writes the whole file atomically (AtomicFile). Call it only while
+    // this process holds the library folder's single-instance lock (the app's SingleInstance), as
+    // the app does for every save. Throws LibraryError.
     void save(const QString &folder = defaultFolder()) const;
+    // Removes what writes into `folder` that a kill stopped left there: AtomicFile's own
+    // temporary files of library.json (beside the file it names, when it is a link), of a ride's
+    // sample log and FIT files, and of the files `alsoWritten` names (the target's name as the
+    // temporary file's holds it), no file of any other name or kind. Call it once the library
+    // folder's single-instance lock is held and before any write: with no other writer of the
+    // folder, such a file is known to be from an earlier run that stopped, not a write under way.
+    static void removeUnfinishedWrites(const QString &folder, const std::function<bool(QStringView)> &alsoWritten = {});
 
     // The data folder "Rolvanter" in the user's data location.
     static QString defaultFolder();

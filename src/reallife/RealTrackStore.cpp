@@ -93,6 +93,14 @@ QString RealTrackStore::applicationDirectory()
 
 RealTrackStore::RealTrackStore(const QString &directory) : m_directory(directory) {}
 
+void RealTrackStore::removeUnfinishedSaves() const
+{
+    const QString ending = QLatin1Char('.') + suffix;
+    AtomicFile::removeLeftoversIn(m_directory, [&ending](QStringView name) {
+        return name.endsWith(ending) && isStoredID(name.chopped(ending.size()).toString());
+    });
+}
+
 bool RealTrackStore::isStoredID(const QString &id)
 {
     if (id.size() != 32)

@@ -44,6 +44,11 @@ public:
     // Throws RealTrackException(storage) for a bad id or a non-regular file, TrackFileException else.
     void remove(const QString &id) const;
 
+    // Removes what saves into the folder that a kill stopped left there (AtomicFile's temporary
+    // files of route files), nothing else. Only while no save of the store can be under way: once
+    // the library folder's single-instance lock is held, before the first save.
+    void removeUnfinishedSaves() const;
+
     // Exactly 32 bytes of 0-9 / a-f.
     static bool isStoredID(const QString &id);
 

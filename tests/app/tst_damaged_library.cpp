@@ -4,7 +4,7 @@
 // naming the file's full path, keeps the line that saving is off in the history (and there, in
 // place of the invitation to save a ride, where a ride's files are kept), saves nothing,
 // and leaves the file as it was, byte for byte, with what a killed save left beside it; on the
-// same file whole, the rider's edit is saved and the leftover goes. A ride's sample log that is a
+// same file whole, the leftover goes as the app starts and the rider's edit is saved. A ride's sample log that is a
 // link to /dev/zero or a pipe leaves that ride without analytics: the library loads and the edit
 // is saved, the log left as it was. A Bluetooth ride finished on a cut library says where its
 // files went, in the banner and on the finish card; one finished on a whole library leaves every
@@ -15,14 +15,19 @@
 #include "app/RideMessages.h"
 #include "app/Texts.h"
 #include "app/DevicesPane.h"
+#include "coach/CoachFiles.h"
+#include "coach/TrainerBridge.h"
 #include "app/GameSheets.h"
 #include "devices/FakeBle.h"
 #include "GameRig.h"
 #include "library/Library.h"
 #include "library/LibraryError.h"
 #include "library/LibraryTestData.h"
+#include "library/fit/ActivityFiles.h"
+#include "reallife/RealTrackStore.h"
 #include "scene/gl/OffscreenScene.h"
 #include "scene/gl/RideSceneView.h"
+#include "strava/UploadReceipt.h"
 #include "support/BesideFiles.h"
 #include "support/FifoFeed.h"
 #include "support/FileSizeLimit.h"
@@ -379,7 +384,7 @@ private slots:
             game.saveRider(rider);
             QCOMPARE(game.activeRider().ftp, rider.ftp);
             QCOMPARE(pm::test::folderContents(data.path()) == before, expected.has_value());
-            // A save that succeeds takes what the killed one left; none leaves it.
+            // A start that may save takes what the killed save left; one that may not leaves it.
             QCOMPARE(QFileInfo::exists(leftover), expected.has_value());
             app.reset();
         }
@@ -490,9 +495,11 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
-    // A Bluetooth ride finished on a whole library: the ride is saved, what a killed save of an
-    // earlier run left beside the library goes, and every file of the rider's stays byte for
-    // byte, whatever its name or kind.
+    // A Bluetooth ride finished on a whole library: the ride is saved, what writes of an earlier
+    // run that a kill stopped left in the folders the app writes goes (the library, a ride's
+    // sample log, FIT file and upload receipt beside it, a saved route, the coach's snapshot),
+    // and every file of the rider's there stays byte for byte, whatever its name or kind. The
+    // coach's folder keeps what the tool server writes there.
     void finishedRideKeepsTheRidersFiles()
     {
         QTemporaryDir data;
@@ -504,10 +511,37 @@ private slots:
             QCOMPARE(file.write(season.library), season.library.size());
         }
         const pm::Library earlier = pm::Library::decode(season.library);
-        const pm::test::BesideFiles beside(data.path(), [&] {
-            return pm::test::killedAtFileSizeLimit(64, [&] { earlier.save(data.path()); });
-        });
+        const auto killed = [](const std::function<void()> &write) {
+            return [write] { return pm::test::killedAtFileSizeLimit(8, write); };
+        };
+        const pm::RideSummary past = earlier.history.first();
+        const QList<pm::RidePoint> samples = pm::test::steadySamples(60, 8);
+        const QString pastID = past.id.toString(QUuid::WithoutBraces).toUpper();
+        const pm::test::BesideFiles beside(
+            data.path(),
+            {{QStringLiteral("library.json"), killed([&] { earlier.save(data.path()); })},
+             {pastID + QStringLiteral(".csv"), killed([&] { pm::Library::writeSamples(past.id, samples, data.path()); })},
+             {pastID + QStringLiteral(".fit"), killed([&] {
+                  pm::ActivityFiles{data.path(), {}}.write(past, samples, nullptr, pm::RideExportKind::virtualRide);
+              })},
+             {pastID + QStringLiteral(".strava.json"),
+              killed([&] { (void)pm::strava::UploadReceipt{123456789, 987654321, std::nullopt}.write(data.path(), past.id); })}});
         QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
+
+        const auto route = pm::test::testRoute(2000);
+        const pm::RealTrackStore routes(pm::RealTrackStore::applicationDirectory());
+        QVERIFY(QDir().mkpath(routes.directory()));
+        const pm::test::BesideFiles besideRoutes(
+            routes.directory(), {{route->id() + QStringLiteral(".rvtrack"), killed([&] { routes.save(*route); })}});
+        QVERIFY2(besideRoutes.failure().isEmpty(), qPrintable(besideRoutes.failure()));
+
+        const pm::coach::TrainerBridge bridge;
+        QVERIFY(pm::coach::makePrivatePath(bridge.directory));
+        const pm::test::BesideFiles besideCoach(
+            bridge.directory,
+            {{QStringLiteral("now.json"), killed([&] { pm::coach::writePrivateFile(bridge.framePath(), QByteArray(200, 'x')); })}},
+            {{QStringLiteral(".cue.json.pedalmoor-unfinished-QkWzrT"), pm::test::BesideKind::file, true}});
+        QVERIFY2(besideCoach.failure().isEmpty(), qPrintable(besideCoach.failure()));
 
         OnFakeTrainer on;
         QVERIFY(launch(on, data.path()));
@@ -521,7 +555,8 @@ private slots:
         QCOMPARE(game.library().history.first().id, ride);
         QCOMPARE(pm::Library::load(data.path()).history.first().id, ride);
         const QString id = ride.toString(QUuid::WithoutBraces).toUpper();
-        const QStringList wrong = beside.wrong({id + QStringLiteral(".csv"), id + QStringLiteral(".fit")});
+        const QStringList wrong = beside.wrong({id + QStringLiteral(".csv"), id + QStringLiteral(".fit")})
+                                  + besideRoutes.wrong() + besideCoach.wrong({QStringLiteral("now.json")});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }

@@ -14,6 +14,7 @@
 #include "scene/gl/RideSceneView.h"
 #include "scene/gl/SceneRiders.h"
 #include "screens/ScreenSlots.h"
+#include "support/BesideFiles.h"
 #include "support/FileSizeLimit.h"
 #include "support/QuickItems.h"
 #include "support/QuickWarnings.h"
@@ -595,6 +596,25 @@ private slots:
         writePreviewImage(image, path, "png"); // without the limit
         QVERIFY(QFileInfo(path).size() > minBytes);
         QVERIFY(QFileInfo(path).size() < maxBytes);
+    }
+
+    // A preview run takes no lock: what a killed run left of an image goes as the image is
+    // written again, and nothing else in the rider's folder changes.
+    void killedRunLeavesNothingOfItsImage()
+    {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("vuraz.png");
+        const pm::test::BesideFiles beside(
+            tmp.path(), [&] { return pm::test::killedAtFileSizeLimit(64, [&] { writePreviewImage(image, path, "PNG"); }); },
+            QStringLiteral("vuraz.png"));
+        QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
+
+        writePreviewImage(image, path, "PNG");
+        const QStringList wrong = beside.wrong({QStringLiteral("vuraz.png")});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        QCOMPARE(QImage(path).size(), image.size());
     }
 
     void blankRenderFails()

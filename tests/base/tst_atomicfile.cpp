@@ -1,7 +1,9 @@
 // Files replaced through AtomicFile: a write that fails part way (a full disk, here a file size
 // limit) says why and leaves the old file byte for byte; owner-only files are 0600 whatever the
-// umask or the replaced file's mode. What killed writes left beside a file goes when asked, and
-// nothing else in its folder, whatever its name.
+// umask or the replaced file's mode. A sync that fails before the rename keeps the old file; one
+// of the folder after it says the new file may not last. What killed writes left beside a file
+// goes when asked, whatever the length of its name, and nothing else in its folder, whatever its
+// name, kind or owner.
 #include "base/AtomicFile.h"
 
 #include "support/FileSizeLimit.h"
@@ -12,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using pm::AtomicFile;
 using Access = AtomicFile::Access;
@@ -54,6 +59,47 @@ void put(const QString &path, const QByteArray &bytes, mode_t mode)
 QByteArray outcome(const std::optional<QString> &failure)
 {
     return failure ? "failed: " + failure->toUtf8() : QByteArray("written");
+}
+
+// The names in `folder`, sorted.
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A sync that fails for the file or for its folder with a chosen error, and counts the folder's.
+struct SyncFault
+{
+    static inline bool folder = false;
+    static inline int error = 0;
+    static inline int folderSyncs = 0;
+    static int sync(int fd)
+    {
+        struct stat st {};
+        const bool isFolder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        folderSyncs += isFolder;
+        if (isFolder == folder) {
+            errno = error;
+            return -1;
+        }
+        return ::fsync(fd);
+    }
+};
+
+enum class Sweep { ofThePath, ofTheFolder };
+
+// Removes the leftovers of writes of `path` the one way or the other.
+void sweep(Sweep how, const QString &path)
+{
+    const QFileInfo info(path);
+    if (how == Sweep::ofThePath)
+        AtomicFile::removeLeftovers(path);
+    else
+        AtomicFile::removeLeftoversIn(info.path(), [stem = AtomicFile::temporaryStem(info.fileName())](QStringView held) {
+            return AtomicFile::temporaryStem(held) == stem;
+        });
 }
 
 } // namespace
@@ -184,6 +230,155 @@ private slots:
                                  ".other.json.pedalmoor-unfinished-QkWzrT", ".Library.json.pedalmoor-unfinished-QkWzrT",
                                  ".library.json.Pedalmoor-unfinished-QkWzrT", ".library.jsonxpedalmoor-unfinished-QkWzrT"})
             QVERIFY2(!AtomicFile::isLeftoverName(QString::fromLatin1(name), u"library.json"), name);
+    }
+
+    // A name as long as a file's name can be, in characters of one to four bytes: the temporary
+    // file lends as much of it as fits, in whole characters, and is taken for the target's
+    // leftover and removed as such, beside the file or beside the file a link names.
+    void longNamesLeaveTheirOwnLeftovers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<Sweep>("how");
+        const QList<std::pair<const char *, QString>> names{
+            {"short", QStringLiteral("library.json")},
+            {"250 bytes", QString(246, u'r') + QStringLiteral(".fit")},
+            {"255 bytes", QString(251, u'r') + QStringLiteral(".fit")},
+            {"250 bytes of two-byte characters", QString(123, QChar(0xe9)) + QStringLiteral(".fit")},
+            {"250 bytes of three-byte characters", QString(82, QChar(0x65e5)) + QStringLiteral(".fit")},
+            // Cut a character early, the name would end in half of one.
+            {"251 bytes of four-byte characters",
+             QStringLiteral("abc") + QStringLiteral(u"\U0001F6B2").repeated(61) + QStringLiteral(".fit")},
+        };
+        for (const auto &[label, name] : names)
+            for (const bool linked : {false, true})
+                for (const Sweep how : {Sweep::ofThePath, Sweep::ofTheFolder})
+                    QTest::addRow("%s%s, %s", label, linked ? ", through a link" : "",
+                                  how == Sweep::ofThePath ? "its own" : "the folder's")
+                        << name << linked << how;
+    }
+    void longNamesLeaveTheirOwnLeftovers()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, linked);
+        QFETCH(Sweep, how);
+        QVERIFY(QFile::encodeName(name).size() <= NAME_MAX);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+        const QString folder = linked ? dir.filePath("elsewhere") : dir.path();
+        const QString file = QDir(folder).filePath(name);
+        put(file, "the old file", 0644);
+        const QString path = linked ? dir.filePath("ride.fit") : file;
+        if (linked)
+            QVERIFY(QFile::link(file, path));
+        const QStringList before = entries(folder);
+        QCOMPARE(pm::test::killedAtFileSizeLimit(4096, [&] { (void)AtomicFile::write(path, payload(9000)); }), QByteArray());
+        QStringList left = entries(folder);
+        for (const QString &entry : before)
+            left.removeOne(entry);
+        QCOMPARE(left.size(), 1);
+        const QString leftover = left.first();
+        // Whole characters: the name on disk reads back as the same text.
+        QCOMPARE(QFile::decodeName(QFile::encodeName(leftover)), leftover);
+        QVERIFY2(!leftover.contains(QChar::ReplacementCharacter) && !leftover.contains(u'?'), qPrintable(leftover));
+        QVERIFY2(leftover.startsWith(AtomicFile::temporaryStem(name)), qPrintable(leftover));
+        QVERIFY2(AtomicFile::isLeftoverName(leftover, name), qPrintable(leftover));
+        QCOMPARE(contents(QDir(folder).filePath(leftover)), payload(9000).left(4096));
+
+        sweep(how, path);
+        QCOMPARE(entries(folder), before);
+        QCOMPARE(contents(file), QByteArray("the old file"));
+        if (linked)
+            QCOMPARE(QFileInfo(path).symLinkTarget(), file);
+    }
+
+    // Only the app's own regular files go, named as its leftovers: a pipe is neither opened nor
+    // removed, another user's file stays, as do a link and a folder.
+    void onlyOwnRegularFilesGo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<Sweep>("how");
+        for (const Sweep how : {Sweep::ofThePath, Sweep::ofTheFolder}) {
+            const char *sweep = how == Sweep::ofThePath ? "its own" : "the folder's";
+            QTest::addRow("this user's file, %s", sweep) << "own" << false << how;
+            QTest::addRow("a pipe, %s", sweep) << "pipe" << true << how;
+            QTest::addRow("another user's file, %s", sweep) << "other user" << true << how;
+            QTest::addRow("a link, %s", sweep) << "link" << true << how;
+            QTest::addRow("a folder, %s", sweep) << "folder" << true << how;
+        }
+    }
+    void onlyOwnRegularFilesGo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, kept);
+        QFETCH(Sweep, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("library.json");
+        put(path, "the library", 0644);
+        put(dir.filePath("notes.txt"), "the rider's", 0644);
+        const QString name = ".library.json.pedalmoor-unfinished-QkWzrT";
+        const QString leftover = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(leftover);
+        if (kind == "own" || kind == "other user")
+            put(leftover, "{\"riders\":[", 0600);
+        if (kind == "other user") {
+            if (::geteuid() != 0)
+                QSKIP("Only root can give a file to another user.");
+            QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        }
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        if (kind == "link")
+            QVERIFY(QFile::link(dir.filePath("notes.txt"), leftover));
+        if (kind == "folder")
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        const QStringList before = entries(dir.path());
+
+        sweep(how, path);
+        QStringList after = before;
+        if (!kept)
+            after.removeOne(name);
+        QCOMPARE(entries(dir.path()), after);
+        QCOMPARE(contents(path), QByteArray("the library"));
+        QCOMPARE(contents(dir.filePath("notes.txt")), QByteArray("the rider's"));
+    }
+
+    // A sync that fails before the rename keeps the old file and removes the temporary one; one
+    // that fails for the folder after it reports that the new file may not last. A file system
+    // that can't sync counts as synced. Every write that succeeds has synced its folder.
+    void syncFailures_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("the file's sync fails") << false << EIO << QByteArray("failed: Input/output error") << QByteArray("old");
+        QTest::newRow("the file's sync finds the disk full")
+            << false << ENOSPC << QByteArray("failed: No space left on device") << QByteArray("old");
+        QTest::newRow("the file can't be synced") << false << EINVAL << QByteArray("written") << QByteArray("new");
+        QTest::newRow("the file system is read-only for syncs") << false << EROFS << QByteArray("written") << QByteArray("new");
+        QTest::newRow("the folder's sync fails")
+            << true << EIO << QByteArray("failed: The file was replaced but may not survive a power cut: Input/output error")
+            << QByteArray("new");
+        QTest::newRow("the folder can't be synced") << true << EINVAL << QByteArray("written") << QByteArray("new");
+    }
+    void syncFailures()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, error);
+        QFETCH(QByteArray, said);
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("library.json");
+        put(path, "old", 0644);
+        SyncFault::folder = folder;
+        SyncFault::error = error;
+        SyncFault::folderSyncs = 0;
+        QCOMPARE(outcome(AtomicFile::write(path, "new", Access::asCreated, &SyncFault::sync)), said);
+        QCOMPARE(contents(path), file);
+        QCOMPARE(entries(dir.path()), QStringList{"library.json"});
+        QCOMPARE(SyncFault::folderSyncs, file == "new" ? 1 : 0);
     }
 
     // Leftovers of writes of the file go; a link, a folder and every other name stay as they were.

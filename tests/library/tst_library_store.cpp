@@ -581,24 +581,33 @@ private slots:
         QVERIFY(contents(path).size() < maxBytes);
     }
 
-    // A save that a kill stopped leaves its temporary file beside the library; the next save that
-    // succeeds removes it, one that fails leaves it, and the loads between never touch it. Every
-    // other file beside the library, whatever its name or kind, stays byte for byte.
-    void onlyTheLeftoverOfAKilledSaveGoes()
+    // Writes that a kill stopped leave their temporary files beside the library: the library's, a
+    // ride's sample log's and its FIT file's. No load or save touches them, one that fails
+    // neither; the start's sweep removes exactly them, and every other file beside them, whatever
+    // its name or kind, stays byte for byte.
+    void onlyTheLeftoversOfKilledWritesGo()
     {
         QTemporaryDir dir;
         Library library = fixtureLibrary();
         library.save(dir.path());
-        const test::BesideFiles beside(dir.path(), [&] {
-            return test::killedAtFileSizeLimit(64, [&] { library.save(dir.path()); });
-        });
+        const QList<RidePoint> samples = test::steadySamples(60, 8);
+        const RideSummary ride = dunesRide(samples);
+        const QString id = jsonout::uuidText(ride.id);
+        const auto killed = [](const std::function<void()> &write) {
+            return [write] { return test::killedAtFileSizeLimit(64, write); };
+        };
+        const test::BesideFiles beside(
+            dir.path(),
+            {{QStringLiteral("library.json"), killed([&] { library.save(dir.path()); })},
+             {id + QStringLiteral(".csv"), killed([&] { Library::writeSamples(ride.id, samples, dir.path()); })},
+             {id + QStringLiteral(".fit"),
+              killed([&] { filesIn(dir.path()).write(ride, samples, nullptr, RideExportKind::virtualRide); })}});
         QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
         const QString leftover = QDir(dir.path()).filePath(beside.leftover());
         const QByteArray cut = contents(leftover);
         QCOMPARE(cut, library.encode().left(64));
 
         QCOMPARE(Library::load(dir.path(), now), library);
-        QCOMPARE(contents(leftover), cut);
         library.riders[0].ftp += 1;
         const QByteArray said = test::underFileSizeLimit(64, [&]() -> QByteArray {
             try {
@@ -609,13 +618,44 @@ private slots:
             }
         });
         QVERIFY(said != "written");
-        QCOMPARE(contents(leftover), cut);
-        QCOMPARE(beside.wrong(), QStringList{beside.leftover() + " (a save killed part way) was kept"});
-
         library.save(dir.path());
+        QCOMPARE(contents(leftover), cut);
+        const QStringList leftovers{beside.leftover(), beside.leftover(id + ".csv"), beside.leftover(id + ".fit")};
+        QStringList kept;
+        for (const QString &name : leftovers)
+            kept << name + " (a write killed part way) was kept";
+        QCOMPARE(beside.wrong(), kept);
+
+        Library::removeUnfinishedWrites(dir.path());
         const QStringList wrong = beside.wrong();
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
         QCOMPARE(Library::load(dir.path(), now), library);
+    }
+
+    // A library file that is a link is written where the link points: a killed save leaves its
+    // temporary file there, and the sweep of the library folder removes it there, and nothing
+    // else of that folder.
+    void aLinkedLibrarysLeftoverGoesBesideItsFile()
+    {
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath("library") && root.mkpath("Sync"));
+        const QString folder = root.filePath("library");
+        const QString file = root.filePath("Sync/library.json");
+        Library library = fixtureLibrary();
+        library.save(root.filePath("Sync"));
+        QVERIFY(QFile::link(file, Library::fileURL(folder)));
+        const test::BesideFiles beside(root.filePath("Sync"), [&] {
+            return test::killedAtFileSizeLimit(64, [&] { library.save(folder); });
+        });
+        QVERIFY2(beside.failure().isEmpty(), qPrintable(beside.failure()));
+        QCOMPARE(beside.wrong(), QStringList{beside.leftover() + " (a write killed part way) was kept"});
+
+        Library::removeUnfinishedWrites(folder);
+        const QStringList wrong = beside.wrong();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        QCOMPARE(QFileInfo(Library::fileURL(folder)).symLinkTarget(), file);
+        QCOMPARE(Library::load(folder, now), library);
     }
 
     void fitFailureKeepsTheRide()

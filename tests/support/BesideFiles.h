@@ -1,8 +1,9 @@
 #pragma once
 
-// What a rider keeps beside the library file, as a table of names: copies with the names riders
-// give them, folders, links, a file another program is writing, and what a save of this program
-// that a kill stopped left behind. Only that last one may go; everything else stays byte for byte.
+// What a rider keeps beside a file the app writes, as a table of names: copies with the names
+// riders give them, folders, links, a pipe, a file another program is writing, and what a write
+// of this program that a kill stopped left behind. Only that last one may go; everything else
+// stays byte for byte. A folder holds the rows of each file the app writes there.
 
 #include "support/FolderContents.h"
 #include "support/Waits.h"
@@ -13,11 +14,14 @@
 #include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 namespace pm::test {
 
@@ -25,8 +29,9 @@ enum class BesideKind {
     file,
     folder,           // with a file inside
     link,             // to notes.txt in the same folder
+    pipe,             // a named pipe, which nobody writes
     writtenElsewhere, // a file another process holds open for writing
-    killedSave,       // what a save killed part way left (its name is the app's, found once made)
+    killedWrite,      // what a write killed part way left (its name is the app's, found once made)
 };
 
 struct BesideFile
@@ -36,104 +41,94 @@ struct BesideFile
     bool kept;
 };
 
-// Every row, beside a library file named library.json.
-inline QList<BesideFile> besideLibrary()
+// Every row beside a file named `target` that the app writes.
+inline QList<BesideFile> besideTarget(const QString &target)
 {
     using enum BesideKind;
+    const QString own = u'.' + target + QStringLiteral(".pedalmoor-unfinished-");
     return {
-        // The target of the links, and a name that has nothing to do with the library.
+        // The target of the links, and a name that has nothing to do with the app.
         {QStringLiteral("notes.txt"), file, true},
-        // Six letters after the library's name: the copies riders make, and the leftover of an
+        // Six letters after the target's name: the copies riders make, and the leftover of an
         // earlier version's writer, which is the rider's business now.
-        {QStringLiteral("library.json.backup"), file, true},
-        {QStringLiteral("library.json.broken"), file, true},
-        {QStringLiteral("library.json.before"), file, true},
-        {QStringLiteral("library.json.latest"), file, true},
-        {QStringLiteral("library.json.Notes1"), file, true},
-        {QStringLiteral("library.json.ABCDEF"), file, true},
-        {QStringLiteral("library.json.QkWzrT"), file, true},
+        {target + QStringLiteral(".backup"), file, true},
+        {target + QStringLiteral(".broken"), file, true},
+        {target + QStringLiteral(".before"), file, true},
+        {target + QStringLiteral(".latest"), file, true},
+        {target + QStringLiteral(".Notes1"), file, true},
+        {target + QStringLiteral(".ABCDEF"), file, true},
+        {target + QStringLiteral(".QkWzrT"), file, true},
         // Other lengths and digits.
-        {QStringLiteral("library.json.bak"), file, true},
-        {QStringLiteral("library.json.backups"), file, true},
-        {QStringLiteral("library.json.123456"), file, true},
-        {QStringLiteral("library.json.2026-01-05"), file, true},
+        {target + QStringLiteral(".bak"), file, true},
+        {target + QStringLiteral(".backups"), file, true},
+        {target + QStringLiteral(".123456"), file, true},
+        {target + QStringLiteral(".2026-01-05"), file, true},
         {QStringLiteral("AAAAAAAA-0000-4000-8000-000000000000.csv.QkWzrT"), file, true},
         // Close to the app's own name but not it.
-        {QStringLiteral("library.json.pedalmoor-unfinished-QkWzrT"), file, true},
-        {QStringLiteral(".library.json.pedalmoor-unfinished-QkWzr1"), file, true},
-        {QStringLiteral(".library.json.pedalmoor-unfinished-QkWzrTx"), file, true},
-        {QStringLiteral(".library.json.pedalmoor-unfinished-QkWzr"), file, true},
+        {target + QStringLiteral(".pedalmoor-unfinished-QkWzrT"), file, true},
+        {own + QStringLiteral("QkWzr1"), file, true},
+        {own + QStringLiteral("QkWzrTx"), file, true},
+        {own + QStringLiteral("QkWzr"), file, true},
         {QStringLiteral(".other.json.pedalmoor-unfinished-QkWzrT"), file, true},
         // Not a regular file, whatever the name.
-        {QStringLiteral("library.json.folder"), folder, true},
-        {QStringLiteral(".library.json.pedalmoor-unfinished-Folder"), folder, true},
-        {QStringLiteral("library.json.linked"), link, true},
-        {QStringLiteral(".library.json.pedalmoor-unfinished-Linked"), link, true},
+        {target + QStringLiteral(".folder"), folder, true},
+        {own + QStringLiteral("Folder"), folder, true},
+        {target + QStringLiteral(".linked"), link, true},
+        {own + QStringLiteral("Linked"), link, true},
+        {own + QStringLiteral("Piping"), pipe, true},
         // Being written by another program.
-        {QStringLiteral("library.json.Writer"), writtenElsewhere, true},
-        // The app's own: a save of an earlier run stopped by a kill.
-        {QStringLiteral("a save killed part way"), killedSave, false},
+        {target + QStringLiteral(".Writer"), writtenElsewhere, true},
+        // The app's own: a write of an earlier run stopped by a kill.
+        {QStringLiteral("a write of ") + target + QStringLiteral(" killed part way"), killedWrite, false},
     };
 }
+
+// A file the app writes in the folder, and how a write of it that a kill stops is run: it returns
+// what it said, empty when it was killed (killedAtFileSizeLimit).
+struct WrittenFile
+{
+    QString target;
+    std::function<QByteArray()> killedWrite;
+};
 
 // The rows planted in a folder, and what became of them.
 class BesideFiles
 {
 public:
-    // Plants every row in `folder`. `killedSave` runs a save of the library in that folder that
-    // a kill stops (killedAtFileSizeLimit) and returns what it said, empty when it was killed.
-    BesideFiles(const QString &folder, const std::function<QByteArray()> &killedSave)
+    // Plants the rows of each of `written` in `folder` (a name two of them share once), and
+    // `others`, kept too: what another program writes there.
+    BesideFiles(const QString &folder, const QList<WrittenFile> &written, const QList<BesideFile> &others = {})
         : m_folder(folder)
     {
-        const QDir dir(folder);
-        for (const BesideFile &row : besideLibrary()) {
-            const QString path = dir.filePath(row.name);
-            const QByteArray bytes = "the rider's " + row.name.toUtf8() + "\n";
-            switch (row.kind) {
-            case BesideKind::file:
-            case BesideKind::writtenElsewhere:
-                if (!put(path, bytes))
+        QSet<QString> planted;
+        for (const WrittenFile &file : written) {
+            QList<BesideFile> rows = besideTarget(file.target);
+            if (&file == &written.first())
+                rows += others;
+            for (const BesideFile &row : rows) {
+                if (row.kind != BesideKind::killedWrite && planted.contains(row.name))
+                    continue;
+                planted.insert(row.name);
+                if (!plant(row, file))
                     return;
-                if (row.kind == BesideKind::writtenElsewhere && !holdOpen(path))
-                    return;
-                break;
-            case BesideKind::folder:
-                if (!dir.mkdir(row.name) || !put(QDir(path).filePath(QStringLiteral("inside.txt")), bytes)) {
-                    fail(row.name + QStringLiteral(": not made"));
-                    return;
-                }
-                break;
-            case BesideKind::link:
-                if (!QFile::link(dir.filePath(QStringLiteral("notes.txt")), path)) {
-                    fail(row.name + QStringLiteral(": not linked"));
-                    return;
-                }
-                break;
-            case BesideKind::killedSave: {
-                const QStringList before = names();
-                if (const QByteArray said = killedSave(); !said.isEmpty()) {
-                    fail(QStringLiteral("the killed save: ") + QString::fromUtf8(said));
-                    return;
-                }
-                QStringList left = names();
-                for (const QString &name : before)
-                    left.removeAll(name);
-                if (left.size() != 1) {
-                    fail(QStringLiteral("the killed save left ") + left.join(u' '));
-                    return;
-                }
-                m_leftover = left.first();
-                break;
-            }
+                m_rows.append(row);
+                if (row.kind == BesideKind::killedWrite)
+                    m_rows.last().name = m_leftovers.value(file.target);
             }
         }
         m_before = folderContents(folder);
     }
+    // The rows of one file, `target`, whose write `killedSave` is.
+    BesideFiles(const QString &folder, const std::function<QByteArray()> &killedSave,
+                const QString &target = QStringLiteral("library.json"))
+        : BesideFiles(folder, {{target, killedSave}})
+    {
+    }
     ~BesideFiles()
     {
-        if (m_writer) {
-            m_writer->closeWriteChannel();
-            m_writer->waitForFinished(waitLimitMs);
+        for (const auto &writer : m_writers) {
+            writer->closeWriteChannel();
+            writer->waitForFinished(waitLimitMs);
         }
     }
     BesideFiles(const BesideFiles &) = delete;
@@ -141,8 +136,11 @@ public:
 
     // Why a row could not be planted; empty once all are.
     const QString &failure() const { return m_failure; }
-    // The name of the killed save's leftover.
-    const QString &leftover() const { return m_leftover; }
+    // The name of the killed write's leftover, of the first file or of `target`.
+    QString leftover(const QString &target = {}) const
+    {
+        return target.isEmpty() ? m_leftovers.value(m_first) : m_leftovers.value(target);
+    }
 
     // Each row that is not as it should be now: a kept one changed or gone (a folder with what
     // is inside it), a removed one still there; and anything new in the folder but the files
@@ -154,15 +152,14 @@ public:
         for (auto it = now.constBegin(); it != now.constEnd(); ++it)
             if (!m_before.contains(it.key()) && !made.contains(it.key()))
                 wrong << it.key() + QStringLiteral(" is new");
-        for (const BesideFile &row : besideLibrary()) {
-            const QString name = row.kind == BesideKind::killedSave ? m_leftover : row.name;
+        for (const BesideFile &row : m_rows) {
             if (!row.kept) {
-                if (now.contains(name))
-                    wrong << name + QStringLiteral(" (") + row.name + QStringLiteral(") was kept");
+                if (now.contains(row.name))
+                    wrong << row.name + QStringLiteral(" (a write killed part way) was kept");
                 continue;
             }
             for (auto it = m_before.constBegin(); it != m_before.constEnd(); ++it) {
-                if (it.key() != name && !it.key().startsWith(name + u'/'))
+                if (it.key() != row.name && !it.key().startsWith(row.name + u'/'))
                     continue;
                 if (!now.contains(it.key()))
                     wrong << it.key() + QStringLiteral(" was removed");
@@ -174,6 +171,56 @@ public:
     }
 
 private:
+    bool plant(const BesideFile &row, const WrittenFile &file)
+    {
+        const QDir dir(m_folder);
+        const QString path = dir.filePath(row.name);
+        const QByteArray bytes = "the rider's " + row.name.toUtf8() + "\n";
+        switch (row.kind) {
+        case BesideKind::file:
+        case BesideKind::writtenElsewhere:
+            if (!put(path, bytes))
+                return false;
+            return row.kind != BesideKind::writtenElsewhere || holdOpen(path);
+        case BesideKind::folder:
+            if (!dir.mkdir(row.name) || !put(QDir(path).filePath(QStringLiteral("inside.txt")), bytes)) {
+                fail(row.name + QStringLiteral(": not made"));
+                return false;
+            }
+            return true;
+        case BesideKind::link:
+            if (!QFile::link(dir.filePath(QStringLiteral("notes.txt")), path)) {
+                fail(row.name + QStringLiteral(": not linked"));
+                return false;
+            }
+            return true;
+        case BesideKind::pipe:
+            if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+                fail(row.name + QStringLiteral(": no pipe made"));
+                return false;
+            }
+            return true;
+        case BesideKind::killedWrite: {
+            const QStringList before = names();
+            if (const QByteArray said = file.killedWrite(); !said.isEmpty()) {
+                fail(QStringLiteral("the killed write of ") + file.target + QStringLiteral(": ") + QString::fromUtf8(said));
+                return false;
+            }
+            QStringList left = names();
+            for (const QString &name : before)
+                left.removeAll(name);
+            if (left.size() != 1) {
+                fail(QStringLiteral("the killed write of ") + file.target + QStringLiteral(" left ") + left.join(u' '));
+                return false;
+            }
+            if (m_leftovers.isEmpty())
+                m_first = file.target;
+            m_leftovers.insert(file.target, left.first());
+            return true;
+        }
+        }
+        return false;
+    }
     QStringList names() const
     {
         return QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -190,12 +237,13 @@ private:
     // A shell holds the file open for appending (nothing written) until its input ends.
     bool holdOpen(const QString &path)
     {
-        m_writer = std::make_unique<QProcess>();
-        m_writer->start(QStringLiteral("/bin/sh"),
+        m_writers.push_back(std::make_unique<QProcess>());
+        QProcess *writer = m_writers.back().get();
+        writer->start(QStringLiteral("/bin/sh"),
                         {QStringLiteral("-c"), QStringLiteral("exec 3>>\"$0\" && echo open && read line"), path});
-        while (m_writer->state() != QProcess::NotRunning && !m_writer->readAllStandardOutput().contains("open"))
-            m_writer->waitForReadyRead(waitLimitMs);
-        if (m_writer->state() == QProcess::Running)
+        while (writer->state() != QProcess::NotRunning && !writer->readAllStandardOutput().contains("open"))
+            writer->waitForReadyRead(waitLimitMs);
+        if (writer->state() == QProcess::Running)
             return true;
         fail(path + QStringLiteral(": not held open"));
         return false;
@@ -203,9 +251,11 @@ private:
 
     QString m_folder;
     QString m_failure;
-    QString m_leftover;
+    QList<BesideFile> m_rows; // as planted, a killed write's under its leftover's name
+    QMap<QString, QString> m_leftovers; // by target
+    QString m_first;
     QMap<QString, QByteArray> m_before;
-    std::unique_ptr<QProcess> m_writer;
+    std::vector<std::unique_ptr<QProcess>> m_writers;
 };
 
 } // namespace pm::test

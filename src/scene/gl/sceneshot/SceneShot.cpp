@@ -309,6 +309,9 @@ int main(int argc, char **argv)
     buffer.open(QIODevice::WriteOnly); // a QBuffer over a byte array always opens
     if (!image.save(&buffer, "PNG"))
         return fail(QStringLiteral("cannot encode %1").arg(out));
+    // No lock guards the picture's folder: what a killed run left of this picture goes just
+    // before it is written again.
+    pm::AtomicFile::removeLeftovers(out);
     if (const auto failure = pm::AtomicFile::write(out, png))
         return fail(QStringLiteral("cannot write %1: %2").arg(out, *failure));
     std::printf("%s\n", qPrintable(out));
