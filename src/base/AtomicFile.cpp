@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,8 +195,11 @@ std::optional<QString> AtomicFile::write(const QString &path, QByteArrayView byt
             error = errno;
         ::close(folder);
     }
+    // The new file is in place, so the write is done: a caller told otherwise would go back to
+    // what the old file held, and its next write would lose what this one put on disk.
     if (error != 0)
-        return QStringLiteral("The file was replaced but may not survive a power cut: ") + reason(error);
+        qWarning("pedalmoor: %s replaced, but its folder could not be synced (%s): a power cut may bring back the old file",
+                 qPrintable(target.filePath()), qPrintable(reason(error)));
     return std::nullopt;
 }
 

@@ -36,11 +36,11 @@ public:
     // in place and on disk, else the reason it is not. The folder must exist. Without `sync`,
     // ::fsync.
     //
-    // Every failure but one leaves the old file (if any) unchanged. That one comes last: the new
-    // file has replaced the old one but its folder could not be synced, so a power cut may still
-    // bring the old file back; the reason says so ("The file was replaced but may not survive a
-    // power cut: Input/output error"). A file system that cannot sync a file or a folder at all
-    // (EINVAL, EROFS) counts as synced, for the file as for the folder.
+    // Every failure leaves the old file (if any) unchanged. A folder that could not be synced
+    // after the rename is no failure: the new file has replaced the old one, and the program goes
+    // on from what the disk holds; a warning in the log names the file and the reason, since a
+    // power cut may still bring the old file back. A file system that cannot sync a file or a
+    // folder at all (EINVAL, EROFS) counts as synced, for the file as for the folder.
     static std::optional<QString> write(const QString &path, QByteArrayView bytes,
                                         Access access = Access::asCreated, Sync sync = nullptr);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -358,9 +359,8 @@ private slots:
             << false << ENOSPC << QByteArray("failed: No space left on device") << QByteArray("old");
         QTest::newRow("the file can't be synced") << false << EINVAL << QByteArray("written") << QByteArray("new");
         QTest::newRow("the file system is read-only for syncs") << false << EROFS << QByteArray("written") << QByteArray("new");
-        QTest::newRow("the folder's sync fails")
-            << true << EIO << QByteArray("failed: The file was replaced but may not survive a power cut: Input/output error")
-            << QByteArray("new");
+        // The new file is in place: the write is done, and the log says what a power cut may undo.
+        QTest::newRow("the folder's sync fails") << true << EIO << QByteArray("written") << QByteArray("new");
         QTest::newRow("the folder can't be synced") << true << EINVAL << QByteArray("written") << QByteArray("new");
     }
     void syncFailures()
@@ -375,6 +375,9 @@ private slots:
         SyncFault::folder = folder;
         SyncFault::error = error;
         SyncFault::folderSyncs = 0;
+        if (folder && error == EIO)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("library\\.json replaced, but its folder could not be synced "
+                                                                  "\\(Input/output error\\)"));
         QCOMPARE(outcome(AtomicFile::write(path, "new", Access::asCreated, &SyncFault::sync)), said);
         QCOMPARE(contents(path), file);
         QCOMPARE(entries(dir.path()), QStringList{"library.json"});
