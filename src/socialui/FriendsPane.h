@@ -26,7 +26,9 @@ class RealTrackStore;
 // The Friends screen: which content shows for the account (sign-in form, guest card or the
 // social pages), the page, the friends list and calendar rows, the add field and the removal
 // question. While a signed-in account shows and the pane is active, the social data refresh
-// every 10 s; the first refresh waits for one already running.
+// every 10 s; the first refresh waits for one already running. The host makes it active while
+// its sheet is the one shown (the game: while the Friends sheet is open), each time afresh on the
+// overview; no screen does, since one let go of goes only after the next one is made.
 class FriendsPane : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,7 @@ class FriendsPane : public QObject
     // The pages' heading: the friends sheet's title.
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(pm::Multiplayer *online READ online CONSTANT)
-    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool active READ active NOTIFY activeChanged)
     Q_PROPERTY(Content content READ content NOTIFY changed)
     // The sign-in layout (signed out or a guest) in place of the pages.
     Q_PROPERTY(bool showsSignIn READ showsSignIn NOTIFY changed)

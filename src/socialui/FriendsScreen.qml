@@ -6,7 +6,9 @@ import Pedalmoor.Ui as Ui
 import Pedalmoor.SocialUi
 
 // The Friends screen: the introduction with the sign-in form or the guest card, or the social
-// pages of a signed-in account with the error line under them.
+// pages of a signed-in account with the error line under them. Whether the pane is active is its
+// host's to say (FriendsPane.active), not the screen's: a screen let go of is deleted a turn of
+// the event loop later, after the screen that replaces it is made.
 Item {
     id: screen
     required property FriendsPane pane
@@ -19,8 +21,6 @@ Item {
 
     implicitWidth: 780
     implicitHeight: 365
-    Component.onCompleted: pane.active = true
-    Component.onDestruction: pane.active = false
 
     RowLayout {
         anchors.fill: parent

@@ -207,6 +207,7 @@ private slots:
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, &m_session, m_routes);
         QVERIFY(m_quick.open(test::friendsScreenWindow({780, 365}), {{"pane", QVariant::fromValue(m_pane.get())}}));
+        m_pane->setActive(true); // the host's open sheet
     }
 
     void cleanupTestCase()

@@ -164,6 +164,7 @@ private slots:
             m_online.get(), [] { return RideWorld(RideWorld::Kind::fjord); },
             [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }, nullptr, m_routes);
         QVERIFY(m_quick.open(test::friendsScreenWindow({840, 500}), {{"pane", QVariant::fromValue(m_pane.get())}}));
+        m_pane->setActive(true); // the host's open sheet
     }
 
     void cleanup() { pm::test::closeLeftFileDialog(); }
