@@ -392,9 +392,10 @@ private slots:
         QVERIFY(!actionSignals.take().contains("reset"));
     }
 
-    // The largest career a rider can hold: the XP at the 64-bit limit, and the week's climb past
-    // it. The header's XP and its way to the next level stand clear of each other, and every
-    // text of the header fits.
+    // The largest career a rider can hold: the XP and the week's time at the 64-bit limit, the
+    // week's climb past it. The header's XP and its way to the next level stand clear of each
+    // other, and every text of the panel fits: the week's figures shrink, and a standing's name
+    // gives way to its level and XP.
     void largestCareer()
     {
         const Rider r = rider("Rider");
@@ -411,8 +412,10 @@ private slots:
         const QRectF toNextRect = toNext->mapRectToScene(pm::test::textfit::paintedRect(toNext, false));
         QVERIFY2(!xpRect.intersects(toNextRect),
                  qPrintable(QDebug::toString(xpRect) + " over " + QDebug::toString(toNextRect)));
-        const QStringList misfits = pm::test::misfitTexts(find("careerHeader"));
-        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join('\n')));
+        const QStringList misfits = pm::test::misfitTexts(panel.get());
+        for (const QString &misfit : misfits)
+            qInfo().noquote() << misfit;
+        QVERIFY(misfits.isEmpty());
     }
 
     // A rider at level 20: the whole collection is unlocked.
