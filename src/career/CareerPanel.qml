@@ -36,6 +36,7 @@ Item {
 
         // Header.
         Item {
+            objectName: "careerHeader"
             width: parent.width
             height: 58
             Row {
@@ -91,12 +92,18 @@ Item {
                     width: 290
                     spacing: 7
                     anchors.verticalCenter: parent.verticalCenter
+                    // The XP on the left and the way to the next level on the right; when the two
+                    // do not fit side by side (the largest careers), the way goes under the XP.
                     Item {
+                        id: figures
+                        readonly property real line: 18
+                        readonly property bool stacked: xpText.implicitWidth + 8 + toNextText.implicitWidth > width
                         width: parent.width
-                        height: 18
+                        height: stacked ? 2 * line : line
                         Text {
+                            id: xpText
                             objectName: "xpText"
-                            anchors.verticalCenter: parent.verticalCenter
+                            y: (figures.line - height) / 2
                             text: panel.h.xpText
                             color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
@@ -104,9 +111,10 @@ Item {
                             font.bold: true
                         }
                         Text {
+                            id: toNextText
                             objectName: "toNextText"
                             anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
+                            y: (figures.stacked ? figures.line : 0) + (figures.line - height) / 2
                             text: panel.h.toNextText
                             color: Ui.Palette.muted
                             font.family: Ui.Fonts.system

@@ -7,6 +7,7 @@
 #include "library/LibraryTexts.h"
 #include "library/Sheet.h"
 #include "ride/FixedText.h"
+#include "ride/Numeric.h"
 #include "ride/RideSummary.h"
 #include "screens/SetupTexts.h"
 
@@ -142,8 +143,10 @@ Overview overview(const QList<Rider> &riders, const QUuid &active, const QList<R
     }
     o.streakText = p.streak > 0 ? weekStreak.arg(qint64(p.streak)) : startStreak;
     o.distanceText = fixedText(p.weeklyDistance / 1000.0, 1) + kilometresSuffix;
-    const double ascent = std::isfinite(p.weeklyAscent) ? std::floor(p.weeklyAscent) : 0;
-    o.ascentText = ascentMetres.arg(qint64(ascent));
+    // Whole metres, down; a climb beyond 64 bits, infinite included, stops at the limit.
+    const double ascent = p.weeklyAscent;
+    o.ascentText = ascentMetres.arg(
+        qint64(numeric::floored(ascent, ascent > 0 ? numeric::int64Max : ascent < 0 ? numeric::int64Min : 0)));
 
     const QList<LocalStanding> rows = LocalStanding::standings(riders, history, now, timeZone, locale);
     for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -101,6 +101,7 @@ Item {
                     border.width: 1
                 }
                 Column {
+                    id: weekColumn
                     anchors.fill: parent
                     anchors.margins: 18
                     spacing: 10
@@ -110,18 +111,26 @@ Item {
                         Heading { objectName: "streakText"; text: page.o.streakText; color: Ui.Palette.gold }
                     }
                     Row {
+                        id: minutesRow
                         height: 40
                         spacing: 6
                         Text {
                             id: minutes
                             objectName: "weekMinutes"
+                            // The figure shrinks when a week's minutes are too long for the card.
+                            width: Math.min(implicitWidth, weekColumn.width - goal.implicitWidth - minutesRow.spacing
+                                            - (check.visible ? check.width + minutesRow.spacing : 0))
                             text: page.o.minutesText
                             color: Ui.Palette.light
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 42
                             font.bold: true
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 12
+                            elide: Text.ElideRight
                         }
                         Text {
+                            id: goal
                             anchors.baseline: minutes.baseline
                             text: page.o.goalText
                             color: Ui.Palette.tint(Ui.Palette.light, 0.85)
@@ -130,6 +139,7 @@ Item {
                             font.bold: true
                         }
                         Ui.Symbol {
+                            id: check
                             visible: page.o.goalDone
                             anchors.verticalCenter: parent.verticalCenter
                             name: "checkmark.circle.fill"
@@ -139,23 +149,65 @@ Item {
                     Ui.XPBar { width: 212; fraction: page.o.goalFraction; tint: Ui.Palette.mint }
                 }
                 Row {
+                    id: totals
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     anchors.margins: 18
                     spacing: 18
+                    // The space before the link gives way first; figures too long for what is
+                    // left shrink together, the shorter no further than its smallest size, and the
+                    // longer ends in an ellipsis past its own.
+                    readonly property real figureRoom: width - missions.width - 3 * spacing
+                    readonly property real wanted: distance.wanted + ascent.wanted
+                    readonly property real scale: Math.min(1, figureRoom / wanted)
+                    readonly property bool distanceLonger: distance.wanted > ascent.wanted
                     component Figure: Row {
+                        id: figure
                         property string symbol
                         property string label
                         property color shade: Ui.Palette.light
+                        property real room: wanted
+                        readonly property real wanted: icon.width + spacing + labelText.implicitWidth
+                        // What it takes at the smallest size.
+                        readonly property real least: icon.width + spacing + Math.ceil(smallest.advanceWidth) + 1
                         spacing: 5
-                        Ui.Symbol { name: parent.symbol; size: 14; color: parent.shade }
-                        Text { text: parent.label; color: parent.shade; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
+                        TextMetrics {
+                            id: smallest
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: labelText.minimumPixelSize
+                            font.bold: true
+                            text: figure.label
+                        }
+                        Ui.Symbol { id: icon; name: figure.symbol; size: 14; color: figure.shade }
+                        Text {
+                            id: labelText
+                            width: Math.min(implicitWidth, figure.room - icon.width - figure.spacing)
+                            text: figure.label
+                            color: figure.shade
+                            font.family: Ui.Fonts.system
+                            font.pixelSize: 14
+                            font.bold: true
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 9
+                            elide: Text.ElideRight
+                        }
                     }
-                    Figure { symbol: "bicycle"; label: page.o.distanceText }
-                    Figure { symbol: "mountain.2.fill"; label: page.o.ascentText }
-                    Item { width: 120; height: 1 }
+                    Figure {
+                        id: distance
+                        symbol: "bicycle"
+                        label: page.o.distanceText
+                        room: totals.distanceLonger ? totals.figureRoom - ascent.room : Math.min(wanted, Math.max(least, wanted * totals.scale))
+                    }
+                    Figure {
+                        id: ascent
+                        symbol: "mountain.2.fill"
+                        label: page.o.ascentText
+                        room: totals.distanceLonger ? Math.min(wanted, Math.max(least, wanted * totals.scale)) : totals.figureRoom - distance.room
+                    }
+                    Item { width: Math.max(0, Math.min(120, totals.figureRoom - totals.wanted)); height: 1 }
                     Row {
+                        id: missions
                         spacing: 3
                         Text { text: CareerText.missionsLink; color: Ui.Palette.mint; font.family: Ui.Fonts.system; font.pixelSize: 14; font.bold: true }
                         Ui.Symbol { name: "chevron.right"; size: 14; color: Ui.Palette.mint }
@@ -222,17 +274,25 @@ Item {
                                             font.bold: true
                                         }
                                         Ui.Symbol { anchors.verticalCenter: parent.verticalCenter; name: "tshirt.fill"; size: 17; color: row.jersey }
+                                        // The level and the XP take what they need, at least 40
+                                        // and 75 wide; the name gives way.
                                         Ui.PlainText {
                                             objectName: "standingName"
-                                            width: 422 - 22 - 20 - 17 - 40 - 75 - 50
+                                            width: Math.max(0, 422 - 22 - 20 - 17 - levelColumn.width - xpColumn.width - 50)
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: row.name
                                             font.bold: true
                                             elide: Text.ElideRight
                                         }
-                                        Heading { width: 40; anchors.verticalCenter: parent.verticalCenter; text: row.levelText }
+                                        Heading {
+                                            id: levelColumn
+                                            width: Math.max(40, implicitWidth)
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: row.levelText
+                                        }
                                         Text {
-                                            width: 75
+                                            id: xpColumn
+                                            width: Math.max(75, implicitWidth)
                                             anchors.verticalCenter: parent.verticalCenter
                                             horizontalAlignment: Text.AlignRight
                                             text: row.xpText

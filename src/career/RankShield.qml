@@ -75,6 +75,8 @@ Item {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.max(1, Math.floor(0.41 * shield.size / 2))
             wrapMode: Text.NoWrap
+            // A number too long even at half size gives way at its end.
+            elide: Text.ElideRight
         }
     }
 }

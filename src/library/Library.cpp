@@ -4,6 +4,7 @@
 
 #include "library/LibraryError.h"
 #include "library/LibraryFiles.h"
+#include "library/LibraryTexts.h"
 #include "library/fit/ActivityFiles.h"
 
 #include "reallife/RealTrack.h"
@@ -89,6 +90,26 @@ double lapLengthOf(const RideSummary &s)
     return s.course.value_or(RideWorld(RideWorld::Kind::vuraz)).lapLength();
 }
 
+// Why the library file is not JSON, and where the parser stopped: the byte it stopped on,
+// counted from 1, or the end of the file when it ran out of input. Read again with room after
+// the end, a parser that ran out of input stops in that room (words such as "true" are only
+// looked at once there is room for them), and one that found a fault in the file stops on a
+// byte of the file again.
+QString notJsonText(const QByteArray &bytes, const QJsonParseError &first)
+{
+    QJsonParseError error{};
+    QJsonDocument::fromJson(bytes + QByteArray(8, ' '), &error);
+    if (error.error == QJsonParseError::NoError)
+        error = first;
+    const qsizetype size = bytes.size();
+    // Qt gives the offset after the byte it stopped on; for something left after the document,
+    // where that starts, counted from 0.
+    const qsizetype byte = error.error == QJsonParseError::GarbageAtEnd ? error.offset + 1 : error.offset;
+    if (byte > size || byte < 1)
+        return library::texts::notJsonAtEnd.arg(error.errorString());
+    return library::texts::notJsonAtByte.arg(error.errorString()).arg(byte);
+}
+
 } // namespace
 
 double Library::currentTime() { return referencedate::now(); }
@@ -146,10 +167,7 @@ Library Library::decode(const QByteArray &bytes, const RideWorld::RouteLoader &r
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        throw LibraryError::decodeFailed(
-            QStringLiteral("The library file is not valid JSON (%1 at byte %2).")
-                .arg(error.errorString())
-                .arg(error.offset));
+        throw LibraryError::decodeFailed(notJsonText(bytes, error));
     if (!doc.isObject())
         throw LibraryError::decodeFailed(QStringLiteral("The library file does not hold a library."));
     const QJsonObject root = doc.object();

@@ -67,7 +67,11 @@
     /* Between two facts of one line: a history row's date and course, a chart's title and unit; */ \
     /* the wider one between a world's name and length, and the facts of a ride to share. */ \
     X(factSeparator, " \u00b7 ") \
-    X(spacedSeparator, "  \u00b7  ")
+    X(spacedSeparator, "  \u00b7  ") \
+    /* A library file that is not JSON: the parser's reason, and the byte it stopped on counted */ \
+    /* from 1, or the end of the file when it ran out of input. */ \
+    X(notJsonAtByte, "The library file is not valid JSON (%1 at byte %2).") \
+    X(notJsonAtEnd, "The library file is not valid JSON (%1 at the end of the file).")
 
 namespace pm::library::texts {
 PM_LIBRARY_TEXTS(PM_TEXT_CONSTANT)

@@ -10,6 +10,7 @@
 #include "support/QuickItems.h"
 #include "support/QuickWarnings.h"
 #include "support/RowSignals.h"
+#include "support/TextFit.h"
 #include "ui/Fonts.h"
 
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTest>
+
+#include <limits>
 
 Q_IMPORT_QML_PLUGIN(Pedalmoor_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Pedalmoor_CareerPlugin)
@@ -387,6 +390,32 @@ private slots:
         session->setFlags(true, false, true);
         QCOMPARE(actionSignals.column("actionValue"), QVariantList{int(Action::NewRide)});
         QVERIFY(!actionSignals.take().contains("reset"));
+    }
+
+    // The largest career a rider can hold: the XP and the week's time at the 64-bit limit, the
+    // week's climb past it. The header's XP and its way to the next level stand clear of each
+    // other, and every text of the panel fits: the week's figures shrink, and a standing's name
+    // gives way to its level and XP.
+    void largestCareer()
+    {
+        const Rider r = rider("Rider");
+        const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+        session->setData({r}, r.id, {ride(r, now - 3600, most, 4e21, 1.8e20)}, now);
+        QCOMPARE(session->progress().xp, most);
+        QCOMPARE(session->overview().ascentText, QStringLiteral("9223372036854775807 m"));
+        load();
+        QCOMPARE(text("xpText"), QStringLiteral("9223372036854775807 XP"));
+        shot("largest-overview");
+        QQuickItem *xp = find("xpText");
+        QQuickItem *toNext = find("toNextText");
+        const QRectF xpRect = xp->mapRectToScene(pm::test::textfit::paintedRect(xp, false));
+        const QRectF toNextRect = toNext->mapRectToScene(pm::test::textfit::paintedRect(toNext, false));
+        QVERIFY2(!xpRect.intersects(toNextRect),
+                 qPrintable(QDebug::toString(xpRect) + " over " + QDebug::toString(toNextRect)));
+        const QStringList misfits = pm::test::misfitTexts(panel.get());
+        for (const QString &misfit : misfits)
+            qInfo().noquote() << misfit;
+        QVERIFY(misfits.isEmpty());
     }
 
     // A rider at level 20: the whole collection is unlocked.

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace pm;
 using namespace pm::career;
 using namespace pm::careertest;
@@ -415,6 +417,35 @@ private slots:
         const Overview o2 = career::overview({a, b}, a.id, history, p, now, zone);
         QCOMPARE(o2.standings[0].name, QStringLiteral("Rider 10"));
         QVERIFY(o2.standings[0].active);
+    }
+
+    // The week's climb in whole metres, rounded down; beyond what 64 bits hold it stops at the
+    // limit instead of wrapping, and a climb that is not a number shows none.
+    void overviewAscent_data()
+    {
+        QTest::addColumn<double>("ascent");
+        QTest::addColumn<QString>("text");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("none") << 0.0 << "0 m";
+        QTest::newRow("a fraction down") << 999.9 << "999 m";
+        QTest::newRow("the largest double below 2^63") << 9223372036854774784.0 << "9223372036854774784 m";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "9223372036854775807 m";
+        QTest::newRow("1e19") << 1e19 << "9223372036854775807 m";
+        QTest::newRow("the largest double") << std::numeric_limits<double>::max() << "9223372036854775807 m";
+        QTest::newRow("infinite") << inf << "9223372036854775807 m";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0 m";
+        QTest::newRow("-2^63") << -9223372036854775808.0 << "-9223372036854775808 m";
+        QTest::newRow("negative huge") << -1e300 << "-9223372036854775808 m";
+        QTest::newRow("negative infinite") << -inf << "-9223372036854775808 m";
+    }
+    void overviewAscent()
+    {
+        QFETCH(double, ascent);
+        QFETCH(QString, text);
+        const Rider r = rider();
+        Progression p = Progression::build(r, {}, 0, zone);
+        p.weeklyAscent = ascent;
+        QCOMPARE(career::overview({r}, r.id, {}, p, 0, zone).ascentText, text);
     }
 
     void overviewUnlocks_data()

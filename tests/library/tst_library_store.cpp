@@ -186,6 +186,42 @@ private slots:
         QCOMPARE(QFileInfo(path).lastModified(), modified);
     }
 
+    // A file that is not JSON is refused with the parser's reason and where it stopped: a byte
+    // of the file, counted from 1, or its end when the parser ran out of input.
+    void notJsonSaysWhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray start = "{\"riders\": [{\"name\": \"";
+        QTest::newRow("empty file") << QByteArray() << "The library file is not valid JSON (illegal value at the end of the file).";
+        QTest::newRow("only white space") << QByteArray(" \n") << "The library file is not valid JSON (illegal value at the end of the file).";
+        QTest::newRow("a string open at the end") << start + QByteArray(1003, 'a') << "The library file is not valid JSON (unterminated string at the end of the file).";
+        QTest::newRow("an escape open at the end") << start + "a\\" << "The library file is not valid JSON (unterminated string at the end of the file).";
+        QTest::newRow("cut after a value") << start + "Ann\"}, " << "The library file is not valid JSON (unterminated array at the end of the file).";
+        QTest::newRow("cut in a number") << QByteArray("{\"riders\": [1, 2") << "The library file is not valid JSON (unterminated array at the end of the file).";
+        QTest::newRow("cut in a word") << QByteArray("{\"riders\": tr") << "The library file is not valid JSON (illegal value at the end of the file).";
+        // The second comma is byte 15; the bracket after "riders" is byte 11.
+        QTest::newRow("an error in the middle") << QByteArray("{\"riders\": [1,,2], \"history\": []}") << "The library file is not valid JSON (illegal value at byte 15).";
+        QTest::newRow("a missing colon") << QByteArray("{\"riders\" [], \"history\": []}") << "The library file is not valid JSON (missing name separator at byte 11).";
+        // What follows the document starts at byte 32.
+        QTest::newRow("something after the document") << QByteArray("{\"riders\": [], \"history\": []}  x") << "The library file is not valid JSON (garbage at the end of the document at byte 32).";
+        QTest::newRow("a brace too many") << QByteArray("{\"riders\": []}}") << "The library file is not valid JSON (garbage at the end of the document at byte 15).";
+    }
+    void notJsonSaysWhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        put(Library::fileURL(dir.path()), bytes);
+        try {
+            Library::load(dir.path(), now);
+            QFAIL("the file should have been refused");
+        } catch (const LibraryError &e) {
+            QCOMPARE(e.code(), LibraryError::Code::decodeFailed);
+            QCOMPARE(e.message(), message);
+        }
+    }
+
     void validation_data()
     {
         QTest::addColumn<QString>("path");  // where to change the good file

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 
 using namespace pm::strava;
@@ -302,20 +303,46 @@ private slots:
         QVERIFY(!o.transportError.isEmpty());
     }
 
+    // Reading checks the types only: an id is any integer a signed 64-bit one holds, exactly, in
+    // whatever form the number is written; a fraction, a value past the range or another type is
+    // no receipt.
     void receipts_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("upload");
         QTest::addColumn<qint64>("activity"); // 0: none
         QTest::addColumn<bool>("hasKind");
-        QTest::newRow("upload only") << QByteArray(R"({"upload": 5})") << true << qint64(0) << false;
-        QTest::newRow("activity null") << QByteArray(R"({"upload": 5, "activity": null, "kind": "virtual"})") << true << qint64(0) << true;
-        QTest::newRow("activity") << QByteArray(R"({"upload": 5, "activity": 6, "other": 1})") << true << qint64(6) << false;
-        QTest::newRow("ids below 1 load unchanged") << QByteArray(R"({"upload": 0, "activity": -3})") << true << qint64(-3) << false;
-        QTest::newRow("empty") << QByteArray() << false << qint64(0) << false;
-        QTest::newRow("other format") << QByteArray("upload=5") << false << qint64(0) << false;
-        QTest::newRow("no upload") << QByteArray(R"({"activity": 6})") << false << qint64(0) << false;
-        QTest::newRow("upload not integer") << QByteArray(R"({"upload": "5"})") << false << qint64(0) << false;
+        const qint64 top = std::numeric_limits<qint64>::max();
+        const qint64 bottom = std::numeric_limits<qint64>::min();
+        QTest::newRow("upload only") << QByteArray(R"({"upload": 5})") << true << qint64(5) << qint64(0) << false;
+        QTest::newRow("activity null") << QByteArray(R"({"upload": 5, "activity": null, "kind": "virtual"})") << true << qint64(5) << qint64(0) << true;
+        QTest::newRow("activity") << QByteArray(R"({"upload": 5, "activity": 6, "other": 1})") << true << qint64(5) << qint64(6) << false;
+        QTest::newRow("ids below 1 load unchanged") << QByteArray(R"({"upload": 0, "activity": -3})") << true << qint64(0) << qint64(-3) << false;
+        QTest::newRow("the ends of the range") << QByteArray(R"({"upload": 9223372036854775807, "activity": -9223372036854775808})") << true << top << bottom << false;
+        QTest::newRow("the ends the other way") << QByteArray(R"({"activity": 9223372036854775807, "upload": -9223372036854775808})") << true << bottom << top << false;
+        QTest::newRow("2^53 + 1") << QByteArray(R"({"upload": 9007199254740993, "activity": -9007199254740993})") << true << qint64(9007199254740993) << qint64(-9007199254740993) << false;
+        QTest::newRow("2^53 + 1 with a point") << QByteArray(R"({"upload": 9007199254740993.0})") << true << qint64(9007199254740993) << qint64(0) << false;
+        QTest::newRow("the top with an exponent") << QByteArray(R"({"upload": 9.223372036854775807E+18})") << true << top << qint64(0) << false;
+        QTest::newRow("whole numbers in other forms") << QByteArray(R"({"upload": 5.000, "activity": 1200e-1})") << true << qint64(5) << qint64(120) << false;
+        QTest::newRow("minus zero") << QByteArray(R"({"upload": -0.0})") << true << qint64(0) << qint64(0) << false;
+        QTest::newRow("a key spelt with an escape") << QByteArray(R"({"\u0075pload": 9223372036854775806})") << true << top - 1 << qint64(0) << false;
+        QTest::newRow("a key given twice: the last") << QByteArray(R"({"upload": 1, "upload": 9223372036854775807})") << true << top << qint64(0) << false;
+        QTest::newRow("ids inside other values are not the receipt's")
+            << QByteArray("{\"other\": {\"upload\": 1, \"text\": \"}\\\",\\\"upload\\\": 2\"}, \"list\": [{\"activity\": 3}], \"upload\": -9223372036854775807}")
+            << true << bottom + 1 << qint64(0) << false;
+        QTest::newRow("a byte order mark first") << QByteArray("\xef\xbb\xbf{\"upload\": 9223372036854775807}") << true << top << qint64(0) << false;
+        QTest::newRow("empty") << QByteArray() << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("other format") << QByteArray("upload=5") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("no upload") << QByteArray(R"({"activity": 6})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("upload not integer") << QByteArray(R"({"upload": "5"})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("upload a fraction") << QByteArray(R"({"upload": 5.5})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("a fraction a double cannot tell") << QByteArray(R"({"upload": 5.0000000000000001})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("one past the top") << QByteArray(R"({"upload": 9223372036854775808})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("one past the bottom") << QByteArray(R"({"upload": 5, "activity": -9223372036854775809})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("past the range by its exponent") << QByteArray(R"({"upload": 1e19})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("activity not a number") << QByteArray(R"({"upload": 5, "activity": true})") << false << qint64(0) << qint64(0) << false;
+        QTest::newRow("activity a fraction") << QByteArray(R"({"upload": 5, "activity": 6.25})") << false << qint64(0) << qint64(0) << false;
     }
     void receipts()
     {
@@ -325,10 +352,33 @@ private slots:
         QCOMPARE(r.has_value(), valid);
         if (!valid)
             return;
+        QFETCH(qint64, upload);
         QFETCH(qint64, activity);
         QFETCH(bool, hasKind);
+        QCOMPARE(r->upload, upload);
         QCOMPARE(r->activity.value_or(0), activity);
         QCOMPARE(r->kind.has_value(), hasKind);
+    }
+
+    // A receipt is written with its ids exactly and reads back the same, over the whole range.
+    void receiptsRoundTrip_data()
+    {
+        QTest::addColumn<qint64>("upload");
+        QTest::addColumn<qint64>("activity");
+        QTest::newRow("the ends") << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::min();
+        QTest::newRow("the ends the other way") << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::max();
+        QTest::newRow("2^53 + 1") << qint64(9007199254740993) << qint64(-9007199254740993);
+        QTest::newRow("small") << qint64(1) << qint64(0);
+    }
+    void receiptsRoundTrip()
+    {
+        QFETCH(qint64, upload);
+        QFETCH(qint64, activity);
+        const UploadReceipt receipt{upload, activity, pm::RideExportKind::realLife};
+        const QByteArray json = receipt.toJson();
+        QVERIFY2(json.contains("\"upload\":" + QByteArray::number(upload)), json.constData());
+        QVERIFY2(json.contains("\"activity\":" + QByteArray::number(activity)), json.constData());
+        QCOMPARE(UploadReceipt::fromJson(json), receipt);
     }
 
     // A receipt that cannot be written whole (a full disk; here a file size limit below its size)
