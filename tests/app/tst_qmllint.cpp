@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("after the career panel's level")
             << "career/CareerPanel.qml" << QByteArray("level: panel.h.level")
             << QByteArray("level: panel.h.level + zzNoSuchName") << QByteArray()
-            << "src/career/CareerPanel.qml:47:44: Unqualified access";
+            << "src/career/CareerPanel.qml:48:44: Unqualified access";
         QTest::newRow("after the reward panel's level")
             << "career/RewardPanel.qml" << QByteArray("level: root.p.level || 1")
             << QByteArray("level: (root.p.level || 1) + zzNoSuchName") << QByteArray()
