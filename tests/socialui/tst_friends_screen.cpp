@@ -183,7 +183,7 @@ class TestFriendsScreen : public QObject
     [[nodiscard]] bool press(const QString &name)
     {
         if (!pm::test::waitFor([&] {
-                QQuickItem *control = m_quick.popupItem(name);
+                QQuickItem *control = pm::test::findItem(m_quick.root(), name);
                 return control && control->isVisible() && control->isEnabled();
             })) {
             qWarning() << "never pressable:" << name;

@@ -68,7 +68,7 @@ class TestRidePlanner : public QObject
 
     static bool alertShown(const test::QuickHarness &ui)
     {
-        QQuickItem *message = ui.popupItem("importAlertMessage");
+        QQuickItem *message = test::findItem(ui.root(), QStringLiteral("importAlertMessage"));
         return message && message->isVisible() && message->opacity() > 0.99;
     }
 
