@@ -2,6 +2,7 @@
 // `cacheBuffer: 0` among its own properties: such a view makes the rows past its edge
 // asynchronously, and a screen test then looks at rows that are still being made (see
 // ARCHITECTURE.md, "Item views").
+#include "support/QmlCode.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,57 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// Blanks out comments and the contents of string literals, keeping line breaks, so that a brace
-// or a word in a comment or a text never counts as code.
-QByteArray codeOnly(const QByteArray &in)
-{
-    QByteArray out = in;
-    enum { code, line, block, string } state = code;
-    char quote = 0;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        const char next = i + 1 < out.size() ? out[i + 1] : 0;
-        switch (state) {
-        case code:
-            if (c == '/' && next == '/')
-                state = line;
-            else if (c == '/' && next == '*')
-                state = block;
-            else if (c == '"' || c == '\'' || c == '`') {
-                state = string;
-                quote = c;
-            }
-            continue;
-        case line:
-            if (c == '\n')
-                state = code;
-            else
-                out[i] = ' ';
-            continue;
-        case block:
-            if (c == '*' && next == '/') {
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                state = code;
-            } else if (c != '\n')
-                out[i] = ' ';
-            continue;
-        case string:
-            if (c == '\\' && next) {
-                out[i] = ' ';
-                if (next != '\n')
-                    out[i + 1] = ' ';
-                ++i;
-            } else if (c == quote)
-                state = code;
-            else if (c != '\n')
-                out[i] = ' ';
-            continue;
-        }
-    }
-    return out;
-}
 
 struct View
 {
@@ -114,7 +64,7 @@ QList<View> appViews()
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             continue;
-        views << viewsIn(QDir(src).relativeFilePath(path), codeOnly(f.readAll()));
+        views << viewsIn(QDir(src).relativeFilePath(path), pm::test::codeOnly(f.readAll()));
     }
     return views;
 }
@@ -155,7 +105,7 @@ private slots:
         QFETCH(QByteArray, qml);
         QFETCH(QStringList, types);
         QFETCH(QList<bool>, noCache);
-        const QList<View> views = viewsIn(QStringLiteral("Test.qml"), codeOnly(qml));
+        const QList<View> views = viewsIn(QStringLiteral("Test.qml"), pm::test::codeOnly(qml));
         QStringList seen;
         QList<bool> said;
         for (const View &v : views) {

@@ -3,6 +3,7 @@
 // of the Controls style, whose grey and pale-yellow look stands out among the panels, or a heavy
 // rounded title made by hand instead of `Ui.HeavyText`, which would draw at another weight. And
 // reads all the QML, the shared style's too, for colours written past `Ui.Palette`.
+#include "support/QmlCode.h"
 #include "support/TestSupport.h"
 
 #include <QColor>
@@ -19,59 +20,6 @@ struct QmlFile {
     QByteArray text; // comments (and string contents, unless kept) blanked out, lines kept
 };
 
-// Blanks out comments and (unless `keepStrings`) the contents of string literals, keeping line
-// breaks, so that a word in a comment or a text never counts as code.
-QByteArray codeOnly(const QByteArray &in, bool keepStrings = false)
-{
-    QByteArray out = in;
-    enum { code, line, block, string } state = code;
-    char quote = 0;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        const char next = i + 1 < out.size() ? out[i + 1] : 0;
-        switch (state) {
-        case code:
-            if (c == '/' && next == '/')
-                state = line;
-            else if (c == '/' && next == '*')
-                state = block;
-            else if (c == '"' || c == '\'' || c == '`') {
-                state = string;
-                quote = c;
-                continue;
-            } else
-                continue;
-            out[i] = ' ';
-            break;
-        case line:
-            if (c == '\n')
-                state = code;
-            else
-                out[i] = ' ';
-            break;
-        case block:
-            if (c == '*' && next == '/') {
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                state = code;
-            } else if (c != '\n')
-                out[i] = ' ';
-            break;
-        case string:
-            if (c == '\\' && next != 0) {
-                if (!keepStrings)
-                    out[i] = out[i + 1] = ' ';
-                ++i;
-            } else if (c == quote)
-                state = code;
-            else if (c != '\n' && !keepStrings)
-                out[i] = ' ';
-            break;
-        }
-    }
-    return out;
-}
-
 enum class Style { skipped, included };
 
 QList<QmlFile> qmlFiles(Style style, bool keepStrings)
@@ -84,7 +32,7 @@ QList<QmlFile> qmlFiles(Style style, bool keepStrings)
             continue;
         QFile file(src.filePath(path));
         if (file.open(QIODevice::ReadOnly))
-            files.append({path, codeOnly(file.readAll(), keepStrings)});
+            files.append({path, pm::test::codeOnly(file.readAll(), keepStrings)});
     }
     return files;
 }
