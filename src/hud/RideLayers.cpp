@@ -83,7 +83,7 @@ ScreenBanner bannerOverScreen(QSizeF window, QSizeF banner, const QRectF &card)
     const double top = bannerGap + banner.height() + bannerGap;
     const double room = window.height() - top - bannerGap;
     const double scale = card.height() > 0 ? std::clamp(room / card.height(), 0.0, 1.0) : 1;
-    const double cardTop = top + (window.height() - top - scale * card.height()) / 2;
+    const double cardTop = top + (room - scale * card.height()) / 2;
     const QRectF frame((window.width() - scale * window.width()) / 2, cardTop - scale * card.top(),
                        scale * window.width(), scale * window.height());
     return {bannerGap + banner.height() / 2, frame};

@@ -163,6 +163,41 @@ private slots:
         QCOMPARE(pm::hud::bannerCentre({1000, 800}, {400, 60}, keepClear), centre);
     }
 
+    // The same banner over a dimmed screen whose card lies at `card`: a quarter down where that
+    // leaves the card clear, else just above the card, else at the top of the window, with the
+    // screen's layout moved under it and shrunk only as far as the card needs to fit between the
+    // banner and the window's foot, 8 from each.
+    void bannerOverScreen_data()
+    {
+        QTest::addColumn<QRectF>("card");
+        QTest::addColumn<double>("centre");
+        QTest::addColumn<QRectF>("frame");
+        const QRectF whole(0, 0, 1000, 800);
+        QTest::newRow("a small card") << QRectF(300, 300, 400, 300) << 200.0 << whole;
+        QTest::newRow("room above the card") << QRectF(86, 95, 828, 610) << 57.0 << whole;
+        // Under the banner (8 + 60 + 8 from the top) 716 are left: the card moves down whole.
+        QTest::newRow("no room above, the card fits under it")
+            << QRectF(86, 20, 828, 600) << 38.0 << QRectF(0, 114, 1000, 800);
+        const double s = 716.0 / 720;
+        QTest::newRow("no room above, the card shrinks")
+            << QRectF(86, 40, 828, 720) << 38.0 << QRectF((1000 - s * 1000) / 2, 76 - s * 40, s * 1000, s * 800);
+    }
+    void bannerOverScreen()
+    {
+        QFETCH(QRectF, card);
+        QFETCH(double, centre);
+        QFETCH(QRectF, frame);
+        const pm::hud::ScreenBanner placed = pm::hud::bannerOverScreen({1000, 800}, {400, 60}, card);
+        QCOMPARE(placed.centre, centre);
+        QCOMPARE(placed.frame, frame);
+        // The card as drawn in the frame lies clear of the banner and inside the window.
+        const double scale = frame.width() / 1000;
+        const QRectF drawn(frame.x() + scale * card.x(), frame.y() + scale * card.y(), scale * card.width(),
+                           scale * card.height());
+        QVERIFY(drawn.top() >= centre + 30 + 8 - 1e-9);
+        QVERIFY(drawn.bottom() <= 800 - 8 + 1e-9);
+    }
+
     // The model announces only real changes; the dim colour is the background at 46 %.
     void modelAnnouncesChanges()
     {
