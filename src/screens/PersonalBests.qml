@@ -68,18 +68,26 @@ Ui.SelectableCard {
                     objectName: "best_" + row.index
                     width: parent.width
                     height: row.share
+                    // The value takes the room the title and the date leave it, at least 84
+                    // wide; a value too long for that shrinks, and past its smallest size ends in
+                    // an ellipsis. A title too long for what the value leaves gives way.
                     Text {
+                        id: titleText
+                        width: Math.min(implicitWidth, parent.width - figures.width - 8)
                         anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
                         text: row.title
                         color: Ui.Palette.light
                         font.family: Ui.Fonts.system
                         font.pixelSize: 13
                     }
                     Row {
+                        id: figures
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 5
                         Text {
+                            id: dateText
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.date
                             color: Ui.Palette.muted
@@ -87,8 +95,11 @@ Ui.SelectableCard {
                             font.pixelSize: 11
                         }
                         Text {
+                            id: valueText
                             objectName: "bestValue_" + row.index
-                            width: 84
+                            width: Math.max(84, Math.min(Math.ceil(valueSize.advanceWidth) + 1,
+                                                         figures.parent.width - titleText.implicitWidth - 8
+                                                         - dateText.implicitWidth - figures.spacing))
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             text: row.value
@@ -98,6 +109,14 @@ Ui.SelectableCard {
                             font.bold: true
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 10
+                            elide: Text.ElideRight
+                            // What the value takes at its own size, which a shrunk text no longer
+                            // gives as its implicit width.
+                            TextMetrics {
+                                id: valueSize
+                                font: valueText.font
+                                text: row.value
+                            }
                         }
                     }
                     HoverHandler { id: rowHover }

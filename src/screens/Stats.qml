@@ -154,8 +154,11 @@ Item {
                             font.family: Ui.Fonts.rounded
                             font.pixelSize: 22
                             font.bold: true
+                            // A figure too long for the card shrinks, and past its smallest
+                            // size ends in an ellipsis.
                             fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 15
+                            minimumPixelSize: 12
+                            elide: Text.ElideRight
                         }
                     }
                     HoverHandler { id: cardHover }

@@ -37,7 +37,10 @@ Ui.SelectableCard {
         Item {
             width: parent.width
             height: 20
+            // The comparison takes what the title leaves it, and a comparison too long for
+            // that shrinks, and past its smallest size ends in an ellipsis.
             Text {
+                id: titleText
                 objectName: "trendTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.card.title
@@ -47,15 +50,29 @@ Ui.SelectableCard {
                 font.bold: true
             }
             Text {
+                id: comparisonText
                 objectName: "trendComparison"
                 visible: trend.card.hasComparison
+                width: Math.max(0, Math.min(Math.ceil(comparisonSize.advanceWidth) + 1,
+                                            parent.width - titleText.implicitWidth - 12))
                 anchors.right: parent.right
+                horizontalAlignment: Text.AlignRight
                 anchors.verticalCenter: parent.verticalCenter
                 text: trend.card.comparisonText
                 color: trend.card.comparisonUp ? Ui.Palette.mint : Ui.Palette.muted
                 font.family: Ui.Fonts.system
                 font.pixelSize: 13
                 font.bold: true
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                elide: Text.ElideRight
+                // What the comparison takes at its own size, which a shrunk text no longer
+                // gives as its implicit width.
+                TextMetrics {
+                    id: comparisonSize
+                    font: comparisonText.font
+                    text: trend.card.comparisonText
+                }
                 HoverHandler { id: comparisonHover }
                 ToolTip.visible: comparisonHover.hovered
                 ToolTip.text: trend.card.comparisonTooltip
@@ -107,13 +124,19 @@ Ui.SelectableCard {
                 delegate: Item {
                     id: level
                     required property var model // y, label
+                    // Right against the plot; a figure too long for the space before it
+                    // shrinks, and past its smallest size ends in an ellipsis.
                     Text {
-                        x: trend.labelWidth - 10 - width
+                        width: trend.labelWidth - 10
                         y: level.model.y - height / 2
+                        horizontalAlignment: Text.AlignRight
                         text: level.model.label
                         color: Ui.Palette.muted
                         font.family: Ui.Fonts.system
                         font.pixelSize: 10
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        elide: Text.ElideRight
                     }
                     Rectangle {
                         x: trend.labelWidth

@@ -393,14 +393,21 @@ private slots:
     }
 
     // The largest career a rider can hold: the XP and the week's time at the 64-bit limit, the
-    // week's climb past it. The header's XP and its way to the next level stand clear of each
+    // week's climb past it, and a second of riding in the weeks before, so the stats compare the
+    // most against the least. The header's XP and its way to the next level stand clear of each
     // other, and every text of the panel fits: the week's figures shrink, and a standing's name
-    // gives way to its level and XP.
+    // gives way to its level and XP. On the stats, in every period and for every metric, every
+    // text fits too and the trend's comparison stands clear of its title: the cards' figures,
+    // the chart's levels and the personal bests shrink and end in an ellipsis, a best's value
+    // taking the room its title and date leave it.
     void largestCareer()
     {
         const Rider r = rider("Rider");
         const std::int64_t most = std::numeric_limits<std::int64_t>::max();
-        session->setData({r}, r.id, {ride(r, now - 3600, most, 4e21, 1.8e20)}, now);
+        session->setData({r}, r.id,
+                         {ride(r, now - 40 * 86400.0, 1, 1, 1), ride(r, now - 10 * 86400.0, 1, 1, 1),
+                          ride(r, now - 3600, most, 4e21, 1.8e20)},
+                         now);
         QCOMPARE(session->progress().xp, most);
         QCOMPARE(session->overview().ascentText, QStringLiteral("9223372036854775807 m"));
         load();
@@ -416,6 +423,31 @@ private slots:
         for (const QString &misfit : misfits)
             qInfo().noquote() << misfit;
         QVERIFY(misfits.isEmpty());
+
+        click("tab_Stats");
+        QCOMPARE(tab(), CareerTab::Stats);
+        QStringList statsMisfits;
+        for (const char *period : {"7", "30", "0"}) {
+            click(QStringLiteral("period_") + period);
+            for (const char *metric : {"Distance", "Ride time", "Climbing", "Avg power", "Work"}) {
+                click(QStringLiteral("metric_") + metric);
+                QVERIFY(text("trendTitle").startsWith(QLatin1String(metric)));
+                const QString where = QStringLiteral("%1 days, %2: ").arg(period, metric);
+                for (const QString &misfit : pm::test::misfitTexts(panel.get()))
+                    statsMisfits << where + misfit;
+                QQuickItem *title = find("trendTitle");
+                QQuickItem *comparison = find("trendComparison");
+                QCOMPARE(comparison->isVisible(), QByteArray(period) != "0");
+                const QRectF titleRect = title->mapRectToScene(pm::test::textfit::paintedRect(title, false));
+                const QRectF comparisonRect = comparison->mapRectToScene(pm::test::textfit::paintedRect(comparison, false));
+                if (comparison->isVisible() && titleRect.intersects(comparisonRect))
+                    statsMisfits << where + QDebug::toString(titleRect) + " under " + QDebug::toString(comparisonRect);
+            }
+        }
+        shot("largest-stats");
+        for (const QString &misfit : statsMisfits)
+            qInfo().noquote() << misfit;
+        QVERIFY(statsMisfits.isEmpty());
     }
 
     // A rider at level 20: the whole collection is unlocked.
