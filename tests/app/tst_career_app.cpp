@@ -3,6 +3,7 @@
 // new-ride sequence), and the statistics tab counts the library's rides. Screenshots of the
 // sheet go to the build folder's career-app-shots.
 
+#include "AppTeardown.h"
 #include "GameRig.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
@@ -89,7 +90,7 @@ private slots:
         QTest::qWait(50);
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { PM_DESTROY_APP(app); }
 
     void idleSheet()
     {

@@ -9,6 +9,7 @@
 // is saved, the log left as it was. A Bluetooth ride finished on a cut library says where its
 // files went, in the banner and on the finish card; one finished on a whole library leaves every
 // file of the rider's beside the library as it was.
+#include "AppTeardown.h"
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
@@ -386,7 +387,7 @@ private slots:
             QCOMPARE(pm::test::folderContents(data.path()) == before, expected.has_value());
             // A start that may save takes what the killed save left; one that may not leaves it.
             QCOMPARE(QFileInfo::exists(leftover), expected.has_value());
-            app.reset();
+            PM_DESTROY_APP(app);
         }
         // The damaged log as it was, and its ride saved without analytics.
         if (damagesTheLog(damage)) {
@@ -492,6 +493,7 @@ private slots:
         QMap<QString, QByteArray> after = pm::test::folderContents(data.path());
         QVERIFY(after.remove(id + QStringLiteral(".csv")) && after.remove(id + QStringLiteral(".fit")));
         QCOMPARE(after, before);
+        PM_DESTROY_APP(on.app);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
@@ -558,6 +560,7 @@ private slots:
         const QStringList wrong = beside.wrong({id + QStringLiteral(".csv"), id + QStringLiteral(".fit")})
                                   + besideRoutes.wrong() + besideCoach.wrong({QStringLiteral("now.json")});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
+        PM_DESTROY_APP(on.app);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

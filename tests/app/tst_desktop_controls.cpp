@@ -2,6 +2,7 @@
 // the real application window, with a panel host (trayer) for the panel item: in a demo ride and
 // after the ride has been finished from the controls. The application keeps running and keeps
 // the ride.
+#include "AppTeardown.h"
 #include "app/Game.h"
 #include "app/GameDesktop.h"
 #include "app/RideApp.h"
@@ -209,7 +210,8 @@ private slots:
         QTemporaryDir data;
         GameServices services;
         services.libraryFolder = data.path();
-        RideApp app(std::move(services));
+        auto owned = std::make_unique<RideApp>(std::move(services));
+        RideApp &app = *owned;
         connect(&app, &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
         QVERIFY(app.launch(false));
         QVERIFY(pm::test::waitForExposed(app.window()));
@@ -266,6 +268,7 @@ private slots:
             QCOMPARE(game.ride().elapsed, elapsed);
         else
             QTRY_VERIFY(game.ride().elapsed > elapsed); // still riding
+        PM_DESTROY_APP(owned);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 };

@@ -5,6 +5,7 @@
 // and Escape and typing did nothing until the rider clicked into the dialog. Cycles of the import
 // dialog, the View menu and desktop mode never leave the main window without keys.
 
+#include "AppTeardown.h"
 #include "app/Game.h"
 #include "app/GameSheets.h"
 #include "app/RideApp.h"
@@ -125,7 +126,7 @@ private slots:
     void cleanupTestCase()
     {
         pm::test::closeLeftFileDialog();
-        m_app.reset();
+        PM_DESTROY_APP(m_app);
         QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
     }
 

@@ -3,6 +3,7 @@
 // ride…" ends it and brings back the Friends list, and the first "Join & start demo" on the same
 // ride starts the joined ride; leaving the sheet while the join is under way starts nothing.
 
+#include "AppTeardown.h"
 #include "app/Clock.h"
 #include "app/RideApp.h"
 #include "library/Sheet.h"
@@ -116,7 +117,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        app.reset();
+        pm::app::test::destroyApp(app, __FILE__, __LINE__);
         server.stop();
     }
 

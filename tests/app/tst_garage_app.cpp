@@ -7,6 +7,7 @@
 // the session when it quits and closes when the window manager closes the window, which then
 // quits. Pictures go to garage-app-shots.
 
+#include "AppTeardown.h"
 #include "app/Game.h"
 #include "app/GameGarage.h"
 #include "app/RideApp.h"
@@ -139,7 +140,7 @@ private slots:
         pm::test::closeLeftFileDialog();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { PM_DESTROY_APP(app); }
 
     void garageByMouse()
     {
@@ -515,7 +516,7 @@ private slots:
         QPointer<QFileDialog> dialog;
         QTRY_VERIFY((dialog = pm::test::shownFileDialog()));
         if (way == QLatin1String("session ends")) {
-            app.reset();
+            PM_DESTROY_APP(app);
             QVERIFY(!dialog);
             QVERIFY(!pm::test::shownFileDialog());
             return;
@@ -550,7 +551,7 @@ private slots:
         QCOMPARE(quitBegan.count(), 1);
         QVERIFY(!pm::test::shownFileDialog());
         QVERIFY(find("grid")); // the studio as it was: the dialog's close was a cancel
-        app.reset();
+        PM_DESTROY_APP(app);
         QVERIFY(!dialog);
     }
 };

@@ -3,6 +3,7 @@
 // a demo ride starts online and the HUD carries the group card. With PM_SCREENSHOT_DIR set, the
 // setup panel and the HUD are saved there.
 
+#include "AppTeardown.h"
 #include "GameRig.h"
 #include "app/RideApp.h"
 #include "hud/HudModel.h"
@@ -148,7 +149,7 @@ private slots:
     void cleanupTestCase()
     {
         leaveStatus();
-        app.reset();
+        pm::app::test::destroyApp(app, __FILE__, __LINE__);
         server.stop();
     }
 

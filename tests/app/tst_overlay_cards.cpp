@@ -3,6 +3,7 @@
 // breakdown under the speed readout, the rider and mission cards of a Bluetooth ride and the
 // reward panel beside the finish card. With PM_SCREENSHOT_DIR set, each state is saved there.
 
+#include "AppTeardown.h"
 #include "GameRig.h"
 #include "app/DevicesPane.h"
 #include "app/GameScreens.h"
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(pm::test::waitForExposed(window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { PM_DESTROY_APP(app); }
 
     // The traffic row of the setup panel: with traffic off only the switch; switching it on
     // writes the rider's setting and shows the horn button and the hint chip.

@@ -1,3 +1,4 @@
+#include "AppTeardown.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
 #include "devices/FakeBle.h"
@@ -43,7 +44,7 @@ private slots:
         QVERIFY(pm::test::waitForExposed(app->window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { PM_DESTROY_APP(app); }
 
     void beatHoldsOverSlowFrames()
     {

@@ -1,3 +1,4 @@
+#include "AppTeardown.h"
 #include "app/Game.h"
 #include "app/Clock.h"
 #include "app/RideApp.h"
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(window()->isActive() || pm::test::waitForActive(window()));
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { PM_DESTROY_APP(app); }
 
     // Ride menu, Builder, Insert set, Save workout: the setup screen shows ERG mode with the new
     // workout selected, and the library file holds it, first.

@@ -7,6 +7,7 @@
 // was, byte for byte. The same library with its lock taken saves the edit. Here the test hands
 // the session the claim's failure as the entry point does; that the real start hands it on is
 // held by tst_app_walk ("Preview, library folder can't be made").
+#include "AppTeardown.h"
 #include "app/Clock.h"
 #include "app/Game.h"
 #include "app/RideApp.h"
@@ -174,7 +175,7 @@ private slots:
             game.saveRider(rider);
             QCOMPARE(game.activeRider().ftp, rider.ftp);
             QCOMPARE(libraryFile() == saved, !reason.isEmpty());
-            app.reset();
+            PM_DESTROY_APP(app);
         }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
         if (!reason.isEmpty())

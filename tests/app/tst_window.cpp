@@ -1,3 +1,4 @@
+#include "AppTeardown.h"
 #include "app/DevicesPane.h"
 #include "app/Clock.h"
 #include "app/Game.h"
@@ -214,7 +215,7 @@ private slots:
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase()
     {
-        app.reset();
+        pm::app::test::destroyApp(app, __FILE__, __LINE__);
         pulse.terminate();
         pulse.waitForFinished(pm::test::waitLimitMs);
     }
