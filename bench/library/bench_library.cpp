@@ -1,5 +1,6 @@
 // Benchmarks of the ride library: FIT encoding of a 3-hour ride beside the FIT SDK's own encoder
-// on the same data, and loading and saving a library of 5,000 rides.
+// on the same data, and loading and saving a library of 5,000 rides, in its own folder and beside
+// 10,000 other files.
 #include "library/Library.h"
 #include "library/fit/ActivityBuilder.h"
 
@@ -7,6 +8,7 @@
 #include "ride/RideWorld.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -207,12 +209,35 @@ void librarySave(benchmark::State &state)
     state.counters["rides"] = 5000;
 }
 
+// The same save beside `range(0)` other files (the sample logs and FIT files of half as many
+// rides): a save reads nothing of its folder, so the count does not change its cost.
+void librarySaveBesideFiles(benchmark::State &state)
+{
+    const Library library = Library::decode(libraryFile());
+    QTemporaryDir dir;
+    const int others = int(state.range(0));
+    for (int i = 0; i < others; ++i) {
+        QFile file(QDir(dir.path()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                             + (i % 2 ? QStringLiteral(".fit") : QStringLiteral(".csv"))));
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the files beside the library could not be made");
+            return;
+        }
+    }
+    library.save(dir.path());
+    for (auto _ : state)
+        library.save(dir.path());
+    state.counters["rides"] = 5000;
+    state.counters["files beside"] = others;
+}
+
 } // namespace
 
 BENCHMARK(fitEncodePedalmoor)->Unit(benchmark::kMillisecond);
 BENCHMARK(fitEncodeSdk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(libraryLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(librarySave)->Unit(benchmark::kMillisecond);
+BENCHMARK(librarySaveBesideFiles)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 namespace {
 // Keeps each benchmark's time as the console shows it (milliseconds): the median when the runs
