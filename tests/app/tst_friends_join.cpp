@@ -4,6 +4,7 @@
 // ride starts the joined ride; leaving the sheet while the join is under way starts nothing.
 
 #include "AppTeardown.h"
+#include "InProcessApp.h"
 #include "app/Clock.h"
 #include "app/RideApp.h"
 #include "library/Sheet.h"
@@ -91,14 +92,8 @@ private slots:
         PM_START_FAKE_GAME_SERVER(server);
         QVERIFY(folder.isValid());
         pm::ui::Fonts::load();
-        GameServices services;
-        services.clock = clock;
-        services.runDeviceTimer = false;
-        services.libraryFolder = folder.filePath("library");
-        app = std::make_unique<RideApp>(std::move(services));
-        connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
-        QVERIFY(app->launch(false));
-        QVERIFY(pm::test::waitForExposed(window()));
+        app = pm::app::test::launchApp(clock, folder.filePath("library"), warnings, this);
+        QVERIFY(app);
 
         online().account().setAddress(server.base());
         online().account().join(pm::OnlineAccess::login, QStringLiteral("crew_join"), QStringLiteral("password1"), QString());

@@ -4,6 +4,7 @@
 // setup panel and the HUD are saved there.
 
 #include "AppTeardown.h"
+#include "InProcessApp.h"
 #include "GameRig.h"
 #include "app/RideApp.h"
 #include "hud/HudModel.h"
@@ -136,14 +137,8 @@ private slots:
         QVERIFY(folder.isValid());
 
         pm::ui::Fonts::load();
-        GameServices services;
-        services.clock = clock;
-        services.runDeviceTimer = false;
-        services.libraryFolder = folder.filePath("library");
-        app = std::make_unique<RideApp>(std::move(services));
-        connect(app.get(), &RideApp::qmlWarning, this, [this](const QString &w) { warnings << w; });
-        QVERIFY(app->launch(false));
-        QVERIFY(pm::test::waitForExposed(window()));
+        app = pm::app::test::launchApp(clock, folder.filePath("library"), warnings, this);
+        QVERIFY(app);
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n'))); }
     void cleanupTestCase()
